@@ -1,0 +1,41 @@
+# make run: install what is missing, build, start the game.
+# make test: install what is missing, build, run every test (and, with CI set, again under the sanitizers).
+BUILD     ?= build
+SAN_BUILD ?= build-sanitize
+JOBS      ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Sound tests never need a sound card.
+export ALSOFT_DRIVERS ?= null
+
+.PHONY: all deps build run test test-sanitize clean
+
+all: build
+
+deps:
+	@sh tools/install-deps
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/game/app/quorvane ]; then \
+	  cd $(BUILD)/game/app && ./quorvane; \
+	else \
+	  echo "Everything is built, but the game does not start yet: its start-up is still to be written."; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@if [ -n "$${CI:-}" ]; then $(MAKE) --no-print-directory test-sanitize; fi
+
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,13 @@
+#pragma once
+// The process-wide table of content names and paths; independent of CStringIdTable.
+#include "engine/core/CNameTable.h"
+#include "engine/core/CSingleton.h"
+
+namespace corvado {
+
+class CContentNameTable : public CNameTable {
+public:
+    static CContentNameTable& Instance() { return CSingleton<CContentNameTable>::Instance(); }
+};
+
+} // namespace corvado

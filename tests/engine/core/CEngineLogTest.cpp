@@ -1,0 +1,65 @@
+#include "engine/core/CEngineLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace corvado;
+
+namespace {
+
+// Captures the log's lines and restores its level and sink.
+class LogCapture {
+public:
+    LogCapture() : saved(CEngineLog::Instance().getLevel())
+    {
+        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
+            lines.push_back(std::to_string(level) + "|" + text + "|" + hint);
+        });
+    }
+    ~LogCapture()
+    {
+        CEngineLog::Instance().setSink(nullptr);
+        CEngineLog::Instance().setLevel(saved);
+    }
+    std::vector<std::string> lines;
+
+private:
+    s32 saved;
+};
+
+} // namespace
+
+TEST(CEngineLog, SetLevelIgnoresThreeAndAbove)
+{
+    LogCapture capture;
+    CEngineLog& log = CEngineLog::Instance();
+    log.setLevel(1);
+    log.setLevel(3);
+    EXPECT_EQ(1, log.getLevel());
+    log.setLevel(-1);
+    EXPECT_EQ(-1, log.getLevel());
+}
+
+TEST(CEngineLog, LinesBelowTheLevelAreDropped)
+{
+    LogCapture capture;
+    CEngineLog& log = CEngineLog::Instance();
+    log.setLevel(1);
+    log.log(L"wide info", 0);
+    log.log("narrow info", 0);
+    log.log(L"wide warning", L"hint", 1);
+    log.log("narrow error", "subject", 2);
+    ASSERT_EQ(2u, capture.lines.size());
+    EXPECT_EQ("1|wide warning|hint", capture.lines[0]);
+    EXPECT_EQ("2|narrow error|subject", capture.lines[1]);
+}
+
+TEST(CEngineLog, WideTextBecomesUtf8)
+{
+    LogCapture capture;
+    CEngineLog::Instance().log(L"caf\u00e9 \u20ac", 2);
+    ASSERT_EQ(1u, capture.lines.size());
+    EXPECT_EQ("2|caf\xc3\xa9 \xe2\x82\xac|", capture.lines[0]);
+}
