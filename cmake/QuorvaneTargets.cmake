@@ -21,3 +21,14 @@ function(quorvane_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# quorvane_test_folder(LIBS ...): one GoogleTest program per *Test.cpp in the
+# current folder, named after the file, so one broken test file stops no other.
+function(quorvane_test_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(source ${tests})
+    get_filename_component(name ${source} NAME_WE)
+    quorvane_test(${name} SOURCES ${source} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
