@@ -1,11 +1,13 @@
 #include "engine/platform/CXMLReader.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/CVirtualFile.h"
 #include "engine/platform/XMLFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,39 @@ using Nodes = std::vector<std::string>;
 } // namespace
 
 TEST(CXMLReader, NoFileGivesNoReader) { EXPECT_EQ(nullptr, createXMLReader(nullptr)); }
+
+// A file whose read fails part way.
+class CFailingFile : public IReadFile {
+public:
+    s32 read(void* buffer, u32 sizeToRead) override
+    {
+        if (served)
+            return -1;
+        served = true;
+        std::memset(buffer, '<', sizeToRead < 4 ? sizeToRead : 4);
+        return sizeToRead < 4 ? static_cast<s32>(sizeToRead) : 4;
+    }
+    bool seek(long, bool) override { return true; }
+    long getSize() const override { return 100; }
+    long getPos() const override { return 0; }
+    const core::stringc& getFileName() const override { return name; }
+
+    bool served = false;
+    core::stringc name = "broken.xml";
+};
+
+TEST(CXMLReader, UnreadableFileIsLoggedAndReadsNothing)
+{
+    std::vector<std::string> lines;
+    CEngineLog::Instance().setSink(
+        [&lines](s32 level, const c8* text, const c8* hint) { lines.push_back(std::to_string(level) + "|" + text + "|" + hint); });
+    CSharedRef<CFailingFile> file(new CFailingFile);
+    CSharedRef<IXMLReader> reader(createXMLReader(file.get()));
+    CEngineLog::Instance().setSink(nullptr);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read());
+    EXPECT_EQ((std::vector<std::string>{"2|Could not read XML file|broken.xml"}), lines);
+}
 
 TEST(CXMLReader, EmptyOrZeroFileReadsNothing)
 {
@@ -338,6 +373,27 @@ TEST(CXMLReader, MalformedEndings)
         EXPECT_FALSE(reader->read());
         EXPECT_EQ("<r x=1>", describe(*reader));
         EXPECT_FALSE(reader->read());
+    }
+}
+
+// Every cut of a document, in 8-bit and 16-bit form, reads to a clean end:
+// no node is repeated forever and nothing past the text is touched.
+TEST(CXMLReader, EveryTruncationEndsCleanly)
+{
+    const std::u32string full =
+        U"<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY>]><r a='1' b=\"x &amp; y\">\n\t\ttext &lt;"
+        U"<!-- c > d --><![CDATA[<raw>]]><e/><f g=h/></r>\n";
+    const std::string forms[] = {utf8(full), utf16(full, false), utf32(full, true)};
+    for (const std::string& form : forms) {
+        for (size_t length = 0; length <= form.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << form.size() << " cut at " << length);
+            CSharedRef<IXMLReader> reader = readerOver(form.substr(0, length));
+            int nodes = 0;
+            while (reader->read() && nodes < 100)
+                ++nodes;
+            EXPECT_LT(nodes, 13);
+            EXPECT_FALSE(reader->read());
+        }
     }
 }
 
