@@ -563,13 +563,14 @@ s32 CXMLReader::valueToInt(const core::stringw& value)
     const wchar_t* begin = value.c_str();
     f32 number = 0.f;
     const wchar_t* after = fast_atof_move(begin, number);
-    bool whole = after && after != begin;
-    for (const wchar_t* at = begin; whole && at < after; ++at)
-        whole = *at == L'-' || (*at >= L'0' && *at <= L'9');
+    const bool negative = *begin == L'-';
+    const wchar_t* digits = negative ? begin + 1 : begin;
+    bool whole = after && after > digits;
+    for (const wchar_t* at = digits; whole && at < after; ++at)
+        whole = *at >= L'0' && *at <= L'9';
     if (whole) {
-        const bool negative = *begin == L'-';
         s64 magnitude = 0;
-        for (const wchar_t* at = negative ? begin + 1 : begin; at < after; ++at) {
+        for (const wchar_t* at = digits; at < after; ++at) {
             magnitude = magnitude * 10 + (*at - L'0');
             if (magnitude > 2147483648ll)
                 break;

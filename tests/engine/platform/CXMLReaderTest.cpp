@@ -408,7 +408,7 @@ TEST(CXMLReader, GettersWithDefaults)
 {
     CSharedRef<IXMLReader> reader = readerOver("<a f=\"12.7\" n=\"-3.9\" big=\"16777217\" huge=\"1e20\" tiny=\"-1e20\" "
                                                 "word=\"abc\" exp=\"1.5e2\" neg=\"-2147483648\" over=\"99999999999\" "
-                                                "=\"unnamed\"/>");
+                                                "=\"unnamed\" minus=\"-\" twice=\"--5\" sign=\"+5\" tail=\"42px\"/>");
     ASSERT_TRUE(reader->read());
     const struct {
         const wchar_t* name;
@@ -418,6 +418,8 @@ TEST(CXMLReader, GettersWithDefaults)
         {L"f", 12, 12.7f},           {L"n", -3, -3.9f},        {L"big", 16777217, 16777216.f},
         {L"huge", 2147483647, 1e20f}, {L"tiny", -2147483647 - 1, -1e20f}, {L"word", 0, 0.f},
         {L"exp", 150, 150.f},         {L"neg", -2147483647 - 1, -2147483648.f}, {L"over", 2147483647, 99999999999.f},
+        {L"minus", 0, 0.f},           {L"twice", 0, 0.f},        {L"sign", 0, 0.f},
+        {L"tail", 42, 42.f},
         {L"missing", 7, 2.5f},        {L"F", 7, 2.5f},           {L"", 7, 2.5f},
     };
     for (const auto& c : cases) {
@@ -427,7 +429,7 @@ TEST(CXMLReader, GettersWithDefaults)
     }
     EXPECT_EQ(12, reader->getAttributeValueAsInt(0, 7));
     EXPECT_FLOAT_EQ(-3.9f, reader->getAttributeValueAsFloat(1, 2.5f));
-    for (s32 index : {-1, 10, 11}) {
+    for (s32 index : {-1, 14, 15}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(7, reader->getAttributeValueAsInt(index, 7));
         EXPECT_FLOAT_EQ(2.5f, reader->getAttributeValueAsFloat(index, 2.5f));
