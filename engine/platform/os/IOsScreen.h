@@ -1,0 +1,39 @@
+#pragma once
+// The display the windows appear on: its modes and its gamma ramps. The
+// display mode itself is never changed (full screen is a window covering the
+// screen). The device owns it (createOsScreen). Main thread only.
+#include "engine/core/IReferenceCounted.h"
+
+#include <irrlicht/irrArray.h>
+
+namespace corvado {
+
+struct SOsVideoMode {
+    u32 width = 0;
+    u32 height = 0;
+    u32 depth = 0;
+
+    bool operator==(const SOsVideoMode& other) const
+    {
+        return width == other.width && height == other.height && depth == other.depth;
+    }
+};
+
+class IOsScreen : public virtual IReferenceCounted {
+public:
+    // Every mode the display offers, without duplicates, and the one in use.
+    // Without a mode extension the list holds only the desktop mode. False
+    // (logged) without a display.
+    virtual bool getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop) = 0;
+
+    // Gamma per colour, brightness and contrast as the device's gamma formula
+    // takes them (see GammaRamp.h). False when the display has no gamma ramps.
+    virtual bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) = 0;
+    // Reads the ramps back; brightness and contrast come back as 0.
+    virtual bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) = 0;
+};
+
+// The caller drops it.
+IOsScreen* createOsScreen();
+
+} // namespace corvado

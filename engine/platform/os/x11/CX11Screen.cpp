@@ -1,0 +1,117 @@
+#include "engine/platform/os/x11/CX11Screen.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/os/GammaRamp.h"
+
+#include <X11/extensions/xf86vmode.h>
+
+#include <vector>
+
+namespace corvado {
+
+namespace {
+
+bool hasVidModeExtension(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    return XF86VidModeQueryExtension(display, &eventBase, &errorBase) != False;
+}
+
+} // namespace
+
+CX11Screen::CX11Screen() : display(new CX11Display), gammaChecked(false), rampSize(0) {}
+
+bool CX11Screen::getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop)
+{
+    if (!display->connect())
+        return false;
+    Display* x = display->get();
+    SOsVideoMode current;
+    current.width = display->screenWidth();
+    current.height = display->screenHeight();
+    current.depth = display->screenDepth();
+
+    core::array<SOsVideoMode> found;
+    if (hasVidModeExtension(x)) {
+        int count = 0;
+        XF86VidModeModeInfo** lines = nullptr;
+        if (XF86VidModeGetAllModeLines(x, display->screen(), &count, &lines) && lines) {
+            for (int i = 0; i < count; ++i) {
+                SOsVideoMode mode;
+                mode.width = lines[i]->hdisplay;
+                mode.height = lines[i]->vdisplay;
+                mode.depth = current.depth;
+                if (found.linear_search(mode) < 0)
+                    found.push_back(mode);
+            }
+            XFree(lines);
+        }
+    }
+    if (found.linear_search(current) < 0)
+        found.push_back(current);
+    modes = found;
+    desktop = current;
+    return true;
+}
+
+u32 CX11Screen::gammaRampSize()
+{
+    if (gammaChecked)
+        return rampSize;
+    gammaChecked = true;
+    if (!display->connect())
+        return 0;
+    Display* x = display->get();
+    int size = 0;
+    if (hasVidModeExtension(x) && XF86VidModeGetGammaRampSize(x, display->screen(), &size) && size > 0)
+        rampSize = static_cast<u32>(size);
+    else
+        CEngineLog::Instance().log("The display offers no gamma ramps", XDisplayString(x), 1);
+    return rampSize;
+}
+
+bool CX11Screen::setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast)
+{
+    const u32 size = gammaRampSize();
+    if (size == 0)
+        return false;
+    u16 ramps[3][GAMMA_RAMP_SIZE];
+    buildGammaRamp(red, brightness, contrast, ramps[0]);
+    buildGammaRamp(green, brightness, contrast, ramps[1]);
+    buildGammaRamp(blue, brightness, contrast, ramps[2]);
+    std::vector<unsigned short> scaled[3];
+    for (int c = 0; c < 3; ++c) {
+        scaled[c].resize(size);
+        resampleGammaRamp(ramps[c], GAMMA_RAMP_SIZE, scaled[c].data(), size);
+    }
+    return XF86VidModeSetGammaRamp(display->get(), display->screen(), static_cast<int>(size),
+               scaled[0].data(), scaled[1].data(), scaled[2].data()) != False;
+}
+
+bool CX11Screen::getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast)
+{
+    const u32 size = gammaRampSize();
+    if (size == 0)
+        return false;
+    std::vector<unsigned short> read[3];
+    for (auto& ramp : read)
+        ramp.resize(size);
+    if (!XF86VidModeGetGammaRamp(display->get(), display->screen(), static_cast<int>(size),
+            read[0].data(), read[1].data(), read[2].data()))
+        return false;
+    f32 gamma[3];
+    for (int c = 0; c < 3; ++c) {
+        u16 ramp[GAMMA_RAMP_SIZE];
+        resampleGammaRamp(read[c].data(), size, ramp, GAMMA_RAMP_SIZE);
+        gamma[c] = estimateGamma(ramp);
+    }
+    red = gamma[0];
+    green = gamma[1];
+    blue = gamma[2];
+    brightness = 0.f;
+    contrast = 0.f;
+    return true;
+}
+
+} // namespace corvado

@@ -1,0 +1,28 @@
+#pragma once
+// The X screen's modes (XF86VidMode, else only the desktop mode) and gamma
+// ramps (XF86VidMode, else reported as unsupported). Made by createOsScreen,
+// owned by the device. Main thread only.
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/os/IOsScreen.h"
+#include "engine/platform/os/x11/CX11Display.h"
+
+namespace corvado {
+
+class CX11Screen : public IOsScreen {
+public:
+    CX11Screen();
+
+    bool getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop) override;
+    bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) override;
+    bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) override;
+
+private:
+    // The server's ramp size, 0 when it has none (logged once).
+    u32 gammaRampSize();
+
+    CSharedRef<CX11Display> display;
+    bool gammaChecked;
+    u32 rampSize;
+};
+
+} // namespace corvado

@@ -1,0 +1,228 @@
+#include "tests/support/X11TestClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace corvado {
+namespace test {
+
+namespace {
+
+Display* x(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+} // namespace
+
+X11TestClient::X11TestClient() : display(nullptr), xtest(false) {}
+
+X11TestClient::~X11TestClient()
+{
+    if (display)
+        XCloseDisplay(x(display));
+}
+
+bool X11TestClient::connect()
+{
+    if (display)
+        return true;
+    display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    xtest = XTestQueryExtension(x(display), &eventBase, &errorBase, &major, &minor) != False;
+    return true;
+}
+
+void X11TestClient::sync()
+{
+    if (display)
+        XSync(x(display), False);
+}
+
+bool X11TestClient::movePointerTo(u64 window, s32 px, s32 py)
+{
+    if (!xtest)
+        return false;
+    Display* d = x(display);
+    int rootX = 0, rootY = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), px, py, &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool X11TestClient::pressKey(const char* keysymName, bool down)
+{
+    if (!xtest)
+        return false;
+    Display* d = x(display);
+    const KeySym keysym = XStringToKeysym(keysymName);
+    if (keysym == NoSymbol)
+        return false;
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool X11TestClient::pressButton(u32 button, bool down)
+{
+    if (!xtest)
+        return false;
+    XTestFakeButtonEvent(x(display), button, down ? True : False, CurrentTime);
+    XSync(x(display), False);
+    return true;
+}
+
+bool X11TestClient::bindSpareKey(const char* keysymName)
+{
+    Display* d = x(display);
+    KeySym keysym = XStringToKeysym(keysymName);
+    if (keysym == NoSymbol)
+        return false;
+    if (XKeysymToKeycode(d, keysym) != 0)
+        return true;
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    if (!map)
+        return false;
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = code;
+    }
+    XFree(map);
+    if (!spare)
+        return false;
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(d, spare, 2, both, 1);
+    XSync(d, False);
+    return XKeysymToKeycode(d, keysym) != 0;
+}
+
+bool X11TestClient::sendCloseRequest(u64 window)
+{
+    Display* d = x(display);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = static_cast<Window>(window);
+    message.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(d, static_cast<Window>(window), False, NoEventMask, &message);
+    XSync(d, False);
+    return sent != 0;
+}
+
+bool X11TestClient::unmap(u64 window)
+{
+    XUnmapWindow(x(display), static_cast<Window>(window));
+    XSync(x(display), False);
+    return true;
+}
+
+bool X11TestClient::isMapped(u64 window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x(display), static_cast<Window>(window), &attributes))
+        return false;
+    return attributes.map_state == IsViewable;
+}
+
+bool X11TestClient::geometry(u64 window, s32& px, s32& py, u32& width, u32& height)
+{
+    Display* d = x(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, static_cast<Window>(window), &attributes))
+        return false;
+    Window child = None;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
+    px = rootX;
+    py = rootY;
+    width = static_cast<u32>(attributes.width);
+    height = static_cast<u32>(attributes.height);
+    return true;
+}
+
+std::string X11TestClient::title(u64 window)
+{
+    Display* d = x(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, static_cast<Window>(window), XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+            XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &remaining, &data) == Success
+        && data && format == 8)
+        out.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return out;
+}
+
+u64 X11TestClient::focusedWindow()
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x(display), &focus, &revert);
+    return static_cast<u64>(focus);
+}
+
+bool X11TestClient::readPixel(u64 window, s32 px, s32 py, u32& rgb)
+{
+    XImage* image = XGetImage(x(display), static_cast<Window>(window), px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // 24-bit TrueColor: the masks say where each channel lies.
+    auto channel = [&](unsigned long mask) -> u32 {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        return static_cast<u32>((pixel & mask) >> shift) & 0xFF;
+    };
+    rgb = (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+    XDestroyImage(image);
+    return true;
+}
+
+bool X11TestClient::readCursor(SCursorImage& out)
+{
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(x(display), &eventBase, &errorBase))
+        return false;
+    XFixesCursorImage* image = XFixesGetCursorImage(x(display));
+    if (!image)
+        return false;
+    out.width = image->width;
+    out.height = image->height;
+    out.hotX = image->xhot;
+    out.hotY = image->yhot;
+    out.pixels.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+    for (u32& pixel : out.pixels)
+        pixel &= 0xFFFFFFFFu;
+    XFree(image);
+    return true;
+}
+
+} // namespace test
+} // namespace corvado

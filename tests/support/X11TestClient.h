@@ -1,0 +1,66 @@
+#pragma once
+// A second X client for integration tests: plays the user (XTest input), the
+// window manager (close requests, unmapping) and the screen (pixel and cursor
+// read-back). Window ids are the numbers IOsWindow::getNativeId gives, so test
+// files need no X11 header.
+#include "engine/core/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace corvado {
+namespace test {
+
+struct SCursorImage {
+    u32 width = 0;
+    u32 height = 0;
+    u32 hotX = 0;
+    u32 hotY = 0;
+    // Premultiplied 0xAARRGGBB, row after row.
+    std::vector<u32> pixels;
+};
+
+class X11TestClient {
+public:
+    X11TestClient();
+    ~X11TestClient();
+    X11TestClient(const X11TestClient&) = delete;
+    X11TestClient& operator=(const X11TestClient&) = delete;
+
+    // Connects to $DISPLAY.
+    bool connect();
+    bool hasXTest() const { return xtest; }
+
+    // XTest input, delivered as the server delivers real input.
+    bool movePointerTo(u64 window, s32 x, s32 y);
+    bool pressKey(const char* keysymName, bool down);
+    bool pressButton(u32 button, bool down);
+    // Binds a keysym (such as "eacute") to a spare key code, so that XTest can
+    // type a character the default keymap lacks. False when none is spare.
+    bool bindSpareKey(const char* keysymName);
+
+    // What a window manager would send or do.
+    bool sendCloseRequest(u64 window);
+    bool unmap(u64 window);
+    bool isMapped(u64 window);
+    // Position on the root window and size of a window, frame excluded.
+    bool geometry(u64 window, s32& x, s32& y, u32& width, u32& height);
+    // The UTF-8 _NET_WM_NAME of a window.
+    std::string title(u64 window);
+    u64 focusedWindow();
+
+    // 0x00RRGGBB of one window pixel, through XGetImage.
+    bool readPixel(u64 window, s32 x, s32 y, u32& rgb);
+    // The pointer's current shape (XFixes).
+    bool readCursor(SCursorImage& image);
+
+    // Waits until the server has handled everything sent so far.
+    void sync();
+
+private:
+    void* display;
+    bool xtest;
+};
+
+} // namespace test
+} // namespace corvado
