@@ -1,0 +1,75 @@
+#include "engine/platform/CAppDataFileSystem.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/os/OsFiles.h"
+#include "engine/platform/os/OsPaths.h"
+
+namespace corvado {
+
+namespace {
+
+// One folder level taken from a setting: nothing that could name another place.
+bool isSafeFolderName(const core::stringc& name)
+{
+    if (name.empty() || name == "." || name.find("..") >= 0)
+        return false;
+    for (u32 i = 0; i < name.size(); ++i)
+        if (name[i] == '/' || name[i] == '\\' || static_cast<u8>(name[i]) < 0x20)
+            return false;
+    return true;
+}
+
+void makeFolders(const core::stringc& path, u32 mode)
+{
+    for (u32 i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/')
+            osMakeFolder(path.subString(0, i).c_str(), mode);
+}
+
+} // namespace
+
+IFileSystem* createFileSystem()
+{
+    return new CAppDataFileSystem;
+}
+
+bool CAppDataFileSystem::existFile(const core::stringc& path, bool checkArchives) const
+{
+    if (checkArchives && archivesHave(path))
+        return true;
+    return diskFiles->getKind(path) != EOFK_NONE;
+}
+
+core::stringc CAppDataFileSystem::makeDataFolder(const core::stringc& base, u32 mode, bool makeBase)
+{
+    const core::stringc names[2] = {getSetting("PublisherName"), getSetting("TitleName")};
+    for (const core::stringc& name : names) {
+        if (!isSafeFolderName(name)) {
+            CEngineLog::Instance().log("Unsafe name for the data folder", name.c_str(), 2);
+            return core::stringc();
+        }
+    }
+    if (base.empty())
+        return base;
+    if (makeBase)
+        makeFolders(base, mode);
+    core::stringc folder = base;
+    for (const core::stringc& name : names) {
+        folder += "/";
+        folder += name;
+        osMakeFolder(folder.c_str(), mode);
+    }
+    return folder;
+}
+
+core::stringc CAppDataFileSystem::getUserDataFolder()
+{
+    return makeDataFolder(osGetUserDataHome(), 0700, true);
+}
+
+core::stringc CAppDataFileSystem::getCommonDataFolder()
+{
+    return makeDataFolder(osGetSharedDataHome(), 0755, false);
+}
+
+} // namespace corvado

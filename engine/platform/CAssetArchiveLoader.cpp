@@ -1,0 +1,43 @@
+#include "engine/platform/CAssetArchiveLoader.h"
+
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CAssetArchive.h"
+#include "engine/platform/FilePaths.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+
+namespace corvado {
+
+CAssetArchiveLoader::CAssetArchiveLoader(IFileSystem* owner) : fileSystem(owner)
+{
+}
+
+bool CAssetArchiveLoader::canLoad(IReadFile* file)
+{
+    if (!file || !file->seek(0))
+        return false;
+    u8 header[16];
+    const s32 got = file->read(header, sizeof(header));
+    file->seek(0);
+    return got >= 4 && header[0] == 'Q' && header[1] == 'C' && header[2] == 'A' && header[3] == 0;
+}
+
+bool CAssetArchiveLoader::canLoad(const core::stringc& name)
+{
+    return toLowerAscii(getFileExtension(extractFileName(name))) == "qca";
+}
+
+IFileArchive* CAssetArchiveLoader::createArchive(IReadFile* file, bool ignoreCase, bool ignorePaths)
+{
+    if (!file || !file->seek(0))
+        return nullptr;
+    return CAssetArchive::create(file, fileSystem->getSetting("AssetsCryptKey"), ignoreCase, ignorePaths);
+}
+
+IFileArchive* CAssetArchiveLoader::createArchive(const core::stringc& name, bool ignoreCase, bool ignorePaths)
+{
+    CSharedRef<IReadFile> file(fileSystem->createAndOpenFile(name));
+    return file ? createArchive(file.get(), ignoreCase, ignorePaths) : nullptr;
+}
+
+} // namespace corvado

@@ -1,0 +1,68 @@
+#include "engine/platform/CFolderArchive.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/CReadFile.h"
+#include "engine/platform/FilePaths.h"
+
+namespace corvado {
+
+CFolderArchive::CFolderArchive(const core::stringc& folder, CDiskFiles* disk)
+    : basePath(toForwardSlashes(folder)), diskFiles(CSharedRef<CDiskFiles>::share(disk))
+{
+    if (basePath.empty() || basePath.lastChar() != '/')
+        basePath += "/";
+}
+
+const core::stringc& CFolderArchive::getArchiveName() const
+{
+    return basePath;
+}
+
+const c8* CFolderArchive::getTypeName() const
+{
+    return "mount";
+}
+
+u32 CFolderArchive::getFileCount() const
+{
+    return 0;
+}
+
+IReadFile* CFolderArchive::openFile(s32 index)
+{
+    return nullptr;
+}
+
+bool CFolderArchive::diskPathOf(const core::stringc& name, core::stringc& path) const
+{
+    core::stringc inside;
+    if (!normalizeInsidePath(name, inside)) {
+        CEngineLog::Instance().log("Refused a file name outside the mounted folder", name.c_str(), 2);
+        return false;
+    }
+    path = basePath + inside;
+    return true;
+}
+
+IReadFile* CFolderArchive::openFile(const core::stringc& name)
+{
+    core::stringc path;
+    if (!diskPathOf(name, path))
+        return nullptr;
+    return diskFiles->openRead(path, name);
+}
+
+s32 CFolderArchive::findFile(const core::stringc& name)
+{
+    core::stringc path;
+    if (!diskPathOf(name, path))
+        return -1;
+    return diskFiles->getKind(path) == EOFK_FILE ? 1 : -1;
+}
+
+const SArchiveEntry* CFolderArchive::getFileEntry(u32 index) const
+{
+    return nullptr;
+}
+
+} // namespace corvado

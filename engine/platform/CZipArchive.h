@@ -1,0 +1,39 @@
+#pragma once
+// A ZIP file mounted as an archive (type "zip"): stored and deflated entries,
+// found through the central directory. Keeps the file open while mounted.
+// Made by CZipArchiveLoader; owned by the file system; main thread.
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/IFileArchive.h"
+
+namespace corvado {
+
+class CZipArchive : public IFileArchive {
+public:
+    // Reads the directory of file; null, logged, when it is not a sound ZIP
+    // file. Entries with unsafe names are left out (logged).
+    static CZipArchive* create(IReadFile* file, bool ignoreCase, bool ignorePaths);
+
+    const core::stringc& getArchiveName() const override;
+    const c8* getTypeName() const override;
+    u32 getFileCount() const override;
+    // Stored entries are read from the archive on demand; deflated ones are
+    // inflated whole and checked (end of stream, size, CRC-32).
+    IReadFile* openFile(s32 index) override;
+    IReadFile* openFile(const core::stringc& name) override;
+    s32 findFile(const core::stringc& name) override;
+    const SArchiveEntry* getFileEntry(u32 index) const override;
+
+private:
+    CZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths);
+    bool readDirectory();
+    core::stringc lookupKey(const core::stringc& name) const;
+    IReadFile* inflateEntry(const SArchiveEntry& entry);
+
+    CSharedRef<IReadFile> archiveFile;
+    bool lowerNames;
+    bool fileNamesOnly;
+    core::stringc archiveName;
+    core::array<SArchiveEntry> entries;
+};
+
+} // namespace corvado

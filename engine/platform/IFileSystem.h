@@ -1,0 +1,88 @@
+#pragma once
+// The one place where the engine and the game touch files: disk files, mounted
+// archives (searched after the disk, in mounting order), XML readers and
+// writers, and the per-user and shared data folders. Owned by the device;
+// main thread only. Paths are narrow text; '/' and '\' both separate folders.
+#include "engine/core/IReferenceCounted.h"
+
+#include <functional>
+
+namespace corvado {
+
+class IReadFile;
+class IWriteFile;
+class CWriteFile;
+class IXMLReader;
+class IXMLWriter;
+class IFileArchive;
+class IArchiveLoader;
+
+struct SFileListEntry {
+    core::stringc name;
+    bool isFolder;
+};
+
+class IFileSystem : public virtual IReferenceCounted {
+public:
+    // Reads a device setting ("PublisherName", "TitleName", "AssetsCryptKey")
+    // as narrow text at the moment it is needed.
+    using SettingReader = std::function<core::stringc(const c8* key)>;
+
+    // checkArchives: a mounted archive's findFile counts first; then the disk.
+    virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
+    virtual bool removeFile(const core::stringc& path) = 0;
+    virtual bool renameFile(const core::stringc& from, const core::stringc& to) = 0;
+    // prefix + six digits, naming no file in folder at the time of the call.
+    virtual core::stringc getTemporaryFileName(const core::stringc& folder, const core::stringc& prefix) = 0;
+
+    // The disk first (relative to the working folder), then every mounted
+    // archive in order. Null when nothing has the file.
+    virtual IReadFile* createAndOpenFile(const core::stringc& path) = 0;
+    // deleteWhenDropped: memory was made with new u8[]. Null for null memory.
+    virtual IReadFile* createMemoryReadFile(const void* memory, s32 length, const core::stringc& name,
+                                            bool deleteWhenDropped) = 0;
+    virtual IWriteFile* createMemoryWriteFile(void* memory, s32 length, const core::stringc& name,
+                                              bool deleteWhenDropped) = 0;
+    // Replaces the file safely at close (see CWriteFile); append writes to its
+    // end. Null when it cannot be made.
+    virtual CWriteFile* createAndWriteFile(const core::stringc& path, bool append = false) = 0;
+
+    // Mounts an archive after every one mounted before; the file system keeps
+    // a reference. Null, with a logged error, when no loader makes one.
+    virtual IFileArchive* addFileArchive(IReadFile* file, bool ignoreCase, bool ignorePaths) = 0;
+    virtual IFileArchive* addFileArchive(const core::stringc& path, bool ignoreCase, bool ignorePaths) = 0;
+    // Unmounts the first occurrence and drops the file system's reference.
+    virtual void removeFileArchive(IFileArchive* archive) = 0;
+    virtual u32 getFileArchiveCount() const = 0;
+    virtual IFileArchive* getFileArchive(u32 index) const = 0;
+    // Takes over the caller's reference; asked after the built-in loaders.
+    virtual void addArchiveLoader(IArchiveLoader* loader) = 0;
+
+    virtual IXMLReader* createXMLReader(IReadFile* file) = 0;
+    // Null without a log line when the file is missing.
+    virtual IXMLReader* createXMLReader(const core::stringc& path) = 0;
+    virtual IXMLWriter* createXMLWriter(IWriteFile* file) = 0;
+    virtual IXMLWriter* createXMLWriter(const core::stringc& path) = 0;
+
+    // The entries of a folder on disk, sorted by name.
+    virtual bool getFileList(const core::stringc& folder, core::array<SFileListEntry>& entries) const = 0;
+    // The path from the root, with '/' separators and "." and ".." folded; the
+    // file need not exist. Empty on failure.
+    virtual core::stringc getAbsolutePath(const core::stringc& path) const = 0;
+    virtual core::stringc getWorkingDirectory() = 0;
+    virtual bool changeWorkingDirectoryTo(const core::stringc& path) = 0;
+    // The application's data folders, made when missing; empty when unknown or
+    // when a setting names an unsafe folder.
+    virtual core::stringc getUserDataFolder() = 0;
+    virtual core::stringc getCommonDataFolder() = 0;
+
+    // An empty reader restores the built-in defaults.
+    virtual void setSettingReader(SettingReader reader) = 0;
+    virtual core::stringc getSetting(const c8* key) const = 0;
+};
+
+// A new file system of this platform with the folder, ZIP and asset-archive
+// loaders; the caller drops it.
+IFileSystem* createFileSystem();
+
+} // namespace corvado

@@ -1,0 +1,261 @@
+#include "engine/platform/CAssetArchive.h"
+
+#include "TestFiles.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CFileSystem.h"
+#include "engine/platform/CMemoryReadFile.h"
+#include "engine/platform/IReadFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#ifndef QUORVANE_PACKER_PATH
+#error "tools/CMakeLists.txt passes the packer's path to this test"
+#endif
+
+using namespace corvado;
+using corvado::testing::CLogCapture;
+using corvado::testing::CTempFolder;
+
+namespace {
+
+const char* const sevenKey = "K3y!\x7f\x01Z";
+
+struct SRawEntry {
+    std::string name;
+    std::string data;
+};
+
+void putLe(std::string& out, unsigned long value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// An archive written by hand, directory in the given order, for what the
+// packer never writes.
+std::string rawArchive(const std::vector<SRawEntry>& entries, const std::string& key)
+{
+    std::string data;
+    std::string directory;
+    for (const SRawEntry& entry : entries) {
+        putLe(directory, entry.name.size(), 2);
+        directory += entry.name;
+        putLe(directory, 16 + data.size(), 4);
+        putLe(directory, entry.data.size(), 4);
+        data += entry.data;
+    }
+    std::string bytes("QCA", 4);
+    putLe(bytes, 16 + data.size(), 4);
+    putLe(bytes, entries.size(), 4);
+    putLe(bytes, 0, 4);
+    bytes += data + directory;
+    for (size_t i = 16; !key.empty() && i < bytes.size(); ++i)
+        bytes[i] ^= key[(i - 16) % key.size()];
+    return bytes;
+}
+
+CAssetArchive* archiveOver(const std::string& bytes, const std::string& key)
+{
+    u8* copy = new u8[bytes.size() + 1];
+    std::copy(bytes.begin(), bytes.end(), copy);
+    CSharedRef<IReadFile> file(new CMemoryReadFile(copy, static_cast<long>(bytes.size()), "assets\\test.qca", true));
+    return CAssetArchive::create(file.get(), core::stringc(key.c_str(), static_cast<u32>(key.size())), false, false);
+}
+
+std::string readEntry(IFileArchive& archive, const char* name)
+{
+    CSharedRef<IReadFile> file(archive.openFile(name));
+    if (!file)
+        return "<null>";
+    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
+    file->read(&bytes[0], static_cast<u32>(bytes.size()));
+    return bytes;
+}
+
+class CAssetArchiveTest : public ::testing::Test {
+protected:
+    // Runs the packer over folder "in"; keyArguments are passed as they stand.
+    int pack(const std::string& keyArguments, const std::string& environment = "")
+    {
+        const std::string command = "unset QUORVANE_ASSETS_KEY; " + environment + " '" QUORVANE_PACKER_PATH "' '" + temp.path() + "/in' '" +
+                                    temp.path() + "/out.qca' " + keyArguments + " > /dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+
+    int packWithKey(const std::string& key)
+    {
+        std::ofstream(temp.path() + "/key", std::ios::binary) << key << "\n";
+        return pack("--key-file '" + temp.path() + "/key'");
+    }
+
+    CAssetArchive* mountPacked(const std::string& key)
+    {
+        return archiveOver(temp.read("out.qca"), key);
+    }
+
+    // Names whose order in the folders differs from their order as names.
+    void writeInput()
+    {
+        for (const auto& entry : inputs)
+            temp.write("in/" + entry.name, entry.data);
+    }
+
+    CTempFolder temp;
+    const std::vector<SRawEntry> inputs = {
+        {"zeta.txt", "last"},        {"a/z.txt", "in a folder"},         {"a.txt", "beside the folder"},
+        {"B.png", std::string(5000, 'B')}, {"b.png", "lower"},            {"empty.dat", ""},
+        {"a/deeper/x.xml", "<x/>"},  {"a-b", std::string("\0\x01\x02", 3)},
+    };
+};
+
+} // namespace
+
+TEST_F(CAssetArchiveTest, PackerOutputIsFoundByBisectionWithAndWithoutKey)
+{
+    writeInput();
+    for (const std::string& key : {std::string(), std::string(sevenKey)}) {
+        SCOPED_TRACE(key.size());
+        ASSERT_EQ(0, key.empty() ? pack("--empty-key") : packWithKey(key));
+        CSharedRef<CAssetArchive> archive(mountPacked(key));
+        ASSERT_TRUE(archive);
+        EXPECT_STREQ("qca", archive->getTypeName());
+        EXPECT_EQ(core::stringc("assets/test.qca"), archive->getArchiveName());
+        ASSERT_EQ(inputs.size(), archive->getFileCount());
+        for (const SRawEntry& entry : inputs) {
+            SCOPED_TRACE(entry.name);
+            EXPECT_NE(-1, archive->findFile(entry.name.c_str()));
+            if (!entry.data.empty()) {
+                EXPECT_EQ(entry.data, readEntry(*archive, entry.name.c_str()));
+            }
+        }
+        // Size 0: found, but it does not open, so the next archive is asked.
+        EXPECT_EQ("<null>", readEntry(*archive, "empty.dat"));
+        EXPECT_EQ("in a folder", readEntry(*archive, "a\\z.txt"));
+        EXPECT_EQ(-1, archive->findFile("missing"));
+
+        const std::string raw = temp.read("out.qca");
+        const bool plain = raw.find("beside the folder") != std::string::npos;
+        EXPECT_EQ(key.empty(), plain);
+    }
+}
+
+TEST_F(CAssetArchiveTest, PackerTakesTheKeyFromTheEnvironmentOnly)
+{
+    writeInput();
+    EXPECT_NE(0, pack(""));                    // no key source at all
+    EXPECT_NE(0, pack("--key " + std::string("secret"))); // not on the command line
+    ASSERT_EQ(0, pack("", "QUORVANE_ASSETS_KEY=fromenv"));
+    CSharedRef<CAssetArchive> archive(mountPacked("fromenv"));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ("last", readEntry(*archive, "zeta.txt"));
+}
+
+TEST_F(CAssetArchiveTest, ReaderSortsAnUnsortedDirectory)
+{
+    const std::vector<SRawEntry> unsorted = {{"m", "M"}, {"c\\d", "CD"}, {"a", "A"}, {"z/y", "ZY"}, {"b", "B"}};
+    CSharedRef<CAssetArchive> archive(archiveOver(rawArchive(unsorted, sevenKey), sevenKey));
+    ASSERT_TRUE(archive);
+    for (const SRawEntry& entry : unsorted)
+        EXPECT_EQ(entry.data, readEntry(*archive, entry.name.c_str())) << entry.name;
+    EXPECT_EQ("CD", readEntry(*archive, "c/d"));
+    for (u32 i = 1; i < archive->getFileCount(); ++i)
+        EXPECT_TRUE(archive->getFileEntry(i - 1)->name < archive->getFileEntry(i)->name);
+}
+
+TEST_F(CAssetArchiveTest, LetterCaseFallbackIsLoggedOncePerName)
+{
+    CSharedRef<CAssetArchive> archive(archiveOver(rawArchive({{"Scenes/Menu.xml", "menu"}, {"scenes/other", "o"}}, ""), ""));
+    ASSERT_TRUE(archive);
+    CLogCapture log;
+    EXPECT_EQ("menu", readEntry(*archive, "scenes\\menu.XML"));
+    EXPECT_EQ("menu", readEntry(*archive, "scenes\\menu.XML"));
+    EXPECT_EQ("menu", readEntry(*archive, "Scenes/Menu.xml"));
+    EXPECT_EQ(1u, log.count("File found under a name that differs in letter case"));
+}
+
+TEST_F(CAssetArchiveTest, WrongKeyAndBadHeadersAreErrors)
+{
+    writeInput();
+    ASSERT_EQ(0, packWithKey(sevenKey));
+    const std::string good = temp.read("out.qca");
+    struct SCase {
+        const char* what;
+        std::string bytes;
+        std::string key;
+    } cases[] = {
+        {"wrong key", good, "Wr0ngK!"},
+        {"key off by one byte", good, "K3y!\x7f\x01Y"},
+        {"no key", good, ""},
+        {"magic", "QCB" + good.substr(3), sevenKey},
+        {"too short", good.substr(0, 15), sevenKey},
+        {"directory past the end", good.substr(0, 4) + std::string("\xff\xff\xff\x7f", 4) + good.substr(8), sevenKey},
+        {"directory inside the header", good.substr(0, 4) + std::string("\x04\0\0\0", 4) + good.substr(8), sevenKey},
+        {"count beyond the file", good.substr(0, 8) + std::string("\xff\xff\xff\xff", 4) + good.substr(12), sevenKey},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogCapture log;
+        EXPECT_FALSE(CSharedRef<CAssetArchive>(archiveOver(c.bytes, c.key)));
+        EXPECT_EQ(1u, log.errors());
+        for (const auto& line : log.lines)
+            EXPECT_EQ(std::string::npos, line.text.find(sevenKey)) << "the key is never logged";
+    }
+}
+
+TEST_F(CAssetArchiveTest, TruncatedOrCorruptedArchivesFailCleanly)
+{
+    writeInput();
+    ASSERT_EQ(0, packWithKey(sevenKey));
+    const std::string good = temp.read("out.qca");
+    for (size_t length = 0; length < good.size(); ++length) {
+        CLogCapture log;
+        EXPECT_FALSE(CSharedRef<CAssetArchive>(archiveOver(good.substr(0, length), sevenKey))) << length;
+        EXPECT_EQ(1u, log.errors()) << length;
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string bytes = good;
+        bytes[at] ^= 0x80;
+        CLogCapture log;
+        CSharedRef<CAssetArchive> archive(archiveOver(bytes, sevenKey));
+        for (u32 i = 0; archive && i < archive->getFileCount(); ++i)
+            CSharedRef<IReadFile>(archive->openFile(static_cast<s32>(i)));
+    }
+}
+
+TEST_F(CAssetArchiveTest, UnsafeNamesAreLeftOut)
+{
+    CLogCapture log;
+    CSharedRef<CAssetArchive> archive(archiveOver(
+        rawArchive({{"../up", "u"}, {"/abs", "a"}, {"C:\\x", "c"}, {"in\\..\\..\\out", "o"}, {"ok", "k"}}, sevenKey),
+        sevenKey));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(4u, log.count("Unsafe name in archive left out"));
+    EXPECT_EQ(1u, archive->getFileCount());
+    EXPECT_EQ("k", readEntry(*archive, "ok"));
+}
+
+TEST_F(CAssetArchiveTest, MountedThroughTheFileSystemWithTheKeySetting)
+{
+    writeInput();
+    ASSERT_EQ(0, packWithKey(sevenKey));
+    CSharedRef<CFileSystem> fileSystem(new CFileSystem);
+    fileSystem->setSettingReader([](const c8* key) {
+        return core::stringc(std::string(key) == "AssetsCryptKey" ? sevenKey : "");
+    });
+    IFileArchive* archive = fileSystem->addFileArchive(temp.at("out.qca"), false, false);
+    ASSERT_NE(nullptr, archive);
+    CSharedRef<IReadFile> file(fileSystem->createAndOpenFile("a/deeper/x.xml"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(core::stringc("a/deeper/x.xml"), file->getFileName());
+    EXPECT_TRUE(fileSystem->existFile("empty.dat", true));
+    EXPECT_EQ(nullptr, fileSystem->createAndOpenFile("empty.dat"));
+
+    // The same bytes under another name are recognised by their content.
+    temp.write("assets.bin", temp.read("out.qca"));
+    IFileArchive* again = fileSystem->addFileArchive(temp.at("assets.bin"), false, false);
+    ASSERT_NE(nullptr, again);
+    EXPECT_STREQ("qca", again->getTypeName());
+}

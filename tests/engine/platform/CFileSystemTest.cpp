@@ -1,0 +1,200 @@
+#include "engine/platform/CFileSystem.h"
+
+#include "TestFiles.h"
+#include "ZipTestWriter.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CWriteFile.h"
+#include "engine/platform/IFileArchive.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvado;
+using corvado::testing::CLogCapture;
+using corvado::testing::CTempFolder;
+using corvado::testing::makeZip;
+
+namespace {
+
+std::string readAll(IReadFile* file)
+{
+    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
+    if (!bytes.empty()) {
+        EXPECT_EQ(static_cast<s32>(bytes.size()), file->read(&bytes[0], static_cast<u32>(bytes.size())));
+    }
+    return bytes;
+}
+
+// The file system works inside a fresh folder, which is the working folder
+// while the test runs: disk paths and archive names then look alike.
+class CFileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fileSystem = CSharedRef<CFileSystem>(new CFileSystem);
+        previous = fileSystem->getWorkingDirectory();
+        ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(temp.path().c_str()));
+    }
+    void TearDown() override { fileSystem->changeWorkingDirectoryTo(previous); }
+
+    std::string open(const char* path)
+    {
+        CSharedRef<IReadFile> file(fileSystem->createAndOpenFile(path));
+        return file ? readAll(file.get()) : std::string("<missing>");
+    }
+
+    CTempFolder temp;
+    CSharedRef<CFileSystem> fileSystem;
+    core::stringc previous;
+};
+
+} // namespace
+
+TEST_F(CFileSystemTest, DiskFileOverridesArchiveAndArchivesAnswerInMountOrder)
+{
+    temp.write("first.zip", makeZip({{"data/item.txt", "first", 8}, {"data/only-first.txt", "1", 0}}).bytes);
+    temp.write("second.zip", makeZip({{"data/item.txt", "second", 0}, {"data/only-second.txt", "2", 8}}).bytes);
+    ASSERT_NE(nullptr, fileSystem->addFileArchive("first.zip", false, false));
+    ASSERT_NE(nullptr, fileSystem->addFileArchive("second.zip", false, false));
+    EXPECT_EQ(2u, fileSystem->getFileArchiveCount());
+
+    EXPECT_EQ("first", open("data/item.txt"));
+    EXPECT_EQ("first", open("data\\item.txt"));
+    EXPECT_EQ("2", open("data/only-second.txt"));
+    EXPECT_TRUE(fileSystem->existFile("data/only-second.txt", true));
+    EXPECT_FALSE(fileSystem->existFile("data/only-second.txt", false));
+
+    temp.write("data/item.txt", "disk");
+    EXPECT_EQ("disk", open("data/item.txt"));
+    EXPECT_EQ("disk", open("data\\item.txt"));
+    EXPECT_TRUE(fileSystem->existFile("data/item.txt", false));
+    EXPECT_EQ("<missing>", open("data/none.txt"));
+}
+
+TEST_F(CFileSystemTest, DiskOpenMatchesLetterCaseOnlyWhenTheExactNameIsMissing)
+{
+    temp.write("images/Logo.png", "logo");
+    temp.write("images/sub/deep.TXT", "deep");
+    temp.write("Both/a.txt", "upper");
+    temp.write("both/a.txt", "lower");
+    CLogCapture log;
+
+    EXPECT_EQ("logo", open("IMAGES\\logo.PNG"));
+    EXPECT_EQ("logo", open("IMAGES\\logo.PNG"));
+    EXPECT_EQ("deep", open("Images/SUB/Deep.txt"));
+    EXPECT_EQ("lower", open("both/a.txt"));
+    EXPECT_EQ("upper", open("Both\\a.txt"));
+    EXPECT_EQ("upper", open("BOTH/A.txt")); // of two candidates, the first in byte order
+    EXPECT_EQ("<missing>", open("images/logo.jpg"));
+    EXPECT_TRUE(fileSystem->existFile("images/LOGO.png", false));
+
+    // Once per name asked for, not once per open.
+    EXPECT_EQ(1u, [&] {
+        size_t n = 0;
+        for (const auto& line : log.lines)
+            n += line.hint == "IMAGES\\logo.PNG";
+        return n;
+    }());
+    EXPECT_EQ(0u, log.errors());
+}
+
+TEST_F(CFileSystemTest, BackslashesAndParentFoldersReachTheDisk)
+{
+    temp.write("a/b/keep.txt", "");
+    temp.write("a/c", "c");
+    EXPECT_EQ("c", open("a\\b/../c"));
+    const core::stringc absolute = fileSystem->getAbsolutePath("a\\b/../c");
+    EXPECT_EQ(temp.at("a/c"), absolute);
+    EXPECT_EQ("c", open(absolute.c_str()));
+}
+
+TEST_F(CFileSystemTest, MountingFailuresAreLoggedAndRepeatsMountTwice)
+{
+    CLogCapture log;
+    EXPECT_EQ(nullptr, fileSystem->addFileArchive("missing", false, false));
+    EXPECT_EQ(nullptr, fileSystem->addFileArchive("missing.zip", false, false));
+    temp.write("plain.txt", "not an archive");
+    EXPECT_EQ(nullptr, fileSystem->addFileArchive("plain.txt", false, false));
+    EXPECT_EQ(3u, log.count("Could not create archive for"));
+    EXPECT_EQ(0u, fileSystem->getFileArchiveCount());
+
+    temp.write("pack.zip", makeZip({{"x", "x", 8}}).bytes);
+    IFileArchive* first = fileSystem->addFileArchive("pack.zip", false, false);
+    IFileArchive* second = fileSystem->addFileArchive("pack.zip", false, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(2u, fileSystem->getFileArchiveCount());
+    EXPECT_EQ(nullptr, fileSystem->getFileArchive(2));
+
+    // A ZIP under another extension is still found by its content.
+    temp.write("pack.dat", makeZip({{"y", "y", 0}}).bytes);
+    IFileArchive* byContent = fileSystem->addFileArchive("pack.dat", false, false);
+    ASSERT_NE(nullptr, byContent);
+    EXPECT_STREQ("zip", byContent->getTypeName());
+
+    fileSystem->removeFileArchive(first);
+    EXPECT_EQ(2u, fileSystem->getFileArchiveCount());
+    EXPECT_EQ(second, fileSystem->getFileArchive(0));
+}
+
+TEST_F(CFileSystemTest, TemporaryNamesAvoidExistingFiles)
+{
+    for (int i = 0; i < 20; ++i) {
+        const core::stringc name = fileSystem->getTemporaryFileName(temp.path().c_str(), "shot");
+        ASSERT_EQ(10u, name.size());
+        EXPECT_EQ(core::stringc("shot"), name.subString(0, 4));
+        for (u32 d = 4; d < 10; ++d)
+            EXPECT_TRUE(name[d] >= '0' && name[d] <= '9') << name.c_str();
+        EXPECT_FALSE(fileSystem->existFile(temp.at(name.c_str()), false));
+        temp.write(name.c_str(), "taken");
+    }
+}
+
+TEST_F(CFileSystemTest, XmlDocumentsByPath)
+{
+    EXPECT_EQ(nullptr, fileSystem->createXMLReader("missing.xml"));
+    {
+        CSharedRef<IXMLWriter> writer(fileSystem->createXMLWriter("doc.xml"));
+        ASSERT_TRUE(writer);
+        writer->writeXMLHeader();
+        writer->writeElement(L"root", true, L"name", L"a \"quoted\" <value>");
+        EXPECT_TRUE(writer->isOk());
+    }
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader("doc.xml"));
+    ASSERT_TRUE(reader);
+    bool sawRoot = false;
+    while (reader->read())
+        if (reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == L"root") {
+            sawRoot = true;
+            EXPECT_EQ(core::stringw(L"a \"quoted\" <value>"), reader->getAttributeValue(L"name"));
+        }
+    EXPECT_TRUE(sawRoot);
+}
+
+TEST_F(CFileSystemTest, FilesAndFoldersOnDisk)
+{
+    temp.write("list/b.txt", "b");
+    temp.write("list/a/inner.txt", "i");
+    core::array<SFileListEntry> entries;
+    ASSERT_TRUE(fileSystem->getFileList("list", entries));
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(core::stringc("a"), entries[0].name);
+    EXPECT_TRUE(entries[0].isFolder);
+    EXPECT_EQ(core::stringc("b.txt"), entries[1].name);
+    EXPECT_FALSE(entries[1].isFolder);
+
+    EXPECT_TRUE(fileSystem->renameFile("list\\b.txt", "list/c.txt"));
+    EXPECT_EQ("b", open("list/c.txt"));
+    EXPECT_TRUE(fileSystem->removeFile("list/c.txt"));
+    EXPECT_FALSE(fileSystem->removeFile("list/c.txt"));
+    EXPECT_FALSE(fileSystem->existFile("list", false)); // the base answers by opening: folders do not open
+    EXPECT_EQ(nullptr, fileSystem->createAndOpenFile("list"));
+
+    CSharedRef<CWriteFile> out(fileSystem->createAndWriteFile("list/new.txt"));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(3, out->write("new", 3));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ("new", open("list/new.txt"));
+}

@@ -1,0 +1,223 @@
+// qcapack: writes an asset archive (.qca) from the files below a folder.
+//
+//   qcapack <folder> <archive.qca> (--key-file <file> | --empty-key)
+//
+// The key comes from --key-file (the file's bytes, less one final line break)
+// or from the environment variable QUORVANE_ASSETS_KEY; never from the command
+// line, so it does not show in process lists or build logs. --empty-key writes
+// an archive that is not enciphered. Names are stored relative to the folder
+// with '/' separators, sorted as the engine's reader sorts them.
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CAssetArchive.h"
+#include "engine/platform/CWriteFile.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace corvado;
+
+namespace {
+
+const u32 headerSize = 16;
+const u32 maxDepth = 64;
+
+struct SPackedFile {
+    core::stringc name;     // as stored
+    core::stringc diskPath; // as opened
+    u64 size;
+    u64 offset;
+};
+
+bool fail(const char* text, const core::stringc& subject)
+{
+    std::fprintf(stderr, "qcapack: %s: %s\n", text, subject.c_str());
+    return false;
+}
+
+bool collect(IFileSystem& fileSystem, const core::stringc& folder, const core::stringc& prefix, u32 depth,
+             std::vector<SPackedFile>& files)
+{
+    if (depth > maxDepth)
+        return fail("folders nested too deeply (a link loop?)", folder);
+    core::array<SFileListEntry> entries;
+    if (!fileSystem.getFileList(folder, entries))
+        return fail("cannot list folder", folder);
+    for (u32 i = 0; i < entries.size(); ++i) {
+        const core::stringc diskPath = folder + "/" + entries[i].name;
+        const core::stringc name = prefix.empty() ? entries[i].name : prefix + "/" + entries[i].name;
+        if (entries[i].isFolder) {
+            if (!collect(fileSystem, diskPath, name, depth + 1, files))
+                return false;
+            continue;
+        }
+        CSharedRef<IReadFile> file(fileSystem.createAndOpenFile(diskPath));
+        if (!file)
+            return fail("cannot open", diskPath);
+        if (name.size() > 0xffff)
+            return fail("name too long", name);
+        files.push_back(SPackedFile{name, diskPath, static_cast<u64>(file->getSize()), 0});
+    }
+    return true;
+}
+
+bool readKey(const char* keyFile, bool emptyKey, core::stringc& key)
+{
+    if (emptyKey) {
+        key = "";
+        return true;
+    }
+    if (keyFile) {
+        std::FILE* in = std::fopen(keyFile, "rb");
+        if (!in)
+            return fail("cannot read key file", keyFile);
+        std::vector<char> bytes;
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        const bool readError = std::ferror(in) != 0;
+        std::fclose(in);
+        if (readError)
+            return fail("cannot read key file", keyFile);
+        if (!bytes.empty() && bytes.back() == '\n')
+            bytes.pop_back();
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.pop_back();
+        key = core::stringc(bytes.data(), static_cast<u32>(bytes.size()));
+    } else if (const char* fromEnvironment = std::getenv("QUORVANE_ASSETS_KEY")) {
+        key = fromEnvironment;
+    } else {
+        return fail("no key: give --key-file, set QUORVANE_ASSETS_KEY, or pass --empty-key", "");
+    }
+    if (key.size() != std::strlen(key.c_str()))
+        return fail("key holds a zero byte", keyFile ? keyFile : "QUORVANE_ASSETS_KEY");
+    return true;
+}
+
+void putLe16(std::vector<u8>& out, u32 value)
+{
+    out.push_back(static_cast<u8>(value));
+    out.push_back(static_cast<u8>(value >> 8));
+}
+
+void putLe32(std::vector<u8>& out, u64 value)
+{
+    for (u32 i = 0; i < 4; ++i)
+        out.push_back(static_cast<u8>(value >> (8 * i)));
+}
+
+u32 keyIndexAt(u64 position, const core::stringc& key)
+{
+    return key.empty() ? 0 : static_cast<u32>((position - headerSize) % key.size());
+}
+
+bool pack(IFileSystem& fileSystem, const core::stringc& folder, const core::stringc& output, const core::stringc& key)
+{
+    std::vector<SPackedFile> files;
+    if (!collect(fileSystem, folder, "", 0, files))
+        return false;
+    std::sort(files.begin(), files.end(), [](const SPackedFile& a, const SPackedFile& b) { return a.name < b.name; });
+
+    u64 position = headerSize;
+    for (SPackedFile& file : files) {
+        file.offset = position;
+        position += file.size;
+    }
+    const u64 directoryOffset = position;
+    std::vector<u8> directory;
+    for (const SPackedFile& file : files) {
+        putLe16(directory, file.name.size());
+        directory.insert(directory.end(), file.name.c_str(), file.name.c_str() + file.name.size());
+        putLe32(directory, file.offset);
+        putLe32(directory, file.size);
+    }
+    if (directoryOffset + directory.size() > 0xffffffffu)
+        return fail("the files do not fit in an archive of 4 GB", folder);
+
+    CSharedRef<CWriteFile> out(fileSystem.createAndWriteFile(output, false));
+    if (!out)
+        return fail("cannot create", output);
+    std::vector<u8> header;
+    header.insert(header.end(), {'Q', 'C', 'A', 0});
+    putLe32(header, directoryOffset);
+    putLe32(header, files.size());
+    putLe32(header, 0);
+    bool ok = out->write(header.data(), headerSize) == static_cast<s32>(headerSize);
+
+    std::vector<u8> chunk(1 << 16);
+    for (const SPackedFile& file : files) {
+        if (!ok)
+            break;
+        CSharedRef<IReadFile> in(fileSystem.createAndOpenFile(file.diskPath));
+        if (!in || static_cast<u64>(in->getSize()) != file.size) {
+            fail("file changed while packing", file.diskPath);
+            ok = false;
+            break;
+        }
+        u32 keyIndex = keyIndexAt(file.offset, key);
+        u64 left = file.size;
+        while (ok && left > 0) {
+            const u32 piece = static_cast<u32>(std::min<u64>(left, chunk.size()));
+            if (in->read(chunk.data(), piece) != static_cast<s32>(piece)) {
+                fail("cannot read", file.diskPath);
+                ok = false;
+                break;
+            }
+            keyIndex = CAssetArchive::decipher(chunk.data(), piece, key, keyIndex);
+            ok = out->write(chunk.data(), piece) == static_cast<s32>(piece);
+            left -= piece;
+        }
+    }
+    if (ok && !directory.empty()) {
+        CAssetArchive::decipher(directory.data(), directory.size(), key, keyIndexAt(directoryOffset, key));
+        ok = out->write(directory.data(), static_cast<u32>(directory.size())) == static_cast<s32>(directory.size());
+    }
+    // Either way an old archive stays whole unless the new one is complete.
+    if (!ok) {
+        out->discard();
+        return fail("could not write", output);
+    }
+    if (!out->close())
+        return fail("could not write", output);
+    std::printf("qcapack: %u files in %s\n", static_cast<unsigned>(files.size()), output.c_str());
+    return true;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: qcapack <folder> <archive.qca> [--key-file <file> | --empty-key]\n"
+                         "       without either, the key comes from QUORVANE_ASSETS_KEY\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* positional[2] = {nullptr, nullptr};
+    u32 positionalCount = 0;
+    const char* keyFile = nullptr;
+    bool emptyKey = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--key-file") == 0 && i + 1 < argc)
+            keyFile = argv[++i];
+        else if (std::strcmp(argv[i], "--empty-key") == 0)
+            emptyKey = true;
+        else if (argv[i][0] != '-' && positionalCount < 2)
+            positional[positionalCount++] = argv[i];
+        else
+            return usage();
+    }
+    if (positionalCount != 2 || (keyFile && emptyKey))
+        return usage();
+    core::stringc key;
+    if (!readKey(keyFile, emptyKey, key))
+        return 1;
+    CSharedRef<IFileSystem> fileSystem(createFileSystem());
+    return pack(*fileSystem, positional[0], positional[1], key) ? 0 : 1;
+}
