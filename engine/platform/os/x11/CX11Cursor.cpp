@@ -181,7 +181,8 @@ void CX11Cursor::apply()
         shape = arrowCursor;
     }
     XDefineCursor(x, window, shape);
-    XFlush(x);
+    // Rare, and done when the call returns: the server shows the new shape.
+    XSync(x, False);
 }
 
 void CX11Cursor::attach(Window target)

@@ -563,7 +563,8 @@ void CX11Window::applyTitle()
         PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.c_str()), static_cast<int>(utf8.size()));
     const std::string latin1 = toLatin1(titleText);
     XStoreName(x, window, latin1.c_str());
-    XFlush(x);
+    // Rare, and done when the call returns: other clients see the new title.
+    XSync(x, False);
 }
 
 void CX11Window::sendFullScreenState(bool full)

@@ -1,0 +1,135 @@
+#include "engine/platform/os/CSingleInstanceGuard.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/os/IOsWindow.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvado {
+
+namespace {
+
+core::stringc lockFileName(const c8* name)
+{
+    core::stringc out;
+    for (const c8* c = name ? name : ""; *c; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')
+            || *c == '-' || *c == '_' || *c == '.';
+        out += plain ? *c : '_';
+    }
+    if (out.empty() || out == "." || out == "..")
+        out = "instance";
+    out += ".lock";
+    return out;
+}
+
+// An absolute path to an existing folder, or empty.
+core::stringc usableFolder(const c8* folder)
+{
+    if (!folder || folder[0] != '/')
+        return core::stringc();
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        return core::stringc();
+    core::stringc out(folder);
+    while (out.size() > 1 && out[out.size() - 1] == '/')
+        out = out.subString(0, out.size() - 1);
+    return out;
+}
+
+// The id as the first instance wrote it: decimal digits ended by a newline. A
+// half-written or foreign content gives 0.
+u64 parseWindowId(const c8* text, ssize_t length)
+{
+    u64 value = 0;
+    ssize_t i = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const u64 digit = static_cast<u64>(text[i] - '0');
+        if (value > (~0ull - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+    }
+    if (i == 0 || i >= length || text[i] != '\n')
+        return 0;
+    return value;
+}
+
+} // namespace
+
+CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* fallbackFolder)
+    : lockFd(-1), anotherRunning(false), runningWindow(0)
+{
+    // The runtime folder first; a folder that exists but refuses the file
+    // gives way to the fallback.
+    const core::stringc folders[] = {usableFolder(std::getenv("XDG_RUNTIME_DIR")), usableFolder(fallbackFolder)};
+    int fd = -1;
+    for (const core::stringc& folder : folders) {
+        if (folder.empty())
+            continue;
+        lockPath = folder == "/" ? folder + lockFileName(name) : folder + "/" + lockFileName(name);
+        // Close-on-exec: a program we start (the browser) must not keep the
+        // lock after we end.
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            break;
+    }
+    if (fd < 0) {
+        CEngineLog::Instance().log("Could not create the instance lock; running unguarded",
+            lockPath.empty() ? (fallbackFolder ? fallbackFolder : "") : lockPath.c_str(), 2);
+        return;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // First instance: a window id left by a dead one means nothing now.
+        if (ftruncate(fd, 0) != 0)
+            CEngineLog::Instance().log("Could not clear the instance lock", lockPath.c_str(), 1);
+        lockFd = fd;
+        return;
+    }
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+        anotherRunning = true;
+        c8 text[32];
+        const ssize_t length = pread(fd, text, sizeof text, 0);
+        runningWindow = length > 0 ? parseWindowId(text, length) : 0;
+    } else {
+        CEngineLog::Instance().log("Could not take the instance lock; running unguarded", lockPath.c_str(), 2);
+    }
+    ::close(fd);
+}
+
+CSingleInstanceGuard::~CSingleInstanceGuard()
+{
+    // The file stays: removing it could let a third start lock a new file
+    // while a second still holds the old one.
+    if (lockFd >= 0)
+        ::close(lockFd);
+}
+
+bool CSingleInstanceGuard::activateRunningInstance() const
+{
+    if (!anotherRunning || runningWindow == 0)
+        return false;
+    return activateOsWindow(runningWindow);
+}
+
+bool CSingleInstanceGuard::setWindowHandle(u64 windowId)
+{
+    if (lockFd < 0)
+        return false;
+    c8 text[32];
+    const int length = std::snprintf(text, sizeof text, "%llu\n", static_cast<unsigned long long>(windowId));
+    if (ftruncate(lockFd, 0) != 0 || pwrite(lockFd, text, static_cast<size_t>(length), 0) != length) {
+        CEngineLog::Instance().log("Could not store the window in the instance lock", lockPath.c_str(), 1);
+        return false;
+    }
+    return true;
+}
+
+} // namespace corvado

@@ -1,0 +1,259 @@
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/os/CSingleInstanceGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace corvado {
+namespace {
+
+const c8* const NAME = "Quorvane Game Instance";
+
+// A private runtime folder and fallback folder for each test, with
+// XDG_RUNTIME_DIR pointing at the first.
+class CSingleInstanceGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char runtimeTemplate[] = "/tmp/guard-runtime-XXXXXX";
+        char fallbackTemplate[] = "/tmp/guard-fallback-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(runtimeTemplate));
+        ASSERT_NE(nullptr, mkdtemp(fallbackTemplate));
+        runtime = runtimeTemplate;
+        fallback = fallbackTemplate;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        hadRuntime = old != nullptr;
+        oldRuntime = old ? old : "";
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
+            lines.push_back(std::to_string(severity) + " " + text + " | " + hint);
+        });
+    }
+
+    void TearDown() override
+    {
+        CEngineLog::Instance().setSink(nullptr);
+        if (hadRuntime)
+            setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::system(("rm -rf '" + runtime + "' '" + fallback + "'").c_str());
+    }
+
+    std::string lockIn(const std::string& folder) const { return folder + "/Quorvane_Game_Instance.lock"; }
+
+    // Another process holding the lock, as a running first instance would.
+    void holdLockElsewhere(const std::string& contents)
+    {
+        const int fd = ::open(lockIn(runtime).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(0, flock(fd, LOCK_EX | LOCK_NB));
+        ASSERT_EQ(static_cast<ssize_t>(contents.size()), pwrite(fd, contents.data(), contents.size(), 0));
+        heldFd = fd;
+    }
+
+    void releaseLock()
+    {
+        if (heldFd >= 0)
+            ::close(heldFd);
+        heldFd = -1;
+    }
+
+    std::string runtime;
+    std::string fallback;
+    bool hadRuntime = false;
+    std::string oldRuntime;
+    std::vector<std::string> lines;
+    int heldFd = -1;
+};
+
+TEST_F(CSingleInstanceGuardTest, FirstStartHoldsAPrivateLockInTheRuntimeFolder)
+{
+    CSingleInstanceGuard guard(NAME, fallback.c_str());
+    EXPECT_TRUE(guard.isGuarded());
+    EXPECT_FALSE(guard.isAnotherInstanceRunning());
+    EXPECT_EQ(0u, guard.getRunningInstanceWindow());
+    EXPECT_FALSE(guard.activateRunningInstance());
+    EXPECT_EQ(lockIn(runtime), guard.getLockPath().c_str());
+    struct stat info;
+    ASSERT_EQ(0, stat(lockIn(runtime).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(CSingleInstanceGuardTest, SecondStartSeesTheFirstAndItsWindow)
+{
+    CSingleInstanceGuard first(NAME, fallback.c_str());
+    ASSERT_TRUE(first.isGuarded());
+    {
+        CSingleInstanceGuard beforeTheWindow(NAME, fallback.c_str());
+        EXPECT_TRUE(beforeTheWindow.isAnotherInstanceRunning());
+        EXPECT_EQ(0u, beforeTheWindow.getRunningInstanceWindow());
+        EXPECT_FALSE(beforeTheWindow.activateRunningInstance());
+    }
+    ASSERT_TRUE(first.setWindowHandle(0x2a00007));
+    CSingleInstanceGuard second(NAME, fallback.c_str());
+    EXPECT_TRUE(second.isAnotherInstanceRunning());
+    EXPECT_FALSE(second.isGuarded());
+    EXPECT_EQ(0x2a00007u, second.getRunningInstanceWindow());
+    EXPECT_FALSE(second.setWindowHandle(5)) << "only the first instance writes";
+}
+
+// Two real processes: the lock dies with its holder, however it dies.
+TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
+{
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        CSingleInstanceGuard first(NAME, fallback.c_str());
+        const char state = first.isGuarded() && first.setWindowHandle(0x1c00003) ? 'y' : 'n';
+        if (write(ready[1], &state, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(1, read(ready[0], &state, 1));
+    close(ready[0]);
+    ASSERT_EQ('y', state);
+
+    {
+        CSingleInstanceGuard second(NAME, fallback.c_str());
+        EXPECT_TRUE(second.isAnotherInstanceRunning());
+        EXPECT_EQ(0x1c00003u, second.getRunningInstanceWindow());
+    }
+
+    ASSERT_EQ(0, kill(child, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    CSingleInstanceGuard third(NAME, fallback.c_str());
+    EXPECT_FALSE(third.isAnotherInstanceRunning());
+    EXPECT_TRUE(third.isGuarded());
+    // The dead instance's window id was cleared, so a fourth start learns
+    // nothing stale.
+    CSingleInstanceGuard fourth(NAME, fallback.c_str());
+    EXPECT_TRUE(fourth.isAnotherInstanceRunning());
+    EXPECT_EQ(0u, fourth.getRunningInstanceWindow());
+}
+
+TEST_F(CSingleInstanceGuardTest, MalformedWindowIdsReadAsNone)
+{
+    const struct {
+        const char* contents;
+        u64 window;
+    } cases[] = {
+        {"123\n", 123},
+        {"123", 0},
+        {"", 0},
+        {"\n", 0},
+        {"12x\n", 0},
+        {"-5\n", 0},
+        {"99999999999999999999999\n", 0},
+        {"18446744073709551615\n", 18446744073709551615ull},
+        {"18446744073709551616\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents);
+        unlink(lockIn(runtime).c_str());
+        holdLockElsewhere(c.contents);
+        CSingleInstanceGuard guard(NAME, fallback.c_str());
+        EXPECT_TRUE(guard.isAnotherInstanceRunning());
+        EXPECT_EQ(c.window, guard.getRunningInstanceWindow());
+        releaseLock();
+    }
+}
+
+TEST_F(CSingleInstanceGuardTest, WithoutAUsableRuntimeFolderTheFallbackIsUsed)
+{
+    for (const char* runtimeValue : {static_cast<const char*>(nullptr), "", "relative/run", "/no/such/folder"}) {
+        SCOPED_TRACE(runtimeValue ? runtimeValue : "(unset)");
+        if (runtimeValue)
+            setenv("XDG_RUNTIME_DIR", runtimeValue, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        CSingleInstanceGuard guard(NAME, fallback.c_str());
+        EXPECT_TRUE(guard.isGuarded());
+        EXPECT_EQ(lockIn(fallback), guard.getLockPath().c_str());
+    }
+}
+
+// Refusing to start because no lock could be made would lock the player out;
+// the game runs unguarded and says so.
+TEST_F(CSingleInstanceGuardTest, ALockThatCannotBeMadeLogsAndRunsUnguarded)
+{
+    const std::string elsewhere = fallback + "/target";
+    const struct {
+        const char* what;
+        bool directoryInTheWay;
+        bool symlinkInTheWay;
+    } cases[] = {
+        {"a folder where the lock file should be", true, false},
+        {"a symbolic link where the lock file should be", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        for (const std::string& folder : {runtime, fallback}) {
+            rmdir(lockIn(folder).c_str());
+            unlink(lockIn(folder).c_str());
+            if (c.directoryInTheWay) {
+                ASSERT_EQ(0, mkdir(lockIn(folder).c_str(), 0700));
+            }
+            if (c.symlinkInTheWay) {
+                ASSERT_EQ(0, symlink(elsewhere.c_str(), lockIn(folder).c_str()));
+            }
+        }
+        CSingleInstanceGuard guard(NAME, fallback.c_str());
+        EXPECT_FALSE(guard.isAnotherInstanceRunning());
+        EXPECT_FALSE(guard.isGuarded());
+        EXPECT_FALSE(guard.setWindowHandle(1));
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ("2 Could not create the instance lock; running unguarded | " + lockIn(fallback), lines[0]);
+        EXPECT_NE(0, access(elsewhere.c_str(), F_OK)) << "the link was followed";
+    }
+
+    unsetenv("XDG_RUNTIME_DIR");
+    lines.clear();
+    CSingleInstanceGuard noFolder(NAME, nullptr);
+    EXPECT_FALSE(noFolder.isAnotherInstanceRunning());
+    EXPECT_FALSE(noFolder.isGuarded());
+    EXPECT_EQ(1u, lines.size());
+}
+
+TEST_F(CSingleInstanceGuardTest, NamesBecomePlainFileNames)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Quorvane Game Instance", "Quorvane_Game_Instance.lock"},
+        {"../../etc/passwd", ".._.._etc_passwd.lock"},
+        {"a/b", "a_b.lock"},
+        {"", "instance.lock"},
+        {"..", "instance.lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSingleInstanceGuard guard(c.name, fallback.c_str());
+        EXPECT_EQ(runtime + "/" + c.file, guard.getLockPath().c_str());
+        EXPECT_TRUE(guard.isGuarded());
+    }
+}
+
+} // namespace
+} // namespace corvado
