@@ -1,0 +1,189 @@
+#include "engine/platform/CImageLoaderRegistry.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/CImage.h"
+#include "engine/platform/CIrrFileAdapters.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IWriteFile.h"
+
+#include <irrlicht/IImageLoader.h>
+#include <irrlicht/IImageWriter.h>
+#include <irrlicht/IVideoDriver.h>
+#include <irrlicht/IrrlichtDevice.h>
+#include <irrlicht/coreutil.h>
+#include <irrlicht/irrlicht.h>
+
+namespace corvado {
+
+namespace {
+
+// The registry's loaders and writers, in their order, by the extension that
+// picks each out of the NULL driver's list.
+const c8* const LOADER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "wal", "ppm"};
+const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
+
+const u32 FULL_QUALITY = 100;
+
+// The engine writes no PCX files: a PCX name is accepted, nothing is written
+// and the write reports failure.
+class CPcxStandInWriter : public video::IImageWriter {
+public:
+    bool isAWriteableFileExtension(const irr::io::path& fileName) const override
+    {
+        return irr::core::hasFileExtension(fileName, "pcx");
+    }
+
+    bool writeImage(irr::io::IWriteFile* file, video::IImage* image, u32 param) const override
+    {
+        CEngineLog::Instance().log("PCX writer not yet implemented. Image not written.", file->getFileName().c_str(),
+                                   1);
+        return false;
+    }
+};
+
+template <class T, class Accepts>
+T* pick(u32 count, T* (*get)(video::IVideoDriver*, u32), video::IVideoDriver* driver, const std::vector<T*>& taken,
+        Accepts accepts)
+{
+    // From the last to the first: the order in which Irrlicht itself asks them.
+    for (u32 i = count; i-- > 0;) {
+        T* candidate = get(driver, i);
+        if (!candidate || !accepts(candidate))
+            continue;
+        bool already = false;
+        for (T* t : taken)
+            already = already || t == candidate;
+        if (!already)
+            return candidate;
+    }
+    return nullptr;
+}
+
+video::IImageLoader* loaderAt(video::IVideoDriver* driver, u32 i)
+{
+    return driver->getImageLoader(i);
+}
+
+video::IImageWriter* writerAt(video::IVideoDriver* driver, u32 i)
+{
+    return driver->getImageWriter(i);
+}
+
+s32 severityOf(irr::ELOG_LEVEL level)
+{
+    switch (level) {
+    case irr::ELL_WARNING:
+        return 1;
+    case irr::ELL_ERROR:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool CImageLoaderRegistry::CLogForwarder::OnEvent(const irr::SEvent& event)
+{
+    if (event.EventType != irr::EET_LOG_TEXT_EVENT)
+        return false;
+    CEngineLog::Instance().log(event.LogEvent.Text ? event.LogEvent.Text : "", "", severityOf(event.LogEvent.Level));
+    return true;
+}
+
+CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
+{
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = video::EDT_NULL;
+    parameters.EventReceiver = &logForwarder;
+    device = irr::createDeviceEx(parameters);
+    if (!device) {
+        CEngineLog::Instance().log("Could not create the image device", "", 2);
+        return;
+    }
+    video::IVideoDriver* driver = device->getVideoDriver();
+
+    for (const c8* extension : LOADER_EXTENSIONS) {
+        const irr::io::path probe = irr::io::path("image.") + extension;
+        video::IImageLoader* loader =
+            pick(driver->getImageLoaderCount(), &loaderAt, driver, loaders,
+                 [&](video::IImageLoader* candidate) { return candidate->isALoadableFileExtension(probe); });
+        if (!loader)
+            continue;
+        loader->grab();
+        loaders.push_back(loader);
+    }
+    for (const c8* extension : WRITER_EXTENSIONS) {
+        const irr::io::path probe = irr::io::path("image.") + extension;
+        video::IImageWriter* writer = nullptr;
+        if (irr::core::hasFileExtension(probe, "pcx")) {
+            writer = new CPcxStandInWriter;
+        } else {
+            writer = pick(driver->getImageWriterCount(), &writerAt, driver, writers,
+                          [&](video::IImageWriter* candidate) { return candidate->isAWriteableFileExtension(probe); });
+            if (!writer)
+                continue;
+            writer->grab();
+        }
+        writers.push_back(writer);
+    }
+}
+
+CImageLoaderRegistry::~CImageLoaderRegistry()
+{
+    for (video::IImageLoader* loader : loaders)
+        loader->drop();
+    for (video::IImageWriter* writer : writers)
+        writer->drop();
+    if (device)
+        device->drop();
+}
+
+video::IVideoDriver* CImageLoaderRegistry::getNullDriver() const
+{
+    return device ? device->getVideoDriver() : nullptr;
+}
+
+CImage* CImageLoaderRegistry::loadImage(IReadFile* file, const CContentKey& key) const
+{
+    if (!file)
+        return nullptr;
+    const core::stringc& fileName = file->getFileName();
+    CIrrReadFileAdapter* source = new CIrrReadFileAdapter(file);
+    video::IImage* image = nullptr;
+    std::vector<bool> triedByName(loaders.size(), false);
+    for (size_t i = 0; i < loaders.size() && !image; ++i) {
+        if (!loaders[i]->isALoadableFileExtension(fileName))
+            continue;
+        triedByName[i] = true;
+        if (file->seek(0))
+            image = loaders[i]->loadImage(source);
+    }
+    for (size_t i = 0; i < loaders.size() && !image; ++i) {
+        // A loader that failed on this file by its name fails again the same
+        // way; asking twice would only log its complaint twice.
+        if (triedByName[i])
+            continue;
+        if (!file->seek(0) || !loaders[i]->isALoadableFileFormat(source) || !file->seek(0))
+            continue;
+        image = loaders[i]->loadImage(source);
+    }
+    source->drop();
+    return image ? new CImage(image, key) : nullptr;
+}
+
+bool CImageLoaderRegistry::writeImage(IWriteFile* file, video::IImage* image, s32 quality) const
+{
+    if (!file || !image)
+        return false;
+    const u32 param = quality < 0 ? FULL_QUALITY : u32(quality);
+    const core::stringc& fileName = file->getFileName();
+    CIrrWriteFileAdapter* target = new CIrrWriteFileAdapter(file);
+    bool written = false;
+    for (size_t i = 0; i < writers.size() && !written; ++i)
+        written = writers[i]->isAWriteableFileExtension(fileName) && writers[i]->writeImage(target, image, param);
+    target->drop();
+    return written;
+}
+
+} // namespace corvado

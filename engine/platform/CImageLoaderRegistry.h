@@ -1,0 +1,72 @@
+#pragma once
+// The process-wide list of image loaders and writers: every image the engine
+// reads from a file and every image it writes goes through it. The loaders and
+// writers are Irrlicht's own, taken from an Irrlicht NULL device that the
+// registry creates on first use, so they work before any window exists. Main
+// thread only.
+#include "engine/core/CSingleton.h"
+#include "engine/core/IEventHandler.h"
+
+#include <irrlicht/IEventReceiver.h>
+
+#include <vector>
+
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IImage;
+class IImageLoader;
+class IImageWriter;
+class IVideoDriver;
+} // namespace video
+} // namespace irr
+
+namespace corvado {
+
+class CContentKey;
+class CImage;
+class IReadFile;
+class IWriteFile;
+
+class CImageLoaderRegistry : public IEventHandler {
+public:
+    static CImageLoaderRegistry& Instance() { return CSingleton<CImageLoaderRegistry>::Instance(); }
+
+    // Quality that stands for "none given": JPEG is then written at 100.
+    static const s32 DEFAULT_QUALITY = -1;
+
+    CImageLoaderRegistry();
+    ~CImageLoaderRegistry() override;
+
+    // The image in the file, with key attached, or null. Loaders whose
+    // extension test accepts the file's name try first, in order; then every
+    // other loader whose content test recognises the file, in order. The file
+    // is rewound before every test and load. The caller drops the result.
+    CImage* loadImage(IReadFile* file, const CContentKey& key) const;
+
+    // Writes image with the first writer, in order, whose extension test
+    // accepts the file's name and that succeeds. quality goes to the writer
+    // (JPEG: 1 to 100), DEFAULT_QUALITY meaning 100.
+    bool writeImage(IWriteFile* file, video::IImage* image, s32 quality = DEFAULT_QUALITY) const;
+
+    u32 getLoaderCount() const { return u32(loaders.size()); }
+    u32 getWriterCount() const { return u32(writers.size()); }
+
+    // The NULL driver behind the registry, for making images in memory
+    // (createImage); lent, null when Irrlicht could not make the device.
+    video::IVideoDriver* getNullDriver() const;
+
+private:
+    // Irrlicht's log lines go to the engine log, not to standard output.
+    class CLogForwarder : public irr::IEventReceiver {
+    public:
+        bool OnEvent(const irr::SEvent& event) override;
+    };
+
+    CLogForwarder logForwarder; // outlives the device, which calls it
+    irr::IrrlichtDevice* device;
+    std::vector<video::IImageLoader*> loaders; // one Irrlicht reference each
+    std::vector<video::IImageWriter*> writers; // one Irrlicht reference each
+};
+
+} // namespace corvado

@@ -1,0 +1,198 @@
+#include "engine/platform/CQuadBatch.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/C2DMeshBuffer.h"
+
+#include <irrlicht/IVideoDriver.h>
+
+#include <cstring>
+
+namespace corvado {
+
+namespace {
+
+const u32 QUAD_TABLE_QUADS = CQuadBatch::MAX_INDICES / 6;
+
+// Lists can be joined into one draw; strips, fans and loops cannot (the join
+// would add primitives between the two pieces).
+bool isList(irr::scene::E_PRIMITIVE_TYPE type)
+{
+    switch (type) {
+    case irr::scene::EPT_POINTS:
+    case irr::scene::EPT_POINT_SPRITES:
+    case irr::scene::EPT_LINES:
+    case irr::scene::EPT_TRIANGLES:
+    case irr::scene::EPT_QUADS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CQuadBatch::CQuadBatch(video::IVideoDriver* videoDriver)
+    : driver(videoDriver), material(C2DMaterials::alphaBlended()), primitiveType(irr::scene::EPT_TRIANGLES),
+      quadMode(true), primitiveCount(0), vertices(new video::S3DVertex[MAX_VERTICES]), vertexCount(0),
+      indices(new u16[MAX_INDICES]), indexCount(0), quadIndices(new u16[MAX_INDICES])
+{
+    for (u32 q = 0; q < QUAD_TABLE_QUADS; ++q) {
+        const u16 base = static_cast<u16>(4 * q);
+        u16* entry = quadIndices + 6 * q;
+        entry[0] = base;
+        entry[1] = static_cast<u16>(base + 1);
+        entry[2] = static_cast<u16>(base + 2);
+        entry[3] = base;
+        entry[4] = static_cast<u16>(base + 2);
+        entry[5] = static_cast<u16>(base + 3);
+    }
+}
+
+CQuadBatch::~CQuadBatch()
+{
+    delete[] vertices;
+    delete[] indices;
+    delete[] quadIndices;
+}
+
+void CQuadBatch::begin()
+{
+    setScreenTransforms();
+    empty();
+}
+
+void CQuadBatch::end()
+{
+    flush();
+}
+
+void CQuadBatch::flush()
+{
+    if (primitiveCount != 0)
+        draw(material, vertices, vertexCount, quadMode ? quadIndices : indices, primitiveCount, primitiveType);
+    empty();
+}
+
+void CQuadBatch::addQuad(const SQuad& quad)
+{
+    if (quad.material)
+        appendQuad(*quad.material, quad.vertices);
+}
+
+void CQuadBatch::addQuad(const video::SMaterial* quadMaterial, const core::vector2df& p0, const core::vector2df& p1,
+                         const core::vector2df& p2, const core::vector2df& p3, const core::vector2df& t0,
+                         const core::vector2df& t1, const core::vector2df& t2, const core::vector2df& t3, f32 z,
+                         video::SColor colour)
+{
+    if (!quadMaterial)
+        return;
+    const core::vector2df* corners[4] = {&p0, &p1, &p2, &p3};
+    const core::vector2df* coordinates[4] = {&t0, &t1, &t2, &t3};
+    video::S3DVertex built[4];
+    for (u32 i = 0; i < 4; ++i)
+        built[i] = video::S3DVertex(corners[i]->X, corners[i]->Y, z, 0.f, 0.f, -1.f, colour, coordinates[i]->X,
+                                    coordinates[i]->Y);
+    appendQuad(*quadMaterial, built);
+}
+
+void CQuadBatch::appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners)
+{
+    if (!quadMode || material != quadMaterial) {
+        flush();
+        material = quadMaterial;
+        quadMode = true;
+        primitiveType = irr::scene::EPT_TRIANGLES;
+    }
+    if (vertexCount + 4 >= MAX_VERTICES)
+        flush();
+    std::memcpy(static_cast<void*>(vertices + vertexCount), corners, 4 * sizeof(video::S3DVertex));
+    vertexCount += 4;
+    indexCount += 6;
+    primitiveCount += 2;
+}
+
+void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
+{
+    if (!buffer || buffer->getPrimitiveCount() == 0)
+        return;
+    if (buffer->getPrimitiveCount() >= driver->getMaximalPrimitiveCount())
+        return;
+    if (!buffer->isDrawable()) {
+        CEngineLog::Instance().log("Mesh buffer indices do not fit its vertices or primitives", "", 2);
+        return;
+    }
+    const irr::scene::E_PRIMITIVE_TYPE type = buffer->getPrimitiveType();
+    const u32 addedVertices = buffer->getVertexCount();
+    const u32 addedIndices = buffer->getUsedIndexCount();
+    const u16* source = buffer->getIndices().const_pointer();
+
+    if (!isList(type) || addedVertices >= MAX_VERTICES || addedIndices >= MAX_INDICES) {
+        // Cannot share a draw, or would not fit even an empty batch.
+        flush();
+        draw(buffer->getMaterial(), buffer->getVertices().const_pointer(), addedVertices, source,
+             buffer->getPrimitiveCount(), type);
+        return;
+    }
+    if (quadMode || primitiveType != type || material != buffer->getMaterial()) {
+        flush();
+        material = buffer->getMaterial();
+        primitiveType = type;
+        quadMode = false;
+    }
+    if (vertexCount + addedVertices >= MAX_VERTICES || indexCount + addedIndices >= MAX_INDICES)
+        flush();
+
+    std::memcpy(static_cast<void*>(vertices + vertexCount), buffer->getVertices().const_pointer(),
+                addedVertices * sizeof(video::S3DVertex));
+    const u16 base = static_cast<u16>(vertexCount);
+    for (u32 i = 0; i < addedIndices; ++i)
+        indices[indexCount + i] = static_cast<u16>(source[i] + base);
+    vertexCount += addedVertices;
+    indexCount += addedIndices;
+    primitiveCount += buffer->getPrimitiveCount();
+}
+
+void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
+                      const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type)
+{
+    driver->setMaterial(drawMaterial);
+    if (C2DMaterials::drawsIn2D(drawMaterial)) {
+        driver->draw2DVertexPrimitiveList(drawVertices, drawVertexCount, drawIndices, drawPrimitives,
+                                          video::EVT_STANDARD, type, video::EIT_16BIT);
+    } else {
+        // Irrlicht's 2D drawing knows one blend function only; this material
+        // needs its own, which the 3D path applies.
+        setScreenTransforms();
+        driver->drawVertexPrimitiveList(drawVertices, drawVertexCount, drawIndices, drawPrimitives,
+                                        video::EVT_STANDARD, type, video::EIT_16BIT);
+    }
+    ++statistics.drawCalls;
+    statistics.primitives += drawPrimitives;
+}
+
+void CQuadBatch::setScreenTransforms()
+{
+    const core::dimension2d<u32>& size = driver->getCurrentRenderTargetSize();
+    const f32 width = size.Width ? f32(size.Width) : 1.f;
+    const f32 height = size.Height ? f32(size.Height) : 1.f;
+    // The same projection as Irrlicht's own 2D drawing, so that both paths put
+    // a vertex on the same pixel: y down, depth -1 to 1.
+    core::matrix4 projection(core::matrix4::EM4CONST_NOTHING);
+    projection.buildProjectionMatrixOrthoLH(width, -height, -1.f, 1.f);
+    projection.setTranslation(core::vector3df(-1.f, 1.f, 0.f));
+    // Irrlicht's OpenGL 2D drawing shifts by 0.375 pixels to hit pixel centres.
+    core::matrix4 view;
+    view.setTranslation(core::vector3df(0.375f, 0.375f, 0.f));
+    driver->setTransform(video::ETS_PROJECTION, projection);
+    driver->setTransform(video::ETS_VIEW, view);
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+}
+
+void CQuadBatch::empty()
+{
+    vertexCount = 0;
+    indexCount = 0;
+    primitiveCount = 0;
+}
+
+} // namespace corvado

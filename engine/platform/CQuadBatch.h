@@ -1,0 +1,102 @@
+#pragma once
+// Collects textured 2D quads and small meshes of one material and draws each
+// run with one driver call. One per video driver, owned by the device beside
+// the driver (which must outlive it). Main thread only.
+#include "engine/core/IReferenceCounted.h"
+#include "engine/platform/C2DMaterials.h"
+
+#include <irrlicht/EPrimitiveTypes.h>
+#include <irrlicht/S3DVertex.h>
+
+namespace irr {
+namespace video {
+class IVideoDriver;
+}
+} // namespace irr
+
+namespace corvado {
+
+class C2DMeshBuffer;
+
+// A quad as a sprite hands it over: its material (lent for the call) and its
+// corners top left, top right, bottom right, bottom left.
+struct SQuad {
+    const video::SMaterial* material;
+    video::S3DVertex vertices[4];
+};
+
+class CQuadBatch : public virtual IReferenceCounted {
+public:
+    // Capacities in vertices and indices. A draw of quads holds at most 1023 of
+    // them: adding the 1024th quad flushes first.
+    static const u32 MAX_VERTICES = 4096;
+    static const u32 MAX_INDICES = 6144;
+
+    // Draw calls and primitives handed to the driver since construction or
+    // the last resetStatistics.
+    struct SStatistics {
+        u32 drawCalls = 0;
+        u32 primitives = 0;
+    };
+
+    explicit CQuadBatch(video::IVideoDriver* videoDriver);
+    ~CQuadBatch() override;
+    CQuadBatch(const CQuadBatch&) = delete;
+    CQuadBatch& operator=(const CQuadBatch&) = delete;
+
+    // Puts the driver's transforms in screen space (an orthographic projection
+    // of the current render target, pixel (0, 0) top left, identity view and
+    // world) and empties the batch without drawing.
+    virtual void begin();
+    virtual void end();
+    // Draws what the batch holds, if anything, and empties it.
+    virtual void flush();
+    // Ignored without a material. A material other than the batch's (compared
+    // by value) flushes first.
+    virtual void addQuad(const SQuad& quad);
+    virtual void addQuad(const video::SMaterial* material, const core::vector2df& p0, const core::vector2df& p1,
+                         const core::vector2df& p2, const core::vector2df& p3, const core::vector2df& t0,
+                         const core::vector2df& t1, const core::vector2df& t2, const core::vector2df& t3, f32 z,
+                         video::SColor colour);
+    // Appends the buffer's used indices, rebased onto the vertices already in
+    // the batch. Lists of points, lines, triangles and quads of one material
+    // share a draw; strips, fans and loops, and buffers too large for the
+    // batch, are drawn on their own at once. A buffer whose indices do not fit
+    // its vertices or primitive count is refused with a log line.
+    virtual void addMeshBuffer(const C2DMeshBuffer* buffer);
+
+    const SStatistics& getStatistics() const { return statistics; }
+    void resetStatistics() { statistics = SStatistics(); }
+
+    // What the batch holds and has not drawn yet.
+    const video::SMaterial& getMaterial() const { return material; }
+    bool isQuadMode() const { return quadMode; }
+    irr::scene::E_PRIMITIVE_TYPE getPrimitiveType() const { return primitiveType; }
+    u32 getPrimitiveCount() const { return primitiveCount; }
+    u32 getVertexCount() const { return vertexCount; }
+    const video::S3DVertex* getVertices() const { return vertices; }
+    // The batch's own indices (mesh geometry); quads use the fixed table.
+    u32 getIndexCount() const { return indexCount; }
+    const u16* getIndices() const { return indices; }
+
+private:
+    void appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners);
+    void draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
+              const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);
+    void setScreenTransforms();
+    void empty();
+
+    video::IVideoDriver* driver;
+    video::SMaterial material;
+    irr::scene::E_PRIMITIVE_TYPE primitiveType;
+    bool quadMode;
+    u32 primitiveCount;
+    video::S3DVertex* vertices;
+    u32 vertexCount;
+    u16* indices;
+    u32 indexCount;
+    u16* quadIndices;
+    SStatistics statistics;
+};
+
+} // namespace corvado

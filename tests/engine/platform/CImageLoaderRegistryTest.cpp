@@ -1,0 +1,201 @@
+#include "engine/platform/CImageLoaderRegistry.h"
+
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CImage.h"
+#include "engine/platform/CMemoryReadFile.h"
+#include "engine/platform/CMemoryWriteFile.h"
+#include "tests/engine/platform/TestFiles.h"
+
+#include <irrlicht/IImage.h>
+#include <irrlicht/IVideoDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace corvado {
+namespace {
+
+using testing::CLogCapture;
+
+const u32 SIDE = 16;
+const video::SColor LEFT(255, 200, 40, 30);
+const video::SColor RIGHT(255, 20, 60, 220);
+
+// An image whose left half and right half differ, so a loaded copy shows it
+// is the same picture and not just the same size.
+video::IImage* makeImage()
+{
+    video::IVideoDriver* driver = CImageLoaderRegistry::Instance().getNullDriver();
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(SIDE, SIDE));
+    for (u32 y = 0; y < SIDE; ++y)
+        for (u32 x = 0; x < SIDE; ++x)
+            image->setPixel(x, y, x < SIDE / 2 ? LEFT : RIGHT);
+    return image;
+}
+
+// The bytes the registry writes for fileName, or "" when it reports failure.
+std::string writeBytes(const char* fileName, s32 quality = CImageLoaderRegistry::DEFAULT_QUALITY,
+                       bool* reported = nullptr)
+{
+    std::vector<u8> memory(256 * 1024);
+    video::IImage* image = makeImage();
+    CSharedRef<CMemoryWriteFile> file(
+        new CMemoryWriteFile(memory.data(), long(memory.size()), core::stringc(fileName), false));
+    const bool ok = CImageLoaderRegistry::Instance().writeImage(file.get(), image, quality);
+    image->drop();
+    if (reported)
+        *reported = ok;
+    return std::string(reinterpret_cast<const char*>(memory.data()), size_t(file->getPos()));
+}
+
+CImage* load(const std::string& bytes, const char* fileName)
+{
+    CSharedRef<CMemoryReadFile> file(new CMemoryReadFile(bytes.data(), long(bytes.size()), fileName, false));
+    return CImageLoaderRegistry::Instance().loadImage(file.get(), CContentKey(nullptr, fileName));
+}
+
+bool closeTo(video::SColor a, video::SColor b, s32 tolerance)
+{
+    return std::abs(s32(a.getRed()) - s32(b.getRed())) <= tolerance
+        && std::abs(s32(a.getGreen()) - s32(b.getGreen())) <= tolerance
+        && std::abs(s32(a.getBlue()) - s32(b.getBlue())) <= tolerance;
+}
+
+// A negative tolerance checks the size only: Irrlicht 1.8's PPM loader swaps
+// red and blue of the text PPM files its own writer makes.
+const s32 SIZE_ONLY = -1;
+
+void expectSamePicture(const CImage* image, s32 tolerance)
+{
+    ASSERT_NE(nullptr, image);
+    const core::dimension2d<u32> size = image->getImage()->getDimension();
+    ASSERT_EQ(SIDE, size.Width);
+    ASSERT_EQ(SIDE, size.Height);
+    if (tolerance < 0)
+        return;
+    EXPECT_TRUE(closeTo(LEFT, image->getImage()->getPixel(2, 8), tolerance));
+    EXPECT_TRUE(closeTo(RIGHT, image->getImage()->getPixel(SIDE - 3, 8), tolerance));
+}
+
+TEST(CImageLoaderRegistry, HoldsIrrlichtsLoadersAndWriters)
+{
+    const CImageLoaderRegistry& registry = CImageLoaderRegistry::Instance();
+    ASSERT_NE(nullptr, registry.getNullDriver());
+    // BMP, JPEG, TGA, PCX, PNG, WAL, PPM; writers BMP, JPEG, TGA, PCX, PNG, PPM.
+    EXPECT_EQ(7u, registry.getLoaderCount());
+    EXPECT_EQ(6u, registry.getWriterCount());
+}
+
+TEST(CImageLoaderRegistry, WrittenImagesLoadBackByTheirExtension)
+{
+    const struct {
+        const char* name;
+        s32 tolerance;
+    } cases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tga", 0}, {"a.ppm", SIZE_ONLY}, {"a.jpg", 12}, {"A.PNG", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool written = false;
+        const std::string bytes = writeBytes(c.name, CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+        ASSERT_TRUE(written);
+        ASSERT_FALSE(bytes.empty());
+        CSharedRef<CImage> image(load(bytes, c.name));
+        expectSamePicture(image.get(), c.tolerance);
+    }
+}
+
+TEST(CImageLoaderRegistry, JpegNamedLikePngIsFoundByProbingItsContent)
+{
+    const std::string jpeg = writeBytes("shot.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    CLogCapture log;
+    CSharedRef<CImage> image(load(jpeg, "textures/picture.png"));
+    expectSamePicture(image.get(), 12);
+    EXPECT_EQ(core::stringc("textures/picture.png"), image->getKey().getName());
+    EXPECT_EQ(CContentKey(nullptr, "textures/picture.png").nameId, image->getKey().nameId);
+}
+
+TEST(CImageLoaderRegistry, UnknownExtensionIsLoadedByContent)
+{
+    const struct {
+        const char* written;
+        const char* readAs;
+        s32 tolerance;
+    } cases[] = {
+        {"a.png", "picture.dat", 0},
+        {"a.bmp", "picture.xyz", 0},
+        {"a.jpg", "picture", 12},
+        {"a.ppm", "folder.v2/picture", SIZE_ONLY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readAs);
+        CSharedRef<CImage> image(load(writeBytes(c.written), c.readAs));
+        expectSamePicture(image.get(), c.tolerance);
+    }
+}
+
+TEST(CImageLoaderRegistry, UnreadableContentGivesNull)
+{
+    const std::string png = writeBytes("a.png");
+    const std::string jpeg = writeBytes("a.jpg");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty.png", ""},
+        {"noise.png", std::string(300, '\x5a')},
+        {"noise.dat", std::string(300, '\x5a')},
+        {"half.png", png.substr(0, png.size() / 2)},
+        {"header.png", png.substr(0, 12)},
+        {"header.jpg", jpeg.substr(0, 12)},
+        {"header.bmp", std::string("BM") + std::string(10, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSharedRef<CImage> image(load(c.bytes, c.name));
+        EXPECT_EQ(nullptr, image.get());
+    }
+    EXPECT_EQ(nullptr, CImageLoaderRegistry::Instance().loadImage(nullptr, CContentKey()));
+}
+
+TEST(CImageLoaderRegistry, PcxWriteReportsFalseAfterTheWritersMessage)
+{
+    CLogCapture log;
+    bool written = true;
+    const std::string bytes = writeBytes("screenshots/shot.pcx", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(1u, log.count("PCX writer not yet implemented. Image not written."));
+}
+
+TEST(CImageLoaderRegistry, JpegWithoutQualityIsWrittenAtFullQuality)
+{
+    const std::string none = writeBytes("a.jpg");
+    ASSERT_FALSE(none.empty());
+    EXPECT_EQ(writeBytes("a.jpg", 100), none);
+    EXPECT_NE(writeBytes("a.jpg", 50), none);
+    EXPECT_LT(writeBytes("a.jpg", 50).size(), none.size());
+}
+
+TEST(CImageLoaderRegistry, WritingFailsWithoutAWriterOrImage)
+{
+    bool written = true;
+    writeBytes("a.gif", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    EXPECT_FALSE(written);
+    writeBytes("noextension", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    EXPECT_FALSE(written);
+
+    std::vector<u8> memory(64);
+    CSharedRef<CMemoryWriteFile> file(new CMemoryWriteFile(memory.data(), long(memory.size()), "a.png", false));
+    EXPECT_FALSE(CImageLoaderRegistry::Instance().writeImage(file.get(), nullptr));
+    video::IImage* image = makeImage();
+    EXPECT_FALSE(CImageLoaderRegistry::Instance().writeImage(nullptr, image));
+    // 64 bytes hold no 16x16 PNG: the cut-short write is a failure.
+    EXPECT_FALSE(CImageLoaderRegistry::Instance().writeImage(file.get(), image));
+    image->drop();
+}
+
+} // namespace
+} // namespace corvado

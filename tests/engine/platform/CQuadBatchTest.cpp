@@ -1,0 +1,326 @@
+#include "engine/platform/CQuadBatch.h"
+
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/C2DMeshBuffer.h"
+#include "tests/engine/platform/TestFiles.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <gtest/gtest.h>
+
+namespace corvado {
+namespace {
+
+using testing::CLogCapture;
+
+// Irrlicht's log stays out of the test output.
+class CQuietReceiver : public irr::IEventReceiver {
+public:
+    bool OnEvent(const irr::SEvent& event) override { return event.EventType == irr::EET_LOG_TEXT_EVENT; }
+};
+
+// A batch on Irrlicht's NULL driver, which counts the primitives it is given.
+class CQuadBatchOnNullDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_NULL;
+        parameters.EventReceiver = &quiet;
+        device = irr::createDeviceEx(parameters);
+        ASSERT_NE(nullptr, device);
+        driver = device->getVideoDriver();
+        batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
+        additive = C2DMaterials::additive();
+    }
+    void TearDown() override
+    {
+        batch = CSharedRef<CQuadBatch>();
+        if (device)
+            device->drop();
+    }
+
+    void addQuad(const video::SMaterial& material, f32 x = 0.f)
+    {
+        batch->addQuad(&material, {x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.f,
+                       video::SColor(255, 255, 255, 255));
+    }
+
+    // Primitives the driver drew between beginScene and endScene.
+    u32 driverPrimitivesOf(void (*draw)(CQuadBatch&))
+    {
+        driver->beginScene(true, true, video::SColor(0));
+        draw(*batch);
+        driver->endScene();
+        return driver->getPrimitiveCountDrawn(0);
+    }
+
+    CQuietReceiver quiet;
+    irr::IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    CSharedRef<CQuadBatch> batch;
+    video::SMaterial alpha = C2DMaterials::alphaBlended();
+    video::SMaterial additive;
+};
+
+// A mesh of `quads` squares with its own corner indices and colour.
+C2DMeshBuffer* makeMesh(u32 quads, video::SColor colour, f32 x)
+{
+    C2DMeshBuffer* mesh = new C2DMeshBuffer;
+    for (u32 q = 0; q < quads; ++q) {
+        const f32 left = x + 10.f * q;
+        mesh->getVertices().push_back(video::S3DVertex(left, 0, 0, 0, 0, -1, colour, 0, 0));
+        mesh->getVertices().push_back(video::S3DVertex(left + 8, 0, 0, 0, 0, -1, colour, 1, 0));
+        mesh->getVertices().push_back(video::S3DVertex(left + 8, 8, 0, 0, 0, -1, colour, 1, 1));
+        mesh->getVertices().push_back(video::S3DVertex(left, 8, 0, 0, 0, -1, colour, 0, 1));
+        const u16 base = u16(4 * q);
+        const u16 corners[] = {0, 1, 2, 0, 2, 3};
+        for (u16 corner : corners)
+            mesh->getIndices().push_back(u16(base + corner));
+    }
+    mesh->setPrimitiveCount(2 * quads);
+    return mesh;
+}
+
+TEST_F(CQuadBatchOnNullDriver, ThousandAndTwentyFourQuadsOfOneMaterialMakeTwoDraws)
+{
+    batch->begin();
+    for (u32 i = 0; i < 1023; ++i)
+        addQuad(alpha, f32(i));
+    EXPECT_EQ(0u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(4092u, batch->getVertexCount());
+
+    addQuad(alpha);
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(2046u, batch->getStatistics().primitives); // the first draw: 1023 quads
+    EXPECT_EQ(2u, batch->getPrimitiveCount());
+
+    batch->end();
+    EXPECT_EQ(2u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(2048u, batch->getStatistics().primitives);
+    EXPECT_EQ(0u, batch->getVertexCount());
+}
+
+TEST_F(CQuadBatchOnNullDriver, TheDriverReceivesEveryPrimitive)
+{
+    EXPECT_EQ(2048u * 3, driverPrimitivesOf([](CQuadBatch& b) {
+                  const video::SMaterial& material = C2DMaterials::alphaBlended();
+                  b.begin();
+                  for (u32 i = 0; i < 3 * 1024; ++i)
+                      b.addQuad(&material, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.f,
+                                video::SColor(255, 255, 255, 255));
+                  b.end();
+              }));
+    // ceil(3072 / 1023) draws.
+    EXPECT_EQ(4u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, AlternatingMaterialsMakeOneDrawPerQuad)
+{
+    batch->begin();
+    for (u32 i = 0; i < 10; ++i)
+        addQuad(i % 2 ? additive : alpha);
+    batch->end();
+    EXPECT_EQ(10u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(20u, batch->getStatistics().primitives);
+}
+
+TEST_F(CQuadBatchOnNullDriver, EqualMaterialsShareADrawWhereverTheyLive)
+{
+    std::vector<video::SMaterial> copies(10, C2DMaterials::alphaBlended());
+    batch->begin();
+    for (const video::SMaterial& material : copies)
+        addQuad(material);
+    batch->end();
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, VertexBlockKeepsItsCornersAndNullMaterialIsIgnored)
+{
+    SQuad quad;
+    quad.material = &additive;
+    for (u32 i = 0; i < 4; ++i)
+        quad.vertices[i] = video::S3DVertex(f32(i), f32(10 + i), 0.5f, 0, 0, -1, video::SColor(i), 0.1f * i, 0.2f);
+    batch->begin();
+    batch->addQuad(quad);
+    ASSERT_EQ(4u, batch->getVertexCount());
+    EXPECT_TRUE(batch->isQuadMode());
+    EXPECT_EQ(E2DMT_ADDITIVE, C2DMaterials::typeOf(batch->getMaterial()));
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_TRUE(batch->getVertices()[i] == quad.vertices[i]);
+
+    quad.material = nullptr;
+    batch->addQuad(quad);
+    batch->addQuad(nullptr, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.f, video::SColor(0));
+    EXPECT_EQ(4u, batch->getVertexCount());
+    EXPECT_EQ(0u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, CornerFormBuildsTheVertices)
+{
+    batch->addQuad(&alpha, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.8f},
+                   0.25f, video::SColor(0x80402010));
+    ASSERT_EQ(4u, batch->getVertexCount());
+    const video::S3DVertex& third = batch->getVertices()[2];
+    EXPECT_EQ(core::vector3df(5, 6, 0.25f), third.Pos);
+    EXPECT_EQ(core::vector2df(0.5f, 0.6f), third.TCoords);
+    EXPECT_EQ(video::SColor(0x80402010), third.Color);
+}
+
+TEST_F(CQuadBatchOnNullDriver, BeginEmptiesWithoutDrawingAndEmptyFlushDrawsNothing)
+{
+    addQuad(alpha);
+    batch->begin();
+    EXPECT_EQ(0u, batch->getVertexCount());
+    batch->flush();
+    batch->end();
+    EXPECT_EQ(0u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, TwoMeshBuffersInARowShareOneDrawWithRebasedIndices)
+{
+    CSharedRef<C2DMeshBuffer> first(makeMesh(1, video::SColor(255, 255, 0, 0), 0));
+    CSharedRef<C2DMeshBuffer> second(makeMesh(2, video::SColor(255, 0, 255, 0), 100));
+    batch->begin();
+    batch->addMeshBuffer(first.get());
+    batch->addMeshBuffer(second.get());
+    EXPECT_FALSE(batch->isQuadMode());
+    ASSERT_EQ(12u, batch->getVertexCount());
+    ASSERT_EQ(18u, batch->getIndexCount());
+    EXPECT_EQ(6u, batch->getPrimitiveCount());
+    const u16 expected[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
+    for (u32 i = 0; i < 18; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i], batch->getIndices()[i]);
+    }
+    // Each triangle takes its own buffer's vertices: the colours tell.
+    for (u32 t = 0; t < 6; ++t)
+        for (u32 k = 0; k < 3; ++k)
+            EXPECT_EQ(t < 2 ? 255u : 0u, batch->getVertices()[batch->getIndices()[3 * t + k]].Color.getRed());
+    batch->end();
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(6u, batch->getStatistics().primitives);
+}
+
+TEST_F(CQuadBatchOnNullDriver, MeshBufferTakesOnlyTheIndicesItsPrimitivesUse)
+{
+    // A mesh that shrank keeps its old indices past the used ones.
+    CSharedRef<C2DMeshBuffer> shrunk(makeMesh(3, video::SColor(255, 255, 0, 0), 0));
+    shrunk->setPrimitiveCount(2);
+    CSharedRef<C2DMeshBuffer> next(makeMesh(1, video::SColor(255, 0, 255, 0), 100));
+    batch->addMeshBuffer(shrunk.get());
+    batch->addMeshBuffer(next.get());
+    ASSERT_EQ(12u, batch->getIndexCount());
+    EXPECT_EQ(4u, batch->getPrimitiveCount());
+    EXPECT_EQ(12u, batch->getIndices()[6]); // the second mesh's first vertex
+}
+
+TEST_F(CQuadBatchOnNullDriver, ModeMaterialAndTypeChangesSeparateDraws)
+{
+    CSharedRef<C2DMeshBuffer> mesh(makeMesh(1, video::SColor(255, 255, 255, 255), 0));
+    CSharedRef<C2DMeshBuffer> other(makeMesh(1, video::SColor(255, 255, 255, 255), 0));
+    other->getMaterial() = additive;
+    CSharedRef<C2DMeshBuffer> lines(makeMesh(1, video::SColor(255, 255, 255, 255), 0));
+    lines->setPrimitiveType(irr::scene::EPT_LINES);
+    lines->setPrimitiveCount(3);
+
+    batch->begin();
+    addQuad(alpha);
+    batch->addMeshBuffer(mesh.get());  // quads -> mesh: flush
+    batch->addMeshBuffer(other.get()); // material: flush
+    batch->addMeshBuffer(lines.get()); // primitive type: flush
+    addQuad(alpha);                    // mesh -> quads: flush
+    batch->end();
+    EXPECT_EQ(5u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(2u + 2 + 2 + 3 + 2, batch->getStatistics().primitives);
+}
+
+TEST_F(CQuadBatchOnNullDriver, StripsAndFansAreDrawnOnTheirOwn)
+{
+    C2DMeshBuffer fan;
+    for (u16 i = 0; i < 5; ++i) {
+        fan.getVertices().push_back(video::S3DVertex());
+        fan.getIndices().push_back(i);
+    }
+    fan.setPrimitiveType(irr::scene::EPT_TRIANGLE_FAN);
+    fan.setPrimitiveCount(3);
+    batch->begin();
+    addQuad(alpha);
+    batch->addMeshBuffer(&fan);
+    batch->addMeshBuffer(&fan);
+    EXPECT_EQ(3u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(0u, batch->getVertexCount());
+    batch->end();
+    EXPECT_EQ(3u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, MeshBuffersFlushAtTheCapacities)
+{
+    // 1000 quads: 4000 vertices, 6000 indices. A second one fits neither.
+    CSharedRef<C2DMeshBuffer> big(makeMesh(1000, video::SColor(255, 255, 255, 255), 0));
+    CSharedRef<C2DMeshBuffer> small(makeMesh(24, video::SColor(255, 255, 255, 255), 0));
+    batch->begin();
+    batch->addMeshBuffer(big.get());
+    batch->addMeshBuffer(small.get()); // 4096 vertices would reach the capacity
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(96u, batch->getVertexCount());
+    batch->end();
+    EXPECT_EQ(2u, batch->getStatistics().drawCalls);
+
+    // Few vertices, many indices: the index capacity decides.
+    C2DMeshBuffer dense;
+    for (u16 i = 0; i < 3; ++i)
+        dense.getVertices().push_back(video::S3DVertex());
+    for (u32 i = 0; i < 3 * 1100; ++i)
+        dense.getIndices().push_back(u16(i % 3));
+    dense.setPrimitiveCount(1100);
+    batch->resetStatistics();
+    batch->addMeshBuffer(&dense);
+    EXPECT_EQ(3300u, batch->getIndexCount());
+    batch->addMeshBuffer(&dense); // 6600 indices
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(3300u, batch->getIndexCount());
+}
+
+TEST_F(CQuadBatchOnNullDriver, MeshBufferLargerThanTheBatchIsDrawnDirectly)
+{
+    CSharedRef<C2DMeshBuffer> huge(makeMesh(1500, video::SColor(255, 255, 255, 255), 0)); // 6000 vertices
+    CSharedRef<C2DMeshBuffer> small(makeMesh(1, video::SColor(255, 255, 255, 255), 0));
+    batch->begin();
+    batch->addMeshBuffer(small.get());
+    batch->addMeshBuffer(huge.get());
+    // What the batch held is drawn first, then the huge buffer by itself.
+    EXPECT_EQ(2u, batch->getStatistics().drawCalls);
+    EXPECT_EQ(2u + 3000, batch->getStatistics().primitives);
+    EXPECT_EQ(0u, batch->getVertexCount());
+    batch->addMeshBuffer(small.get());
+    batch->end();
+    EXPECT_EQ(3u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, UndrawableOrEmptyMeshBuffersAreRefused)
+{
+    CSharedRef<C2DMeshBuffer> badIndex(makeMesh(2, video::SColor(255, 255, 255, 255), 0));
+    badIndex->getIndices()[4] = 8; // past its 8 vertices
+    CSharedRef<C2DMeshBuffer> tooManyPrimitives(makeMesh(2, video::SColor(255, 255, 255, 255), 0));
+    tooManyPrimitives->setPrimitiveCount(5);
+    CSharedRef<C2DMeshBuffer> empty(makeMesh(2, video::SColor(255, 255, 255, 255), 0));
+    empty->setPrimitiveCount(0);
+
+    CLogCapture log;
+    batch->begin();
+    addQuad(alpha);
+    batch->addMeshBuffer(nullptr);
+    batch->addMeshBuffer(empty.get());
+    EXPECT_EQ(0u, log.errors());
+    batch->addMeshBuffer(badIndex.get());
+    batch->addMeshBuffer(tooManyPrimitives.get());
+    EXPECT_EQ(2u, log.errors());
+    EXPECT_TRUE(batch->isQuadMode());
+    EXPECT_EQ(4u, batch->getVertexCount());
+    batch->end();
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+}
+
+} // namespace
+} // namespace corvado
