@@ -1,0 +1,820 @@
+#include "engine/core/BaseNode.h"
+
+#include "engine/core/CAnimationEvent.h"
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/CKeepAlive.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataColor.h"
+#include "engine/core/CPropertyDataString.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/CPropertyDataVector3d.h"
+#include "engine/core/CRefSnapshot.h"
+#include "engine/core/TextUtils.h"
+
+#include <cmath>
+
+namespace corvado {
+
+namespace {
+
+constexpr u32 baseNodeEventMask = EEC_SYSTEM | EEC_FLOW | EEC_NODE | EEC_GAME;
+constexpr f32 degreesToRadians = 0.017453292f;
+// Tolerance of the default-value tests and of the singular-matrix test.
+constexpr f32 valueTolerance = 0.000001f;
+
+const core::vector3df zeroVector(0.f, 0.f, 0.f);
+const core::vector3df unitScale(1.f, 1.f, 1.f);
+const core::vector3df defaultBounds(100.f, 100.f, 0.f);
+const video::SColor opaqueWhite(0xFFFFFFFF);
+
+// out = a * b for the transforms of the plane: the 2x2 part and the
+// translation; depths add. The other elements of out keep their values.
+void multiply2d(const core::matrix4& a, const core::matrix4& b, core::matrix4& out)
+{
+    if (a.isIdentity()) {
+        out = b;
+        return;
+    }
+    if (b.isIdentity()) {
+        out = a;
+        return;
+    }
+    out[0] = a[0] * b[0] + a[4] * b[1];
+    out[1] = a[1] * b[0] + a[5] * b[1];
+    out[4] = a[0] * b[4] + a[4] * b[5];
+    out[5] = a[1] * b[4] + a[5] * b[5];
+    out[12] = a[0] * b[12] + a[4] * b[13] + a[12];
+    out[13] = a[1] * b[12] + a[5] * b[13] + a[13];
+    out[14] = a[14] + b[14];
+}
+
+core::vector2df transform2d(const core::matrix4& m, f32 x, f32 y)
+{
+    return core::vector2df(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
+}
+
+BaseNode& asNode(IPropertyTableOwner& owner)
+{
+    return static_cast<BaseNode&>(owner);
+}
+
+const BaseNode& asNode(const IPropertyTableOwner& owner)
+{
+    return static_cast<const BaseNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+} // namespace
+
+// ---- Construction -----------------------------------------------------------
+
+BaseNode::BaseNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : IContent(key),
+      currentState(nullptr),
+      position(zeroVector),
+      rotation(zeroVector),
+      scale(unitScale),
+      bounds(defaultBounds),
+      pivot(0.f, 0.f),
+      absoluteColor(opaqueWhite),
+      tint(opaqueWhite),
+      transformDirty(true),
+      colorDirty(true),
+      parent(nullptr),
+      sceneManager(manager),
+      scene(nullptr),
+      visible(true),
+      canBeHit(true),
+      internal(false),
+      childrenClipped(false),
+      userData(nullptr),
+      callbackDepth(0),
+      detachPending(false)
+{
+    mask |= baseNodeEventMask;
+    if (parentNode)
+        parentNode->addChild(this);
+}
+
+BaseNode::~BaseNode()
+{
+    removeAllChildren();
+    releaseStates();
+    if (userData)
+        userData->drop();
+}
+
+// ---- Class identity ---------------------------------------------------------
+
+const CPropertyTable& BaseNode::getClassPropertyTable()
+{
+    // Never freed: nodes may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(emptyPropertyTable());
+        made.push_back({"Name",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).name = propertyAsName(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::createFromStringId(asNode(owner).name);
+                        }});
+        made.push_back({"Visible",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).visible = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asNode(owner).visible);
+                        }});
+        made.push_back({"Position",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).setPosition(propertyAsVector3d(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector3d::create(asNode(owner).position);
+                        }});
+        made.push_back({"Rotation",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).setRotation(propertyAsVector3d(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector3d::create(asNode(owner).rotation);
+                        }});
+        made.push_back({"Scale",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).setScale(propertyAsVector3d(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector3d::create(asNode(owner).scale);
+                        }});
+        // Stored as given: animated bounds are not clamped.
+        made.push_back({"Bounds",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).bounds = propertyAsVector3d(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector3d::create(asNode(owner).bounds);
+                        }});
+        made.push_back({"PivotPoint",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).setPivotPoint(propertyAsVector2d(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector2d::create(asNode(owner).pivot);
+                        }});
+        made.push_back({"TintColor",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).setTintColor(propertyAsColor(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataColor::create(asNode(owner).tint);
+                        }});
+        made.push_back({"CanBeHit",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).canBeHit = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asNode(owner).canBeHit);
+                        }});
+        made.push_back({"ChildrenClipped",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asNode(owner).childrenClipped = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asNode(owner).childrenClipped);
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+BaseNode* BaseNode::clone(BaseNode* parentNode, SceneManager* manager) const
+{
+    SceneManager* used = cloneManager(manager);
+    return finishClone(new BaseNode(getContentKey(), parentNode, used), parentNode, used);
+}
+
+IContent* BaseNode::clone()
+{
+    return clone(nullptr, nullptr);
+}
+
+BaseNode* BaseNode::finishClone(BaseNode* made, BaseNode* parentNode, SceneManager* manager) const
+{
+    made->copyFrom(this, manager);
+    made->onLoaded();
+    if (parentNode && made->getParent() == parentNode) {
+        made->drop();
+    }
+    return made;
+}
+
+const wchar_t* BaseNode::getTypeName() const
+{
+    return staticClassName();
+}
+
+const wchar_t* BaseNode::getClassName() const
+{
+    return staticClassName();
+}
+
+s32 BaseNode::getType() const
+{
+    return TypeId;
+}
+
+bool BaseNode::isKindOf(s32 id) const
+{
+    return id == TypeId;
+}
+
+// ---- Tree -------------------------------------------------------------------
+
+bool BaseNode::addChild(BaseNode* child)
+{
+    return adopt(child, false, nullptr);
+}
+
+bool BaseNode::insertChild(BaseNode* child, BaseNode* after)
+{
+    return adopt(child, true, after);
+}
+
+bool BaseNode::adopt(BaseNode* child, bool placeAfter, const BaseNode* after)
+{
+    if (!acceptsAsChild(child))
+        return false;
+
+    // Grab first: the old parent may hold the last reference.
+    child->grab();
+    if (child->parent)
+        child->parent->detachChild(child);
+    child->detachPending = false;
+
+    if (!child->internal) {
+        u32 at = children.size();
+        if (placeAfter) {
+            const s32 found = after ? indexOfChild(after) : -1;
+            if (!after)
+                at = 0;
+            else if (found >= 0)
+                at = static_cast<u32>(found) + 1;
+        }
+        children.insert(child, at);
+    }
+    child->parent = this;
+    child->attachToScene(sceneManager, scene);
+    return true;
+}
+
+bool BaseNode::acceptsAsChild(const BaseNode* child) const
+{
+    if (!child)
+        return false;
+    if (child == this || child->isAncestorOf(this)) {
+        CEngineLog::Instance().log("Refused to add a node under itself or its own subtree",
+                                   child->name.getString().c_str(), 1);
+        return false;
+    }
+    return true;
+}
+
+bool BaseNode::removeChild(BaseNode* child)
+{
+    if (!child || indexOfChild(child) < 0)
+        return false;
+    if (child->callbackDepth > 0) {
+        // Still running its own code, which may go on using its parent and its
+        // scene: it leaves when that returns.
+        child->detachPending = true;
+        return true;
+    }
+    return detachChild(child);
+}
+
+bool BaseNode::detachChild(BaseNode* child)
+{
+    const s32 at = indexOfChild(child);
+    if (at < 0)
+        return false;
+    children.erase(static_cast<u32>(at));
+    child->clearLinks();
+    // The list's reference; the last one when nobody else holds the child.
+    child->drop();
+    return true;
+}
+
+void BaseNode::clearLinks()
+{
+    parent = nullptr;
+    detachPending = false;
+    attachToScene(nullptr, nullptr);
+}
+
+void BaseNode::removeAllChildren()
+{
+    if (children.empty())
+        return;
+    // Emptied before the drops: a child's destructor finds no list to change.
+    core::array<BaseNode*> leaving;
+    leaving.swap(children);
+    for (u32 i = 0; i < leaving.size(); ++i) {
+        leaving[i]->clearLinks();
+        leaving[i]->drop();
+    }
+}
+
+void BaseNode::setParent(BaseNode* newParent)
+{
+    // Checked first, so that a refused move leaves the node where it was.
+    if (newParent && !newParent->acceptsAsChild(this))
+        return;
+    CKeepAlive self(this);
+    if (parent) {
+        // Not listed when internal: then only the link changes.
+        if (!parent->detachChild(this))
+            clearLinks();
+    }
+    parent = newParent;
+    if (newParent && !newParent->addChild(this))
+        parent = nullptr;
+}
+
+void BaseNode::attachToScene(SceneManager* manager, SceneNode* newScene)
+{
+    sceneManager = manager;
+    scene = newScene;
+    if (newScene && !defaultState.isEmpty())
+        enterDefaultState();
+    if (children.empty())
+        return;
+    // Entering a state runs handlers, which may change the list.
+    const CRefSnapshot<BaseNode> held(children);
+    for (u32 i = 0; i < held.size(); ++i) {
+        if (held[i] && held[i]->parent == this)
+            held[i]->attachToScene(manager, newScene);
+    }
+}
+
+void BaseNode::finishPendingDetach()
+{
+    detachPending = false;
+    if (parent)
+        parent->detachChild(this);
+}
+
+s32 BaseNode::indexOfChild(const BaseNode* child) const
+{
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (children[i] == child)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+bool BaseNode::isAncestorOf(const BaseNode* node) const
+{
+    for (const BaseNode* up = node ? node->parent : nullptr; up; up = up->parent) {
+        if (up == this)
+            return true;
+    }
+    return false;
+}
+
+BaseNode* BaseNode::findChild(CStringId childName, s32 depth) const
+{
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (children[i]->name == childName)
+            return children[i];
+    }
+
+    s32 next;
+    if (depth == -1 || depth == 0)
+        next = -1;
+    else if (depth - 1 > 0)
+        next = depth - 1;
+    else
+        return nullptr;
+
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (BaseNode* found = children[i]->findChild(childName, next))
+            return found;
+    }
+    return nullptr;
+}
+
+BaseNode* BaseNode::hitTest(const core::vector3df& point)
+{
+    if (!visible || !canBeHit)
+        return nullptr;
+    if (isHit(point))
+        return this;
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (BaseNode* hit = children[i]->hitTest(point))
+            return hit;
+    }
+    return nullptr;
+}
+
+void BaseNode::setUserData(IReferenceCounted* data)
+{
+    // Grab before drop: the old object may hold the only reference to the new one.
+    if (data)
+        data->grab();
+    if (userData)
+        userData->drop();
+    userData = data;
+}
+
+// ---- Transform and colour ---------------------------------------------------
+
+void BaseNode::setPosition(const core::vector3df& value)
+{
+    position = value;
+    transformDirty = true;
+}
+
+void BaseNode::setRotation(const core::vector3df& value)
+{
+    rotation = value;
+    transformDirty = true;
+}
+
+void BaseNode::setScale(const core::vector3df& value)
+{
+    scale = value;
+    transformDirty = true;
+}
+
+void BaseNode::setBounds(const core::vector3df& value)
+{
+    bounds.set(value.X < 0.f ? 0.f : value.X, value.Y < 0.f ? 0.f : value.Y, 0.f);
+}
+
+void BaseNode::setPivotPoint(const core::vector2df& value)
+{
+    pivot = value;
+    transformDirty = true;
+}
+
+void BaseNode::setTintColor(video::SColor value)
+{
+    tint = value;
+    colorDirty = true;
+}
+
+core::matrix4 BaseNode::getRelativeTransform() const
+{
+    core::matrix4 m;
+    m.setRotationRadians(rotation * degreesToRadians);
+    if (!scale.equals(unitScale, valueTolerance)) {
+        const f32 factors[3] = {scale.X, scale.Y, scale.Z};
+        for (u32 column = 0; column < 3; ++column) {
+            for (u32 row = 0; row < 3; ++row)
+                m[column * 4 + row] *= factors[column];
+        }
+    }
+    core::vector3df translation = position;
+    if (pivot.X != 0.f || pivot.Y != 0.f) {
+        translation.X -= m[0] * pivot.X + m[4] * pivot.Y;
+        translation.Y -= m[1] * pivot.X + m[5] * pivot.Y;
+        translation.Z -= m[2] * pivot.X + m[6] * pivot.Y;
+    }
+    m.setTranslation(translation);
+    return m;
+}
+
+void BaseNode::updateAbsoluteTransform()
+{
+    const core::matrix4 relative = getRelativeTransform();
+    if (parent)
+        multiply2d(parent->absoluteTransform, relative, absoluteTransform);
+    else
+        absoluteTransform = relative;
+    for (u32 i = 0; i < children.size(); ++i)
+        children[i]->updateAbsoluteTransform();
+    transformDirty = false;
+}
+
+void BaseNode::updateAbsoluteColor()
+{
+    absoluteColor = parent ? modulateColor(parent->absoluteColor, tint) : tint;
+    for (u32 i = 0; i < children.size(); ++i)
+        children[i]->updateAbsoluteColor();
+    colorDirty = false;
+}
+
+void BaseNode::refreshAbsoluteValues()
+{
+    if (transformDirty)
+        updateAbsoluteTransform();
+    if (colorDirty)
+        updateAbsoluteColor();
+}
+
+// ---- Drawing and hit tests --------------------------------------------------
+
+void BaseNode::registerForRender(RenderList* list)
+{
+    if (!visible || !list)
+        return;
+    refreshAbsoluteValues();
+    if (childrenClipped) {
+        if (!children.empty())
+            list->add(this, getAbsoluteDepth(), 0);
+        return;
+    }
+    for (u32 i = 0; i < children.size(); ++i)
+        children[i]->registerForRender(list);
+}
+
+void BaseNode::render(video::IVideoDriver* driver, const core::recti* clip)
+{
+    if (!childrenClipped)
+        return;
+    RenderList own;
+    for (u32 i = 0; i < children.size(); ++i)
+        children[i]->registerForRender(&own);
+    if (own.empty())
+        return;
+
+    // The clip given by this node's own parent is not combined with this one.
+    const core::vector2df upperLeft = transform2d(absoluteTransform, 0.f, 0.f);
+    const core::vector2df lowerRight = transform2d(absoluteTransform, bounds.X, bounds.Y);
+    core::recti ownClip(core::round32(upperLeft.X), core::round32(upperLeft.Y), core::round32(lowerRight.X),
+                        core::round32(lowerRight.Y));
+    ownClip.repair();
+    // The driver's quad batch, once there is one, is flushed before and after
+    // these entries, so that they alone are drawn with this clip.
+    for (u32 i = 0; i < own.size(); ++i)
+        own[i].node->render(driver, &ownClip);
+}
+
+bool BaseNode::isPointInside(const core::vector3df& point) const
+{
+    // Inverted in the plane: depth and the z scale play no part in hitting.
+    const core::matrix4& m = absoluteTransform;
+    const f32 determinant = m[0] * m[5] - m[1] * m[4];
+    if (std::fabs(determinant) <= valueTolerance)
+        return false;
+    const f32 dx = point.X - m[12];
+    const f32 dy = point.Y - m[13];
+    const f32 x = (m[5] * dx - m[4] * dy) / determinant;
+    const f32 y = (m[0] * dy - m[1] * dx) / determinant;
+    return 0.f < x && x < bounds.X && 0.f < y && y < bounds.Y;
+}
+
+bool BaseNode::isHit(const core::vector3df& point) const
+{
+    return false;
+}
+
+// ---- Properties -------------------------------------------------------------
+
+void BaseNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    if (!name.isEmpty())
+        bag->addString("Name", name.getString());
+    const struct {
+        const c8* key;
+        const core::vector3df& value;
+        const core::vector3df& fallback;
+    } vectors[] = {
+        {"Position", position, zeroVector},
+        {"Rotation", rotation, zeroVector},
+        {"Scale", scale, unitScale},
+        {"Bounds", bounds, defaultBounds},
+    };
+    for (const auto& entry : vectors) {
+        if (!entry.value.equals(entry.fallback, valueTolerance))
+            bag->addVector3d(entry.key, entry.value);
+    }
+    if (pivot.X != 0.f || pivot.Y != 0.f)
+        bag->addVector2d("PivotPoint", pivot);
+    if (tint != opaqueWhite)
+        bag->addColor("TintColor", tint);
+    if (!visible)
+        bag->addBool("Visible", false);
+    if (!canBeHit)
+        bag->addBool("CanBeHit", false);
+    if (childrenClipped)
+        bag->addBool("ChildrenClipped", true);
+}
+
+void BaseNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    if (hasKey(*bag, "Name"))
+        name = propertyToStringId(bag->get("Name"));
+    if (hasKey(*bag, "Position"))
+        setPosition(propertyAsVector3d(bag->get("Position")));
+    if (hasKey(*bag, "Rotation"))
+        setRotation(propertyAsVector3d(bag->get("Rotation")));
+    if (hasKey(*bag, "Scale"))
+        setScale(propertyAsVector3d(bag->get("Scale")));
+    if (hasKey(*bag, "Bounds"))
+        setBounds(propertyAsVector3d(bag->get("Bounds")));
+    if (hasKey(*bag, "PivotPoint"))
+        setPivotPoint(propertyAsVector2d(bag->get("PivotPoint")));
+    if (hasKey(*bag, "TintColor"))
+        setTintColor(propertyAsColor(bag->get("TintColor")));
+    if (hasKey(*bag, "Visible"))
+        visible = propertyAsBool(bag->get("Visible"));
+    if (hasKey(*bag, "CanBeHit"))
+        canBeHit = propertyAsBool(bag->get("CanBeHit"));
+    if (hasKey(*bag, "ChildrenClipped"))
+        childrenClipped = propertyAsBool(bag->get("ChildrenClipped"));
+}
+
+void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    if (!source || source == this)
+        return;
+    name = source->name;
+    absoluteTransform = source->absoluteTransform;
+    position = source->position;
+    rotation = source->rotation;
+    scale = source->scale;
+    bounds = source->bounds;
+    pivot = source->pivot;
+    tint = source->tint;
+    visible = source->visible;
+    canBeHit = source->canBeHit;
+    childrenClipped = source->childrenClipped;
+    source->copyChildrenAndStatesTo(this);
+}
+
+void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const
+{
+    if (!target || target == this)
+        return;
+    if (isAncestorOf(target)) {
+        // The copies would land inside the subtree being copied.
+        CEngineLog::Instance().log("Refused to copy a node's children into its own subtree",
+                                   name.getString().c_str(), 1);
+    } else if (!children.empty()) {
+        // A clone's onLoaded may change this list.
+        const CRefSnapshot<BaseNode> held(children);
+        for (u32 i = 0; i < held.size(); ++i) {
+            BaseNode* child = held[i];
+            if (child && child->parent == this && !child->internal)
+                child->clone(target, target->sceneManager);
+        }
+    }
+    cloneStatesTo(target);
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+const CMessageMap& BaseNode::getMessageMap()
+{
+    static const CMessageMap& map = CMessageMap::derive(IContent::getMessageMap())
+                                        .on<&BaseNode::onSceneActivated>()
+                                        .on<&BaseNode::onTemplatesChanged>()
+                                        .on<&BaseNode::onRebuild>(EET_REBUILD)
+                                        .on<&BaseNode::onAnimatorNotify>(EET_ANIMATOR_NOTIFY)
+                                        .on<&BaseNode::onAnimationEvent>()
+                                        .on<&BaseNode::onStateStarted>()
+                                        .on<&BaseNode::onStateEnded>()
+                                        .on<&BaseNode::onChildStateEnded>()
+                                        .on<&BaseNode::onChildrenStateEnded>();
+    return map;
+}
+
+bool BaseNode::handleWithMap(const CMessageMap& map, CEvent* msg)
+{
+    const CCallbackScope scope(this);
+    return IContent::handleWithMap(map, msg);
+}
+
+bool BaseNode::sendToParent(s32 mode, CEvent* msg)
+{
+    return dispatchTo(parent, mode, msg);
+}
+
+bool BaseNode::sendToChildren(s32 mode, CEvent* msg)
+{
+    if (!msg || children.empty())
+        return false;
+    const CRefSnapshot<BaseNode> held(children);
+    for (u32 i = held.size(); i-- > 0;) {
+        BaseNode* child = held[i];
+        if (child && child->parent == this && dispatchTo(child, mode, msg))
+            return true;
+    }
+    return false;
+}
+
+bool BaseNode::onSceneActivated(CEventSceneActivated* msg)
+{
+    return false;
+}
+
+bool BaseNode::onTemplatesChanged(CEventTemplatesChanged* msg)
+{
+    return false;
+}
+
+bool BaseNode::onRebuild(CEvent* msg)
+{
+    return false;
+}
+
+bool BaseNode::onAnimatorNotify(CEvent* msg)
+{
+    return false;
+}
+
+bool BaseNode::onAnimationEvent(CAnimationEvent* msg)
+{
+    return false;
+}
+
+bool BaseNode::onStateStarted(CEventStateStarted* msg)
+{
+    return false;
+}
+
+bool BaseNode::onStateEnded(CEventStateEnded* msg)
+{
+    return false;
+}
+
+bool BaseNode::onChildStateEnded(CEventNodeChildStateEnded* msg)
+{
+    return false;
+}
+
+bool BaseNode::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
+{
+    return false;
+}
+
+BaseNode::CCallbackScope::CCallbackScope(BaseNode* node)
+    : held(node && node->getReferenceCount() > 0 ? node : nullptr)
+{
+    // A node inside its destructor (count 0) is not held: a grab would lead to
+    // a second delete.
+    if (held) {
+        held->grab();
+        ++held->callbackDepth;
+    }
+}
+
+BaseNode::CCallbackScope::~CCallbackScope()
+{
+    if (!held)
+        return;
+    if (--held->callbackDepth == 0 && held->detachPending)
+        held->finishPendingDetach();
+    held->drop();
+}
+
+// ---- States -----------------------------------------------------------------
+//
+// The State objects come with the node states: setState, setChildrenState and
+// the state messages. Until then nothing adds a State to the map, and these
+// hooks only keep the bookkeeping that does not need the State class.
+
+void BaseNode::clearStates()
+{
+    // Each State is dropped here once States exist.
+    states.clear();
+    defaultState = CStringId();
+    currentState = nullptr;
+}
+
+void BaseNode::enterDefaultState()
+{
+    // setState (defaultState, no resolver, -1) once States exist.
+}
+
+void BaseNode::cloneStatesTo(BaseNode* target) const
+{
+    // Each State is cloned for target, owned by it and inserted under its
+    // name once States exist; then the DefaultState is copied and entered.
+    target->defaultState = defaultState;
+    if (!defaultState.isEmpty())
+        target->enterDefaultState();
+}
+
+void BaseNode::releaseStates()
+{
+    // A dying node's States must not run on with animators pointing at it:
+    // each is detached from this node (so it reports to nobody), stopped, and
+    // dropped, once States exist.
+    clearStates();
+}
+
+} // namespace corvado

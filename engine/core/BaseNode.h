@@ -1,0 +1,403 @@
+#pragma once
+// The root class of every scene element: texts, sprites, controls, scenes, the
+// SceneManager and the game's nodes. A node owns a tree (parent link, ordered
+// children holding one reference each), a 2D transform and a tint with cached
+// absolute values, visibility and hit flags, a name, named states, an attached
+// user object and links to its SceneManager and its scene. It is a message
+// receiver and a content item of type 'snod'. Main thread only.
+//
+// A node class derives through TNodeClass (below), which gives it its type id,
+// its class name, the is-kind-of chain and clone:
+//
+//   class SpriteNode : public TNodeClass<SpriteNode, BaseNode, ENT_SPRITE_NODE> {
+//   public:
+//       static const wchar_t* staticClassName() { return L"SpriteNode"; }
+//       SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+//           : TNodeClass(key, parentNode, manager) {}
+//   };
+//
+// A class with a message map of its own follows the CMessageMap pattern,
+// starting from its parent class's map; its handleWithMap call reaches
+// BaseNode's, which runs the handling as a callback of the node (see removeChild).
+#include "engine/core/IContent.h"
+#include "engine/core/IPropertiesProvider.h"
+#include "engine/core/IPropertyTableOwner.h"
+#include "engine/core/RenderList.h"
+
+#include <irrlicht/matrix4.h>
+
+#include <map>
+
+namespace irr {
+namespace video {
+class IVideoDriver;
+} // namespace video
+} // namespace irr
+
+namespace corvado {
+
+class CAnimationEvent;
+class CEventNodeChildStateEnded;
+class CEventNodeChildrenStateEnded;
+class CEventSceneActivated;
+class CEventStateEnded;
+class CEventStateStarted;
+class CEventTemplatesChanged;
+class SceneManager;
+class SceneNode;
+class State;
+
+// The type ids that getType answers and isKindOf tests. Ids 1 and 21 belong
+// to no class; the game's classes use ids from ENT_GAME upwards.
+enum ENodeType : s32 {
+    ENT_BASE_NODE = 0,
+    ENT_TEXT_NODE = 2,
+    ENT_SPRITE_NODE = 3,
+    ENT_NINE_GRID_SPRITE_NODE = 4,
+    ENT_CONTROL_NODE = 5,
+    ENT_SCENE_NODE = 6,
+    ENT_MESSAGE_BOX_NODE = 7,
+    ENT_TAB_SCENE_NODE = 8,
+    ENT_BUTTON_NODE = 9,
+    ENT_BACK_BUTTON_NODE = 10,
+    ENT_CHECK_BOX_NODE = 11,
+    ENT_EDIT_NODE = 12,
+    ENT_LIST_NODE = 13,
+    ENT_BASE_PROGRESS_BAR_NODE = 14,
+    ENT_PROGRESS_BAR_NODE = 15,
+    ENT_SLIDER_NODE = 16,
+    ENT_PARTICLE_SYSTEM_NODE = 17,
+    ENT_SOUND_NODE = 18,
+    ENT_SPAWNER_NODE = 19,
+    ENT_TEMPLATE_COLLECTION_NODE = 20,
+    ENT_SCENE_MANAGER = 22,
+    ENT_GAME = 1000,
+};
+
+// The content type of nodes and scene documents.
+constexpr u32 sceneNodeContentType = makeContentType("snod");
+
+class BaseNode : public IPropertyTableOwner, public IContent, public IPropertiesProvider {
+public:
+    static constexpr s32 TypeId = ENT_BASE_NODE;
+    static const wchar_t* staticClassName() { return L"BaseNode"; }
+
+    // With a parent, the node is added to it (parent->addChild): the parent then
+    // holds a reference besides the caller's creation reference.
+    explicit BaseNode(const CContentKey& key, BaseNode* parentNode = nullptr, SceneManager* manager = nullptr);
+    ~BaseNode() override;
+
+    // ---- Class identity -------------------------------------------------
+
+    // BaseNode's descriptor table: Name, Visible, Position, Rotation, Scale,
+    // Bounds, PivotPoint, TintColor, CanBeHit, ChildrenClipped.
+    static const CPropertyTable& getClassPropertyTable();
+    const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+
+    // A node of the same class with this node's content key and a copy of its
+    // properties, children and states, then onLoaded. manager null: this node's
+    // SceneManager. With a parent the parent holds the clone and the pointer is
+    // lent; without one the caller owns it and drops it.
+    virtual BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const;
+    // The IContent copy: no parent, this node's SceneManager; the caller drops it.
+    IContent* clone() override;
+
+    // The class name, written as the "Type" of saved nodes and used by the node factory.
+    virtual const wchar_t* getTypeName() const;
+    virtual const wchar_t* getClassName() const;
+    virtual s32 getType() const;
+    // True for the class's own id, its ancestors' ids and 0.
+    virtual bool isKindOf(s32 id) const;
+
+    u32 getContentType() const override { return sceneNodeContentType; }
+
+    // ---- Tree -----------------------------------------------------------
+
+    // Grabs child, takes it from its old parent, appends it (an internal child
+    // gets the parent link and is held, but not listed) and attaches it to this
+    // node's SceneManager and scene. False, nothing changed, for null, for this
+    // node itself and for an ancestor of this node (no cycles).
+    bool addChild(BaseNode* child);
+    // As addChild, placed at the front when after is null, right behind after
+    // when it is a child, at the end when it is not.
+    bool insertChild(BaseNode* child, BaseNode* after);
+    // False when child is not in the list. Otherwise the child loses its parent,
+    // its SceneManager and its scene (its whole subtree its SceneManager and
+    // scene), leaves the list and is dropped. A child that is inside one of its
+    // own callbacks (a message handler) is detached when the outermost one
+    // returns; until then it stays in the list, and the answer is true.
+    bool removeChild(BaseNode* child);
+    // Every child loses its parent, SceneManager and scene (for its subtree
+    // too) and is dropped; the list is emptied. Acts at once, also on children
+    // inside a callback: their delivery holds them until it returns.
+    void removeAllChildren();
+    // Leaves the old parent's list and joins newParent's (null: none). An
+    // internal node gets its parent link this way without being listed.
+    // Nothing changes when newParent is this node or one of its descendants.
+    void setParent(BaseNode* newParent);
+    // Stores both links and enters the DefaultState when scene is set; then the
+    // same for every child, in order.
+    void attachToScene(SceneManager* manager, SceneNode* newScene);
+
+    BaseNode* getParent() const { return parent; }
+    const core::array<BaseNode*>& getChildren() const { return children; }
+    u32 getChildCount() const { return children.size(); }
+    // Null past the end.
+    BaseNode* getChild(u32 index) const { return index < children.size() ? children[index] : nullptr; }
+    // True when this node is met walking node's parent links upward (node itself excluded).
+    bool isAncestorOf(const BaseNode* node) const;
+
+    // The first node named name: depth 1 searches the direct children only,
+    // depth 2 also the grandchildren, and so on; 0 and -1 search the whole
+    // subtree. At every level a node's direct children are compared before the
+    // subtrees below them, each in child order.
+    BaseNode* findChild(CStringId childName, s32 depth = -1) const;
+
+    // The node (this or a descendant, children first to last) that isHit
+    // answers for point; null when this node is invisible or cannot be hit.
+    BaseNode* hitTest(const core::vector3df& point);
+
+    SceneManager* getSceneManager() const { return sceneManager; }
+    SceneNode* getScene() const { return scene; }
+
+    // An internal node (a control's template root) is kept out of its parent's
+    // list and never saved.
+    bool isInternal() const { return internal; }
+    void setInternal(bool on) { internal = on; }
+
+    // A caller's object attached to the node; one reference held.
+    void setUserData(IReferenceCounted* data);
+    IReferenceCounted* getUserData() const { return userData; }
+
+    // ---- Names and flags --------------------------------------------------
+
+    CStringId getName() const { return name; }
+    void setName(CStringId newName) { name = newName; }
+    bool isVisible() const { return visible; }
+    void setVisible(bool on) { visible = on; }
+    bool getCanBeHit() const { return canBeHit; }
+    void setCanBeHit(bool on) { canBeHit = on; }
+    bool getChildrenClipped() const { return childrenClipped; }
+    void setChildrenClipped(bool on) { childrenClipped = on; }
+
+    // ---- Transform and colour --------------------------------------------
+
+    // Position (z is the depth that orders drawing), Rotation in degrees,
+    // Scale: each marks the transform dirty.
+    void setPosition(const core::vector3df& value);
+    void setRotation(const core::vector3df& value);
+    void setScale(const core::vector3df& value);
+    const core::vector3df& getPosition() const { return position; }
+    const core::vector3df& getRotation() const { return rotation; }
+    const core::vector3df& getScale() const { return scale; }
+    // The node's rectangle size: negative X or Y become 0, Z becomes 0.
+    // Marks nothing dirty.
+    void setBounds(const core::vector3df& value);
+    const core::vector3df& getBounds() const { return bounds; }
+    // The point of the node, in node units, that sits at Position and about
+    // which it rotates and scales. Marks the transform dirty.
+    void setPivotPoint(const core::vector2df& value);
+    const core::vector2df& getPivotPoint() const { return pivot; }
+    // Marks the colour dirty.
+    void setTintColor(video::SColor value);
+    video::SColor getTintColor() const { return tint; }
+
+    // Node space to parent space: Position + R(S(p - PivotPoint)).
+    core::matrix4 getRelativeTransform() const;
+    // The cached values, fresh after the last update (render registration).
+    const core::matrix4& getAbsoluteTransform() const { return absoluteTransform; }
+    // The z of the absolute translation: the node's drawing depth.
+    f32 getAbsoluteDepth() const { return absoluteTransform[14]; }
+    video::SColor getAbsoluteColor() const { return absoluteColor; }
+    bool isTransformDirty() const { return transformDirty; }
+    bool isColorDirty() const { return colorDirty; }
+
+    // Parent's absolute transform times the relative one (a 2D product; depths
+    // add), then every child's; clears the dirty mark.
+    virtual void updateAbsoluteTransform();
+    // Parent's absolute colour modulated by the tint (the tint alone without a
+    // parent), then every child's; clears the dirty mark.
+    virtual void updateAbsoluteColor();
+
+    // ---- Drawing and hit tests -------------------------------------------
+
+    // Visible nodes refresh their dirty absolute values and register their
+    // subtree. BaseNode adds no entry for itself, except with ChildrenClipped
+    // and children: one entry, and render then draws the children.
+    virtual void registerForRender(RenderList* list);
+    // With ChildrenClipped: registers the children into a local list (in tree
+    // order, unsorted) and renders each entry clipped to this node's absolute
+    // rectangle. Otherwise nothing.
+    virtual void render(video::IVideoDriver* driver, const core::recti* clip);
+    // True when point, mapped into node space, is strictly inside (0,0)-Bounds.
+    // A node whose absolute transform cannot be inverted (a scale of 0) holds no point.
+    virtual bool isPointInside(const core::vector3df& point) const;
+    // Whether point hits this node itself; drawing and control nodes answer.
+    virtual bool isHit(const core::vector3df& point) const;
+
+    // ---- Properties ------------------------------------------------------
+
+    // Only values that differ from the defaults, appended in the order Name,
+    // Position, Rotation, Scale, Bounds, PivotPoint, TintColor, Visible,
+    // CanBeHit, ChildrenClipped.
+    void getProperties(CProperties* bag) const override;
+    // The same keys, each only when present; a value of another type counts as zero.
+    void setProperties(CProperties* bag) override;
+
+    // Copies the name, the absolute transform, Position, Rotation, Scale,
+    // Bounds, PivotPoint, TintColor, Visible, CanBeHit and ChildrenClipped
+    // (not the internal and dirty flags), then source's children and states
+    // (copyChildrenAndStatesTo). This node's own children and states stay.
+    virtual void copyFrom(const BaseNode* source, SceneManager* manager);
+    // Clones every listed child under target (with target's SceneManager),
+    // then the states, and copies the DefaultState. Nothing for target null or
+    // this node; no children are copied into this node's own subtree.
+    void copyChildrenAndStatesTo(BaseNode* target) const;
+    // After loading and after cloning; nothing here.
+    virtual void onLoaded() {}
+
+    // ---- Messages --------------------------------------------------------
+
+    static const CMessageMap& getMessageMap();
+    bool handleMessage(CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+    // To the parent, when its mask accepts the message's category.
+    bool sendToParent(s32 mode, CEvent* msg) override;
+    // To the children, last to first, each whose mask accepts the category,
+    // until one consumes it. Children that leave the list meanwhile are skipped.
+    bool sendToChildren(s32 mode, CEvent* msg) override;
+
+    // BaseNode's map entries; all answer false (not consumed) here.
+    virtual bool onSceneActivated(CEventSceneActivated* msg);
+    virtual bool onTemplatesChanged(CEventTemplatesChanged* msg);
+    virtual bool onRebuild(CEvent* msg);
+    virtual bool onAnimatorNotify(CEvent* msg);
+    virtual bool onAnimationEvent(CAnimationEvent* msg);
+    virtual bool onStateStarted(CEventStateStarted* msg);
+    virtual bool onStateEnded(CEventStateEnded* msg);
+    virtual bool onChildStateEnded(CEventNodeChildStateEnded* msg);
+    virtual bool onChildrenStateEnded(CEventNodeChildrenStateEnded* msg);
+
+    // ---- States ------------------------------------------------------------
+
+    // Drops every State without stopping it, empties the map, clears the
+    // DefaultState and the current State. Before loading states.
+    void clearStates();
+
+    // Marks a call into the node's own code: a message handler, a timer or a
+    // state callback. Holds a reference for the scope; removeChild of the node
+    // meanwhile detaches it when the outermost scope ends (which may release it).
+    class CCallbackScope {
+    public:
+        explicit CCallbackScope(BaseNode* node);
+        ~CCallbackScope();
+        CCallbackScope(const CCallbackScope&) = delete;
+        CCallbackScope& operator=(const CCallbackScope&) = delete;
+
+    private:
+        BaseNode* held;
+    };
+
+protected:
+    // IEventHandler's handling by map, run inside a CCallbackScope.
+    bool handleWithMap(const CMessageMap& map, CEvent* msg);
+
+    // Recomputes the absolute transform and colour when they are marked dirty.
+    void refreshAbsoluteValues();
+
+    // The second half of clone: copies this node into made, runs its onLoaded,
+    // and gives the creation reference to the parent when there is one.
+    BaseNode* finishClone(BaseNode* made, BaseNode* parentNode, SceneManager* manager) const;
+    // The manager a clone is made with: the argument, else this node's.
+    SceneManager* cloneManager(SceneManager* manager) const { return manager ? manager : sceneManager; }
+
+    // Named states, each holding one reference; the current one (not an extra
+    // reference); the state entered on attaching to a scene; open counts of
+    // children that have not yet reported the end of a state.
+    std::map<CStringId, State*> states;
+    CStringId defaultState;
+    State* currentState;
+    std::map<CStringId, u32> pendingChildStates;
+
+private:
+    // Checks, grabs, takes child from its old parent and places it: at the end,
+    // or behind after (front for null) when placeAfter.
+    bool adopt(BaseNode* child, bool placeAfter, const BaseNode* after);
+    // False for null, for this node and for an ancestor of it (logged).
+    bool acceptsAsChild(const BaseNode* child) const;
+    // Takes child out of the list at once, clears its links and drops it.
+    bool detachChild(BaseNode* child);
+    // Clears the links of a node leaving its parent: parent, SceneManager and
+    // scene of the node, SceneManager and scene of its subtree.
+    void clearLinks();
+    void finishPendingDetach();
+    s32 indexOfChild(const BaseNode* child) const;
+
+    // State hooks: entering the DefaultState, copying states into target,
+    // and stopping and detaching them when the node dies.
+    void enterDefaultState();
+    void cloneStatesTo(BaseNode* target) const;
+    void releaseStates();
+
+    CStringId name;
+    core::matrix4 absoluteTransform;
+    core::vector3df position;
+    core::vector3df rotation;
+    core::vector3df scale;
+    core::vector3df bounds;
+    core::vector2df pivot;
+    video::SColor absoluteColor;
+    video::SColor tint;
+    bool transformDirty;
+    bool colorDirty;
+    BaseNode* parent;
+    core::array<BaseNode*> children;
+    SceneManager* sceneManager;
+    SceneNode* scene;
+    bool visible;
+    bool canBeHit;
+    bool internal;
+    bool childrenClipped;
+    IReferenceCounted* userData;
+    // Nesting of CCallbackScopes on this node, and a removal waiting for the
+    // outermost one to end.
+    u32 callbackDepth;
+    bool detachPending;
+};
+
+// Gives a node class its type id, its class name, its place in the is-kind-of
+// chain and a clone that makes its own class. Self needs a public constructor
+// (const CContentKey&, BaseNode* parent, SceneManager*).
+template <class Self, class Parent, s32 Id>
+class TNodeClass : public Parent {
+public:
+    static constexpr s32 TypeId = Id;
+
+    using Parent::clone;
+    BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const override
+    {
+        SceneManager* used = this->cloneManager(manager);
+        return this->finishClone(new Self(this->getContentKey(), parentNode, used), parentNode, used);
+    }
+    const wchar_t* getTypeName() const override { return Self::staticClassName(); }
+    const wchar_t* getClassName() const override { return Self::staticClassName(); }
+    s32 getType() const override { return Id; }
+    bool isKindOf(s32 id) const override { return id == Id || Parent::isKindOf(id); }
+
+protected:
+    using Parent::Parent;
+};
+
+// node as T when it is one (by isKindOf of T's type id), else null.
+template <class T>
+T* nodeCast(BaseNode* node)
+{
+    return node && node->isKindOf(T::TypeId) ? static_cast<T*>(node) : nullptr;
+}
+
+template <class T>
+const T* nodeCast(const BaseNode* node)
+{
+    return node && node->isKindOf(T::TypeId) ? static_cast<const T*>(node) : nullptr;
+}
+
+} // namespace corvado

@@ -1,0 +1,50 @@
+#pragma once
+// A property that can be read and written by name: animators, SetProps and the
+// game address node, state, animator and emitter properties through per-class
+// tables of these. Each class builds its table once, on first use, as a copy of
+// its parent class's table followed by its own entries; the tables live until
+// exit. Built and read on the main thread, without locking.
+#include "engine/core/IPropertyData.h"
+
+#include <vector>
+
+namespace corvado {
+
+class IPropertyTableOwner;
+
+struct SPropertyDescriptor {
+    // Applies value to owner. A null value or one of another type counts as
+    // zero, false, the zero vector or the empty name.
+    using Setter = void (*)(IPropertyTableOwner& owner, const CPropertyRef& value);
+    // A new value holding owner's current one.
+    using Getter = CPropertyRef (*)(const IPropertyTableOwner& owner);
+
+    core::stringc name;
+    Setter setter;
+    Getter getter;
+};
+
+using CPropertyTable = std::vector<SPropertyDescriptor>;
+
+// The table of classes that add no properties: empty.
+const CPropertyTable& emptyPropertyTable();
+
+// Every entry of parent, in order; the class appends its own entries after them.
+// A class's getPropertyTable keeps the result in a function-local static.
+CPropertyTable appendPropertyTable(const CPropertyTable& parent);
+
+// The first entry named name, or null. Linear: tables are short.
+const SPropertyDescriptor* findPropertyDescriptor(const CPropertyTable& table, const core::stringc& name);
+
+// What setters take from a value: the value when it is of that type, else the
+// zero of the type. No conversion between types.
+bool propertyAsBool(const CPropertyRef& value);
+s32 propertyAsInt(const CPropertyRef& value);
+f32 propertyAsFloat(const CPropertyRef& value);
+video::SColor propertyAsColor(const CPropertyRef& value);
+core::vector2df propertyAsVector2d(const CPropertyRef& value);
+core::vector3df propertyAsVector3d(const CPropertyRef& value);
+// The interned text of a string value; the empty name for anything else.
+CStringId propertyAsName(const CPropertyRef& value);
+
+} // namespace corvado
