@@ -1,0 +1,368 @@
+#include "engine/platform/CProfileManager.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/CVirtualFile.h"
+#include "engine/platform/CWriteFile.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+
+namespace corvado {
+
+namespace {
+
+const c8* const storeName = "profile.dat";
+const u32 memoryBlockBytes = 0x10000;
+const u32 xorBlockBytes = 4096;
+// Far beyond any real store; a larger file is not read into memory.
+const long maxStoreBytes = 64L * 1024 * 1024;
+
+// Replaces the entries of target by those of source, sharing the values.
+void assignBag(CProperties& target, const CProperties& source)
+{
+    target.clear();
+    for (u32 i = 0; i < source.getCount(); ++i)
+        target.add(source.getNameAt(i), source.getAt(i));
+}
+
+void writeProfileElement(IXMLWriter* writer, const wchar_t* element, const CProfileProperties& bag, bool named,
+                         bool active, bool& ok)
+{
+    if (!named)
+        writer->writeElement(element, false);
+    else if (active)
+        writer->writeElement(element, false, L"Name", bag.getName().c_str(), L"Active", L"true");
+    else
+        writer->writeElement(element, false, L"Name", bag.getName().c_str());
+    writer->writeLineBreak();
+    ok = bag.writeParameters(writer) && ok;
+    writer->writeClosingTag(element);
+    writer->writeLineBreak();
+}
+
+} // namespace
+
+CProfileManager::CProfileManager() : activeProfile(nullptr)
+{
+    // Anything reached from here that asks for the manager gets this one.
+    CSingleton<CProfileManager>::publish(this);
+    globalProfile = CSharedRef<CProfileProperties>(new CProfileProperties(this));
+    commonProfile = CSharedRef<CProfileProperties>(new CProfileProperties(this));
+    commonDefaults = CSharedRef<CProfileProperties>(new CProfileProperties(this));
+    playerDefaults = CSharedRef<CProfileProperties>(new CProfileProperties(this));
+    CSingleton<CProfileManager>::publish(nullptr);
+}
+
+CProfileManager::~CProfileManager()
+{
+    // Bags the game still holds must not call back into a manager that is gone.
+    activeProfile = nullptr;
+    for (CSharedRef<CProfileProperties>& profile : profiles) {
+        profile->setOwner(nullptr);
+        profile.reset();
+    }
+    profiles.clear();
+    for (CSharedRef<CProfileProperties>* bag : {&globalProfile, &commonProfile, &commonDefaults, &playerDefaults}) {
+        if (*bag)
+            (*bag)->setOwner(nullptr);
+        bag->reset();
+    }
+}
+
+void CProfileManager::setFileSystem(IFileSystem* fileSystem)
+{
+    files = CSharedRef<IFileSystem>::share(fileSystem);
+}
+
+IFileSystem* CProfileManager::getFileSystem()
+{
+    if (!files)
+        files = CSharedRef<IFileSystem>(createFileSystem());
+    return files.get();
+}
+
+CProfileProperties* CProfileManager::getProfile(u32 index) const
+{
+    return index < profiles.size() ? profiles[index].get() : nullptr;
+}
+
+CProfileProperties* CProfileManager::find(const core::stringw& name) const
+{
+    for (const CSharedRef<CProfileProperties>& profile : profiles)
+        if (profile->getName() == name)
+            return profile.get();
+    return nullptr;
+}
+
+void CProfileManager::setActiveProfile(u32 index)
+{
+    activeProfile = getProfile(index);
+}
+
+void CProfileManager::removeProfile(u32 index)
+{
+    if (index >= profiles.size())
+        return;
+    activeProfile = nullptr;
+    CSharedRef<CProfileProperties> removed = profiles[index];
+    profiles.erase(profiles.begin() + index);
+    removed->setOwner(nullptr);
+}
+
+bool CProfileManager::addProfile(const core::stringw& name)
+{
+    // A nameless profile could be saved but never read back.
+    if (name.empty() || find(name))
+        return false;
+    CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
+    profile->fillMissingFrom(*playerDefaults);
+    profiles.push_back(profile);
+    return true;
+}
+
+bool CProfileManager::load()
+{
+    loadProfiles();
+    loadGlobal();
+    commonProfile->fillMissingFrom(*commonDefaults);
+    return true;
+}
+
+bool CProfileManager::findIn(const std::vector<SLoadedProfile>& loaded, const core::stringw& name) const
+{
+    if (find(name))
+        return true;
+    for (const SLoadedProfile& profile : loaded)
+        if (profile.bag->getName() == name)
+            return true;
+    return false;
+}
+
+bool CProfileManager::walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement)
+{
+    CSharedRef<CVirtualFile> plain(readEncrypted(path));
+    if (!plain)
+        return false;
+    CSharedRef<IXMLReader> reader(getFileSystem()->createXMLReader(plain.get()));
+    if (!reader) {
+        CEngineLog::Instance().log("Could not read profiles", path.c_str(), 2);
+        return false;
+    }
+    bool complete = false;
+    bool corrupt = false;
+    while (!complete && !corrupt && reader->read()) {
+        const EXMLNodeType type = reader->getNodeType();
+        if (type == EXN_ELEMENT_END && reader->getNodeName() == L"Profiles")
+            complete = true;
+        else if (type == EXN_ELEMENT && reader->getNodeName() == L"Profiles")
+            complete = reader->isEmptyElement();
+        else if (type == EXN_ELEMENT)
+            corrupt = !onElement(reader.get());
+    }
+    if (!complete || corrupt) {
+        // The file stays as it is on disk until the next save replaces it.
+        CEngineLog::Instance().log("Profile file is corrupt or truncated", path.c_str(), 2);
+        return false;
+    }
+    return true;
+}
+
+bool CProfileManager::loadProfiles()
+{
+    const core::stringc path = storePath(false);
+    if (path.empty())
+        return false;
+
+    // Read apart and taken over only when the whole document was read.
+    CSharedRef<CProfileProperties> common(new CProfileProperties(this));
+    bool commonRead = false;
+    std::vector<SLoadedProfile> loaded;
+    const bool read = walkStore(path, [&](IXMLReader* reader) {
+        const core::stringw& element = reader->getNodeName();
+        if (element == L"CommonProfile") {
+            commonRead = true;
+            return common->readParameters(reader);
+        }
+        if (element != L"Profile")
+            return true;
+        const core::stringw name = reader->getAttributeValue(core::stringw(L"Name"));
+        const bool active = reader->getAttributeValue(core::stringw(L"Active")) == L"true";
+        CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
+        // Read even when skipped, so that its values are not taken for the walk's.
+        if (!profile->readParameters(reader))
+            return false;
+        if (!name.empty() && !findIn(loaded, name)) {
+            profile->fillMissingFrom(*playerDefaults);
+            loaded.push_back(SLoadedProfile{profile, active});
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+
+    if (commonRead)
+        assignBag(*commonProfile, *common);
+    for (const SLoadedProfile& profile : loaded) {
+        profiles.push_back(profile.bag);
+        if (profile.active)
+            activeProfile = profile.bag.get();
+    }
+    return true;
+}
+
+bool CProfileManager::loadGlobal()
+{
+    const core::stringc path = storePath(true);
+    if (path.empty())
+        return false;
+    CSharedRef<CProfileProperties> global(new CProfileProperties(this));
+    bool globalRead = false;
+    const bool read = walkStore(path, [&](IXMLReader* reader) {
+        if (reader->getNodeName() != L"GlobalProfile")
+            return true;
+        globalRead = true;
+        return global->readParameters(reader);
+    });
+    if (!read)
+        return false;
+    if (globalRead)
+        assignBag(*globalProfile, *global);
+    return true;
+}
+
+bool CProfileManager::save()
+{
+    return saveStore(false);
+}
+
+bool CProfileManager::saveGlobal()
+{
+    return saveStore(true);
+}
+
+bool CProfileManager::saveProfile(CProfileProperties* bag)
+{
+    if (!bag)
+        return false;
+    if (bag == globalProfile.get())
+        return saveGlobal();
+    if (bag == commonProfile.get())
+        return save();
+    for (const CSharedRef<CProfileProperties>& profile : profiles)
+        if (profile.get() == bag)
+            return save();
+    return false;
+}
+
+bool CProfileManager::saveStore(bool global)
+{
+    const core::stringc path = storePath(global);
+    if (path.empty())
+        return false;
+    CSharedRef<CVirtualFile> plain(new CVirtualFile(storeName, memoryBlockBytes));
+    CSharedRef<IXMLWriter> writer(getFileSystem()->createXMLWriter(plain.get()));
+    if (!writer)
+        return false;
+
+    bool ok = true;
+    writer->writeXMLHeader();
+    writer->writeElement(L"Profiles", false);
+    writer->writeLineBreak();
+    if (global) {
+        writeProfileElement(writer.get(), L"GlobalProfile", *globalProfile, false, false, ok);
+    } else {
+        writeProfileElement(writer.get(), L"CommonProfile", *commonProfile, false, false, ok);
+        for (const CSharedRef<CProfileProperties>& profile : profiles)
+            writeProfileElement(writer.get(), L"Profile", *profile, true, profile.get() == activeProfile, ok);
+    }
+    writer->writeClosingTag(L"Profiles");
+    writer->writeLineBreak();
+    // The writer and the bags log their own failures.
+    ok = writer->isOk() && ok;
+    writer.reset();
+    if (!ok || !plain->seek(0))
+        return false;
+    return writeEncrypted(plain.get(), path);
+}
+
+core::stringc CProfileManager::storePath(bool global)
+{
+    IFileSystem* fileSystem = getFileSystem();
+    core::stringc folder = global ? fileSystem->getCommonDataFolder() : fileSystem->getUserDataFolder();
+    if (folder.empty()) {
+        CEngineLog::Instance().log("No data folder for the profiles", global ? "common" : "user", 2);
+        return folder;
+    }
+    folder += "/";
+    folder += storeName;
+    return folder;
+}
+
+core::stringc CProfileManager::cryptKey()
+{
+    // Read at each use: the device may hand the file system its settings late.
+    return getFileSystem()->getSetting("ProfilesCryptKey");
+}
+
+CVirtualFile* CProfileManager::readEncrypted(const core::stringc& path)
+{
+    CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
+    if (!disk)
+        return nullptr;
+    if (disk->getSize() > maxStoreBytes) {
+        CEngineLog::Instance().log("Profile file is too large", path.c_str(), 2);
+        return nullptr;
+    }
+    CSharedRef<CVirtualFile> plain(new CVirtualFile(storeName, memoryBlockBytes));
+    if (!xorCopy(disk.get(), plain.get(), cryptKey())) {
+        CEngineLog::Instance().log("Could not read profile file", path.c_str(), 2);
+        return nullptr;
+    }
+    plain->seek(0);
+    return plain.release();
+}
+
+bool CProfileManager::writeEncrypted(CVirtualFile* plain, const core::stringc& path)
+{
+    CSharedRef<CWriteFile> disk(getFileSystem()->createAndWriteFile(path));
+    if (!disk) {
+        CEngineLog::Instance().log("Could not create profile file", path.c_str(), 2);
+        return false;
+    }
+    if (!xorCopy(plain, disk.get(), cryptKey())) {
+        // The old file stays as it was.
+        disk->discard();
+        CEngineLog::Instance().log("Could not write profile file", path.c_str(), 2);
+        return false;
+    }
+    // Logs its own failure; the old file then stays as it was.
+    return disk->close();
+}
+
+bool CProfileManager::xorCopy(IReadFile* source, IWriteFile* destination, const core::stringc& key)
+{
+    if (!source || !destination)
+        return false;
+    const u32 keyLength = key.size();
+    u32 keyAt = 0;
+    u8 block[xorBlockBytes];
+    for (;;) {
+        const s32 got = source->read(block, xorBlockBytes);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (keyLength > 0) {
+            for (s32 i = 0; i < got; ++i) {
+                block[i] ^= static_cast<u8>(key[keyAt]);
+                if (++keyAt == keyLength)
+                    keyAt = 0;
+            }
+        }
+        if (destination->write(block, static_cast<u32>(got)) != got)
+            return false;
+    }
+}
+
+} // namespace corvado

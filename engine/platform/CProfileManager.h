@@ -1,0 +1,106 @@
+#pragma once
+// The players' persistent data: player profiles with one active, the common
+// profile of this user account and the global profile of the computer, each a
+// CProfileProperties bag. Stored as "profile.dat" in the per-user data folder
+// (common and player profiles) and in the common data folder (global
+// profile), as XML XORed with the "ProfilesCryptKey" setting. Process-wide
+// singleton; main thread only.
+#include "engine/core/CSingleton.h"
+#include "engine/platform/CProfileProperties.h"
+
+#include <functional>
+#include <vector>
+
+namespace corvado {
+
+class IFileSystem;
+class IReadFile;
+class IXMLReader;
+class IWriteFile;
+class CVirtualFile;
+
+class CProfileManager : public virtual IReferenceCounted {
+public:
+    static CProfileManager& Instance() { return CSingleton<CProfileManager>::Instance(); }
+
+    // Four empty bags (global, common, common defaults, player defaults); no
+    // players. Tests may make their own managers; the game uses Instance().
+    CProfileManager();
+    ~CProfileManager() override;
+    CProfileManager(const CProfileManager&) = delete;
+    CProfileManager& operator=(const CProfileManager&) = delete;
+
+    // Read directly by the game. The manager holds one reference to each bag;
+    // activeProfile is one of profiles (or null) and holds none of its own.
+    CSharedRef<CProfileProperties> commonDefaults;
+    CSharedRef<CProfileProperties> playerDefaults;
+    CSharedRef<CProfileProperties> globalProfile;
+    CSharedRef<CProfileProperties> commonProfile;
+    CProfileProperties* activeProfile;
+    std::vector<CSharedRef<CProfileProperties>> profiles;
+
+    // The store is read and written through this file system (grabbed): its
+    // data folders and its "ProfilesCryptKey" setting. Until one is set, the
+    // manager makes its own on first use.
+    void setFileSystem(IFileSystem* fileSystem);
+    IFileSystem* getFileSystem();
+
+    u32 getProfileCount() const { return static_cast<u32>(profiles.size()); }
+    // Null for an index not below the count.
+    CProfileProperties* getProfile(u32 index) const;
+    // The first profile with exactly this name, or null.
+    CProfileProperties* find(const core::stringw& name) const;
+    // An index beyond the list makes no profile active.
+    void setActiveProfile(u32 index);
+    // Drops the profile (the others keep their order); afterwards no profile is
+    // active. Nothing is saved.
+    void removeProfile(u32 index);
+    // Appends a new profile filled from playerDefaults; not made active, not
+    // saved. False for an empty name or one that find finds.
+    bool addProfile(const core::stringw& name);
+
+    // loadProfiles, loadGlobal, then the common profile is filled from
+    // commonDefaults. True: a missing or unreadable store only leaves the
+    // profiles as they were.
+    bool load();
+    // The per-user store. False, everything as it was, when the file is
+    // missing; a corrupt or truncated file is logged and left on disk as it is.
+    bool loadProfiles();
+    // The same for the global profile from the common data folder.
+    bool loadGlobal();
+
+    // Safe replacement of the per-user file: true only when every write, the
+    // sync, the close and the rename succeeded; otherwise the old file stays.
+    bool save();
+    // The same for the global file in the common data folder.
+    bool saveGlobal();
+    // save for the common profile and the players, saveGlobal for the global
+    // profile; false for any other bag.
+    bool saveProfile(CProfileProperties* bag);
+
+    // Copies source to destination from their positions on, XORing every byte
+    // with key in turn; the key position runs on across the copy's blocks.
+    // An empty key copies unchanged. False when a read or a write failed.
+    static bool xorCopy(IReadFile* source, IWriteFile* destination, const core::stringc& key);
+
+private:
+    struct SLoadedProfile {
+        CSharedRef<CProfileProperties> bag;
+        bool active;
+    };
+
+    core::stringc storePath(bool global);
+    core::stringc cryptKey();
+    // The decrypted file in memory; null when it cannot be opened or read.
+    CVirtualFile* readEncrypted(const core::stringc& path);
+    bool writeEncrypted(CVirtualFile* plain, const core::stringc& path);
+    bool saveStore(bool global);
+    // Walks the decrypted store, handing every element below the root to
+    // onElement (false: the file is corrupt). True when the root was closed.
+    bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement);
+    bool findIn(const std::vector<SLoadedProfile>& loaded, const core::stringw& name) const;
+
+    CSharedRef<IFileSystem> files;
+};
+
+} // namespace corvado

@@ -1,0 +1,441 @@
+#include "engine/platform/CProfileManager.h"
+
+#include "TestFiles.h"
+#include "engine/core/CPropertyDataStringW.h"
+#include "engine/platform/CVirtualFile.h"
+#include "engine/platform/IFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// Running as root, the kernel refuses a write only at a limit: the file-size
+// limit is the one a test can set and undo.
+#include <sys/resource.h>
+
+using namespace corvado;
+using corvado::testing::CLogCapture;
+using corvado::testing::CTempFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowers the file-size limit while it lives; writes past it fail with EFBIG.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit lowered = previous;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous;
+    void (*previousHandler)(int);
+};
+
+std::string xorWith(const std::string& bytes, const std::string& key)
+{
+    std::string out = bytes;
+    for (size_t i = 0; i < out.size() && !key.empty(); ++i)
+        out[i] = static_cast<char>(out[i] ^ key[i % key.size()]);
+    return out;
+}
+
+// The per-user and common data folders in a fresh folder (through the XDG
+// variables, restored afterwards), a file system whose profile key the test
+// chooses, and a manager over it.
+class CProfileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            const char* value = std::getenv(name);
+            saved.push_back({name, value ? std::string(value) : std::string(), value != nullptr});
+        }
+        setenv("XDG_DATA_HOME", temp.at("data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", temp.at("shared").c_str(), 1);
+        fs::create_directories(temp.path() + "/shared");
+        files = CSharedRef<IFileSystem>(createFileSystem());
+        files->setSettingReader([this](const c8* key) {
+            const std::string name(key);
+            if (name == "PublisherName")
+                return core::stringc("Publisher");
+            if (name == "TitleName")
+                return core::stringc("Title");
+            if (name == "ProfilesCryptKey")
+                return core::stringc(key_.c_str());
+            return core::stringc();
+        });
+        manager = restart();
+    }
+    void TearDown() override
+    {
+        for (const auto& variable : saved) {
+            if (variable.present)
+                setenv(variable.name.c_str(), variable.value.c_str(), 1);
+            else
+                unsetenv(variable.name.c_str());
+        }
+    }
+
+    // A manager as at the next start of the game, before load.
+    CSharedRef<CProfileManager> restart()
+    {
+        CSharedRef<CProfileManager> made(new CProfileManager);
+        made->setFileSystem(files.get());
+        return made;
+    }
+
+    std::string userStore() const { return "data/Publisher/Title/profile.dat"; }
+    std::string commonStore() const { return "shared/Publisher/Title/profile.dat"; }
+    std::string userFolder() const { return temp.path() + "/data/Publisher/Title"; }
+
+    void writeUserStore(const std::string& plain)
+    {
+        ASSERT_FALSE(files->getUserDataFolder().empty());
+        temp.write(userStore(), xorWith(plain, key_));
+    }
+
+    size_t entriesInUserFolder() const
+    {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(userFolder())) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    struct SVariable {
+        std::string name;
+        std::string value;
+        bool present;
+    };
+    std::vector<SVariable> saved;
+    CTempFolder temp;
+    std::string key_;
+    CSharedRef<IFileSystem> files;
+    CSharedRef<CProfileManager> manager;
+};
+
+const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+} // namespace
+
+TEST_F(CProfileManagerTest, PlayerNamesAndValuesRoundTrip)
+{
+    const wchar_t* names[] = {
+        L"Anna \"the\" Great", L"J\u00fcrgen M\u00f6\u00dfner", L"two\nlines", L"cr\r\nlf", L"<&>'", L"tab\tbed",
+        L"\u65e5\u672c\U0001F600",
+    };
+    const u32 count = sizeof(names) / sizeof(names[0]);
+    for (u32 i = 0; i < count; ++i) {
+        ASSERT_TRUE(manager->addProfile(names[i]));
+        manager->getProfile(i)->setInt("LevelIndex", static_cast<s32>(i));
+        manager->getProfile(i)->set("LevelName", CPropertyDataStringW::create(names[i]));
+    }
+    manager->commonProfile->setBool("FullScreen", true);
+    manager->setActiveProfile(2);
+    ASSERT_TRUE(manager->save());
+
+    // The writer escaped what would break the markup.
+    const std::string plain = temp.read(userStore());
+    EXPECT_EQ(0u, plain.find(header));
+    EXPECT_NE(std::string::npos, plain.find("Name=\"Anna &quot;the&quot; Great\""));
+    EXPECT_NE(std::string::npos, plain.find("Name=\"two&#xA;lines\" Active=\"true\""));
+    EXPECT_NE(std::string::npos, plain.find("Name=\"cr&#xD;&#xA;lf\""));
+    EXPECT_NE(std::string::npos, plain.find("Name=\"&lt;&amp;&gt;&apos;\""));
+
+    CSharedRef<CProfileManager> again = restart();
+    EXPECT_TRUE(again->load());
+    ASSERT_EQ(count, again->getProfileCount());
+    for (u32 i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(core::stringw(names[i]), again->getProfile(i)->getName());
+        EXPECT_EQ(static_cast<s32>(i), again->getProfile(i)->getInt("LevelIndex"));
+        EXPECT_EQ(core::stringw(names[i]), propertyToStringW(again->getProfile(i)->get("LevelName")));
+        EXPECT_EQ(again.get(), again->getProfile(i)->getOwner());
+    }
+    EXPECT_EQ(again->getProfile(2), again->activeProfile);
+    EXPECT_TRUE(again->commonProfile->getBool("FullScreen"));
+}
+
+TEST_F(CProfileManagerTest, XorKeyRunsOnAcrossBlocks)
+{
+    std::string plain(10000, '\0');
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<char>(i * 7 + 1);
+    CSharedRef<CVirtualFile> source(new CVirtualFile("in"));
+    CSharedRef<CVirtualFile> target(new CVirtualFile("out"));
+    ASSERT_EQ(static_cast<s32>(plain.size()), source->write(plain.data(), static_cast<u32>(plain.size())));
+    source->seek(0);
+    ASSERT_TRUE(CProfileManager::xorCopy(source.get(), target.get(), "abc"));
+
+    std::string copied(plain.size(), '\0');
+    target->seek(0);
+    ASSERT_EQ(static_cast<s32>(plain.size()), target->read(&copied[0], static_cast<u32>(copied.size())));
+    EXPECT_EQ(xorWith(plain, "abc"), copied);
+    // Byte 4096 starts the second block and takes key byte 4096 mod 3 = 1.
+    EXPECT_EQ(static_cast<char>(plain[4096] ^ 'b'), copied[4096]);
+
+    // The same operation decrypts; an empty key copies unchanged.
+    for (const char* key : {"abc", ""}) {
+        SCOPED_TRACE(key);
+        CSharedRef<CVirtualFile> back(new CVirtualFile("back"));
+        target->seek(0);
+        ASSERT_TRUE(CProfileManager::xorCopy(target.get(), back.get(), key));
+        std::string restored(plain.size(), '\0');
+        back->seek(0);
+        back->read(&restored[0], static_cast<u32>(restored.size()));
+        EXPECT_EQ(key[0] ? plain : copied, restored);
+    }
+}
+
+TEST_F(CProfileManagerTest, StoreIsXoredWithTheProfileKey)
+{
+    key_ = "abc";
+    // A value long enough that the document passes several 4096-byte blocks.
+    const core::stringw longText(std::wstring(9000, L'x').c_str());
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    manager->getProfile(0)->set("Scores", CPropertyDataStringW::create(longText));
+    ASSERT_TRUE(manager->save());
+
+    const std::string raw = temp.read(userStore());
+    ASSERT_GT(raw.size(), 9000u);
+    EXPECT_NE(0u, raw.find("<?xml"));
+    const std::string plain = xorWith(raw, key_);
+    EXPECT_EQ(0u, plain.find(header));
+    EXPECT_EQ(plain.size() - 12, plain.rfind("</Profiles>\n"));
+
+    CSharedRef<CProfileManager> again = restart();
+    again->load();
+    ASSERT_EQ(1u, again->getProfileCount());
+    EXPECT_EQ(longText, propertyToStringW(again->getProfile(0)->get("Scores")));
+
+    // Another key reads garbage: that is a corrupt file, not players.
+    key_ = "xyz";
+    CLogCapture log;
+    CSharedRef<CProfileManager> wrongKey = restart();
+    EXPECT_TRUE(wrongKey->load());
+    EXPECT_EQ(0u, wrongKey->getProfileCount());
+    EXPECT_EQ(1u, log.count("Profile file is corrupt or truncated"));
+    // The key itself is never logged.
+    for (const auto& line : log.lines)
+        EXPECT_EQ(std::string::npos, (line.text + line.hint).find("xyz"));
+}
+
+TEST_F(CProfileManagerTest, FailedSaveKeepsTheOldFile)
+{
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    ASSERT_TRUE(manager->save());
+    const std::string before = temp.read(userStore());
+
+    const core::stringw longText(std::wstring(4000, L'y').c_str());
+    ASSERT_TRUE(manager->addProfile(L"Bert"));
+    manager->getProfile(1)->set("Scores", CPropertyDataStringW::create(longText));
+    CLogCapture log;
+    {
+        CFileSizeLimit limit(before.size() + 100);
+        EXPECT_FALSE(manager->save());
+        EXPECT_FALSE(manager->getProfile(1)->onChanged());
+    }
+    EXPECT_GE(log.errors(), 1u);
+    EXPECT_EQ(before, temp.read(userStore()));
+    EXPECT_EQ(1u, entriesInUserFolder()); // no temporary file left behind
+
+    // A store that cannot be replaced at all (its name taken by a folder).
+    fs::remove(temp.path() + "/" + userStore());
+    fs::create_directories(temp.path() + "/" + userStore());
+    EXPECT_FALSE(manager->save());
+    EXPECT_TRUE(fs::is_directory(temp.path() + "/" + userStore()));
+    fs::remove(temp.path() + "/" + userStore());
+
+    EXPECT_TRUE(manager->save());
+    CSharedRef<CProfileManager> again = restart();
+    again->load();
+    ASSERT_EQ(2u, again->getProfileCount());
+    EXPECT_EQ(longText, propertyToStringW(again->getProfile(1)->get("Scores")));
+}
+
+TEST_F(CProfileManagerTest, CorruptStoreIsLoggedAndLeftOnDisk)
+{
+    const std::string good = std::string(header) +
+                             "<Profiles>\n<CommonProfile>\n<Parameters>\n<bool Name=\"SoundOn\" Value=\"false\" />\n"
+                             "</Parameters>\n</CommonProfile>\n<Profile Name=\"Anna\" Active=\"true\">\n<Parameters>\n"
+                             "<int Name=\"LevelIndex\" Value=\"4\" />\n</Parameters>\n</Profile>\n</Profiles>\n";
+    std::string deep = std::string(header) + "<Profiles><Profile Name=\"Deep\"><Parameters>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<properties Name=\"n\">";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"cut inside a profile", good.substr(0, good.find("<int"))},
+        {"cut before the root closes", good.substr(0, good.rfind("</Profiles>"))},
+        {"not XML", "\x01\x02\xff\xfe garbage \x80\x81"},
+        {"another root", std::string(header) + "<Other><Profile Name=\"X\"/></Other>"},
+        {"nested too deeply", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeUserStore(c.bytes);
+        CSharedRef<CProfileManager> loaded = restart();
+        loaded->commonDefaults->setBool("SoundOn", true);
+        CLogCapture log;
+        EXPECT_TRUE(loaded->load());
+        EXPECT_EQ(1u, log.count("Profile file is corrupt or truncated"));
+        // As if there were no store: no players, the common profile from its defaults.
+        EXPECT_EQ(0u, loaded->getProfileCount());
+        EXPECT_EQ(nullptr, loaded->activeProfile);
+        EXPECT_TRUE(loaded->commonProfile->getBool("SoundOn"));
+        EXPECT_EQ(c.bytes, temp.read(userStore()));
+    }
+
+    // Only a save replaces the corrupt file.
+    ASSERT_TRUE(manager->addProfile(L"New"));
+    ASSERT_TRUE(manager->save());
+    CSharedRef<CProfileManager> again = restart();
+    again->load();
+    ASSERT_EQ(1u, again->getProfileCount());
+
+    writeUserStore(good);
+    CSharedRef<CProfileManager> fine = restart();
+    CLogCapture log;
+    fine->load();
+    EXPECT_EQ(0u, log.errors());
+    ASSERT_EQ(1u, fine->getProfileCount());
+    EXPECT_EQ(4, fine->getProfile(0)->getInt("LevelIndex"));
+    EXPECT_FALSE(fine->commonProfile->getBool("SoundOn"));
+}
+
+TEST_F(CProfileManagerTest, MissingStoreLeavesDefaults)
+{
+    manager->commonDefaults->setInt("SoundVolume", 80);
+    CLogCapture log;
+    EXPECT_FALSE(manager->loadProfiles());
+    EXPECT_FALSE(manager->loadGlobal());
+    EXPECT_TRUE(manager->load());
+    EXPECT_EQ(0u, log.errors());
+    EXPECT_EQ(0u, manager->getProfileCount());
+    EXPECT_EQ(80, manager->commonProfile->getInt("SoundVolume"));
+    // The default's value object is shared, not copied.
+    EXPECT_EQ(manager->commonDefaults->get("SoundVolume"), manager->commonProfile->get("SoundVolume"));
+}
+
+TEST_F(CProfileManagerTest, LoadTakesFirstOfEachNameAndLastActive)
+{
+    manager->playerDefaults->setInt("LevelIndex", 1);
+    manager->playerDefaults->setBool("ShowTutorialOn", true);
+    writeUserStore(std::string(header) +
+                   "<Profiles>\n"
+                   "\t<Profile Name=\"Anna\" Active=\"true\">\n\t\t<Parameters>\n"
+                   "\t\t\t<int Name=\"LevelIndex\" Value=\"5\" />\n\t\t</Parameters>\n\t</Profile>\n"
+                   "\t<Profile Name=\"Anna\"><Parameters><int Name=\"LevelIndex\" Value=\"9\" /></Parameters></Profile>\n"
+                   "\t<Profile><Parameters><int Name=\"LevelIndex\" Value=\"7\" /></Parameters></Profile>\n"
+                   "\t<Profile Name=\"\"><Parameters /></Profile>\n"
+                   "\t<Profile Name=\"Bert\" Active=\"true\"><Parameters /></Profile>\n"
+                   "\t<Profile Name=\"Cleo\" />\n"
+                   "\t<Profile Name=\"Dora\" Active=\"false\"><Other><Parameters><int Name=\"LevelIndex\" Value=\"8\" />"
+                   "</Parameters></Other></Profile>\n"
+                   "</Profiles>\n");
+    CLogCapture log;
+    EXPECT_TRUE(manager->loadProfiles());
+    EXPECT_EQ(0u, log.errors());
+    ASSERT_EQ(4u, manager->getProfileCount());
+    const wchar_t* names[] = {L"Anna", L"Bert", L"Cleo", L"Dora"};
+    const s32 levels[] = {5, 1, 1, 1};
+    for (u32 i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(core::stringw(names[i]), manager->getProfile(i)->getName());
+        EXPECT_EQ(levels[i], manager->getProfile(i)->getInt("LevelIndex"));
+        // Defaults added after the file was written fill what it lacks.
+        EXPECT_TRUE(manager->getProfile(i)->getBool("ShowTutorialOn"));
+    }
+    EXPECT_EQ(manager->find(L"Bert"), manager->activeProfile);
+}
+
+TEST_F(CProfileManagerTest, GlobalProfileHasItsOwnStore)
+{
+    manager->globalProfile->setString("Installed", "yes");
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    EXPECT_TRUE(manager->globalProfile->onChanged());
+    EXPECT_FALSE(fs::exists(temp.path() + "/" + userStore()));
+    const std::string global = temp.read(commonStore());
+    EXPECT_NE(std::string::npos, global.find("<GlobalProfile>"));
+    EXPECT_EQ(std::string::npos, global.find("Anna"));
+
+    EXPECT_TRUE(manager->commonProfile->onChanged());
+    EXPECT_NE(std::string::npos, temp.read(userStore()).find("Anna"));
+    EXPECT_EQ(std::string::npos, temp.read(userStore()).find("Installed"));
+
+    EXPECT_FALSE(manager->commonDefaults->onChanged());
+    EXPECT_FALSE(manager->saveProfile(manager->playerDefaults.get()));
+    EXPECT_FALSE(manager->saveProfile(nullptr));
+
+    CSharedRef<CProfileManager> again = restart();
+    again->load();
+    EXPECT_EQ(core::stringc("yes"), again->globalProfile->getString("Installed"));
+    EXPECT_EQ(1u, again->getProfileCount());
+}
+
+TEST_F(CProfileManagerTest, PlayerListOperations)
+{
+    manager->playerDefaults->setInt("LevelIndex", 2);
+    EXPECT_TRUE(manager->addProfile(L"Anna"));
+    EXPECT_TRUE(manager->addProfile(L"Bert"));
+    EXPECT_TRUE(manager->addProfile(L"Cleo"));
+    EXPECT_FALSE(manager->addProfile(L"Bert"));
+    EXPECT_FALSE(manager->addProfile(L""));
+    EXPECT_TRUE(manager->addProfile(L"bert")); // names compare exactly
+    EXPECT_EQ(4u, manager->getProfileCount());
+    EXPECT_EQ(nullptr, manager->activeProfile);
+    EXPECT_EQ(2, manager->find(L"Cleo")->getInt("LevelIndex"));
+    EXPECT_EQ(nullptr, manager->find(L"Dora"));
+    EXPECT_EQ(nullptr, manager->getProfile(4));
+
+    manager->setActiveProfile(1);
+    EXPECT_EQ(manager->find(L"Bert"), manager->activeProfile);
+    manager->setActiveProfile(4);
+    EXPECT_EQ(nullptr, manager->activeProfile);
+
+    // Removing any profile, active or not, leaves none active.
+    manager->setActiveProfile(1);
+    CSharedRef<CProfileProperties> kept = CSharedRef<CProfileProperties>::share(manager->getProfile(2));
+    manager->removeProfile(2);
+    EXPECT_EQ(nullptr, manager->activeProfile);
+    EXPECT_EQ(3u, manager->getProfileCount());
+    EXPECT_EQ(core::stringw(L"bert"), manager->getProfile(2)->getName());
+    manager->removeProfile(7);
+    EXPECT_EQ(3u, manager->getProfileCount());
+    // A removed profile no longer saves through the manager.
+    EXPECT_EQ(nullptr, kept->getOwner());
+    EXPECT_FALSE(kept->onChanged());
+
+    // Nor does a profile that outlives its manager.
+    CSharedRef<CProfileProperties> held = CSharedRef<CProfileProperties>::share(manager->getProfile(0));
+    manager.reset();
+    EXPECT_EQ(nullptr, held->getOwner());
+    EXPECT_FALSE(held->onChanged());
+}
+
+TEST_F(CProfileManagerTest, InstanceIsOneManager)
+{
+    CProfileManager& first = CProfileManager::Instance();
+    EXPECT_EQ(&first, &CProfileManager::Instance());
+    EXPECT_EQ(&first, first.commonProfile->getOwner());
+    EXPECT_NE(manager.get(), &first);
+}
