@@ -5,6 +5,7 @@
 #include "engine/platform/CIrrFileAdapters.h"
 #include "engine/platform/IReadFile.h"
 #include "engine/platform/IWriteFile.h"
+#include "engine/platform/ImageDecoders.h"
 
 #include <irrlicht/IImageLoader.h>
 #include <irrlicht/IImageWriter.h>
@@ -17,9 +18,80 @@ namespace corvado {
 
 namespace {
 
-// The registry's loaders and writers, in their order, by the extension that
-// picks each out of the NULL driver's list.
-const c8* const LOADER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "wal", "ppm"};
+// Largest image file read whole into memory by a bounded loader.
+const long MAX_IMAGE_FILE = 256L * 1024 * 1024;
+
+// A loader over one of the bounded decoders (BMP, JPEG, TGA, PCX). Irrlicht's
+// own loaders of these formats trust the sizes and runs in the file and read
+// or write outside their buffers on damaged files.
+class CBoundedImageLoader : public video::IImageLoader {
+public:
+    using Decode = video::IImage* (*)(video::IVideoDriver*, const u8*, u32);
+    using Recognise = bool (*)(const u8*, u32);
+
+    CBoundedImageLoader(video::IVideoDriver* imageDriver, const c8* extension, const c8* otherExtension,
+                        Decode decoder, Recognise recogniser)
+        : driver(imageDriver), first(extension), second(otherExtension), decode(decoder), recognise(recogniser)
+    {
+    }
+
+    bool isALoadableFileExtension(const irr::io::path& fileName) const override
+    {
+        return irr::core::hasFileExtension(fileName, first, second);
+    }
+
+    bool isALoadableFileFormat(irr::io::IReadFile* file) const override
+    {
+        std::vector<u8> bytes;
+        return readAll(file, bytes) && recognise(bytes.data(), u32(bytes.size()));
+    }
+
+    video::IImage* loadImage(irr::io::IReadFile* file) const override
+    {
+        std::vector<u8> bytes;
+        return readAll(file, bytes) ? decode(driver, bytes.data(), u32(bytes.size())) : nullptr;
+    }
+
+private:
+    static bool readAll(irr::io::IReadFile* file, std::vector<u8>& bytes)
+    {
+        const long size = file->getSize() - file->getPos();
+        if (size <= 0 || size > MAX_IMAGE_FILE)
+            return false;
+        bytes.resize(size_t(size));
+        long got = 0;
+        while (got < size) {
+            const s32 part = file->read(bytes.data() + got, u32(size - got));
+            if (part <= 0)
+                return false;
+            got += part;
+        }
+        return true;
+    }
+
+    video::IVideoDriver* driver; // the registry's NULL driver, which outlives the loader
+    irr::io::path first;
+    irr::io::path second;
+    Decode decode;
+    Recognise recognise;
+};
+
+// The registry's loaders in their order: bounded ones of our own, or
+// Irrlicht's, picked out of the NULL driver's list by extension.
+const struct {
+    const c8* extension;
+    const c8* otherExtension;
+    CBoundedImageLoader::Decode decode;
+    CBoundedImageLoader::Recognise recognise;
+} LOADERS[] = {
+    {"bmp", "", &decodeBmp, &looksLikeBmp},
+    {"jpg", "jpeg", &decodeJpeg, &looksLikeJpeg},
+    {"tga", "", &decodeTga, &looksLikeTga},
+    {"pcx", "", &decodePcx, &looksLikePcx},
+    {"png", "", nullptr, nullptr},
+    {"wal", "", nullptr, nullptr},
+    {"ppm", "", nullptr, nullptr},
+};
 const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
 
 const u32 FULL_QUALITY = 100;
@@ -103,8 +175,13 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
     }
     video::IVideoDriver* driver = device->getVideoDriver();
 
-    for (const c8* extension : LOADER_EXTENSIONS) {
-        const irr::io::path probe = irr::io::path("image.") + extension;
+    for (const auto& entry : LOADERS) {
+        if (entry.decode) {
+            loaders.push_back(
+                new CBoundedImageLoader(driver, entry.extension, entry.otherExtension, entry.decode, entry.recognise));
+            continue;
+        }
+        const irr::io::path probe = irr::io::path("image.") + entry.extension;
         video::IImageLoader* loader =
             pick(driver->getImageLoaderCount(), &loaderAt, driver, loaders,
                  [&](video::IImageLoader* candidate) { return candidate->isALoadableFileExtension(probe); });

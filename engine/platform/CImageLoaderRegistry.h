@@ -33,7 +33,7 @@ public:
     static CImageLoaderRegistry& Instance() { return CSingleton<CImageLoaderRegistry>::Instance(); }
 
     // Quality that stands for "none given": JPEG is then written at 100.
-    static const s32 DEFAULT_QUALITY = -1;
+    static constexpr s32 DEFAULT_QUALITY = -1;
 
     CImageLoaderRegistry();
     ~CImageLoaderRegistry() override;

@@ -29,8 +29,8 @@ class CQuadBatch : public virtual IReferenceCounted {
 public:
     // Capacities in vertices and indices. A draw of quads holds at most 1023 of
     // them: adding the 1024th quad flushes first.
-    static const u32 MAX_VERTICES = 4096;
-    static const u32 MAX_INDICES = 6144;
+    static constexpr u32 MAX_VERTICES = 4096;
+    static constexpr u32 MAX_INDICES = 6144;
 
     // Draw calls and primitives handed to the driver since construction or
     // the last resetStatistics.

@@ -3,10 +3,15 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/C2DMeshBuffer.h"
 #include "tests/engine/platform/TestFiles.h"
+#include "tests/support/XvfbServer.h"
 
 #include <irrlicht/irrlicht.h>
 
+#include <GL/gl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace corvado {
 namespace {
@@ -320,6 +325,116 @@ TEST_F(CQuadBatchOnNullDriver, UndrawableOrEmptyMeshBuffersAreRefused)
     EXPECT_EQ(4u, batch->getVertexCount());
     batch->end();
     EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+}
+
+// Integration: a real OpenGL driver on a private Xvfb, read back with
+// glReadPixels before the buffers are swapped.
+class CQuadBatchUnderXvfb : public ::testing::Test {
+protected:
+    static constexpr u32 WIDTH = 256;
+    static constexpr u32 HEIGHT = 128;
+
+    void SetUp() override
+    {
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start()) << server.error();
+        // Mesa's software driver keeps a little memory in its own statics;
+        // unloaded with the device, that memory would look leaked to
+        // LeakSanitizer. Kept loaded, it stays reachable. Harmless elsewhere.
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
+                break;
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_OPENGL;
+        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
+        parameters.Bits = 24;
+        parameters.EventReceiver = &quiet;
+        device = irr::createDeviceEx(parameters);
+        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
+        device->run();
+        driver = device->getVideoDriver();
+    }
+    void TearDown() override
+    {
+        if (device)
+            device->drop();
+        server.stop();
+    }
+
+    video::SColor pixel(s32 x, s32 y) const
+    {
+        u8 rgba[4] = {};
+        glReadPixels(x, s32(HEIGHT) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return video::SColor(255, rgba[0], rgba[1], rgba[2]);
+    }
+
+    void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
+    {
+        const video::SColor got = pixel(x, y);
+        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " is " << got.getRed() << ","
+                                          << got.getGreen() << "," << got.getBlue());
+        EXPECT_NEAR(s32(red), s32(got.getRed()), 3);
+        EXPECT_NEAR(s32(green), s32(got.getGreen()), 3);
+        EXPECT_NEAR(s32(blue), s32(got.getBlue()), 3);
+    }
+
+    test::XvfbServer server;
+    CQuietReceiver quiet;
+    irr::IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+};
+
+void addSquare(CQuadBatch& batch, const video::SMaterial& material, f32 x, f32 y, f32 side, video::SColor colour)
+{
+    batch.addQuad(&material, {x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {0, 0}, {1, 0}, {1, 1},
+                  {0, 1}, 0.f, colour);
+}
+
+TEST_F(CQuadBatchUnderXvfb, DrawsQuadsAndMeshesWithBothMaterialsThroughOpenGL)
+{
+    // A texture transparent on its left half and opaque white on its right.
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(16, 16));
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+            image->setPixel(x, y, x < 8 ? video::SColor(0, 255, 255, 255) : video::SColor(255, 255, 255, 255));
+    video::ITexture* texture = driver->addTexture("halves", image);
+    image->drop();
+    ASSERT_NE(nullptr, texture);
+    const video::SMaterial alpha = C2DMaterials::alphaBlended();
+    const video::SMaterial additive = C2DMaterials::additive();
+    const video::SMaterial textured = C2DMaterials::make(E2DMT_ALPHA_BLENDED, texture);
+    CSharedRef<C2DMeshBuffer> yellow(makeMesh(1, video::SColor(255, 255, 255, 0), 10));
+    CSharedRef<C2DMeshBuffer> cyan(makeMesh(1, video::SColor(255, 0, 255, 255), 30));
+    for (C2DMeshBuffer* mesh : {yellow.get(), cyan.get()})
+        for (u32 i = 0; i < mesh->getVertexCount(); ++i)
+            mesh->getVertices()[i].Pos += core::vector3df(0, 70, 0);
+
+    CQuadBatch batch(driver);
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 100)));
+    batch.begin();
+    addSquare(batch, alpha, 10, 10, 30, video::SColor(255, 200, 0, 0));
+    addSquare(batch, alpha, 50, 10, 30, video::SColor(128, 200, 0, 0));
+    addSquare(batch, additive, 90, 10, 30, video::SColor(255, 0, 200, 0));
+    addSquare(batch, textured, 130, 10, 32, video::SColor(255, 0, 200, 0));
+    batch.addMeshBuffer(yellow.get());
+    batch.addMeshBuffer(cyan.get());
+    batch.end();
+    glFinish();
+
+    expectPixel(25, 25, 200, 0, 0);   // opaque
+    expectPixel(65, 25, 100, 0, 50);  // half transparent over the blue
+    expectPixel(105, 25, 0, 200, 100); // added to the blue
+    expectPixel(136, 25, 0, 0, 100);  // the texture's transparent half
+    expectPixel(156, 25, 0, 200, 0);  // its opaque half, tinted by the vertices
+    expectPixel(14, 74, 255, 255, 0); // first mesh
+    expectPixel(34, 74, 0, 255, 255); // second mesh, same draw
+    expectPixel(24, 74, 0, 0, 100);   // the gap between the two meshes
+    expectPixel(200, 100, 0, 0, 100); // background
+    expectPixel(9, 25, 0, 0, 100);    // just left of the first quad
+    // Two alpha quads, the additive one, the textured one, both meshes.
+    EXPECT_EQ(4u, batch.getStatistics().drawCalls);
+    driver->endScene();
 }
 
 } // namespace

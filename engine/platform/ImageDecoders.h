@@ -1,0 +1,34 @@
+#pragma once
+// Bounded decoders for the image formats whose Irrlicht 1.8 loaders trust
+// the file (BMP, JPEG, TGA, PCX): every size, offset and run is checked
+// against the bytes actually there, so a damaged file gives null, never a
+// read or write outside a buffer. Images come out as A8R8G8B8, made by the
+// given driver (the image registry's NULL driver). Main thread.
+#include "engine/core/Types.h"
+
+namespace irr {
+namespace video {
+class IImage;
+class IVideoDriver;
+} // namespace video
+} // namespace irr
+
+namespace corvado {
+
+// The largest image a decoder makes: sides up to 16384, 64 Mi pixels.
+const u32 MAX_IMAGE_SIDE = 16384;
+const u64 MAX_IMAGE_PIXELS = u64(1) << 26;
+
+// Each returns a new image (the caller drops it) or null.
+video::IImage* decodeBmp(video::IVideoDriver* driver, const u8* data, u32 size);
+video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size);
+video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size);
+video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size);
+
+// Content tests on the first bytes (TGA: its version 2 footer).
+bool looksLikeBmp(const u8* data, u32 size);
+bool looksLikeJpeg(const u8* data, u32 size);
+bool looksLikeTga(const u8* data, u32 size);
+bool looksLikePcx(const u8* data, u32 size);
+
+} // namespace corvado
