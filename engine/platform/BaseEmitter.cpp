@@ -1,0 +1,183 @@
+#include "engine/platform/BaseEmitter.h"
+
+#include "engine/core/CPropertyDataString.h"
+#include "engine/platform/EmitterProperties.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+
+#include <vector>
+
+namespace corvado {
+
+namespace {
+
+const core::vector2df defaultPPSRange(10.f, 10.f);
+const core::vector2df defaultLifeTimeRange(2000.f, 3000.f);
+
+// Elements nested inside one emitter element beyond this are refused.
+constexpr u32 maxEmitterNesting = 256;
+
+const wchar_t* const emitterElement = L"ParticleEmitter";
+const wchar_t* const propertiesElement = L"Properties";
+
+} // namespace
+
+BaseEmitter::BaseEmitter(const CContentKey& key)
+    : IContent(key), ppsRange(defaultPPSRange), lifeTimeRange(defaultLifeTimeRange), emitPosition(0.f, 0.f),
+      particles(nullptr)
+{
+    setPeriodMs(30);
+}
+
+// The callback leaves its manager in ~CTimerCallback.
+BaseEmitter::~BaseEmitter() = default;
+
+const CPropertyTable& BaseEmitter::getClassPropertyTable()
+{
+    // Never freed: emitters may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        using namespace emitterprops;
+        CPropertyTable made = appendPropertyTable(emptyPropertyTable());
+        made.push_back({"Name",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            static_cast<BaseEmitter&>(owner).name = propertyAsName(value).getString();
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::create(static_cast<const BaseEmitter&>(owner).name);
+                        }});
+        made.push_back(fieldDescriptor<BaseEmitter, core::vector2df, &BaseEmitter::ppsRange>("PPSRange"));
+        made.push_back(fieldDescriptor<BaseEmitter, core::vector2df, &BaseEmitter::lifeTimeRange>("LifeTimeRange"));
+        return made;
+    }());
+    return table;
+}
+
+const wchar_t* BaseEmitter::getTypeName() const
+{
+    return staticClassName();
+}
+
+const wchar_t* BaseEmitter::getClassName() const
+{
+    return staticClassName();
+}
+
+s32 BaseEmitter::getType() const
+{
+    return TypeId;
+}
+
+bool BaseEmitter::isKindOf(s32 id) const
+{
+    return id == TypeId;
+}
+
+IContent* BaseEmitter::clone()
+{
+    BaseEmitter* made = new BaseEmitter(getContentKey());
+    made->copyFrom(this);
+    return made;
+}
+
+bool BaseEmitter::setTimersManager(CTimersManager* manager)
+{
+    setManager(manager);
+    return true;
+}
+
+void BaseEmitter::stopEmitting()
+{
+    setManager(nullptr);
+}
+
+bool BaseEmitter::onTimer(u32)
+{
+    return true;
+}
+
+void BaseEmitter::copyFrom(const BaseEmitter* other)
+{
+    if (!other || other == this)
+        return;
+    name = other->name;
+    ppsRange = other->ppsRange;
+    lifeTimeRange = other->lifeTimeRange;
+}
+
+void BaseEmitter::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    if (!name.empty())
+        bag->addString("Name", name);
+    emitterprops::addUnlessDefault(*bag, "PPSRange", ppsRange, defaultPPSRange);
+    emitterprops::addUnlessDefault(*bag, "LifeTimeRange", lifeTimeRange, defaultLifeTimeRange);
+}
+
+void BaseEmitter::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    const CPropertyRef nameValue = bag->get("Name");
+    if (nameValue)
+        name = propertyToString(nameValue);
+    emitterprops::readIfPresent(*bag, "PPSRange", ppsRange);
+    emitterprops::readIfPresent(*bag, "LifeTimeRange", lifeTimeRange);
+}
+
+bool BaseEmitter::readXml(IXMLReader* reader)
+{
+    if (!reader)
+        return false;
+    // A self-closing element has no end node: reading on would take its siblings.
+    if (reader->isEmptyElement())
+        return true;
+
+    std::vector<CSharedRef<CProperties>> bags;
+    // Elements open inside the emitter element: only its own end closes it.
+    u32 depth = 0;
+    while (reader->read()) {
+        const EXMLNodeType type = reader->getNodeType();
+        if (type == EXN_ELEMENT) {
+            if (reader->getNodeName() == propertiesElement) {
+                CSharedRef<CProperties> bag(new CProperties(emitterprops::contentResolverOf(getContentKey())));
+                if (!bag->readXml(reader, true))
+                    return false;
+                bags.push_back(bag);
+            } else if (!reader->isEmptyElement()) {
+                if (++depth > maxEmitterNesting)
+                    return false;
+            }
+        } else if (type == EXN_ELEMENT_END) {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            if (reader->getNodeName() != emitterElement)
+                return false;
+            for (const CSharedRef<CProperties>& bag : bags)
+                setProperties(bag.get());
+            return true;
+        }
+    }
+    // The text ended inside the element.
+    return false;
+}
+
+bool BaseEmitter::writeXml(IXMLWriter* writer) const
+{
+    if (!writer)
+        return false;
+    writer->writeElement(emitterElement, false, L"Type", getTypeName());
+    writer->writeLineBreak();
+    CSharedRef<CProperties> bag(new CProperties(emitterprops::contentResolverOf(getContentKey())));
+    getProperties(bag.get());
+    if (!bag->writeXml(writer))
+        return false;
+    writer->writeClosingTag(emitterElement);
+    writer->writeLineBreak();
+    return writer->isOk();
+}
+
+} // namespace corvado
