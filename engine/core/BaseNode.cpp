@@ -12,6 +12,7 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/State.h"
 #include "engine/core/TextUtils.h"
 
 #include <cmath>
@@ -746,16 +747,6 @@ bool BaseNode::onStateStarted(CEventStateStarted* msg)
     return false;
 }
 
-bool BaseNode::onStateEnded(CEventStateEnded* msg)
-{
-    return false;
-}
-
-bool BaseNode::onChildStateEnded(CEventNodeChildStateEnded* msg)
-{
-    return false;
-}
-
 bool BaseNode::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
 {
     return false;
@@ -782,28 +773,232 @@ BaseNode::CCallbackScope::~CCallbackScope()
 }
 
 // ---- States -----------------------------------------------------------------
-//
-// The State objects come with the node states: setState, setChildrenState and
-// the state messages. Until then nothing adds a State to the map, and these
-// hooks only keep the bookkeeping that does not need the State class.
+
+namespace {
+
+// How deep NextState entries may nest inside one another (states that end at
+// once and name each other, or themselves), and replacements of a resolver.
+constexpr u32 maxStateChainDepth = 32;
+constexpr u32 maxResolverDepth = 16;
+
+} // namespace
+
+void BaseNode::setChildrenState(CStringId state, StateResolver resolver)
+{
+    if (children.empty()) {
+        reportStateEnd(state, true);
+        return;
+    }
+    const CCallbackScope scope(this);
+    CSharedRef<CEventNodeChildrenStateBegin> begin(new CEventNodeChildrenStateBegin(this, state));
+    handleMessage(begin.get());
+    // Counted before any child starts: a child may report within its setState.
+    pendingChildStates[state] = children.size();
+    const CRefSnapshot<BaseNode> held(children);
+    for (u32 i = 0; i < held.size(); ++i) {
+        if (held[i] && held[i]->parent == this)
+            held[i]->setState(state, resolver, CStringId());
+    }
+}
+
+void BaseNode::setState(CStringId state, StateResolver resolver, CStringId reported)
+{
+    if (state.isEmpty())
+        return;
+    if (reported.isEmpty())
+        reported = state;
+    // The States' messages run this node's handlers: a removal meanwhile
+    // waits for the end of this call.
+    const CCallbackScope scope(this);
+
+    const auto found = states.find(state);
+    if (found != states.end()) {
+        State* entered = found->second;
+        const CKeepAlive heldEntered(entered);
+        if (currentState) {
+            // Stopped while still current: its 67 (interrupted) is reported up.
+            State* old = currentState;
+            const CKeepAlive heldOld(old);
+            old->stop(false);
+            currentState = nullptr;
+        }
+        // A handler of the old State's end may have taken the states away.
+        if (entered->getOwner() != this)
+            return;
+        currentState = entered;
+        entered->start(getStateClock(), reported);
+        return;
+    }
+
+    if (resolver) {
+        const CStringId alternative = resolver(state);
+        if (alternative == state) {
+            CEngineLog::Instance().log("State resolver maps a state to itself", state.getString().c_str(), 1);
+        } else if (!alternative.isEmpty()) {
+            if (resolverDepth >= maxResolverDepth) {
+                CEngineLog::Instance().log("State resolver chain too long; state reported missing",
+                                           reported.getString().c_str(), 1);
+            } else {
+                ++resolverDepth;
+                setState(alternative, resolver, reported);
+                --resolverDepth;
+                return;
+            }
+        }
+    }
+    reportStateEnd(reported, false);
+}
+
+void BaseNode::reportStateEnd(CStringId id, bool toSelf)
+{
+    if (toSelf) {
+        CSharedRef<CEventNodeChildrenStateBegin> begin(new CEventNodeChildrenStateBegin(this, id));
+        CSharedRef<CEventNodeChildrenStateEnded> ended(new CEventNodeChildrenStateEnded(this, id));
+        handleMessage(begin.get());
+        handleMessage(ended.get());
+        return;
+    }
+    CSharedRef<CEventNodeStateMissing> missing(new CEventNodeStateMissing(this, id));
+    CSharedRef<CEventNodeChildStateEnded> ended(new CEventNodeChildStateEnded(this, id));
+    sendToParent(EDM_SELF, missing.get());
+    sendToParent(EDM_SELF, ended.get());
+}
+
+bool BaseNode::onStateEnded(CEventStateEnded* msg)
+{
+    if (!msg || !msg->state || msg->state != currentState)
+        return false;
+    const CStringId next = msg->state->getNextState();
+    const CKeepAlive self(this);
+    const s32 heldBefore = getReferenceCount();
+
+    CSharedRef<CEventNodeChildStateEnded> report(new CEventNodeChildStateEnded(this, msg->reportedId));
+    const bool consumed = sendToParent(EDM_SELF, report.get());
+
+    if (consumed || msg->interrupted || next.isEmpty() || !isStillHeldAfterReport(heldBefore))
+        return false;
+    if (stateChainDepth >= maxStateChainDepth) {
+        // States that end at once and lead back to each other would recurse
+        // without end: the chain stops here.
+        CEngineLog::Instance().log("State chain stopped: NextState entered too often without time passing",
+                                   next.getString().c_str(), 1);
+        return false;
+    }
+    ++stateChainDepth;
+    setState(next, nullptr, CStringId());
+    --stateChainDepth;
+    return false;
+}
+
+bool BaseNode::isStillHeldAfterReport(s32 heldBefore) const
+{
+    // The report's delivery holds the node through temporary references, so
+    // the count alone cannot tell. A removal from the parent meanwhile is
+    // pending until the delivery ends; a parent link still held means the
+    // parent keeps the node; without one, nobody let go when the count has
+    // not fallen.
+    if (detachPending)
+        return false;
+    return parent != nullptr || getReferenceCount() >= heldBefore;
+}
+
+bool BaseNode::onChildStateEnded(CEventNodeChildStateEnded* msg)
+{
+    if (!msg || !msg->node || msg->node->parent != this)
+        return false;
+    const auto found = pendingChildStates.find(msg->stateId);
+    if (found == pendingChildStates.end() || found->second == 0)
+        return false;
+    if (--found->second > 0)
+        return false;
+    CSharedRef<CEventNodeChildrenStateEnded> done(new CEventNodeChildrenStateEnded(this, msg->stateId));
+    if (!handleMessage(done.get()))
+        sendToParent(EDM_SELF, done.get());
+    return false;
+}
+
+State* BaseNode::findState(CStringId stateName) const
+{
+    const auto found = states.find(stateName);
+    return found != states.end() ? found->second : nullptr;
+}
+
+void BaseNode::stopState(CStringId stateName, bool jump)
+{
+    if (State* state = findState(stateName)) {
+        const CKeepAlive held(state);
+        state->stop(jump);
+    }
+}
+
+void BaseNode::stopAllStates(bool jump)
+{
+    if (states.empty())
+        return;
+    // Stopping runs handlers, which may change the map.
+    std::vector<State*> inMapOrder;
+    inMapOrder.reserve(states.size());
+    for (const auto& entry : states)
+        inMapOrder.push_back(entry.second);
+    const CRefSnapshot<State> held(inMapOrder);
+    for (u32 i = 0; i < held.size(); ++i) {
+        if (held[i] && held[i]->getOwner() == this)
+            held[i]->stop(jump);
+    }
+}
+
+bool BaseNode::addState(State* state)
+{
+    if (!state || states.count(state->getName()) > 0)
+        return false;
+    state->grab();
+    states.emplace(state->getName(), state);
+    stateOrder.push_back(state);
+    state->setOwner(this);
+    return true;
+}
+
+CTimersManager* BaseNode::getStateClock() const
+{
+    if (scene) {
+        for (const BaseNode* up = this; up; up = up->parent) {
+            if (CTimersManager* own = up->getOwnTimersManager())
+                return own;
+        }
+    }
+    for (const BaseNode* up = this; up; up = up->parent) {
+        if (up->stateClock)
+            return up->stateClock;
+    }
+    return nullptr;
+}
 
 void BaseNode::clearStates()
 {
-    // Each State is dropped here once States exist.
-    states.clear();
+    // Emptied before the drops: a State's destructor finds no map to change.
+    std::map<CStringId, State*> taken;
+    taken.swap(states);
+    stateOrder.clear();
     defaultState = CStringId();
     currentState = nullptr;
+    for (auto& entry : taken) {
+        entry.second->setOwner(nullptr);
+        entry.second->drop();
+    }
 }
 
 void BaseNode::enterDefaultState()
 {
-    // setState (defaultState, no resolver, -1) once States exist.
+    setState(defaultState, nullptr, CStringId());
 }
 
 void BaseNode::cloneStatesTo(BaseNode* target) const
 {
-    // Each State is cloned for target, owned by it and inserted under its
-    // name once States exist; then the DefaultState is copied and entered.
+    for (u32 i = 0; i < stateOrder.size(); ++i) {
+        State* copy = stateOrder[i]->clone(target, target->sceneManager);
+        target->addState(copy);
+        copy->drop();
+    }
     target->defaultState = defaultState;
     if (!defaultState.isEmpty())
         target->enterDefaultState();
@@ -812,9 +1007,19 @@ void BaseNode::cloneStatesTo(BaseNode* target) const
 void BaseNode::releaseStates()
 {
     // A dying node's States must not run on with animators pointing at it:
-    // each is detached from this node (so it reports to nobody), stopped, and
-    // dropped, once States exist.
-    clearStates();
+    // each lets go of the node first (so its 67 reaches nobody and its
+    // animators lose their target), then it is stopped and dropped.
+    std::map<CStringId, State*> taken;
+    taken.swap(states);
+    stateOrder.clear();
+    defaultState = CStringId();
+    currentState = nullptr;
+    for (auto& entry : taken) {
+        State* state = entry.second;
+        state->setOwner(nullptr);
+        state->stop(false);
+        state->drop();
+    }
 }
 
 } // namespace corvado

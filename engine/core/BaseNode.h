@@ -43,6 +43,7 @@ class CEventSceneActivated;
 class CEventStateEnded;
 class CEventStateStarted;
 class CEventTemplatesChanged;
+class CTimersManager;
 class SceneManager;
 class SceneNode;
 class State;
@@ -278,10 +279,72 @@ public:
     virtual bool onChildrenStateEnded(CEventNodeChildrenStateEnded* msg);
 
     // ---- States ------------------------------------------------------------
+    //
+    // A node enters one of its named States with setState; the State reports
+    // its start (66) and end (67) to the node, which tells its parent (70) and
+    // then enters the State's NextState. setChildrenState plays a state on
+    // every child and tells the node itself (74) when all have reported. All
+    // of it is sent, not posted: a state that ends at once does so inside the
+    // call that started it.
 
-    // Drops every State without stopping it, empties the map, clears the
-    // DefaultState and the current State. Before loading states.
+    // Maps a state a node lacks to a replacement, or to the empty name for
+    // none (ControlNode's resolveFallbackState is one).
+    using StateResolver = CStringId (*)(CStringId state);
+
+    // Enters state on every listed child, first to last, after 72 {this,
+    // state} to this node's own handling and an open count of the children;
+    // when the last child has reported, 74 {this, state} goes to this node's
+    // handling, and on to the parent when that does not consume it. Without
+    // children 72 and 74 arrive at once.
+    virtual void setChildrenState(CStringId state, StateResolver resolver);
+    // Enters state: the current State is stopped (not jumping) and the named
+    // one started on getStateClock(), its messages carrying reported (empty:
+    // state). A state the node lacks goes to resolver, whose answer is
+    // entered instead with the same reported id; without one, 68 and 70
+    // {this, reported} go to the parent. Nothing for the empty name. Chains
+    // of replacements are cut (logged) after a few steps, and a replacement
+    // equal to the state asked for is refused.
+    virtual void setState(CStringId state, StateResolver resolver, CStringId reported = CStringId());
+    // toSelf: 72 then 74 {this, id} to this node's own handling; else 68 then
+    // 70 {this, id} to the parent (mode 0).
+    void reportStateEnd(CStringId id, bool toSelf);
+
+    // Null when the node has no state of that name.
+    State* findState(CStringId stateName) const;
+    // State::stop (jump) on the named state, when there is one.
+    void stopState(CStringId stateName, bool jump);
+    // State::stop (jump) on every state, in the map's order.
+    void stopAllStates(bool jump);
+    // Drops every State without stopping it (each first lets go of this node,
+    // so a State someone else still holds no longer touches it), empties the
+    // map, clears the DefaultState and the current State. Before loading states.
     void clearStates();
+    // Adds state under its name: the map holds a reference and the node
+    // becomes its owner. False, nothing changed, for null or a name the node
+    // has already (the first State of a name stays). Every State enters the
+    // map this way, so that the states keep the order in which they came.
+    bool addState(State* state);
+    u32 getStateCount() const { return stateOrder.size(); }
+    // The states in the order they were added (a document's order); null past the end.
+    State* getStateAt(u32 index) const { return index < stateOrder.size() ? stateOrder[index] : nullptr; }
+    // The State started last by setState, while it is current; not counted.
+    State* getCurrentState() const { return currentState; }
+    // Entered when the node is attached to a scene and after a copy; empty for none.
+    CStringId getDefaultState() const { return defaultState; }
+    void setDefaultState(CStringId state) { defaultState = state; }
+
+    // The clock this node's States run on: the timers manager of its scene
+    // (the nearest node from this one upwards whose getOwnTimersManager
+    // answers one, looked for only while the node has a scene), else the
+    // nearest clock given with setStateClock from this node upwards, else
+    // none (States then end at once).
+    CTimersManager* getStateClock() const;
+    // A clock for this node's subtree to use where no scene provides one
+    // (null: none). Not counted: it must outlive the States running on it.
+    void setStateClock(CTimersManager* clock) { stateClock = clock; }
+    // The timers manager this node owns for the nodes of its scene; a scene
+    // answers its own while it is current, other nodes none.
+    virtual CTimersManager* getOwnTimersManager() const { return nullptr; }
 
     // Marks a call into the node's own code: a message handler, a timer or a
     // state callback. Holds a reference for the scope; removeChild of the node
@@ -317,6 +380,8 @@ protected:
     CStringId defaultState;
     State* currentState;
     std::map<CStringId, u32> pendingChildStates;
+    // The States of the map in the order addState took them (no references).
+    core::array<State*> stateOrder;
 
 private:
     // Checks, grabs, takes child from its old parent and places it: at the end,
@@ -337,6 +402,16 @@ private:
     void enterDefaultState();
     void cloneStatesTo(BaseNode* target) const;
     void releaseStates();
+    // After a State's report was sent up: whether a holder besides the
+    // report's own temporary ones still keeps this node (heldBefore: the
+    // count before the report).
+    bool isStillHeldAfterReport(s32 heldBefore) const;
+
+    // Nesting of NextState entries and of resolver replacements inside one
+    // another, each cut at a limit so that looping data cannot recurse without end.
+    u32 stateChainDepth = 0;
+    u32 resolverDepth = 0;
+    CTimersManager* stateClock = nullptr;
 
     CStringId name;
     core::matrix4 absoluteTransform;
