@@ -52,7 +52,6 @@ public:
         return readAll(file, bytes) ? decode(driver, bytes.data(), u32(bytes.size())) : nullptr;
     }
 
-private:
     static bool readAll(irr::io::IReadFile* file, std::vector<u8>& bytes)
     {
         const long size = file->getSize() - file->getPos();
@@ -69,11 +68,54 @@ private:
         return true;
     }
 
+private:
     video::IVideoDriver* driver; // the registry's NULL driver, which outlives the loader
     irr::io::path first;
     irr::io::path second;
     Decode decode;
     Recognise recognise;
+};
+
+// One of Irrlicht's loaders, given only files that pass a check of their
+// sizes against their length (its own reads trust them).
+class CCheckedImageLoader : public video::IImageLoader {
+public:
+    // Takes its own Irrlicht reference to inner.
+    CCheckedImageLoader(video::IImageLoader* inner, CBoundedImageLoader::Recognise fileFits)
+        : loader(inner), fits(fileFits)
+    {
+        loader->grab();
+    }
+    ~CCheckedImageLoader() override { loader->drop(); }
+    CCheckedImageLoader(const CCheckedImageLoader&) = delete;
+    CCheckedImageLoader& operator=(const CCheckedImageLoader&) = delete;
+
+    bool isALoadableFileExtension(const irr::io::path& fileName) const override
+    {
+        return loader->isALoadableFileExtension(fileName);
+    }
+
+    bool isALoadableFileFormat(irr::io::IReadFile* file) const override
+    {
+        return passes(file) && loader->isALoadableFileFormat(file);
+    }
+
+    video::IImage* loadImage(irr::io::IReadFile* file) const override
+    {
+        return passes(file) ? loader->loadImage(file) : nullptr;
+    }
+
+private:
+    bool passes(irr::io::IReadFile* file) const
+    {
+        const long start = file->getPos();
+        std::vector<u8> bytes;
+        const bool ok = CBoundedImageLoader::readAll(file, bytes) && fits(bytes.data(), u32(bytes.size()));
+        return file->seek(start) && ok;
+    }
+
+    video::IImageLoader* loader;
+    CBoundedImageLoader::Recognise fits;
 };
 
 // The registry's loaders in their order: bounded ones of our own, or
@@ -82,14 +124,14 @@ const struct {
     const c8* extension;
     const c8* otherExtension;
     CBoundedImageLoader::Decode decode;
-    CBoundedImageLoader::Recognise recognise;
+    CBoundedImageLoader::Recognise recognise; // with Irrlicht's loader: the check it needs, if any
 } LOADERS[] = {
     {"bmp", "", &decodeBmp, &looksLikeBmp},
     {"jpg", "jpeg", &decodeJpeg, &looksLikeJpeg},
     {"tga", "", &decodeTga, &looksLikeTga},
     {"pcx", "", &decodePcx, &looksLikePcx},
     {"png", "", nullptr, nullptr},
-    {"wal", "", nullptr, nullptr},
+    {"wal", "", nullptr, &walFitsItsFile},
     {"ppm", "", nullptr, nullptr},
 };
 const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
@@ -187,8 +229,12 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
                  [&](video::IImageLoader* candidate) { return candidate->isALoadableFileExtension(probe); });
         if (!loader)
             continue;
-        loader->grab();
-        loaders.push_back(loader);
+        if (entry.recognise) {
+            loaders.push_back(new CCheckedImageLoader(loader, entry.recognise));
+        } else {
+            loader->grab();
+            loaders.push_back(loader);
+        }
     }
     for (const c8* extension : WRITER_EXTENSIONS) {
         const irr::io::path probe = irr::io::path("image.") + extension;

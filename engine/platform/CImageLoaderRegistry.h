@@ -1,9 +1,11 @@
 #pragma once
 // The process-wide list of image loaders and writers: every image the engine
-// reads from a file and every image it writes goes through it. The loaders and
-// writers are Irrlicht's own, taken from an Irrlicht NULL device that the
-// registry creates on first use, so they work before any window exists. Main
-// thread only.
+// reads from a file and every image it writes goes through it. Loaders: BMP,
+// JPEG, TGA, PCX (bounded decoders of our own: Irrlicht 1.8's trust the file),
+// PNG, WAL (behind a size check), PPM; writers: BMP, JPEG, TGA, PCX (which
+// writes nothing), PNG, PPM. Irrlicht's come from an Irrlicht NULL device that
+// the registry creates on first use, so they work before any window exists.
+// Main thread only.
 #include "engine/core/CSingleton.h"
 #include "engine/core/IEventHandler.h"
 

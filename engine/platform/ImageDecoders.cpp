@@ -91,6 +91,18 @@ u32 maskedChannel(u32 value, u32 mask, u32 whenNoMask)
 
 } // namespace
 
+// ---------------------------------------------------------------- WAL
+
+bool walFitsItsFile(const u8* data, u32 size)
+{
+    // name[32], width, height, four picture offsets, ...: 100 bytes.
+    const u32 headerSize = 100;
+    if (size < headerSize)
+        return false;
+    const u32 width = read32(data + 32), height = read32(data + 36), offset = read32(data + 40);
+    return sizeAllowed(width, height) && offset >= headerSize && u64(offset) + u64(width) * height <= size;
+}
+
 // ---------------------------------------------------------------- BMP
 
 bool looksLikeBmp(const u8* data, u32 size)

@@ -25,6 +25,10 @@ video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size)
 video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size);
 
+// Whether a Quake 2 WAL file's first picture lies inside the file, with a
+// size the decoders allow: Irrlicht's WAL loader is only given files that do.
+bool walFitsItsFile(const u8* data, u32 size);
+
 // Content tests on the first bytes (TGA: its version 2 footer).
 bool looksLikeBmp(const u8* data, u32 size);
 bool looksLikeJpeg(const u8* data, u32 size);

@@ -160,6 +160,41 @@ TEST(CImageLoaderRegistry, UnreadableContentGivesNull)
     EXPECT_EQ(nullptr, CImageLoaderRegistry::Instance().loadImage(nullptr, CContentKey()));
 }
 
+// A Quake 2 texture: 100-byte header, then the first picture's palette indices.
+std::string wal(u32 width, u32 height, u32 offset, u32 pictureBytes)
+{
+    std::string bytes(100 + pictureBytes, '\x07');
+    const u32 fields[] = {width, height, offset};
+    for (u32 i = 0; i < 3; ++i)
+        for (u32 b = 0; b < 4; ++b)
+            bytes[32 + 4 * i + b] = char((fields[i] >> (8 * b)) & 0xff);
+    return bytes;
+}
+
+TEST(CImageLoaderRegistry, WalPicturesOutsideTheirFileAreRefused)
+{
+    CSharedRef<CImage> fits(load(wal(4, 4, 100, 16), "wall.wal"));
+    ASSERT_NE(nullptr, fits.get());
+    EXPECT_EQ(core::dimension2d<u32>(4, 4), fits->getImage()->getDimension());
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"short", wal(4, 4, 100, 15)},
+        {"huge", wal(60000, 60000, 100, 16)},
+        {"wraps", wal(0x10000, 0x10000, 100, 16)},
+        {"offset past the end", wal(2, 2, 0xfffffff0u, 16)},
+        {"offset inside the header", wal(4, 4, 0, 16)},
+        {"no header", std::string(40, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSharedRef<CImage> image(load(c.bytes, "wall.wal"));
+        EXPECT_EQ(nullptr, image.get());
+    }
+}
+
 TEST(CImageLoaderRegistry, PcxWriteReportsFalseAfterTheWritersMessage)
 {
     CLogCapture log;
