@@ -41,7 +41,8 @@ const CPropertyTable& BaseEmitter::getClassPropertyTable()
         CPropertyTable made = appendPropertyTable(emptyPropertyTable());
         made.push_back({"Name",
                         [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            static_cast<BaseEmitter&>(owner).name = propertyAsName(value).getString();
+                            const CPropertyDataString* text = propertyCast<CPropertyDataString>(value);
+                            static_cast<BaseEmitter&>(owner).name = text ? text->getValue() : core::stringc();
                         },
                         [](const IPropertyTableOwner& owner) -> CPropertyRef {
                             return CPropertyDataString::create(static_cast<const BaseEmitter&>(owner).name);
