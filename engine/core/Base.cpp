@@ -1,7 +1,9 @@
 #include "engine/core/Base.h"
 
+#include "engine/core/BaseNode.h"
 #include "engine/core/CAnimationEvent.h"
 #include "engine/core/CKeepAlive.h"
+#include "engine/core/CProperties.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/State.h"
 #include "engine/platform/CTimersManager.h"
@@ -89,6 +91,36 @@ void Base::writeOpeningElement(IXMLWriter* writer, const core::stringw& elementN
 void Base::copyBaseTo(Base& copy) const
 {
     copy.name = name;
+}
+
+void Base::mapBagToTarget(const CProperties* bag, const BaseNode* target, std::vector<s32>& index)
+{
+    index.clear();
+    if (!bag || !target)
+        return;
+    const CPropertyTable& table = target->getPropertyTable();
+    index.reserve(bag->getCount());
+    for (u32 n = 0; n < bag->getCount(); ++n) {
+        const core::stringc& entryName = bag->getNameAt(n);
+        s32 found = -1;
+        for (u32 d = 0; d < table.size(); ++d) {
+            if (table[d].name == entryName) {
+                found = static_cast<s32>(d);
+                break;
+            }
+        }
+        index.push_back(found);
+    }
+}
+
+void Base::applyToTarget(BaseNode* target, s32 descriptor, const CPropertyRef& value)
+{
+    if (!target || descriptor < 0)
+        return;
+    const CPropertyTable& table = target->getPropertyTable();
+    if (static_cast<u32>(descriptor) >= table.size() || !table[static_cast<u32>(descriptor)].setter)
+        return;
+    table[static_cast<u32>(descriptor)].setter(*target, value);
 }
 
 } // namespace corvado

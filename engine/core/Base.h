@@ -11,9 +11,12 @@
 #include "engine/core/IPropertyTableOwner.h"
 #include "engine/platform/CTimerCallback.h"
 
+#include <vector>
+
 namespace corvado {
 
 class BaseNode;
+class CProperties;
 class CTimersManager;
 class IContentResolver;
 class IXMLReader;
@@ -102,6 +105,14 @@ protected:
                              const core::array<core::stringw>& extraValues = core::array<core::stringw>()) const;
     // Copies the name (the part of a clone the base owns).
     void copyBaseTo(Base& copy) const;
+
+    // index[n] = the position in target's descriptor table of the first
+    // property named exactly as bag entry n, else -1; empty without a bag or
+    // a target.
+    static void mapBagToTarget(const CProperties* bag, const BaseNode* target, std::vector<s32>& index);
+    // Calls the setter at descriptor of target's table with value; nothing
+    // for a null target or a position outside the table.
+    static void applyToTarget(BaseNode* target, s32 descriptor, const CPropertyRef& value);
 
     CStringId name;
     State* listener;
