@@ -1,0 +1,516 @@
+#include "engine/platform/CContentManager.h"
+
+#include "engine/core/BaseNode.h"
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/platform/CContentProcessorsManager.h"
+#include "engine/platform/CWriteFile.h"
+#include "engine/platform/FilePaths.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/ISound.h"
+
+#include <irrlicht/IVideoDriver.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace corvado {
+
+namespace {
+
+constexpr u32 atlasTextureType = makeContentType("atex");
+constexpr u32 fontType = makeContentType("font");
+
+void logManager(const core::stringc& hint, s32 severity)
+{
+    CEngineLog::Instance().log("CContentManager", hint.c_str(), severity);
+}
+
+core::stringc typeText(u32 type)
+{
+    core::stringc text("#");
+    text += core::stringc(type);
+    return text;
+}
+
+// Lets saveContent see whether a processor that reported success wrote
+// anything at all.
+class CCountingWriteFile : public IWriteFile {
+public:
+    explicit CCountingWriteFile(IWriteFile* target) : file(CSharedRef<IWriteFile>::share(target)), written(0) {}
+
+    s32 write(const void* buffer, u32 sizeToWrite) override
+    {
+        const s32 done = file->write(buffer, sizeToWrite);
+        if (done > 0)
+            written += static_cast<u32>(done);
+        return done;
+    }
+    bool seek(long finalPos, bool relativeMovement) override { return file->seek(finalPos, relativeMovement); }
+    long getPos() const override { return file->getPos(); }
+    const core::stringc& getFileName() const override { return file->getFileName(); }
+
+    u64 bytesWritten() const { return written; }
+
+private:
+    CSharedRef<IWriteFile> file;
+    u64 written;
+};
+
+// Puts the folder stack back as it was when a processor returns: one that
+// failed half-way may not have popped the document it pushed.
+class CFolderStackGuard {
+public:
+    explicit CFolderStackGuard(std::vector<core::stringc>& stack) : folders(stack), saved(stack) {}
+    ~CFolderStackGuard()
+    {
+        if (folders != saved)
+            folders = saved;
+    }
+    CFolderStackGuard(const CFolderStackGuard&) = delete;
+    CFolderStackGuard& operator=(const CFolderStackGuard&) = delete;
+
+private:
+    std::vector<core::stringc>& folders;
+    std::vector<core::stringc> saved;
+};
+
+} // namespace
+
+CContentManager::CContentManager(video::IVideoDriver* newVideoDriver, IFileSystem* newFileSystem,
+                                 CContentProcessorsManager* newProcessorsManager)
+    : videoDriver(nullptr),
+      fileSystem(CSharedRef<IFileSystem>::share(newFileSystem)),
+      processorsManager(CSharedRef<CContentProcessorsManager>::share(newProcessorsManager)),
+      cachingEnabled(true),
+      folderStack(1)
+{
+    setVideoDriver(newVideoDriver);
+    mask = EEC_SYSTEM;
+}
+
+CContentManager::~CContentManager()
+{
+    dropCached(true);
+    cache.clear();
+    setVideoDriver(nullptr);
+}
+
+const CMessageMap& CContentManager::getMessageMap()
+{
+    static const CMessageMap& map = CMessageMap::derive(IEventHandler::getMessageMap())
+                                        .on<&CContentManager::onVideoDriverDestroyed>()
+                                        .on<&CContentManager::onVideoDriverCreated>();
+    return map;
+}
+
+bool CContentManager::handleMessage(CEvent* msg)
+{
+    return handleWithMap(getMessageMap(), msg);
+}
+
+bool CContentManager::sendToChildren(s32, CEvent* msg)
+{
+    if (!msg || !processorsManager)
+        return false;
+    struct STarget {
+        CSharedRef<IContentProcessor> processor;
+        ContentCache* items;
+        s32 priority;
+    };
+    std::vector<STarget> targets;
+    for (auto& entry : cache) {
+        if (entry.second.empty())
+            continue;
+        if (IContentProcessor* processor = processorsManager->getProcessor(entry.first))
+            targets.push_back(
+                STarget{CSharedRef<IContentProcessor>::share(processor), &entry.second, processor->getPriority()});
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const STarget& a, const STarget& b) { return a.priority < b.priority; });
+    // The type maps stay in place until destruction, so items stays valid
+    // whatever an earlier processor did to the cache.
+    for (const STarget& target : targets)
+        target.processor->onBroadcast(msg, *target.items);
+    return false;
+}
+
+void CContentManager::setCachingEnabled(bool enabled)
+{
+    cachingEnabled = enabled;
+}
+
+bool CContentManager::isCachingEnabled() const
+{
+    return cachingEnabled;
+}
+
+IContent* CContentManager::getContentByPath(u32 type, const core::stringc& path, bool relative)
+{
+    if (path.empty())
+        return nullptr;
+    return fetch(type, CContentKey(this, relative ? makePath(path) : path), nullptr);
+}
+
+IContent* CContentManager::getContent(u32 type, IReadFile* file)
+{
+    if (!file)
+        return nullptr;
+    return fetch(type, CContentKey(this, file->getFileName()), file);
+}
+
+IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* file)
+{
+    if (IContent* found = findInCache(type, key))
+        return handOut(found);
+    CSharedRef<IReadFile> opened;
+    if (!file) {
+        if (fileSystem)
+            opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
+        if (!opened) {
+            logManager(core::stringc("Could not open the content ") + key.getName() + " of type " + typeText(type), 2);
+            return nullptr;
+        }
+        file = opened.get();
+    }
+    bool cached = false;
+    IContent* made = load(type, file, key, cached);
+    if (!made)
+        return nullptr;
+    return cached ? handOut(made) : made;
+}
+
+IContent* CContentManager::load(u32 type, IReadFile* file, const CContentKey& key, bool& cached)
+{
+    cached = false;
+    IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
+    if (!processor) {
+        logNoProcessor("IContentProcessor for the content ", file->getFileName(), " and type #", type);
+        return nullptr;
+    }
+    // The content is cached only once its load has ended: a document that
+    // asks for itself, directly or through others, would load without end.
+    if (isLoading(type, key.nameId)) {
+        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + typeText(type) +
+                       ": it is part of its own load",
+                   2);
+        return nullptr;
+    }
+    if (loading.size() >= maxLoadDepth) {
+        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + typeText(type) +
+                       ": loads nested too deep",
+                   2);
+        return nullptr;
+    }
+    IContent* made = nullptr;
+    {
+        CFolderStackGuard folders(folderStack);
+        loading.push_back(SLoading{type, key.nameId});
+        made = processor->load(this, file, key);
+        loading.pop_back();
+    }
+    if (!made)
+        return nullptr;
+    cached = addToCache(made);
+    if (cached)
+        made->drop(); // the cache holds the only reference now
+    return made;
+}
+
+IContent* CContentManager::handOut(IContent* cached)
+{
+    if (cached->getContentFlags() & ECF_SHARED) {
+        cached->grab();
+        return cached;
+    }
+    IContent* copy = cached->clone();
+    if (!copy)
+        logManager(core::stringc("Could not clone the content ") + cached->getContentKey().getName(), 2);
+    return copy;
+}
+
+bool CContentManager::isLoading(u32 type, s32 nameId) const
+{
+    for (const SLoading& entry : loading)
+        if (entry.type == type && entry.nameId == nameId)
+            return true;
+    return false;
+}
+
+void CContentManager::logNoProcessor(const c8* what, const core::stringc& name, const c8* link, u32 type) const
+{
+    core::stringc hint(what);
+    hint += name;
+    hint += link;
+    hint += core::stringc(type);
+    hint += " not found";
+    logManager(hint, 1);
+}
+
+IContent* CContentManager::findInCache(u32 type, const CContentKey& key) const
+{
+    const auto typeEntry = cache.find(type);
+    if (typeEntry == cache.end())
+        return nullptr;
+    const auto item = typeEntry->second.find(key.nameId);
+    return item == typeEntry->second.end() ? nullptr : item->second;
+}
+
+bool CContentManager::saveContent(u32 type, IContent* content, const core::stringc& path, u32 flags)
+{
+    IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
+    if (!processor) {
+        logNoProcessor("IContentProcessor for saving the content ", path, " of type #", type);
+        return false;
+    }
+    if (!content || path.empty() || !fileSystem)
+        return false;
+    // The file system writes beside the target and renames over it only at
+    // close: discarding keeps the old file.
+    CSharedRef<CWriteFile> target(fileSystem->createAndWriteFile(path, false));
+    if (!target) {
+        logManager(core::stringc("Could not create the file ") + path, 2);
+        return false;
+    }
+    CSharedRef<CCountingWriteFile> counted(new CCountingWriteFile(target.get()));
+    CSharedRef<IContentProcessor> held = CSharedRef<IContentProcessor>::share(processor);
+    bool ok = false;
+    {
+        CFolderStackGuard folders(folderStack);
+        ok = processor->save(this, content, counted.get(), flags);
+    }
+    if (ok && counted->bytesWritten() == 0) {
+        logManager(core::stringc("Nothing was written for the content ") + path + "; the file is kept", 1);
+        ok = false;
+    }
+    if (!ok) {
+        target->discard();
+        return false;
+    }
+    return target->close();
+}
+
+bool CContentManager::addToCacheAs(const CContentKey& key, IContent* content)
+{
+    if (!content || !cachingEnabled || (content->getContentFlags() & ECF_NOT_CACHEABLE))
+        return false;
+    ContentCache& items = cache[content->getContentType()];
+    if (!items.emplace(key.nameId, content).second)
+        return false;
+    content->grab();
+    return true;
+}
+
+bool CContentManager::addToCache(IContent* content)
+{
+    return content && addToCacheAs(content->getContentKey(), content);
+}
+
+void CContentManager::removeFromCache(IContent* content)
+{
+    if (!content)
+        return;
+    const auto typeEntry = cache.find(content->getContentType());
+    if (typeEntry == cache.end())
+        return;
+    const auto item = typeEntry->second.find(content->getContentKey().nameId);
+    if (item == typeEntry->second.end())
+        return;
+    IContent* cached = item->second;
+    typeEntry->second.erase(item);
+    cached->drop(); // may be content itself: not touched again
+}
+
+void CContentManager::sweepCache()
+{
+    // A destructor run by a drop may reach the cache (remove itself, load or
+    // cache other content): the entry is gone before the drop, and the walk
+    // goes on from the next name id rather than from an iterator.
+    for (auto& typeEntry : cache) {
+        ContentCache& items = typeEntry.second;
+        auto item = items.begin();
+        while (item != items.end()) {
+            if (item->second->getReferenceCount() != 1) {
+                ++item;
+                continue;
+            }
+            const s32 nameId = item->first;
+            IContent* unused = item->second;
+            items.erase(item);
+            unused->drop();
+            item = items.upper_bound(nameId);
+        }
+    }
+}
+
+void CContentManager::clearCache()
+{
+    dropCached(false);
+}
+
+void CContentManager::dropCached(bool detach)
+{
+    for (auto& typeEntry : cache) {
+        ContentCache taken;
+        taken.swap(typeEntry.second);
+        for (const auto& item : taken) {
+            IContent* content = item.second;
+            if (detach && content->getReferenceCount() > 1) {
+                CContentKey key = content->getContentKey();
+                if (key.manager == this) {
+                    key.manager = nullptr;
+                    content->setContentKey(key);
+                }
+                logManager(core::stringc("The content ") + key.getName() + " outlives its content manager", 1);
+            }
+            content->drop();
+        }
+    }
+}
+
+void CContentManager::pushFolder(const core::stringc& path)
+{
+    folderStack.push_back(path);
+}
+
+void CContentManager::popFolder()
+{
+    if (folderStack.size() > 1)
+        folderStack.pop_back();
+}
+
+core::stringc CContentManager::makePath(const core::stringc& relative) const
+{
+    return resolvePath(folderStack.back(), relative);
+}
+
+core::stringc CContentManager::makeRelativePath(const core::stringc& path) const
+{
+    return getRelativePath(path, folderStack.back());
+}
+
+IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path, bool relative)
+{
+    IContent* content = getContentByPath(type, path, relative);
+    if (content && content->getContentType() != type) {
+        logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
+                       typeText(type),
+                   2);
+        content->drop();
+        return nullptr;
+    }
+    return content;
+}
+
+BaseNode* CContentManager::getSceneNode(const core::stringc& path, bool relative)
+{
+    return static_cast<BaseNode*>(getContentOfType(sceneNodeContentType, path, relative));
+}
+
+void CContentManager::refuseWithoutClass(u32 type, const core::stringc& path, bool relative) const
+{
+    if (!path.empty())
+        logNoProcessor("IContentProcessor for the content ", relative ? makePath(path) : path, " and type #", type);
+}
+
+AtlasTexture* CContentManager::getAtlasTexture(const core::stringc& path, bool relative)
+{
+    refuseWithoutClass(atlasTextureType, path, relative);
+    return nullptr;
+}
+
+BaseFont* CContentManager::getFont(const core::stringc& path, bool relative)
+{
+    refuseWithoutClass(fontType, path, relative);
+    return nullptr;
+}
+
+ISound* CContentManager::getSound(const core::stringc& path, bool relative)
+{
+    return static_cast<ISound*>(getContentOfType(kSoundContentType, path, relative));
+}
+
+// No atlas texture or font comes from this manager yet, so none can be
+// counted or named here. With their classes these become content->grab(),
+// content->drop() and the content key's name, as for sounds.
+void CContentManager::grabContent(AtlasTexture* content)
+{
+    assert(!content);
+    (void)content;
+}
+
+void CContentManager::grabContent(BaseFont* content)
+{
+    assert(!content);
+    (void)content;
+}
+
+void CContentManager::grabContent(ISound* content)
+{
+    if (content)
+        content->grab();
+}
+
+void CContentManager::dropContent(AtlasTexture* content)
+{
+    assert(!content);
+    (void)content;
+}
+
+void CContentManager::dropContent(BaseFont* content)
+{
+    assert(!content);
+    (void)content;
+}
+
+void CContentManager::dropContent(ISound* content)
+{
+    if (content)
+        content->drop();
+}
+
+core::stringc CContentManager::getContentName(const AtlasTexture* content) const
+{
+    assert(!content);
+    (void)content;
+    return core::stringc();
+}
+
+core::stringc CContentManager::getContentName(const BaseFont* content) const
+{
+    assert(!content);
+    (void)content;
+    return core::stringc();
+}
+
+core::stringc CContentManager::getContentName(const ISound* content) const
+{
+    return content ? content->getContentKey().getName() : core::stringc();
+}
+
+void CContentManager::setVideoDriver(video::IVideoDriver* driver)
+{
+    // Grab first: the new driver may be the one held.
+    if (driver)
+        driver->grab();
+    if (videoDriver)
+        videoDriver->drop();
+    videoDriver = driver;
+}
+
+bool CContentManager::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
+{
+    setVideoDriver(nullptr);
+    return false;
+}
+
+bool CContentManager::onVideoDriverCreated(CEventVideoDriverCreated* msg)
+{
+    // An old driver is released too, in case no message 9 came before.
+    setVideoDriver(msg->driver);
+    return false;
+}
+
+} // namespace corvado
