@@ -1,5 +1,7 @@
 #include "engine/core/CNodeFactory.h"
 
+#include "engine/core/TemplateCollectionNode.h"
+
 namespace corvado {
 
 CNodeFactory::CNodeFactory()
@@ -13,6 +15,7 @@ CNodeFactory::CNodeFactory()
     // ParticleSystemNode, SoundNode, SpawnerNode; then the animators KeyFrame,
     // SetProps and SetStates.
     registerNodeClass<BaseNode>();
+    registerNodeClass<TemplateCollectionNode>();
 }
 
 CNodeFactory::~CNodeFactory()
