@@ -1,0 +1,404 @@
+#include "engine/platform/CIrrDeviceLinux.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CProperties.h"
+#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/CNullAudioDriver.h"
+#include "engine/platform/COpenALAudioDriver.h"
+#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CVideoModeList.h"
+#include "engine/platform/CWindowCursorControl.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/os/CMiniDumpWriter.h"
+#include "engine/platform/os/CSingleInstanceGuard.h"
+#include "engine/platform/os/IOsScreen.h"
+#include "engine/platform/os/IOsWindow.h"
+#include "engine/platform/os/OsSystemInfo.h"
+#include "engine/platform/os/OsUrl.h"
+
+#include <irrlicht/IVideoDriver.h>
+#include <irrlicht/IrrlichtDevice.h>
+#include <irrlicht/SIrrCreationParameters.h>
+#include <irrlicht/irrlicht.h>
+
+#include <cstdint>
+
+namespace corvado {
+
+namespace {
+
+bool isValidWindowSize(const core::dimension2d<s32>& size)
+{
+    return size.Width >= 1 && size.Height >= 1;
+}
+
+core::stringw titleOf(const CProperties& settings)
+{
+    const CPropertyRef value = settings.get("TitleName");
+    return value ? value->toStringW() : core::stringw();
+}
+
+s32 severityOf(irr::ELOG_LEVEL level)
+{
+    switch (level) {
+    case irr::ELL_WARNING:
+        return 1;
+    case irr::ELL_ERROR:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool CIrrDeviceLinux::CIrrlichtLogForwarder::OnEvent(const irr::SEvent& event)
+{
+    if (event.EventType != irr::EET_LOG_TEXT_EVENT)
+        return false;
+    CEngineLog::Instance().log(event.LogEvent.Text ? event.LogEvent.Text : "", "Irrlicht",
+                               severityOf(event.LogEvent.Level));
+    return true;
+}
+
+CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& devicePlatform)
+    : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
+      instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
+      resized(false), destroyReported(false)
+{
+    if (!platform.createWindow)
+        platform.createWindow = [] { return createOsWindow(); };
+    if (!platform.createScreen)
+        platform.createScreen = [] { return createOsScreen(); };
+    if (!platform.createIrrlichtDevice)
+        platform.createIrrlichtDevice = [](const irr::SIrrlichtCreationParameters& p) { return irr::createDeviceEx(p); };
+
+    creationParams.copyFrom(params);
+    if (!isValidWindowSize(creationParams.windowSize)) {
+        CEngineLog::Instance().log("The window size must be at least 1 by 1: using 800 by 600", "", 1);
+        creationParams.windowSize = core::dimension2d<s32>(800, 600);
+    }
+    creationParams.windowId = 0;
+    CEngineLog::Instance().log(osGetSystemDescription().c_str(), "", 0);
+
+    if (creationParams.driverType != EDDT_NULL)
+        createWindow();
+    createDriver(creationParams.driverType);
+    createAudioDriver(platform.audioDriverType);
+    if (videoDriver)
+        createProcessorsManager();
+    if (window && window->isOpen())
+        window->activate();
+}
+
+CIrrDeviceLinux::~CIrrDeviceLinux()
+{
+    // The receivers' content may hold textures of the driver: they go first.
+    releaseReceivers();
+    cursorControl.reset();
+    dropVideoDriver();
+    if (window)
+        window->close();
+    window.reset();
+    screen.reset();
+}
+
+IOsScreen* CIrrDeviceLinux::getScreen()
+{
+    if (!screen)
+        screen = CSharedRef<IOsScreen>(platform.createScreen());
+    return screen.get();
+}
+
+bool CIrrDeviceLinux::createWindow()
+{
+    if (!window)
+        window = CSharedRef<IOsWindow>(platform.createWindow());
+    if (!window)
+        return false;
+    if (window->isOpen())
+        return true;
+    window->setTitle(titleOf(*settings).c_str());
+    window->setResizable(resizable);
+    const core::dimension2d<s32>& size = creationParams.windowSize;
+    if (!window->open(static_cast<u32>(size.Width), static_cast<u32>(size.Height), creationParams.fullscreen))
+        return false;
+    shown = true;
+    active = true;
+    minimized = false;
+    destroyReported = false;
+    creationParams.windowId = window->getNativeId();
+    if (!cursorControl)
+        cursorControl = CSharedRef<CWindowCursorControl>(new CWindowCursorControl(window.get(), size));
+    cursorControl->updateBorderSize(creationParams.fullscreen);
+    if (instanceGuard)
+        instanceGuard->setWindowHandle(creationParams.windowId);
+    return true;
+}
+
+bool CIrrDeviceLinux::createDriver(u32 kind)
+{
+    const bool haveWindow = window && window->isOpen();
+    if (haveWindow)
+        window->setFullScreen(creationParams.fullscreen);
+
+    irr::SIrrlichtCreationParameters p;
+    switch (kind) {
+    case EDDT_NULL:
+        p.DriverType = video::EDT_NULL;
+        break;
+    case EDDT_DIRECT3D8:
+    case EDDT_DIRECT3D9: {
+        const c8* text = kind == EDDT_DIRECT3D8 ? "Direct3D 8 does not exist on this system: using the OpenGL driver"
+                                                : "Direct3D 9 does not exist on this system: using the OpenGL driver";
+        CEngineLog::Instance().log(text, "", 0);
+        p.DriverType = video::EDT_OPENGL;
+        break;
+    }
+    case EDDT_OPENGL:
+        p.DriverType = video::EDT_OPENGL;
+        break;
+    default:
+        CEngineLog::Instance().log("Unable to create video driver of unknown type.", "", 2);
+        return false;
+    }
+
+    core::dimension2d<s32> size = creationParams.windowSize;
+    if (p.DriverType == video::EDT_OPENGL) {
+        if (!haveWindow) {
+            CEngineLog::Instance().log("Could not create OpenGL driver.", "no window", 2);
+            return false;
+        }
+        // Full screen is the window covering the screen; the display mode
+        // stays as it is, so Irrlicht never switches it.
+        if (creationParams.fullscreen) {
+            const core::dimension2d<u32>& desktop = getVideoModeList().getDesktopResolution();
+            if (desktop.Width > 0 && desktop.Height > 0)
+                size.set(static_cast<s32>(desktop.Width), static_cast<s32>(desktop.Height));
+        }
+        p.DeviceType = irr::EIDT_X11;
+        p.WindowId = reinterpret_cast<void*>(static_cast<uintptr_t>(window->getNativeId()));
+    }
+    p.WindowSize = core::dimension2d<u32>(static_cast<u32>(size.Width), static_cast<u32>(size.Height));
+    p.Bits = static_cast<u8>(creationParams.bits);
+    p.ZBufferBits = creationParams.zBufferBits;
+    p.Fullscreen = false;
+    p.Stencilbuffer = creationParams.stencilBuffer;
+    p.Vsync = creationParams.vsync;
+    p.AntiAlias = creationParams.antiAlias;
+    p.WithAlphaChannel = creationParams.withAlphaChannel;
+    p.Doublebuffer = creationParams.doublebuffer;
+    // Our pump reads every event of the window; a driver reading input too
+    // would put a window of its own over ours.
+    p.IgnoreInput = true;
+    p.Stereobuffer = creationParams.stereobuffer;
+    p.HighPrecisionFPU = creationParams.highPrecisionFPU;
+    p.EventReceiver = &logForwarder;
+
+    irr::IrrlichtDevice* made = platform.createIrrlichtDevice(p);
+    video::IVideoDriver* driver = made ? made->getVideoDriver() : nullptr;
+    if (!driver) {
+        if (made)
+            made->drop();
+        CEngineLog::Instance().log(p.DriverType == video::EDT_OPENGL ? "Could not create OpenGL driver."
+                                                                     : "Could not create the NULL driver.",
+                                   "", 2);
+        return false;
+    }
+    irrDevice = made;
+    videoDriver = driver;
+    quadBatch = CSharedRef<CQuadBatch>(new CQuadBatch(videoDriver));
+
+    if (haveWindow) {
+        resizeWindow();
+        shown = true;
+        active = true;
+    }
+    CSharedRef<CEventVideoDriverCreated> created(new CEventVideoDriverCreated(videoDriver));
+    sendDeviceMessage(created.get());
+    return true;
+}
+
+bool CIrrDeviceLinux::createAudioDriver(u32 kind)
+{
+    CSharedRef<IAudioDriver> made;
+    if (kind == EDADT_OPENAL) {
+        made = CSharedRef<IAudioDriver>(COpenALAudioDriver::create(fileSystem.get()));
+        if (!made)
+            CEngineLog::Instance().log("Could not create OpenAL Audio Driver.", "", 2);
+    } else if (kind == EDADT_NULL) {
+        made = CSharedRef<IAudioDriver>(new CNullAudioDriver(fileSystem.get()));
+    } else {
+        CEngineLog::Instance().log("Unable to create audio driver of unknown type.", "", 2);
+    }
+    if (!made)
+        return false;
+    audioDriver = made;
+    core::stringc description;
+    audioDriver->getDescription(description);
+    CEngineLog::Instance().log((core::stringc("Using audio: ") + description).c_str(), "", 0);
+    CSharedRef<CEventAudioDriverCreated> created(new CEventAudioDriverCreated(audioDriver.get()));
+    sendDeviceMessage(created.get());
+    return true;
+}
+
+void CIrrDeviceLinux::dropVideoDriver()
+{
+    quadBatch.reset();
+    videoDriver = nullptr;
+    if (irrDevice) {
+        irrDevice->closeDevice();
+        irrDevice->drop();
+        irrDevice = nullptr;
+    }
+}
+
+void CIrrDeviceLinux::resizeWindow()
+{
+    if (!window || !window->isOpen() || creationParams.fullscreen)
+        return;
+    const core::dimension2d<s32>& size = creationParams.windowSize;
+    window->resize(static_cast<u32>(size.Width), static_cast<u32>(size.Height));
+}
+
+bool CIrrDeviceLinux::resetDevice(const SCreationParameters& params)
+{
+    if (!isValidWindowSize(params.windowSize)) {
+        CEngineLog::Instance().log("The window size must be at least 1 by 1", "", 2);
+        return false;
+    }
+    // The settings are final by now: crash reports go to the player's data folder.
+    if (CMiniDumpWriter::isInstalled()) {
+        const core::stringc folder = fileSystem->getUserDataFolder();
+        if (!folder.empty())
+            CMiniDumpWriter::setReportFolder(folder.c_str());
+    }
+
+    if (cursorControl)
+        cursorControl->updateBorderSize(params.fullscreen);
+    CSharedRef<CEventVideoDriverDestroyed> destroyed(new CEventVideoDriverDestroyed);
+    sendDeviceMessage(destroyed.get());
+    dropVideoDriver();
+
+    // A window that was destroyed (closed by the user, or by closeDevice) is
+    // made anew as well: a real driver needs one.
+    const bool makeWindow = !(window && window->isOpen()) && params.driverType != EDDT_NULL;
+    creationParams.copyFrom(params);
+    creationParams.windowId = window && window->isOpen() ? window->getNativeId() : 0;
+    if (creationParams.fullscreen && creationParams.desktopSizeInFullscreen) {
+        const core::dimension2d<u32>& desktop = getVideoModeList().getDesktopResolution();
+        if (desktop.Width > 0 && desktop.Height > 0)
+            creationParams.windowSize.set(static_cast<s32>(desktop.Width), static_cast<s32>(desktop.Height));
+    }
+    if (makeWindow)
+        createWindow();
+    if (!createDriver(creationParams.driverType))
+        return false;
+    if (window && window->isOpen())
+        window->activate();
+    return true;
+}
+
+void CIrrDeviceLinux::closeDevice()
+{
+    CIrrDeviceStub::closeDevice();
+    destroyWindow();
+}
+
+void CIrrDeviceLinux::sleep(u32 ms, bool pauseClock)
+{
+    if (pauseClock && !timer->isStopped()) {
+        timer->stop();
+        timer->sleep(ms);
+        timer->start();
+    } else {
+        timer->sleep(ms);
+    }
+}
+
+ICursorControl* CIrrDeviceLinux::getCursorControl()
+{
+    return cursorControl.get();
+}
+
+const CVideoModeList& CIrrDeviceLinux::getVideoModeList()
+{
+    if (videoModeList->isEmpty()) {
+        core::array<SOsVideoMode> modes;
+        SOsVideoMode desktop;
+        IOsScreen* display = getScreen();
+        if (display && display->getVideoModes(modes, desktop)) {
+            for (u32 i = 0; i < modes.size(); ++i)
+                videoModeList->addMode(core::dimension2d<u32>(modes[i].width, modes[i].height),
+                                       static_cast<s32>(modes[i].depth));
+            videoModeList->setDesktop(core::dimension2d<u32>(desktop.width, desktop.height),
+                                      static_cast<s32>(desktop.depth));
+        }
+    }
+    return *videoModeList;
+}
+
+void CIrrDeviceLinux::setWindowCaption(const wchar_t* text)
+{
+    if (window)
+        window->setTitle(text);
+}
+
+void CIrrDeviceLinux::setResizable(bool flag)
+{
+    if (!videoDriver || creationParams.fullscreen)
+        return;
+    resizable = flag;
+    if (window)
+        window->setResizable(flag);
+}
+
+bool CIrrDeviceLinux::setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast)
+{
+    IOsScreen* display = getScreen();
+    return display && display->setGammaRamp(red, green, blue, brightness, contrast);
+}
+
+bool CIrrDeviceLinux::getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast)
+{
+    IOsScreen* display = getScreen();
+    return display && display->getGammaRamp(red, green, blue, brightness, contrast);
+}
+
+bool CIrrDeviceLinux::openUrl(const c8* address)
+{
+    return corvado::openUrl(address);
+}
+
+void CIrrDeviceLinux::setInstanceGuard(CSingleInstanceGuard* guard)
+{
+    instanceGuard = guard;
+    if (instanceGuard && window && window->isOpen())
+        instanceGuard->setWindowHandle(window->getNativeId());
+}
+
+IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& platform)
+{
+    CIrrDeviceLinux* device = new CIrrDeviceLinux(params, platform);
+    if (!device->videoDriver && params.driverType != EDDT_NULL) {
+        device->closeDevice();
+        device->drop();
+        return nullptr;
+    }
+    return device;
+}
+
+IDevice* createDeviceInstance()
+{
+    SCreationParameters params;
+    params.driverType = EDDT_NULL;
+    params.windowSize = core::dimension2d<s32>(800, 600);
+    params.bits = 16;
+    params.zBufferBits = 16;
+    params.windowId = 0;
+    params.sdkVersion = CIrrDeviceStub::ENGINE_VERSION;
+    return createDevice(params);
+}
+
+} // namespace corvado

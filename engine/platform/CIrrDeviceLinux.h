@@ -1,0 +1,155 @@
+#pragma once
+// The device on Linux: its own window (through the OS layer) with the Irrlicht
+// video drivers attached to it, the audio driver, the cursor control, the pump
+// that turns window events into device messages and the frame loop. The
+// process-wide device is one of these; main thread only.
+#include "engine/platform/CIrrDeviceStub.h"
+#include "engine/platform/SDevicePlatform.h"
+#include "engine/platform/os/COsEvent.h"
+
+#include <irrlicht/IEventReceiver.h>
+
+namespace irr {
+class IrrlichtDevice;
+}
+
+namespace corvado {
+
+class CSingleInstanceGuard;
+class CWindowCursorControl;
+class IOsScreen;
+class IOsWindow;
+
+class CIrrDeviceLinux : public CIrrDeviceStub {
+public:
+    // A backlog of more device time than this since the last step is dropped:
+    // only one step is made up.
+    static constexpr u32 MAX_BACKLOG_MS = 200;
+    // How often the screen is redrawn while the application is inactive.
+    static constexpr u32 INACTIVE_REPAINT_MS = 200;
+    // How long one pass waits for a window event while the window is minimized.
+    static constexpr u32 MINIMIZED_WAIT_MS = 100;
+
+    // Makes the window (unless params ask for the NULL driver), the video
+    // driver of params.driverType and the audio driver. See createDevice for
+    // the result when the video driver fails.
+    explicit CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& platform = SDevicePlatform());
+    ~CIrrDeviceLinux() override;
+
+    // startFrameLoop, then runOnePass until the loop ends. True.
+    bool run() override;
+    // Sets running and starts the steps from the current device time.
+    void startFrameLoop();
+    // One pass of the frame loop:
+    // 1. the device time is brought up to date and every pending window event
+    //    is handled (while minimized, the pass first waits for one);
+    // 2. a pending resize is applied;
+    // 3. minimized: the clock stops, nothing else;
+    // 4. the cursor position is read again;
+    // 5. active: the clock runs; when at least framePeriodMs passed since the
+    //    last step, elapsed-time messages follow: fixed steps of frameStepMs
+    //    while a whole step is due (the remainder carries over), else one
+    //    message of the time passed; a backlog over MAX_BACKLOG_MS makes up
+    //    one step only. Inactive: the clock stands;
+    // 6. a repaint message after every stepping pass, and every pass while
+    //    inactive;
+    // 7. the thread sleeps 1 ms when nothing was due (framePeriodMs > 1), or
+    //    INACTIVE_REPAINT_MS while inactive.
+    // False once the loop has ended (window destroyed, closeDevice).
+    bool runOnePass();
+
+    // Also destroys the window (which sends the window-destroyed message).
+    void closeDevice() override;
+    void sleep(u32 ms, bool pauseClock) override;
+    // 1. the window-size and driver checks (false, nothing changed, for a
+    //    window size below 1);
+    // 2. the video-driver-destroyed message, then the old driver goes;
+    // 3. a window is made when none is open and a real driver is asked for;
+    //    an open window is kept (restyled for the new full-screen flag);
+    // 4. the driver of params.driverType: 0 Irrlicht's NULL driver, 1 and 2
+    //    (Direct3D) and 3 the OpenGL driver on the window; the
+    //    video-driver-created message follows.
+    // False without a driver. The audio driver and the receivers are kept.
+    bool resetDevice(const SCreationParameters& params) override;
+    ICursorControl* getCursorControl() override;
+    // Filled from the screen on the first call.
+    const CVideoModeList& getVideoModeList() override;
+    void setWindowCaption(const wchar_t* text) override;
+    void setResizable(bool resizable) override;
+    bool isWindowActive() const override { return active; }
+    bool isWindowFocused() const override { return focused; }
+    // Our own flag: only an unmapped (iconified) window is minimized, never a
+    // maximized one.
+    bool isWindowMinimized() const override { return minimized; }
+    bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) override;
+    bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) override;
+    // http and https only, through xdg-open. False (logged) otherwise.
+    bool openUrl(const c8* address) override;
+
+    bool isWindowShown() const { return shown; }
+    bool isResizePending() const { return resized; }
+    // The window object (open or not), lent; null before the first window.
+    IOsWindow* getOsWindow() const { return window.get(); }
+    // The guard learns the id of every window the device makes, so that a
+    // second start can raise it. Lent: it must outlive the device, or be
+    // replaced by null first.
+    void setInstanceGuard(CSingleInstanceGuard* guard);
+
+    // What the window pump does with one event (the window procedure):
+    // keys 31/32, buttons 21-26, moves 20 (while shown), the wheel 30 (while
+    // active), focus 16 and activation 17, the repaint 14 (while inactive),
+    // the close request 18 (unless consumed, the window is destroyed: 19 and
+    // the end of the loop), minimize and restore flags, and resizes.
+    void handleOsEvent(const COsEvent& event);
+
+private:
+    // Irrlicht's log lines go to the engine log instead of standard output.
+    class CIrrlichtLogForwarder : public irr::IEventReceiver {
+    public:
+        bool OnEvent(const irr::SEvent& event) override;
+    };
+
+    bool createWindow();
+    bool createDriver(u32 kind);
+    bool createAudioDriver(u32 kind);
+    void dropVideoDriver();
+    // Windowed: the client area goes back to windowSize.
+    void resizeWindow();
+    void applyPendingResize();
+    void pumpWindowEvents();
+    void stepClock(bool& renderPending, u32& idleSleep);
+    void destroyWindow();
+    void onWindowDestroyed();
+    void sendMouseMessage(const COsEvent& event, bool press);
+    IOsScreen* getScreen();
+
+    SDevicePlatform platform;
+    // Outlives every Irrlicht device, which calls it.
+    CIrrlichtLogForwarder logForwarder;
+    CSharedRef<IOsWindow> window;
+    CSharedRef<IOsScreen> screen;
+    CSharedRef<CWindowCursorControl> cursorControl;
+    irr::IrrlichtDevice* irrDevice; // one Irrlicht reference
+    CSingleInstanceGuard* instanceGuard;
+    bool shown;
+    bool active;
+    bool focused;
+    bool minimized;
+    bool resizable;
+    bool resized;
+    // The window-destroyed message went out for the window that is closed now.
+    bool destroyReported;
+};
+
+// The name the game knows the platform device by.
+using CIrrDeviceWin32 = CIrrDeviceLinux;
+
+// A new device; null (the device dropped) when params ask for a real video
+// driver and none could be made. The caller drops it.
+IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& platform = SDevicePlatform());
+
+// The process-wide device's creation: the NULL driver, an 800x600 window size,
+// 16 bits, no window.
+IDevice* createDeviceInstance();
+
+} // namespace corvado

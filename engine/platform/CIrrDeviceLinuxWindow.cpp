@@ -1,0 +1,264 @@
+// The window pump (the device's window procedure) and the frame loop of
+// CIrrDeviceLinux.
+#include "engine/platform/CIrrDeviceLinux.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/CWindowCursorControl.h"
+#include "engine/platform/os/IOsWindow.h"
+
+#include <irrlicht/IVideoDriver.h>
+
+#include <cstdio>
+
+namespace corvado {
+
+namespace {
+
+template <class Message, class... Args>
+CSharedRef<Message> make(Args... args)
+{
+    return CSharedRef<Message>(new Message(args...));
+}
+
+} // namespace
+
+void CIrrDeviceLinux::sendMouseMessage(const COsEvent& event, bool press)
+{
+    CSharedRef<CEventMouse> msg;
+    switch (event.button) {
+    case EOMB_LEFT:
+        msg = press ? CSharedRef<CEventMouse>(new CEventLeftButtonDown(event.x, event.y))
+                    : CSharedRef<CEventMouse>(new CEventLeftButtonUp(event.x, event.y));
+        break;
+    case EOMB_RIGHT:
+        msg = press ? CSharedRef<CEventMouse>(new CEventRightButtonDown(event.x, event.y))
+                    : CSharedRef<CEventMouse>(new CEventRightButtonUp(event.x, event.y));
+        break;
+    case EOMB_MIDDLE:
+        msg = press ? CSharedRef<CEventMouse>(new CEventMiddleButtonDown(event.x, event.y))
+                    : CSharedRef<CEventMouse>(new CEventMiddleButtonUp(event.x, event.y));
+        break;
+    default:
+        return;
+    }
+    sendDeviceMessage(msg.get());
+}
+
+void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
+{
+    switch (event.type) {
+    case EOET_KEY_DOWN:
+        sendDeviceMessage(make<CEventKeyDown>(event.character, event.keyCode, event.shift, event.control, false).get());
+        break;
+    case EOET_KEY_UP:
+        sendDeviceMessage(make<CEventKeyUp>(event.character, event.keyCode, event.shift, event.control, false).get());
+        break;
+    case EOET_BUTTON_DOWN:
+        sendMouseMessage(event, true);
+        break;
+    case EOET_BUTTON_UP:
+        sendMouseMessage(event, false);
+        break;
+    case EOET_MOUSE_MOVE:
+        if (shown)
+            sendDeviceMessage(make<CEventMouseMove>(event.x, event.y).get());
+        break;
+    case EOET_MOUSE_WHEEL:
+        if (active)
+            sendDeviceMessage(make<CEventMouseWheel>(event.x, event.y, event.wheel).get());
+        break;
+    case EOET_FOCUS_IN:
+        focused = true;
+        active = true;
+        sendDeviceMessage(make<CEventApplicationActivation>(1u).get());
+        CEngineLog::Instance().log("Application activated.", "", 0);
+        sendDeviceMessage(make<CEventWindowFocus>(!minimized).get());
+        break;
+    case EOET_FOCUS_OUT:
+        focused = false;
+        sendDeviceMessage(make<CEventWindowFocus>(false).get());
+        active = false;
+        sendDeviceMessage(make<CEventApplicationActivation>(0u).get());
+        CEngineLog::Instance().log("Application deactivated.", "", 0);
+        break;
+    case EOET_SHOWN:
+        shown = true;
+        active = true;
+        resized = true;
+        minimized = false;
+        break;
+    case EOET_MINIMIZED:
+        // No message: the frame loop stops the clock.
+        shown = false;
+        active = false;
+        minimized = true;
+        break;
+    case EOET_RESIZED:
+        if (!minimized) {
+            shown = true;
+            active = true;
+            resized = true;
+        }
+        break;
+    case EOET_REPAINT:
+        // While active the frame loop repaints anyway.
+        if (!creationParams.fullscreen && videoDriver && !active)
+            sendDeviceMessage(make<CEventRepaint>().get());
+        break;
+    case EOET_CLOSE_REQUEST:
+        CEngineLog::Instance().log("SC_CLOSE command received", "", 0);
+        // Consumed: the game asks the player first.
+        if (!sendDeviceMessage(make<CEventSystemFlowCloseRequest>().get()))
+            destroyWindow();
+        break;
+    case EOET_DESTROYED:
+        // Ours are reported when we close the window; an event for an older
+        // window arrives while a new one is open.
+        if (!destroyReported && window && !window->isOpen())
+            onWindowDestroyed();
+        break;
+    case EOET_NONE:
+        break;
+    }
+}
+
+void CIrrDeviceLinux::destroyWindow()
+{
+    if (!window || !window->isOpen())
+        return;
+    window->close();
+    onWindowDestroyed();
+}
+
+void CIrrDeviceLinux::onWindowDestroyed()
+{
+    CEngineLog::Instance().log("WM_DESTROY command received", "", 0);
+    destroyReported = true;
+    shown = false;
+    active = false;
+    focused = false;
+    minimized = false;
+    creationParams.windowId = 0;
+    sendDeviceMessage(make<CEventWindowDestroyed>().get());
+    // The quit message: the frame loop ends.
+    running = false;
+}
+
+void CIrrDeviceLinux::pumpWindowEvents()
+{
+    if (!window)
+        return;
+    COsEvent event;
+    // Minimized, nothing is drawn or counted: the pass waits for the window.
+    if (minimized && window->waitEvent(event, MINIMIZED_WAIT_MS))
+        handleOsEvent(event);
+    while (running && window->nextEvent(event))
+        handleOsEvent(event);
+}
+
+void CIrrDeviceLinux::applyPendingResize()
+{
+    if (!resized || !videoDriver || !window)
+        return;
+    resized = false;
+    const core::dimension2d<u32> client = window->getSize();
+    c8 text[96];
+    if (client.Width < 2 || client.Height < 2) {
+        std::snprintf(text, sizeof text, "Ignoring resize operation to (%u %u)", client.Width, client.Height);
+        CEngineLog::Instance().log(text, "", 0);
+        return;
+    }
+    core::dimension2d<u32> size = client;
+    const core::dimension2d<u32> wanted(static_cast<u32>(creationParams.windowSize.Width),
+                                        static_cast<u32>(creationParams.windowSize.Height));
+    // In full screen the window covers the screen (whose mode is never
+    // changed), so the driver takes the screen's size.
+    if (!resizable && !creationParams.fullscreen && client != wanted) {
+        resizeWindow();
+        size = wanted;
+    }
+    std::snprintf(text, sizeof text, "Resizing window (%u %u)", client.Width, client.Height);
+    CEngineLog::Instance().log(text, "", 0);
+    videoDriver->OnResize(size);
+}
+
+void CIrrDeviceLinux::startFrameLoop()
+{
+    running = true;
+    timer->tick();
+    lastStepTime = timer->getTime();
+}
+
+bool CIrrDeviceLinux::run()
+{
+    startFrameLoop();
+    while (runOnePass()) {
+    }
+    return true;
+}
+
+void CIrrDeviceLinux::stepClock(bool& renderPending, u32& idleSleep)
+{
+    if (!active) {
+        // The game's time stands; the screen is still redrawn now and then.
+        if (!timer->isStopped())
+            timer->stop();
+        renderPending = true;
+        idleSleep = INACTIVE_REPAINT_MS;
+        return;
+    }
+    if (timer->isStopped())
+        timer->start();
+    const u32 now = timer->getTime();
+    // Differences, not sums: they stay right when the clock wraps round.
+    u32 elapsed = now - lastStepTime;
+    if (elapsed > MAX_BACKLOG_MS) {
+        lastStepTime = now - frameStepMs;
+        elapsed = frameStepMs;
+    }
+    if (elapsed < framePeriodMs)
+        return;
+    // A step of 0 would never use the time up: the time passed goes as one message.
+    if (frameStepMs > 0 && elapsed > frameStepMs) {
+        do {
+            sendDeviceMessage(make<CEventTimeElapsed>(frameStepMs).get());
+            lastStepTime += frameStepMs;
+        } while (now - lastStepTime >= frameStepMs);
+    } else {
+        sendDeviceMessage(make<CEventTimeElapsed>(elapsed).get());
+        lastStepTime = now;
+    }
+    idleSleep = 0;
+    renderPending = true;
+}
+
+bool CIrrDeviceLinux::runOnePass()
+{
+    timer->tick();
+    pumpWindowEvents();
+    if (!running)
+        return false;
+    applyPendingResize();
+
+    u32 idleSleep = framePeriodMs > 1 ? 1 : 0;
+    const bool ownWindow = window && window->isOpen();
+    if (ownWindow && minimized) {
+        if (!timer->isStopped())
+            timer->stop();
+    } else {
+        if (cursorControl)
+            cursorControl->updatePosition();
+        bool renderPending = false;
+        stepClock(renderPending, idleSleep);
+        if (running && renderPending)
+            sendDeviceMessage(make<CEventRepaint>().get());
+    }
+    if (idleSleep)
+        timer->sleep(idleSleep);
+    return running;
+}
+
+} // namespace corvado

@@ -1,0 +1,111 @@
+#pragma once
+// The engine's root: owns the services (clock, files, settings, dictionary,
+// audio and video drivers, quad batch) and the receivers that every device
+// message goes to, and hands out content and timers managers. One per process, made on the
+// first Instance() and destroyed at exit; main thread only.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/CSingleton.h"
+#include "engine/core/IEventHandler.h"
+#include "engine/platform/SCreationParameters.h"
+
+namespace irr {
+namespace video {
+class IVideoDriver;
+}
+} // namespace irr
+
+namespace corvado {
+
+class CContentManager;
+class CContentProcessorsManager;
+class CDeviceClock;
+class CDictionary;
+class CProperties;
+class CQuadBatch;
+class CSoundManager;
+class CTimersManager;
+class CVideoModeList;
+class IAudioDriver;
+class ICursorControl;
+class IFileSystem;
+class IDevice;
+
+// The device accessor makes the device with createDeviceInstance (the NULL
+// video driver, no window) and releases it at exit; a later use raises the
+// "Dead Reference Detected" error.
+template <>
+struct CCreateSingleton<IDevice> {
+    static IDevice* Create();
+    static void Destroy(IDevice* device);
+};
+
+class IDevice : public IEventHandler {
+public:
+    static IDevice& Instance() { return CSingleton<IDevice>::Instance(); }
+
+    // Becomes the process-wide device from this moment (so services made by
+    // the constructors may reach it through Instance) and sets the defaults.
+    IDevice();
+    // Stops being the process-wide device.
+    ~IDevice() override;
+
+    // The frame loop: returns when the window was destroyed or closeDevice was called.
+    virtual bool run() = 0;
+    // Ends the frame loop at its next check.
+    virtual void closeDevice() = 0;
+    // The thread waits; with pauseClock the device clock stands meanwhile.
+    virtual void sleep(u32 ms, bool pauseClock) = 0;
+    // A new video driver (and, the first time a real one is asked for, the
+    // window). False when no driver could be made.
+    virtual bool resetDevice(const SCreationParameters& params) = 0;
+    // A new object on every call; the caller owns it and registers it as a
+    // receiver itself. The content manager works over the current video
+    // driver, the file system and the processors' manager.
+    virtual CContentManager* createContentManager() = 0;
+    virtual CTimersManager* createTimersManager() = 0;
+    // Lent; null while there is no window.
+    virtual ICursorControl* getCursorControl() = 0;
+    virtual const CVideoModeList& getVideoModeList() = 0;
+    virtual void setWindowCaption(const wchar_t* text) = 0;
+    virtual void setResizable(bool resizable) = 0;
+    virtual bool isWindowActive() const = 0;
+    virtual bool isWindowFocused() const = 0;
+    virtual bool isWindowMinimized() const = 0;
+    virtual bool isFullscreen() const = 0;
+    virtual bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) = 0;
+    virtual bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) = 0;
+    virtual bool openUrl(const c8* address) = 0;
+    // Receivers get every message of the device whose category shares a bit
+    // with their mask, in ascending priority; the list holds a reference to each.
+    virtual bool addMessageReceiver(IEventHandler* receiver, s32 priority) = 0;
+    virtual void removeMessageReceiver(IEventHandler* receiver) = 0;
+
+    // The parameters the device was created or last reset with.
+    SCreationParameters creationParams;
+
+    // The services. Owned by the device; the game reads them directly.
+    CSharedRef<IAudioDriver> audioDriver;       // null without a sound device
+    video::IVideoDriver* videoDriver;           // null between a failed reset and the next
+    CSharedRef<CQuadBatch> quadBatch;           // one per video driver, made with it
+    CSoundManager* soundManager;                // filled once the sound-cue manager exists
+    CSharedRef<CDictionary> dictionary;
+    CSharedRef<CContentProcessorsManager> processorsManager; // made with the first video driver
+    CSharedRef<CDeviceClock> timer;
+    CSharedRef<CVideoModeList> videoModeList;
+    CSharedRef<IFileSystem> fileSystem;
+    CSharedRef<CProperties> settings;
+
+    // The frame loop: the shortest time between two passes that advance the
+    // clock, the fixed step of the elapsed-time messages, and the device time
+    // of the last step. The game writes the first two directly.
+    u32 framePeriodMs;
+    u32 frameStepMs;
+    u32 lastStepTime;
+
+    bool isRunning() const { return running; }
+
+protected:
+    bool running;
+};
+
+} // namespace corvado
