@@ -1,5 +1,8 @@
 #include "engine/core/CNodeFactory.h"
 
+#include "engine/core/KeyFrame.h"
+#include "engine/core/SetProps.h"
+#include "engine/core/SetStates.h"
 #include "engine/core/TemplateCollectionNode.h"
 
 namespace corvado {
@@ -16,6 +19,9 @@ CNodeFactory::CNodeFactory()
     // SetProps and SetStates.
     registerNodeClass<BaseNode>();
     registerNodeClass<TemplateCollectionNode>();
+    registerAnimatorCreator(KeyFrame::staticClassName(), []() -> Base* { return new KeyFrame(); });
+    registerAnimatorCreator(SetProps::staticClassName(), []() -> Base* { return new SetProps(); });
+    registerAnimatorCreator(SetStates::staticClassName(), []() -> Base* { return new SetStates(); });
 }
 
 CNodeFactory::~CNodeFactory()
