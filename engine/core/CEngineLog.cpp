@@ -1,40 +1,12 @@
 #include "engine/core/CEngineLog.h"
 
+#include "engine/core/TextUtils.h"
+
 #include <cstdio>
-#include <string>
 
 namespace corvado {
 
 namespace {
-
-// UTF-8, so names beyond Latin-1 survive on the terminal.
-std::string toNarrow(const wchar_t* text)
-{
-    std::string out;
-    if (!text)
-        return out;
-    for (; *text; ++text) {
-        u32 c = static_cast<u32>(*text);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = '?';
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 const c8* severityName(s32 severity)
 {
@@ -67,14 +39,14 @@ void CEngineLog::log(const wchar_t* text, s32 severity)
 {
     if (severity < level)
         return;
-    log(toNarrow(text).c_str(), severity);
+    log(toUtf8(text).c_str(), severity);
 }
 
 void CEngineLog::log(const wchar_t* text, const wchar_t* hint, s32 severity)
 {
     if (severity < level)
         return;
-    log(toNarrow(text).c_str(), toNarrow(hint).c_str(), severity);
+    log(toUtf8(text).c_str(), toUtf8(hint).c_str(), severity);
 }
 
 void CEngineLog::log(const c8* text, const c8* hint, s32 severity) { write(severity, text, hint); }

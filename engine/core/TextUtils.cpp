@@ -217,6 +217,36 @@ core::array<core::stringc> splitString(const core::stringc& text, c8 separator)
     return pieces;
 }
 
+core::stringc toUtf8(const wchar_t* text)
+{
+    core::stringc out;
+    if (!text)
+        return out;
+    for (; *text; ++text) {
+        u32 c = static_cast<u32>(*text);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = '?';
+        if (c < 0x80) {
+            out += static_cast<c8>(c);
+        } else if (c < 0x800) {
+            out += static_cast<c8>(0xC0 | (c >> 6));
+            out += static_cast<c8>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<c8>(0xE0 | (c >> 12));
+            out += static_cast<c8>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<c8>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<c8>(0xF0 | (c >> 18));
+            out += static_cast<c8>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<c8>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<c8>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+core::stringc toUtf8(const core::stringw& text) { return toUtf8(text.c_str()); }
+
 void trim(core::stringc& text)
 {
     const c8* s = text.c_str();

@@ -37,6 +37,10 @@ core::array<CStringId> splitNameIds(const core::stringc& text);
 // The pieces between separators, empty ones kept: "a;;b" gives a, "", b.
 core::array<core::stringc> splitString(const core::stringc& text, c8 separator);
 
+// Code points as UTF-8; surrogates and values beyond U+10FFFF become '?'.
+core::stringc toUtf8(const wchar_t* text);
+core::stringc toUtf8(const core::stringw& text);
+
 // Removes " \t\n\r" from both ends.
 void trim(core::stringc& text);
 

@@ -183,27 +183,8 @@ video::IImageWriter* writerAt(video::IVideoDriver* driver, u32 i)
     return driver->getImageWriter(i);
 }
 
-s32 severityOf(irr::ELOG_LEVEL level)
-{
-    switch (level) {
-    case irr::ELL_WARNING:
-        return 1;
-    case irr::ELL_ERROR:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
-bool CImageLoaderRegistry::CLogForwarder::OnEvent(const irr::SEvent& event)
-{
-    if (event.EventType != irr::EET_LOG_TEXT_EVENT)
-        return false;
-    CEngineLog::Instance().log(event.LogEvent.Text ? event.LogEvent.Text : "", "", severityOf(event.LogEvent.Level));
-    return true;
-}
 
 CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
 {

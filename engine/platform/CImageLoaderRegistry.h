@@ -9,7 +9,7 @@
 #include "engine/core/CSingleton.h"
 #include "engine/core/IEventHandler.h"
 
-#include <irrlicht/IEventReceiver.h>
+#include "engine/platform/CIrrlichtLogForwarder.h"
 
 #include <vector>
 
@@ -60,12 +60,7 @@ public:
 
 private:
     // Irrlicht's log lines go to the engine log, not to standard output.
-    class CLogForwarder : public irr::IEventReceiver {
-    public:
-        bool OnEvent(const irr::SEvent& event) override;
-    };
-
-    CLogForwarder logForwarder; // outlives the device, which calls it
+    CIrrlichtLogForwarder logForwarder{""}; // outlives the device, which calls it
     irr::IrrlichtDevice* device;
     std::vector<video::IImageLoader*> loaders; // one Irrlicht reference each
     std::vector<video::IImageWriter*> writers; // one Irrlicht reference each

@@ -39,28 +39,8 @@ core::stringw titleOf(const CProperties& settings)
     return value ? value->toStringW() : core::stringw();
 }
 
-s32 severityOf(irr::ELOG_LEVEL level)
-{
-    switch (level) {
-    case irr::ELL_WARNING:
-        return 1;
-    case irr::ELL_ERROR:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
-bool CIrrDeviceLinux::CIrrlichtLogForwarder::OnEvent(const irr::SEvent& event)
-{
-    if (event.EventType != irr::EET_LOG_TEXT_EVENT)
-        return false;
-    CEngineLog::Instance().log(event.LogEvent.Text ? event.LogEvent.Text : "", "Irrlicht",
-                               severityOf(event.LogEvent.Level));
-    return true;
-}
 
 CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& devicePlatform)
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),

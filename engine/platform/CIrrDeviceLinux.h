@@ -7,7 +7,7 @@
 #include "engine/platform/SDevicePlatform.h"
 #include "engine/platform/os/COsEvent.h"
 
-#include <irrlicht/IEventReceiver.h>
+#include "engine/platform/CIrrlichtLogForwarder.h"
 
 namespace irr {
 class IrrlichtDevice;
@@ -103,12 +103,6 @@ public:
     void handleOsEvent(const COsEvent& event);
 
 private:
-    // Irrlicht's log lines go to the engine log instead of standard output.
-    class CIrrlichtLogForwarder : public irr::IEventReceiver {
-    public:
-        bool OnEvent(const irr::SEvent& event) override;
-    };
-
     bool createWindow();
     bool createDriver(u32 kind);
     bool createAudioDriver(u32 kind);

@@ -204,3 +204,21 @@ TEST(TextUtils, ModulateColorMultipliesChannels)
     EXPECT_EQ(video::SColor(0, 0, 0, 0), modulateColor(video::SColor(0, 0, 0, 0), c));
     EXPECT_EQ(video::SColor(100, 5, 64, 128), modulateColor(video::SColor(128, 128, 128, 128), c));
 }
+
+TEST(TextUtils, ToUtf8EncodesCodePoints)
+{
+    const struct { const wchar_t* in; const char* out; } cases[] = {
+        {L"abc", "abc"},
+        {L"Gr\u00fcn", "Gr\xc3\xbcn"},
+        {L"\u20ac", "\xe2\x82\xac"},
+        {L"\U0001F600", "\xf0\x9f\x98\x80"},
+        {L"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(core::stringc(c.out), toUtf8(c.in));
+    }
+    const wchar_t bad[] = {0xD800, 0x110000, 0};
+    EXPECT_EQ(core::stringc("??"), toUtf8(bad));
+    EXPECT_TRUE(toUtf8(static_cast<const wchar_t*>(nullptr)).empty());
+}

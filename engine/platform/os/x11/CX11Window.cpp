@@ -1,5 +1,7 @@
 #include "engine/platform/os/x11/CX11Window.h"
 
+#include "engine/core/TextUtils.h"
+
 #include "engine/core/CEngineLog.h"
 #include "engine/platform/os/x11/X11KeyMap.h"
 
@@ -26,32 +28,6 @@ const long WINDOW_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | But
 const long NET_WM_STATE_REMOVE = 0;
 const long NET_WM_STATE_ADD = 1;
 const long SOURCE_APPLICATION = 1;
-
-std::string toUtf8(const core::stringw& text)
-{
-    std::string out;
-    for (u32 i = 0; i < text.size(); ++i) {
-        u32 c = static_cast<u32>(text[i]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = '?';
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // WM_NAME and WM_CLASS are Latin-1.
 std::string toLatin1(const core::stringw& text)
@@ -558,7 +534,7 @@ void CX11Window::applyTitle()
     if (window == None)
         return;
     Display* x = display->get();
-    const std::string utf8 = toUtf8(titleText);
+    const core::stringc utf8 = toUtf8(titleText);
     XChangeProperty(x, window, display->atoms().netWmName, display->atoms().utf8String, 8,
         PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.c_str()), static_cast<int>(utf8.size()));
     const std::string latin1 = toLatin1(titleText);
