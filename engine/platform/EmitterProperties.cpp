@@ -1,15 +1,14 @@
 #include "engine/platform/EmitterProperties.h"
 
 #include "engine/core/CContentKey.h"
+#include "engine/platform/CContentManager.h"
 
 namespace corvado {
 namespace emitterprops {
 
 IContentResolver* contentResolverOf(const CContentKey& key)
 {
-    // Until the content manager can be seen as a resolver here.
-    (void)key;
-    return nullptr;
+    return key.manager;
 }
 
 } // namespace emitterprops

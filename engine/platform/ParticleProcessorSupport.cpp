@@ -1,0 +1,38 @@
+#include "engine/platform/ParticleProcessorSupport.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/core/IContent.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+
+namespace corvado {
+namespace particleprocessors {
+
+bool readDocument(IFileSystem* fileSystem, CContentManager* manager, IReadFile* file,
+                  const std::function<bool(IXMLReader*)>& read)
+{
+    if (!fileSystem || !file)
+        return false;
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader(file));
+    if (!reader)
+        return false;
+    if (manager)
+        manager->pushFolder(file->getFileName());
+    const bool ok = read(reader.get());
+    if (manager)
+        manager->popFolder();
+    return ok;
+}
+
+bool refuseSave(IContent* content)
+{
+    const core::stringc name = content ? content->getContentKey().getName() : core::stringc();
+    CEngineLog::Instance().log("Particle collection can't be saved", name.c_str(), 1);
+    return false;
+}
+
+} // namespace particleprocessors
+} // namespace corvado
