@@ -90,8 +90,11 @@ public:
     CStringId getName() const { return name; }
     void setName(CStringId itemName) { name = itemName; }
 
-    // Set by start, cleared when the listener is told.
-    bool isRunning() const { return running; }
+    // Scheduled on a clock (a looping KeyFrame stays so after its report).
+    bool isRunning() const { return getManager() != nullptr; }
+    // Started and not yet reported to the listener: set by start, cleared
+    // when the listener is told.
+    bool isReportPending() const { return running; }
 
 protected:
     // Clears running; then, when the listener accepts node messages, sends it

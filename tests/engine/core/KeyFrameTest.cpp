@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 
+#include "engine/core/CEventSystem.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataColor.h"
 #include "engine/core/KeyFrame.h"
@@ -34,10 +35,13 @@ protected:
     }
 
     void run() { node->setState(CStringId("Run"), nullptr); }
+    // Elapsed-time messages, as the device's frame loop delivers them.
     void tick(u32 times = 1)
     {
-        for (u32 i = 0; i < times; ++i)
-            clock->update(20);
+        for (u32 i = 0; i < times; ++i) {
+            CSharedRef<CEventTimeElapsed> elapsed(new CEventTimeElapsed(20));
+            clock->handleMessage(elapsed.get());
+        }
     }
     u32 tint() const { return node->getTintColor().color; }
     size_t count(const std::string& entry) const { return std::count(journal.begin(), journal.end(), entry); }
@@ -68,8 +72,8 @@ TEST_F(KeyFrameTest, TintMovesLinearlyThenHoldsThenJumpsAndReportsOnceAtTheEnd)
         EXPECT_EQ(step == 9 ? 1u : 0u, count("N 65 end"));
     }
     EXPECT_EQ(1u, count("N 67 Run"));
-    EXPECT_EQ(nullptr, keyFrame->getManager());
     EXPECT_FALSE(keyFrame->isRunning());
+    EXPECT_FALSE(keyFrame->isReportPending());
 
     // Finished: it stays at its last key frame and says nothing more.
     node->setTintColor(video::SColor(0x12345678));
@@ -96,7 +100,8 @@ TEST_F(KeyFrameTest, BackwardJumpLoopsForeverAndReportsOnlyTheFirstPass)
     EXPECT_EQ(0u, count("N 65 end"));
     // The state counts the first pass as the animator's end; the loop goes on.
     EXPECT_EQ(1u, count("N 67 Run"));
-    EXPECT_EQ(clock.get(), keyFrame->getManager());
+    EXPECT_TRUE(keyFrame->isRunning());
+    EXPECT_FALSE(keyFrame->isReportPending());
 }
 
 TEST_F(KeyFrameTest, TimeShiftStartsPartWayIn)

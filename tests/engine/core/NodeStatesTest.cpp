@@ -26,8 +26,9 @@ CSharedRef<State> addState(BaseNode* node, const char* name, const std::string& 
         xml += std::string(" NextState=\"") + next + "\"";
     CSharedRef<State> state = readState(xml + ">" + content + "</State>");
     EXPECT_TRUE(state);
-    if (state)
+    if (state) {
         EXPECT_TRUE(node->addState(state.get()));
+    }
     return state;
 }
 

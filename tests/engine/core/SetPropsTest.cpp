@@ -17,8 +17,9 @@ CSharedRef<State> addStateTo(BaseNode* node, const std::string& content, const c
 {
     CSharedRef<State> state = readState(std::string("<State Name=\"") + name + "\">" + content + "</State>");
     EXPECT_TRUE(state);
-    if (state)
+    if (state) {
         EXPECT_TRUE(node->addState(state.get()));
+    }
     return state;
 }
 
@@ -124,7 +125,8 @@ class SetStatesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"A", "B", "C"})
+        // Not in the order the lists below name them.
+        for (const char* name : {"C", "B", "A"})
             children.push_back(makeRecordingNode(name, &journal, parent.get()));
         grandchild = makeRecordingNode("A", &journal, children[1].get());
         for (RecordingRef& child : children)
@@ -141,22 +143,22 @@ protected:
 TEST_F(SetStatesTest, ChildrenListIsSplitTrimmedAndFollowedInOrder)
 {
     CSharedRef<State> state = addStateTo(parent.get(), "<StartAnimator Type=\"SetStates\">"
-                                                       "<State Name=\"Pressed\" Children=\"C; A;;B \"/>"
+                                                       "<State Name=\"Pressed\" Children=\"A; B;;C \"/>"
                                                        "<State Children=\"A\"/><State Name=\"\" Children=\"B\"/>"
                                                        "</StartAnimator>");
     auto* setStates = static_cast<SetStates*>(state->getAnimator(0, ESAL_START));
     ASSERT_EQ(1u, setStates->getStateSettings().size());
     const core::array<CStringId>& names = setStates->getStateSettings()[0].children;
     ASSERT_EQ(3u, names.size());
-    EXPECT_EQ(CStringId("C"), names[0]);
-    EXPECT_EQ(CStringId("A"), names[1]);
-    EXPECT_EQ(CStringId("B"), names[2]);
+    EXPECT_EQ(CStringId("A"), names[0]);
+    EXPECT_EQ(CStringId("B"), names[1]);
+    EXPECT_EQ(CStringId("C"), names[2]);
 
     journal.clear();
     setStates->setTime(0, true);
     // Direct children only: the grandchild named A stays out.
-    EXPECT_EQ((Journal{"C 66 Pressed", "C 67 Pressed", "P 70 C:Pressed", "A 66 Pressed", "A 67 Pressed",
-                       "P 70 A:Pressed", "B 66 Pressed", "B 67 Pressed", "P 70 B:Pressed"}),
+    EXPECT_EQ((Journal{"A 66 Pressed", "A 67 Pressed", "P 70 A:Pressed", "B 66 Pressed", "B 67 Pressed",
+                       "P 70 B:Pressed", "C 66 Pressed", "C 67 Pressed", "P 70 C:Pressed"}),
               journal);
 }
 
@@ -166,8 +168,8 @@ TEST_F(SetStatesTest, EmptyChildrenListPlaysTheStateOnAllChildren)
         parent.get(), "<EndAnimator Type=\"SetStates\"><State Name=\"Pressed\" Children=\"\"/></EndAnimator>");
     journal.clear();
     state->getAnimator(0, ESAL_END)->setTime(0, true);
-    EXPECT_EQ((Journal{"P 72 P:Pressed", "A 66 Pressed", "A 67 Pressed", "P 70 A:Pressed", "B 66 Pressed",
-                       "B 67 Pressed", "P 70 B:Pressed", "C 66 Pressed", "C 67 Pressed", "P 70 C:Pressed",
+    EXPECT_EQ((Journal{"P 72 P:Pressed", "C 66 Pressed", "C 67 Pressed", "P 70 C:Pressed", "B 66 Pressed",
+                       "B 67 Pressed", "P 70 B:Pressed", "A 66 Pressed", "A 67 Pressed", "P 70 A:Pressed",
                        "P 74 P:Pressed"}),
               journal);
 }
