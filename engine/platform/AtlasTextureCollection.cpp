@@ -1,0 +1,196 @@
+#include "engine/platform/AtlasTextureCollection.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/PropertyDataText.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+#include "engine/platform/TextureContent.h"
+
+#include <cmath>
+
+namespace corvado {
+
+namespace {
+
+const core::stringw rootName(L"AtlasTextureCollection");
+const core::stringw imageName(L"a");
+const core::stringw frameName(L"t");
+
+// Pixel coordinates beyond this are no picture's: refused before the cast.
+constexpr f32 maxCoordinate = 1048576.f;
+
+void logFrame(const c8* text, const core::stringc& name, s32 severity)
+{
+    CEngineLog::Instance().log(text, name.c_str(), severity);
+}
+
+struct SFrameReadout {
+    core::stringc name;
+    s32 index;
+    f32 rect[4];
+    core::vector2df before;
+    core::vector2df after;
+};
+
+SFrameReadout readFrame(IXMLReader* reader)
+{
+    SFrameReadout frame;
+    frame.name = narrowText(reader->getAttributeValue(core::stringw(L"n")));
+    frame.index = reader->getAttributeValueAsInt(core::stringw(L"i"), 0);
+    parseFloatList(reader->getAttributeValue(core::stringw(L"r")).c_str(), frame.rect, 4);
+    frame.before = parseVector2d(reader->getAttributeValue(core::stringw(L"b")));
+    frame.after = parseVector2d(reader->getAttributeValue(core::stringw(L"a")));
+    return frame;
+}
+
+} // namespace
+
+AtlasTextureCollection::AtlasTextureCollection(const CContentKey& key) : IContent(key)
+{
+    contentFlags = ECF_NOT_CACHEABLE;
+}
+
+AtlasTextureCollection::~AtlasTextureCollection()
+{
+    for (AtlasTexture* frame : atlasTextures)
+        frame->drop();
+}
+
+AtlasTexture* AtlasTextureCollection::getFrame(u32 index) const
+{
+    return index < atlasTextures.size() ? atlasTextures[index] : nullptr;
+}
+
+AtlasTexture* AtlasTextureCollection::findFrame(const core::stringc& name) const
+{
+    for (auto it = atlasTextures.rbegin(); it != atlasTextures.rend(); ++it)
+        if ((*it)->getContentKey().getName() == name)
+            return *it;
+    return nullptr;
+}
+
+bool AtlasTextureCollection::readXml(IXMLReader* reader)
+{
+    imageFiles.clear();
+    CContentManager* manager = getContentKey().manager;
+    if (!manager || !reader)
+        return false;
+    const core::stringc& documentName = getContentKey().getName();
+
+    std::vector<core::stringc> files;
+    std::vector<AtlasTexture*> frames; // one reference each until committed
+    bool inRoot = false;
+    bool closed = false;
+    bool refused = false;
+    u32 frameElements = 0;
+    while (!closed && !refused && reader->read()) {
+        const EXMLNodeType nodeType = reader->getNodeType();
+        if (nodeType == EXN_ELEMENT_END && reader->getNodeName() == rootName) {
+            closed = inRoot;
+            continue;
+        }
+        if (nodeType != EXN_ELEMENT)
+            continue;
+        const core::stringw& name = reader->getNodeName();
+        if (name == rootName) {
+            inRoot = true;
+            if (reader->isEmptyElement())
+                closed = true;
+            continue;
+        }
+        if (!inRoot)
+            continue;
+        if (name == imageName) {
+            if (files.size() >= maxImageFiles) {
+                logFrame("Atlas texture collection lists too many images", documentName, 2);
+                refused = true;
+                continue;
+            }
+            files.push_back(narrowText(reader->getAttributeValue(core::stringw(L"f"))));
+            continue;
+        }
+        if (name != frameName)
+            continue;
+        if (++frameElements > maxFrames) {
+            logFrame("Atlas texture collection lists too many frames", documentName, 2);
+            refused = true;
+            continue;
+        }
+        const SFrameReadout frame = readFrame(reader);
+        // Compared unsigned: a negative index is out of range too.
+        if (frame.name.empty() || static_cast<u32>(frame.index) >= files.size())
+            continue;
+        IContent* loaded = manager->getContentByPath(textureContentType, files[static_cast<u32>(frame.index)], true);
+        if (!loaded)
+            continue;
+        if (loaded->getContentType() != textureContentType) {
+            loaded->drop();
+            continue;
+        }
+        TextureContent* texture = static_cast<TextureContent*>(loaded);
+        const core::dimension2du size = texture->getImageSize();
+        bool inRange = true;
+        s32 r[4];
+        for (u32 i = 0; i < 4; ++i) {
+            if (!(std::fabs(frame.rect[i]) <= maxCoordinate))
+                inRange = false;
+            r[i] = inRange ? static_cast<s32>(frame.rect[i]) : 0;
+        }
+        if (inRange && (r[2] < r[0] || r[3] < r[1])) {
+            logFrame("WARN: image has wrong rectangle", frame.name, 1);
+            r[0] = 0;
+            r[1] = 0;
+            r[2] = static_cast<s32>(size.Width);
+            r[3] = static_cast<s32>(size.Height);
+        }
+        if (!inRange || r[0] < 0 || r[1] < 0 || r[2] > static_cast<s32>(size.Width) ||
+            r[3] > static_cast<s32>(size.Height) || size.Width == 0 || size.Height == 0) {
+            logFrame("Atlas frame lies outside its image", frame.name, 1);
+            texture->drop();
+            continue;
+        }
+        const f32 width = static_cast<f32>(size.Width);
+        const f32 height = static_cast<f32>(size.Height);
+        const core::rectf uv(f32(r[0]) / width, f32(r[1]) / height, f32(r[2]) / width, f32(r[3]) / height);
+        frames.push_back(new AtlasTexture(CContentKey(manager, frame.name), texture, uv, frame.before, frame.after));
+        texture->drop();
+    }
+
+    if (!closed && !refused)
+        logFrame("Atlas texture collection ends before its closing tag", documentName, 2);
+    if (!closed || refused) {
+        for (AtlasTexture* made : frames)
+            made->drop();
+        return false;
+    }
+    imageFiles.swap(files);
+    for (AtlasTexture* made : frames) {
+        if (manager->addToCache(made))
+            logFrame("Added atlas texture", made->getContentKey().getName(), 0);
+        atlasTextures.push_back(made);
+    }
+    return true;
+}
+
+bool AtlasTextureCollection::writeXml(IXMLWriter* writer) const
+{
+    if (!writer)
+        return false;
+    writer->writeElement(rootName.c_str());
+    writer->writeLineBreak();
+    for (u32 i = 0; i < imageFiles.size(); ++i) {
+        const core::stringw index(i);
+        const core::stringw path = widenText(imageFiles[i]);
+        writer->writeElement(imageName.c_str(), true, L"Index", index.c_str(), L"Filename", path.c_str(), L"f",
+                             path.c_str());
+        writer->writeLineBreak();
+    }
+    writer->writeLineBreak();
+    writer->writeClosingTag(rootName.c_str());
+    writer->writeLineBreak();
+    return writer->isOk();
+}
+
+} // namespace corvado

@@ -1,0 +1,51 @@
+#include "engine/platform/CAtlasTextureCollectionProcessor.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/AtlasTextureCollection.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+
+namespace corvado {
+
+CAtlasTextureCollectionProcessor::CAtlasTextureCollectionProcessor(IFileSystem* files)
+    : fileSystem(CSharedRef<IFileSystem>::share(files))
+{
+}
+
+CAtlasTextureCollectionProcessor::~CAtlasTextureCollectionProcessor() = default;
+
+u32 CAtlasTextureCollectionProcessor::getContentType() const
+{
+    return atlasTextureCollectionContentType;
+}
+
+IContent* CAtlasTextureCollectionProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)
+{
+    if (!fileSystem || !manager || !file)
+        return nullptr;
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader(file));
+    if (!reader)
+        return nullptr;
+    CSharedRef<AtlasTextureCollection> collection(new AtlasTextureCollection(key));
+    manager->pushFolder(file->getFileName());
+    const bool ok = collection->readXml(reader.get());
+    manager->popFolder();
+    CEngineLog::Instance().log("Loaded atlas texture collection", file->getFileName().c_str(), 0);
+    return ok ? collection.release() : nullptr;
+}
+
+bool CAtlasTextureCollectionProcessor::save(CContentManager*, IContent* content, IWriteFile* file, u32)
+{
+    if (!fileSystem || !content || !file || content->getContentType() != atlasTextureCollectionContentType)
+        return false;
+    CSharedRef<IXMLWriter> writer(fileSystem->createXMLWriter(file));
+    if (!writer)
+        return false;
+    writer->writeXMLHeader();
+    return static_cast<AtlasTextureCollection*>(content)->writeXml(writer.get());
+}
+
+} // namespace corvado

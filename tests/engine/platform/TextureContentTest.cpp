@@ -1,0 +1,120 @@
+#include "engine/platform/TextureContent.h"
+
+#include "TextureContentSupport.h"
+
+namespace corvado {
+namespace testing {
+namespace {
+
+TEST(TextureContent, HoldsOneIrrlichtReferenceToItsTexture)
+{
+    CSizedTexture* first = new CSizedTexture(core::dimension2du(4, 4), core::dimension2du(4, 4));
+    CSizedTexture* second = new CSizedTexture(core::dimension2du(8, 8), core::dimension2du(8, 8));
+    {
+        CSharedRef<TextureContent> content(
+            new TextureContent(CContentKey(nullptr, "a.png"), "a.png", first, core::dimension2du(4, 4)));
+        EXPECT_EQ(2, first->getReferenceCount());
+        EXPECT_EQ(ECF_SHARED, content->getContentFlags());
+        EXPECT_EQ(nullptr, content->clone());
+
+        content->setTexture(second);
+        EXPECT_EQ(1, first->getReferenceCount());
+        EXPECT_EQ(2, second->getReferenceCount());
+        content->setTexture(second);
+        EXPECT_EQ(2, second->getReferenceCount());
+        content->setTexture(nullptr);
+        EXPECT_EQ(1, second->getReferenceCount());
+        content->setTexture(first);
+    }
+    EXPECT_EQ(1, first->getReferenceCount());
+    first->drop();
+    second->drop();
+}
+
+class TextureContentLoad : public CTextureContentFixture {};
+
+TEST_F(TextureContentLoad, MadeFromAnImageAndCached)
+{
+    const std::string path = writePicture("pics/hero.png", 100, 50);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(textureContentType, loaded->getContentType());
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+    EXPECT_NE(nullptr, content->getTexture());
+    EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
+    EXPECT_EQ(core::stringc(path.c_str()), content->getFileName());
+    EXPECT_EQ(1u, log.count("Loaded texture"));
+
+    CSharedRef<IContent> again = get("itex", path);
+    EXPECT_EQ(loaded.get(), again.get());
+    EXPECT_EQ(1u, log.count("Loaded texture"));
+}
+
+TEST_F(TextureContentLoad, NoImageGivesNull)
+{
+    const std::string path = writeText("broken.png", "not a picture at all");
+    EXPECT_FALSE(get("itex", path));
+    EXPECT_EQ(0u, log.count("Loaded texture"));
+}
+
+TEST_F(TextureContentLoad, DroppedOnDriverLossAndRebuiltWithTheSameSize)
+{
+    const std::string path = writePicture("hero.png", 100, 50);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+    video::ITexture* before = content->getTexture();
+    ASSERT_NE(nullptr, before);
+
+    loseDriver();
+    EXPECT_EQ(nullptr, content->getTexture());
+    EXPECT_EQ(content, cached("itex", path));
+
+    // Another picture of the same size at the same place: the texture is made
+    // again from the file, not kept from before.
+    gainDriver(driver);
+    ASSERT_NE(nullptr, content->getTexture());
+    EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
+    EXPECT_EQ(content, cached("itex", path));
+}
+
+TEST_F(TextureContentLoad, RebuildTakesTheFileAsItIsNow)
+{
+    const std::string path = writePicture("hero.png", 100, 50);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+
+    loseDriver();
+    writePicture("hero.png", 64, 32);
+    gainDriver(driver);
+    ASSERT_NE(nullptr, content->getTexture());
+    EXPECT_EQ(core::dimension2du(64, 32), content->getImageSize());
+}
+
+TEST_F(TextureContentLoad, AFileGoneBeforeTheNewDriverLeavesNoTexture)
+{
+    const std::string path = writePicture("hero.png", 10, 10);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+
+    loseDriver();
+    std::filesystem::remove(path);
+    gainDriver(driver);
+    EXPECT_EQ(nullptr, content->getTexture());
+    EXPECT_EQ(content, cached("itex", path));
+}
+
+TEST_F(TextureContentLoad, NothingLoadsWithoutADriver)
+{
+    const std::string path = writePicture("hero.png", 10, 10);
+    loseDriver();
+    EXPECT_FALSE(get("itex", path));
+    gainDriver(driver);
+    EXPECT_TRUE(get("itex", path));
+}
+
+} // namespace
+} // namespace testing
+} // namespace corvado
