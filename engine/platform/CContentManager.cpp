@@ -4,6 +4,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
+#include "engine/platform/AtlasTexture.h"
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CWriteFile.h"
 #include "engine/platform/FilePaths.h"
@@ -417,8 +418,7 @@ void CContentManager::refuseWithoutClass(u32 type, const core::stringc& path, bo
 
 AtlasTexture* CContentManager::getAtlasTexture(const core::stringc& path, bool relative)
 {
-    refuseWithoutClass(atlasTextureType, path, relative);
-    return nullptr;
+    return static_cast<AtlasTexture*>(getContentOfType(atlasTextureType, path, relative));
 }
 
 BaseFont* CContentManager::getFont(const core::stringc& path, bool relative)
@@ -432,13 +432,13 @@ ISound* CContentManager::getSound(const core::stringc& path, bool relative)
     return static_cast<ISound*>(getContentOfType(kSoundContentType, path, relative));
 }
 
-// No atlas texture or font comes from this manager yet, so none can be
-// counted or named here. With their classes these become content->grab(),
-// content->drop() and the content key's name, as for sounds.
+// No font comes from this manager yet, so none can be counted or named here.
+// With its class these become content->grab(), content->drop() and the content
+// key's name, as for sounds and atlas textures.
 void CContentManager::grabContent(AtlasTexture* content)
 {
-    assert(!content);
-    (void)content;
+    if (content)
+        content->grab();
 }
 
 void CContentManager::grabContent(BaseFont* content)
@@ -455,8 +455,8 @@ void CContentManager::grabContent(ISound* content)
 
 void CContentManager::dropContent(AtlasTexture* content)
 {
-    assert(!content);
-    (void)content;
+    if (content)
+        content->drop();
 }
 
 void CContentManager::dropContent(BaseFont* content)
@@ -473,9 +473,7 @@ void CContentManager::dropContent(ISound* content)
 
 core::stringc CContentManager::getContentName(const AtlasTexture* content) const
 {
-    assert(!content);
-    (void)content;
-    return core::stringc();
+    return content ? content->getContentKey().getName() : core::stringc();
 }
 
 core::stringc CContentManager::getContentName(const BaseFont* content) const

@@ -121,10 +121,9 @@ public:
 
     // IContentResolver, for the content-reference property values: each
     // load a getContentByPath of the type's code ("atex", "font", "isnd"),
-    // then the counting and naming of the objects handed out. The atlas
-    // texture and font classes join with their processors; until then their
-    // requests are answered as for a type without a processor (the warning,
-    // null), so no such object can reach the other operations.
+    // then the counting and naming of the objects handed out. Fonts join with
+    // their processor; until then a font request is answered as for a type
+    // without a processor (the warning, null), so no font reaches the others.
     AtlasTexture* getAtlasTexture(const core::stringc& path, bool relative) override;
     BaseFont* getFont(const core::stringc& path, bool relative) override;
     ISound* getSound(const core::stringc& path, bool relative) override;

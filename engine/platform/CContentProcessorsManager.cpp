@@ -4,6 +4,11 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/platform/CAtlasTextureCollectionProcessor.h"
+#include "engine/platform/CAtlasTextureProcessor.h"
+#include "engine/platform/CParticleCollectionProcessor.h"
+#include "engine/platform/CParticleEmitterProcessor.h"
+#include "engine/platform/CTextureProcessor.h"
 #include "engine/platform/IAudioDriver.h"
 #include "engine/platform/IContentProcessor.h"
 #include "engine/platform/IFileSystem.h"
@@ -51,6 +56,11 @@ void CContentProcessorsManager::addEngineProcessors()
     //   "isnd" CSoundProcessor (audio driver), priority 1, follows 11 and 12
     //   "sndp" CSoundPackProcessor (file system)
     // Each is registered as adoptProcessor(new CTextureProcessor(videoDriver)).
+    adoptProcessor(new CTextureProcessor(videoDriver));
+    adoptProcessor(new CAtlasTextureProcessor(videoDriver));
+    adoptProcessor(new CAtlasTextureCollectionProcessor(fileSystem.get()));
+    adoptProcessor(new CParticleCollectionProcessor(fileSystem.get()));
+    adoptProcessor(new CParticleEmitterProcessor(fileSystem.get()));
 }
 
 void CContentProcessorsManager::adoptProcessor(IContentProcessor* made)

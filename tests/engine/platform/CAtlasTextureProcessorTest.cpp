@@ -31,6 +31,23 @@ TEST_F(CAtlasTextureProcessorTest, SamePictureTwiceIsOneObjectLoadedOnce)
     EXPECT_EQ(core::vector2df(0, 0), atlas->getMarginAfter());
 }
 
+TEST_F(CAtlasTextureProcessorTest, ContentManagerCountsAndNamesTheAtlasTexturesItHandsOut)
+{
+    const std::string path = writePicture("hero.png", 100, 50);
+    IContentResolver* resolver = manager.get();
+    AtlasTexture* atlas = resolver->getAtlasTexture(path.c_str(), false);
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(static_cast<IContent*>(atlas), cached("atex", path));
+    const s32 count = atlas->getReferenceCount();
+    resolver->grabContent(atlas);
+    EXPECT_EQ(count + 1, atlas->getReferenceCount());
+    resolver->dropContent(atlas);
+    EXPECT_EQ(core::stringc(path.c_str()), resolver->getContentName(atlas));
+    resolver->dropContent(atlas);
+    EXPECT_EQ(nullptr, resolver->getAtlasTexture("", false));
+    EXPECT_EQ(core::stringc(), resolver->getContentName(static_cast<const AtlasTexture*>(nullptr)));
+}
+
 TEST_F(CAtlasTextureProcessorTest, PictureInALargerTextureCoversPartOfIt)
 {
     const std::string path = writePicture("hero.png", 100, 50);

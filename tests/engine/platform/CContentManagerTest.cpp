@@ -581,15 +581,16 @@ TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
     resolver->dropContent(sound);
     EXPECT_EQ(nullptr, resolver->getSound("", true));
 
-    // No atlas texture or font processor exists here: the request is refused
-    // with the warning of a type without a processor.
+    // Atlas textures have a processor: a missing file is logged as such. Fonts
+    // have none here: refused with the warning of a type without a processor.
     log.lines.clear();
     EXPECT_EQ(nullptr, resolver->getAtlasTexture("frame.png", true));
     EXPECT_EQ(nullptr, resolver->getFont("font.qfnt", false));
     ASSERT_EQ(2u, log.lines.size());
-    EXPECT_EQ("IContentProcessor for the content frame.png and type #" +
-                  std::to_string(makeContentType("atex")) + " not found",
-              log.lines[0].hint);
+    EXPECT_NE(std::string::npos, (log.lines[0].text + log.lines[0].hint).find("frame.png"));
+    EXPECT_EQ("IContentProcessor for the content font.qfnt and type #" +
+                  std::to_string(makeContentType("font")) + " not found",
+              log.lines[1].hint);
 }
 
 class FakeSceneProcessor : public IContentProcessor {

@@ -26,6 +26,7 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
 {
     CLogCapture log;
     CSharedRef<CContentProcessorsManager> manager(new CContentProcessorsManager(nullptr, nullptr, nullptr, nullptr));
+    const u32 engine = manager->getProcessorCount(); // the engine's own come first
     CSharedRef<FakeProcessor> fonts = makeProcessor("font");
     CSharedRef<FakeProcessor> images = makeProcessor("imag");
     CSharedRef<FakeProcessor> scenes = makeProcessor("snod");
@@ -40,10 +41,10 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
     EXPECT_EQ(fonts.get(), manager->getProcessor(makeContentType("font")));
     EXPECT_EQ(images.get(), manager->getProcessor(makeContentType("imag")));
     EXPECT_EQ(scenes.get(), manager->getProcessor(makeContentType("snod")));
-    EXPECT_EQ(nullptr, manager->getProcessor(makeContentType("atex")));
-    EXPECT_EQ(3u, manager->getProcessorCount());
-    EXPECT_EQ(images.get(), manager->getProcessorAt(1));
-    EXPECT_EQ(nullptr, manager->getProcessorAt(3));
+    EXPECT_EQ(nullptr, manager->getProcessor(makeContentType("none")));
+    EXPECT_EQ(engine + 3u, manager->getProcessorCount());
+    EXPECT_EQ(images.get(), manager->getProcessorAt(engine + 1));
+    EXPECT_EQ(nullptr, manager->getProcessorAt(engine + 3));
 
     ASSERT_EQ(1u, log.lines.size());
     EXPECT_EQ(1, log.lines[0].level);
@@ -53,8 +54,8 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
 
 TEST(CContentProcessorsManager, HoldsOneReferenceToEachProcessorItRegistered)
 {
-    CSharedRef<FakeProcessor> kept = makeProcessor("itex");
-    CSharedRef<FakeProcessor> refused = makeProcessor("itex");
+    CSharedRef<FakeProcessor> kept = makeProcessor("tstx");
+    CSharedRef<FakeProcessor> refused = makeProcessor("tstx");
     {
         CLogCapture quiet;
         CSharedRef<CContentProcessorsManager> manager(
@@ -71,7 +72,7 @@ TEST(CContentProcessorsManager, PassesDeviceMessagesToTheProcessorsThatFollowThe
 {
     CSharedRef<CContentProcessorsManager> manager(new CContentProcessorsManager(nullptr, nullptr, nullptr, nullptr));
     std::vector<std::string> order;
-    const char* codes[] = {"itex", "imag", "isnd"};
+    const char* codes[] = {"tstx", "tsti", "tsts"};
     std::vector<CSharedRef<FakeProcessor>> made;
     for (const char* code : codes) {
         const char text[5] = {code[0], code[1], code[2], code[3], '\0'};
@@ -80,7 +81,7 @@ TEST(CContentProcessorsManager, PassesDeviceMessagesToTheProcessorsThatFollowThe
         manager->addProcessor(made.back().get());
     }
     made[0]->setEventMask(EEC_SYSTEM);
-    made[2]->setEventMask(EEC_SYSTEM); // "imag" keeps the empty mask
+    made[2]->setEventMask(EEC_SYSTEM); // "tsti" keeps the empty mask
 
     CSharedRef<CEvent> messages[] = {
         CSharedRef<CEvent>(new CEventVideoDriverDestroyed()),
@@ -92,8 +93,8 @@ TEST(CContentProcessorsManager, PassesDeviceMessagesToTheProcessorsThatFollowThe
     for (const CSharedRef<CEvent>& msg : messages)
         EXPECT_FALSE(manager->dispatch(EDM_SELF_THEN_CHILDREN, msg.get()));
 
-    EXPECT_EQ((std::vector<std::string>{"itex9", "isnd9", "itex10", "isnd10", "itex11", "isnd11", "itex12",
-                                        "isnd12"}),
+    EXPECT_EQ((std::vector<std::string>{"tstx9", "tsts9", "tstx10", "tsts10", "tstx11", "tsts11", "tstx12",
+                                        "tsts12"}),
               order);
     EXPECT_TRUE(made[1]->driverMessages.empty());
 }
@@ -117,8 +118,10 @@ TEST(CContentProcessorsManager, HoldsTheNewVideoDriverBeforeItsProcessorsHearOfI
     {
         CSharedRef<CContentProcessorsManager> manager(
             new CContentProcessorsManager(driver, nullptr, nullptr, nullptr));
-        EXPECT_EQ(base + 1, driver->getReferenceCount());
-        CSharedRef<FakeProcessor> textures = makeProcessor("itex");
+        // The manager and the engine's texture processors each hold the driver.
+        const s32 holders = driver->getReferenceCount() - base;
+        EXPECT_GE(holders, 1);
+        CSharedRef<FakeProcessor> textures = makeProcessor("tstx");
         textures->setEventMask(EEC_SYSTEM);
         std::vector<video::IVideoDriver*> seen;
         textures->onDriverMessage = [&](s32) { seen.push_back(manager->getVideoDriver()); };
@@ -132,7 +135,7 @@ TEST(CContentProcessorsManager, HoldsTheNewVideoDriverBeforeItsProcessorsHearOfI
         manager->dispatch(EDM_SELF_THEN_CHILDREN, created.get()); // twice: the old reference is released
 
         EXPECT_EQ((std::vector<video::IVideoDriver*>{nullptr, driver, driver}), seen);
-        EXPECT_EQ(base + 1, driver->getReferenceCount());
+        EXPECT_EQ(base + holders, driver->getReferenceCount());
     }
     EXPECT_EQ(base, driver->getReferenceCount());
     device->drop();
