@@ -1,5 +1,7 @@
 #include "engine/platform/CAtlasTextureProcessor.h"
 
+#include "engine/platform/IrrlichtRef.h"
+
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/AtlasTexture.h"
@@ -77,11 +79,7 @@ bool CAtlasTextureProcessor::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 
 void CAtlasTextureProcessor::setVideoDriver(video::IVideoDriver* driver)
 {
-    if (driver)
-        driver->grab();
-    if (videoDriver)
-        videoDriver->drop();
-    videoDriver = driver;
+    replaceIrrlichtRef(videoDriver, driver);
 }
 
 } // namespace corvado

@@ -1,5 +1,7 @@
 #include "engine/platform/CContentProcessorsManager.h"
 
+#include "engine/platform/IrrlichtRef.h"
+
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
@@ -126,12 +128,7 @@ bool CContentProcessorsManager::addProcessor(IContentProcessor* processor)
 
 void CContentProcessorsManager::setVideoDriver(video::IVideoDriver* driver)
 {
-    // Grab first: the new driver may be the one held.
-    if (driver)
-        driver->grab();
-    if (videoDriver)
-        videoDriver->drop();
-    videoDriver = driver;
+    replaceIrrlichtRef(videoDriver, driver);
 }
 
 bool CContentProcessorsManager::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)

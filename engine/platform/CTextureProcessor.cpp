@@ -1,5 +1,7 @@
 #include "engine/platform/CTextureProcessor.h"
 
+#include "engine/platform/IrrlichtRef.h"
+
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/CContentManager.h"
@@ -115,12 +117,7 @@ bool CTextureProcessor::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 
 void CTextureProcessor::setVideoDriver(video::IVideoDriver* driver)
 {
-    // Grab first: the new driver may be the one held.
-    if (driver)
-        driver->grab();
-    if (videoDriver)
-        videoDriver->drop();
-    videoDriver = driver;
+    replaceIrrlichtRef(videoDriver, driver);
 }
 
 } // namespace corvado
