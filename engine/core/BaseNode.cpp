@@ -12,6 +12,7 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TextUtils.h"
 
@@ -697,6 +698,18 @@ bool BaseNode::handleWithMap(const CMessageMap& map, CEvent* msg)
 {
     const CCallbackScope scope(this);
     return IContent::handleWithMap(map, msg);
+}
+
+void BaseNode::postMessage(IContent* receiver, s32 mode, CEvent* msg)
+{
+    if (!sceneManager || !receiver || !msg || !receiver->acceptsCategory(msg->category))
+        return;
+    sceneManager->postMessage(receiver, mode, msg);
+}
+
+void BaseNode::postToParent(s32 mode, CEvent* msg)
+{
+    postMessage(parent, mode, msg);
 }
 
 bool BaseNode::sendToParent(s32 mode, CEvent* msg)

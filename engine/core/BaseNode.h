@@ -267,6 +267,15 @@ public:
     // until one consumes it. Children that leave the list meanwhile are skipped.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 
+    // Hands {receiver, mode, msg} to this node's SceneManager queue, which
+    // delivers it on its next step; the queue takes its own references to the
+    // message and the receiver. Nothing is queued without a SceneManager, a
+    // receiver or a receiver mask that accepts the message's category: the
+    // caller still owns msg and drops it either way.
+    void postMessage(IContent* receiver, s32 mode, CEvent* msg);
+    // postMessage to the parent.
+    void postToParent(s32 mode, CEvent* msg);
+
     // BaseNode's map entries; all answer false (not consumed) here.
     virtual bool onSceneActivated(CEventSceneActivated* msg);
     virtual bool onTemplatesChanged(CEventTemplatesChanged* msg);
