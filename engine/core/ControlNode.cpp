@@ -1,0 +1,833 @@
+#include "engine/core/ControlNode.h"
+
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/CKeepAlive.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataString.h"
+#include "engine/core/CRefSnapshot.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TemplateCollectionNode.h"
+
+#include <map>
+
+namespace corvado {
+
+namespace {
+
+// Virtual-key codes of the arrow keys.
+constexpr u32 keyLeft = 37;
+constexpr u32 keyUp = 38;
+constexpr u32 keyRight = 39;
+constexpr u32 keyDown = 40;
+
+ControlNode& asControl(IPropertyTableOwner& owner)
+{
+    return static_cast<ControlNode&>(owner);
+}
+
+const ControlNode& asControl(const IPropertyTableOwner& owner)
+{
+    return static_cast<const ControlNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+CStringId internedName(const c8* text)
+{
+    return CStringId(text);
+}
+
+// Descriptor setter and getter of a name field, by its accessors.
+template <void (ControlNode::*Set)(CStringId)>
+void setNameField(IPropertyTableOwner& owner, const CPropertyRef& value)
+{
+    (asControl(owner).*Set)(propertyAsName(value));
+}
+
+template <CStringId (ControlNode::*Get)() const>
+CPropertyRef getNameField(const IPropertyTableOwner& owner)
+{
+    return CPropertyDataString::createFromStringId((asControl(owner).*Get)());
+}
+
+} // namespace
+
+// ---- Visual state names -------------------------------------------------------
+
+CStringId ControlNode::stateNormal()
+{
+    static const CStringId id = internedName("Normal");
+    return id;
+}
+
+CStringId ControlNode::stateFocus()
+{
+    static const CStringId id = internedName("Focus");
+    return id;
+}
+
+CStringId ControlNode::stateKillFocus()
+{
+    static const CStringId id = internedName("KillFocus");
+    return id;
+}
+
+CStringId ControlNode::statePress()
+{
+    static const CStringId id = internedName("Press");
+    return id;
+}
+
+CStringId ControlNode::statePressed()
+{
+    static const CStringId id = internedName("Pressed");
+    return id;
+}
+
+CStringId ControlNode::stateKillPressed()
+{
+    static const CStringId id = internedName("KillPressed");
+    return id;
+}
+
+CStringId ControlNode::stateNormalDisable()
+{
+    static const CStringId id = internedName("NormalDisable");
+    return id;
+}
+
+CStringId ControlNode::stateFocusDisable()
+{
+    static const CStringId id = internedName("FocusDisable");
+    return id;
+}
+
+CStringId ControlNode::stateNormalHover()
+{
+    static const CStringId id = internedName("NormalHover");
+    return id;
+}
+
+CStringId ControlNode::stateNormalKillHover()
+{
+    static const CStringId id = internedName("NormalKillHover");
+    return id;
+}
+
+CStringId ControlNode::stateFocusHover()
+{
+    static const CStringId id = internedName("FocusHover");
+    return id;
+}
+
+CStringId ControlNode::stateFocusKillHover()
+{
+    static const CStringId id = internedName("FocusKillHover");
+    return id;
+}
+
+CStringId ControlNode::resolveFallbackState(CStringId state)
+{
+    // Never freed: controls may still play states while statics are destroyed at exit.
+    static const std::map<CStringId, CStringId>& fallbacks = *new std::map<CStringId, CStringId>{
+        {stateFocus(), stateNormal()},
+        {stateKillFocus(), stateNormal()},
+        {stateNormalDisable(), stateNormal()},
+        {stateFocusDisable(), stateNormalDisable()},
+        {statePressed(), stateFocus()},
+        {stateKillPressed(), stateFocus()},
+        {statePress(), stateFocus()},
+        {stateNormalKillHover(), stateNormal()},
+        {stateFocusHover(), stateNormalHover()},
+        {stateFocusKillHover(), stateFocus()},
+    };
+    const auto found = fallbacks.find(state);
+    return found != fallbacks.end() ? found->second : CStringId();
+}
+
+// ---- Construction -------------------------------------------------------------
+
+ControlNode::ControlNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager),
+      templateRoot(nullptr),
+      wantFocus(true),
+      focused(false),
+      enabled(true),
+      hoverTrack(true),
+      hovered(false),
+      focusOnHover(false),
+      pressed(false),
+      clickPending(false)
+{
+    mask |= EEC_MOUSE | EEC_NODE;
+}
+
+ControlNode::~ControlNode()
+{
+    focusedChild.reset();
+    releaseTemplateRoot();
+}
+
+// ---- Properties ---------------------------------------------------------------
+
+const CPropertyTable& ControlNode::getClassPropertyTable()
+{
+    // Never freed, as BaseNode's table.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        // The first one's bag key is "DefaultFocusObjectName".
+        made.push_back({"DefaultFocusObject",
+                        &setNameField<&ControlNode::setDefaultFocusObjectName>,
+                        &getNameField<&ControlNode::getDefaultFocusObjectName>});
+        made.push_back({"NavLeftObjectName", &setNameField<&ControlNode::setNavLeftObjectName>,
+                        &getNameField<&ControlNode::getNavLeftObjectName>});
+        made.push_back({"NavRightObjectName", &setNameField<&ControlNode::setNavRightObjectName>,
+                        &getNameField<&ControlNode::getNavRightObjectName>});
+        made.push_back({"NavDownObjectName", &setNameField<&ControlNode::setNavDownObjectName>,
+                        &getNameField<&ControlNode::getNavDownObjectName>});
+        made.push_back({"NavUpObjectName", &setNameField<&ControlNode::setNavUpObjectName>,
+                        &getNameField<&ControlNode::getNavUpObjectName>});
+        made.push_back({"TemplateName",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asControl(owner).setTemplateName(propertyAsName(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::createFromStringId(asControl(owner).templateName);
+                        }});
+        made.push_back({"WantFocus",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asControl(owner).wantFocus = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asControl(owner).wantFocus);
+                        }});
+        made.push_back({"IsFocusOnHover",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asControl(owner).focusOnHover = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asControl(owner).focusOnHover);
+                        }});
+        made.push_back({"Enabled",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asControl(owner).setEnabled(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asControl(owner).enabled);
+                        }});
+        made.push_back({"HoverTrack",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asControl(owner).hoverTrack = propertyAsBool(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asControl(owner).hoverTrack);
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+void ControlNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    const struct {
+        const c8* key;
+        CStringId value;
+    } names[] = {
+        {"DefaultFocusObjectName", defaultFocusObjectName},
+        {"NavLeftObjectName", navLeftObjectName},
+        {"NavRightObjectName", navRightObjectName},
+        {"NavDownObjectName", navDownObjectName},
+        {"NavUpObjectName", navUpObjectName},
+        {"TemplateName", templateName},
+    };
+    for (const auto& entry : names) {
+        if (!entry.value.isEmpty())
+            bag->addString(entry.key, entry.value.getString());
+    }
+    if (!enabled)
+        bag->addBool("Enabled", false);
+    if (!wantFocus)
+        bag->addBool("WantFocus", false);
+    bag->addBool("IsFocusOnHover", focusOnHover);
+    if (!hoverTrack)
+        bag->addBool("HoverTrack", false);
+}
+
+void ControlNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    const struct {
+        const c8* key;
+        CStringId* field;
+    } names[] = {
+        {"DefaultFocusObjectName", &defaultFocusObjectName},
+        {"NavLeftObjectName", &navLeftObjectName},
+        {"NavRightObjectName", &navRightObjectName},
+        {"NavDownObjectName", &navDownObjectName},
+        {"NavUpObjectName", &navUpObjectName},
+    };
+    for (const auto& entry : names) {
+        if (hasKey(*bag, entry.key))
+            *entry.field = propertyToStringId(bag->get(entry.key));
+    }
+    const struct {
+        const c8* key;
+        bool* field;
+    } flags[] = {
+        {"WantFocus", &wantFocus},
+        {"IsFocusOnHover", &focusOnHover},
+        {"HoverTrack", &hoverTrack},
+    };
+    for (const auto& entry : flags) {
+        if (hasKey(*bag, entry.key))
+            *entry.field = propertyAsBool(bag->get(entry.key));
+    }
+    if (hasKey(*bag, "Enabled"))
+        setEnabled(propertyAsBool(bag->get("Enabled")));
+    if (hasKey(*bag, "TemplateName"))
+        setTemplateName(propertyToStringId(bag->get("TemplateName")));
+}
+
+void ControlNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    if (!source || source == this)
+        return;
+    BaseNode::copyFrom(source, manager);
+    const ControlNode* control = nodeCast<ControlNode>(source);
+    if (!control)
+        return;
+    enabled = control->enabled;
+    wantFocus = control->wantFocus;
+    hoverTrack = control->hoverTrack;
+    focusOnHover = control->focusOnHover;
+    defaultFocusObjectName = control->defaultFocusObjectName;
+    navLeftObjectName = control->navLeftObjectName;
+    navRightObjectName = control->navRightObjectName;
+    navDownObjectName = control->navDownObjectName;
+    navUpObjectName = control->navUpObjectName;
+    templateName = control->templateName;
+    releaseTemplateRoot();
+    if (control->templateRoot)
+        control->templateRoot->copyChildrenAndStatesTo(ensureTemplateRoot());
+}
+
+// ---- Conditions ---------------------------------------------------------------
+
+void ControlNode::postNotification(CEvent* msg)
+{
+    postMessage(this, EDM_SELF_THEN_PARENTS, msg);
+}
+
+void ControlNode::setFocused(bool on)
+{
+    if (focused == on || (on && !wantFocus))
+        return;
+    // Handlers of the messages below may release this control's last other holder.
+    const CKeepAlive self(this);
+    focused = on;
+    if (on) {
+        mask |= EEC_KEYBOARD;
+        CSharedRef<CEventControlFocusOn> up(new CEventControlFocusOn(nullptr, this));
+        sendToParent(EDM_SELF_THEN_PARENTS, up.get());
+        CSharedRef<CEventControlFocusOnNotify> notify(new CEventControlFocusOnNotify(nullptr, this));
+        postNotification(notify.get());
+        ControlNode* child = getFocusedChild();
+        if (!child || child->getParent() != this)
+            focusDefaultChild();
+    } else {
+        mask &= ~static_cast<u32>(EEC_KEYBOARD);
+        CSharedRef<CEventControlFocusOffNotify> notify(new CEventControlFocusOffNotify(this, nullptr));
+        postNotification(notify.get());
+    }
+    updateFocusVisual();
+}
+
+void ControlNode::setEnabled(bool on)
+{
+    enabled = on;
+    updateEnabledVisual();
+}
+
+void ControlNode::setHovered(bool on)
+{
+    if (hovered == on)
+        return;
+    const CKeepAlive self(this);
+    hovered = on;
+    if (on) {
+        CSharedRef<CEventControlHoverOn> up(new CEventControlHoverOn(nullptr, this));
+        sendToParent(EDM_SELF_THEN_PARENTS, up.get());
+        CSharedRef<CEventControlHoverOnNotify> notify(new CEventControlHoverOnNotify(nullptr, this));
+        postNotification(notify.get());
+        if (focusOnHover)
+            setFocused(true);
+    } else {
+        CSharedRef<CEventControlHoverOffNotify> notify(new CEventControlHoverOffNotify(this, nullptr));
+        postNotification(notify.get());
+    }
+    updateHoverVisual();
+}
+
+void ControlNode::setPressed(bool on)
+{
+    if (pressed == on)
+        return;
+    const CKeepAlive self(this);
+    pressed = on;
+    if (on) {
+        CSharedRef<CEventControlPressOnNotify> notify(new CEventControlPressOnNotify(nullptr, this));
+        postNotification(notify.get());
+    } else {
+        CSharedRef<CEventControlPressOffNotify> notify(new CEventControlPressOffNotify(this, nullptr));
+        postNotification(notify.get());
+    }
+    playPressedState();
+}
+
+bool ControlNode::click()
+{
+    if (clickPending)
+        return false;
+    const CKeepAlive self(this);
+    clickPending = true;
+    pressed = false;
+    CSharedRef<CEventControlClickNotify> notify(new CEventControlClickNotify(this));
+    postNotification(notify.get());
+    playPressState();
+    return true;
+}
+
+ControlNode* ControlNode::getFocusedChild() const
+{
+    // A control that has left this subtree since it took the focus is no
+    // longer this control's focused child.
+    ControlNode* child = focusedChild.get();
+    return child && isAncestorOf(child) ? child : nullptr;
+}
+
+void ControlNode::setFocusedChild(ControlNode* child)
+{
+    focusedChild = CSharedRef<ControlNode>::share(child);
+}
+
+// ---- Template -----------------------------------------------------------------
+
+void ControlNode::setTemplateName(CStringId newName)
+{
+    templateName = newName;
+    instantiateTemplate();
+}
+
+void ControlNode::instantiateTemplate()
+{
+    SceneManager* manager = getSceneManager();
+    if (!manager || templateName.isEmpty())
+        return;
+    TemplateCollectionNode* collection = manager->getTemplateCollection();
+    if (!collection)
+        return;
+    const CKeepAlive self(this);
+    ControlNode* root = ensureTemplateRoot();
+    syncTemplateRootLinks();
+    collection->instantiate(templateName, root);
+    // The collection's handlers may have replaced the root meanwhile.
+    root = templateRoot;
+    if (!root)
+        return;
+    root->updateAbsoluteTransform();
+    root->updateAbsoluteColor();
+    CSharedRef<CEventTemplatesChanged> changed(new CEventTemplatesChanged(collection));
+    root->sendToChildren(EDM_SELF_THEN_CHILDREN, changed.get());
+}
+
+ControlNode* ControlNode::ensureTemplateRoot()
+{
+    if (templateRoot)
+        return templateRoot;
+    ControlNode* root = new ControlNode(CContentKey(getContentKey().manager, "TemplateRoot"), nullptr,
+                                        getSceneManager());
+    root->setInternal(true);
+    // The reference setParent takes is this control's hold on the root; the
+    // creation reference goes.
+    root->setParent(this);
+    templateRoot = root;
+    root->drop();
+    return templateRoot;
+}
+
+void ControlNode::releaseTemplateRoot()
+{
+    ControlNode* root = templateRoot;
+    if (!root)
+        return;
+    templateRoot = nullptr;
+    // Not listed, so unlinking takes no reference away: the hold is dropped here.
+    root->setParent(nullptr);
+    root->drop();
+}
+
+void ControlNode::syncTemplateRootLinks()
+{
+    if (templateRoot && (templateRoot->getSceneManager() != getSceneManager() || templateRoot->getScene() != getScene()))
+        templateRoot->attachToScene(getSceneManager(), getScene());
+}
+
+// ---- Tree, drawing, states ----------------------------------------------------
+
+void ControlNode::registerForRender(RenderList* list)
+{
+    if (!isVisible() || !list)
+        return;
+    refreshAbsoluteValues();
+    if (templateRoot)
+        templateRoot->registerForRender(list);
+    const core::array<BaseNode*>& own = getChildren();
+    for (u32 i = 0; i < own.size(); ++i)
+        own[i]->registerForRender(list);
+}
+
+bool ControlNode::isHit(const core::vector3df& point) const
+{
+    return isVisible() && templateRoot && templateRoot->hitTest(point) != nullptr;
+}
+
+void ControlNode::updateAbsoluteTransform()
+{
+    BaseNode::updateAbsoluteTransform();
+    if (templateRoot)
+        templateRoot->updateAbsoluteTransform();
+}
+
+void ControlNode::updateAbsoluteColor()
+{
+    BaseNode::updateAbsoluteColor();
+    if (templateRoot)
+        templateRoot->updateAbsoluteColor();
+}
+
+void ControlNode::setChildrenState(CStringId state, StateResolver resolver)
+{
+    const bool rootPlays = templateRoot && templateRoot->getChildCount() > 0;
+    const u32 count = getChildCount() + (rootPlays ? 1 : 0);
+    if (count == 0) {
+        reportStateEnd(state, true);
+        return;
+    }
+    const CCallbackScope scope(this);
+    CSharedRef<CEventNodeChildrenStateBegin> begin(new CEventNodeChildrenStateBegin(this, state));
+    handleMessage(begin.get());
+    // Counted before any child starts: a child may report within its setState.
+    pendingChildStates[state] = count;
+    if (rootPlays) {
+        // The root's states run on this control's scene clock.
+        syncTemplateRootLinks();
+        const CKeepAlive heldRoot(templateRoot);
+        templateRoot->setChildrenState(state, resolver);
+    }
+    const CRefSnapshot<BaseNode> held(getChildren());
+    for (u32 i = 0; i < held.size(); ++i) {
+        if (held[i] && held[i]->getParent() == this)
+            held[i]->setState(state, resolver, CStringId());
+    }
+}
+
+void ControlNode::playVisualState(CStringId state)
+{
+    setChildrenState(state, &ControlNode::resolveFallbackState);
+}
+
+void ControlNode::playPressState()
+{
+    playVisualState(statePress());
+}
+
+void ControlNode::updateVisualState()
+{
+    if (pressed)
+        playVisualState(statePressed());
+    else if (hovered)
+        playVisualState(focused ? stateFocusHover() : stateNormalHover());
+    else
+        playVisualState(focused ? stateFocusKillHover() : stateNormalKillHover());
+}
+
+void ControlNode::playPressedState()
+{
+    if (pressed && !clickPending)
+        playVisualState(statePressed());
+}
+
+void ControlNode::updateHoverVisual()
+{
+    if (!enabled || clickPending)
+        return;
+    if (hovered)
+        playVisualState(pressed ? statePressed() : focused ? stateFocusHover() : stateNormalHover());
+    else
+        playVisualState(pressed ? stateKillPressed() : focused ? stateFocusKillHover() : stateNormalKillHover());
+}
+
+void ControlNode::updateFocusVisual()
+{
+    if (!enabled) {
+        playVisualState(focused ? stateFocusDisable() : stateNormalDisable());
+        return;
+    }
+    if (pressed || clickPending)
+        return;
+    if (focused)
+        playVisualState(hovered ? stateFocusHover() : stateFocus());
+    else
+        playVisualState(hovered ? stateNormalHover() : stateKillFocus());
+}
+
+void ControlNode::updateEnabledVisual()
+{
+    updateFocusVisual();
+}
+
+void ControlNode::focusDefaultChild()
+{
+    CSharedRef<CEventControlFocusOn> offer(new CEventControlFocusOn(nullptr, nullptr));
+    if (!defaultFocusObjectName.isEmpty()) {
+        if (BaseNode* child = findChild(defaultFocusObjectName, 1)) {
+            const CKeepAlive heldChild(child);
+            if (child->handleMessage(offer.get()))
+                return;
+        }
+    }
+    sendToChildren(EDM_SELF, offer.get());
+}
+
+// ---- Messages -----------------------------------------------------------------
+
+const CMessageMap& ControlNode::getMessageMap()
+{
+    static const CMessageMap& map = CMessageMap::derive(BaseNode::getMessageMap())
+                                        .on<&ControlNode::onHoverOn>()
+                                        .on<&ControlNode::onHoverOff>()
+                                        .on<&ControlNode::onFocusOn>()
+                                        .on<&ControlNode::onFocusOff>()
+                                        .on<&ControlNode::onPressOn>()
+                                        .on<&ControlNode::onPressOff>()
+                                        .on<&ControlNode::onClickCompleted>()
+                                        .on<&ControlNode::onMouseMove>()
+                                        .on<&ControlNode::onMouseButtonDown>()
+                                        .on<&ControlNode::onMouseButtonUp>()
+                                        .on<&ControlNode::onKeyDown>()
+                                        .on<&ControlNode::onKeyUp>();
+    return map;
+}
+
+bool ControlNode::sendToChildren(s32 mode, CEvent* msg)
+{
+    if (!enabled && msg && msg->isKindOf(EET_INPUT))
+        return false;
+    return BaseNode::sendToChildren(mode, msg);
+}
+
+bool ControlNode::onSceneActivated(CEventSceneActivated* msg)
+{
+    instantiateTemplate();
+    return false;
+}
+
+bool ControlNode::onTemplatesChanged(CEventTemplatesChanged* msg)
+{
+    instantiateTemplate();
+    return false;
+}
+
+bool ControlNode::onRebuild(CEvent* msg)
+{
+    instantiateTemplate();
+    return false;
+}
+
+bool ControlNode::onStateStarted(CEventStateStarted* msg)
+{
+    return true;
+}
+
+bool ControlNode::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
+{
+    if (!msg)
+        return false;
+    if (msg->node && msg->node == templateRoot) {
+        // The template root finished as one child.
+        CSharedRef<CEventNodeChildStateEnded> asChild(new CEventNodeChildStateEnded(templateRoot, msg->stateId));
+        handleMessage(asChild.get());
+        return true;
+    }
+    // Only this control's own "Press" completes its click: a report relayed
+    // from below must not end it early.
+    if (msg->node == this && msg->stateId == statePress() && clickPending) {
+        const CKeepAlive self(this);
+        clickPending = false;
+        updateVisualState();
+        CSharedRef<CEventControlClicked> clicked(new CEventControlClicked(this));
+        if (!handleMessage(clicked.get()))
+            sendToParent(EDM_SELF_THEN_PARENTS, clicked.get());
+        return true;
+    }
+    return false;
+}
+
+bool ControlNode::onHoverOn(CEventControlHoverOn* msg)
+{
+    if (msg->to == this) {
+        setHovered(true);
+        return true;
+    }
+    if (isAncestorOf(msg->to)) {
+        setHovered(true);
+        CSharedRef<CEventControlHoverOff> others(new CEventControlHoverOff(nullptr, msg->to));
+        sendToChildren(EDM_SELF, others.get());
+    }
+    return true;
+}
+
+bool ControlNode::onHoverOff(CEventControlHoverOff* msg)
+{
+    if (msg->to != this && (msg->from == this || !msg->from))
+        setHovered(false);
+    return false;
+}
+
+bool ControlNode::onFocusOn(CEventControlFocusOn* msg)
+{
+    // A control that refuses the focus (WantFocus false) does not consume the
+    // offer, so that it goes on to the next child or ancestor.
+    if (!msg->to || msg->to == this) {
+        setFocused(true);
+        return focused;
+    }
+    if (isAncestorOf(msg->to)) {
+        const CSharedRef<ControlNode> gaining = CSharedRef<ControlNode>::share(msg->to);
+        setFocusedChild(gaining.get());
+        setFocused(true);
+        CSharedRef<CEventControlFocusOff> others(new CEventControlFocusOff(nullptr, gaining.get()));
+        sendToChildren(EDM_SELF, others.get());
+        // Ancestors above a container that takes no focus still learn of it.
+        return focused;
+    }
+    return true;
+}
+
+bool ControlNode::onFocusOff(CEventControlFocusOff* msg)
+{
+    if (msg->to != this && (msg->from == this || !msg->from))
+        setFocused(false);
+    return false;
+}
+
+bool ControlNode::onPressOn(CEventControlPressOn* msg)
+{
+    if (msg->to == this) {
+        setPressed(true);
+        return true;
+    }
+    return false;
+}
+
+bool ControlNode::onPressOff(CEventControlPressOff* msg)
+{
+    if (msg->to != this && (msg->from == this || !msg->from))
+        setPressed(false);
+    return false;
+}
+
+bool ControlNode::onClickCompleted(CEventControlClicked* msg)
+{
+    CSharedRef<CEventControlClickedNotify> notify(new CEventControlClickedNotify(this));
+    postNotification(notify.get());
+    return true;
+}
+
+bool ControlNode::isHitAt(s32 x, s32 y)
+{
+    return hitTest(core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f)) != nullptr;
+}
+
+bool ControlNode::onMouseMove(CEventMouseMove* msg)
+{
+    if (!hoverTrack)
+        return false;
+    if (isHitAt(msg->x, msg->y)) {
+        setHovered(true);
+        return true;
+    }
+    setHovered(false);
+    return false;
+}
+
+bool ControlNode::onMouseButtonDown(CEventLeftButtonDown* msg)
+{
+    if (!enabled || !isHitAt(msg->x, msg->y))
+        return false;
+    if (!clickPending)
+        setPressed(true);
+    setFocused(true);
+    return true;
+}
+
+bool ControlNode::onMouseButtonUp(CEventLeftButtonUp* msg)
+{
+    if (enabled && isHitAt(msg->x, msg->y)) {
+        if (pressed)
+            click();
+    } else {
+        setPressed(false);
+    }
+    // Never consumed: the release also reaches the other receivers.
+    return false;
+}
+
+bool ControlNode::onKeyDown(CEventKeyDown* msg)
+{
+    ControlNode* from = getFocusedChild();
+    if (!from)
+        return false;
+    CStringId target;
+    switch (msg->key) {
+    case keyLeft:
+        target = from->navLeftObjectName;
+        break;
+    case keyUp:
+        target = from->navUpObjectName;
+        break;
+    case keyRight:
+        target = from->navRightObjectName;
+        break;
+    case keyDown:
+        target = from->navDownObjectName;
+        break;
+    default:
+        return false;
+    }
+    if (target.isEmpty())
+        return false;
+    ControlNode* next = nodeCast<ControlNode>(findChild(target, 1));
+    if (!next || !next->wantFocus)
+        return false;
+    next->setFocused(true);
+    return true;
+}
+
+bool ControlNode::onKeyUp(CEventKeyUp* msg)
+{
+    return false;
+}
+
+} // namespace corvado
