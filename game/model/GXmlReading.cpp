@@ -1,0 +1,38 @@
+#include "game/model/GXmlReading.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/PropertyDataText.h"
+#include "engine/platform/IXMLReader.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+bool moveToRootElement(IXMLReader* reader, const wchar_t* rootName)
+{
+    if (!reader)
+        return false;
+    while (reader->read()) {
+        if (reader->getNodeType() != EXN_ELEMENT)
+            continue;
+        return reader->getNodeName() == rootName;
+    }
+    return false;
+}
+
+core::stringc readNarrowAttribute(const IXMLReader* reader, const wchar_t* name)
+{
+    return narrowText(reader->getAttributeValue(core::stringw(name)));
+}
+
+CStringId readNameIdAttribute(const IXMLReader* reader, const wchar_t* name)
+{
+    return CStringId(readNarrowAttribute(reader, name));
+}
+
+void logUnreadableDocument(const c8* text, const wchar_t* rootName)
+{
+    CEngineLog::Instance().log(text, narrowText(core::stringw(rootName)).c_str(), 2);
+}
+
+} // namespace quorvane

@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers shared by the game's configuration readers: finding a
+// document's root element and reading names and texts from attributes the way
+// the engine's own readers do. Stateless; main thread.
+#include "engine/core/CStringId.h"
+#include "engine/core/Types.h"
+
+namespace corvado {
+class IXMLReader;
+}
+
+namespace quorvane {
+
+// Moves a fresh reader onto the document's first element. False, without a
+// log line, when the document has none or its root is not named rootName.
+bool moveToRootElement(corvado::IXMLReader* reader, const wchar_t* rootName);
+
+// The attribute's text, narrowed character by character; empty when missing.
+corvado::core::stringc readNarrowAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
+// The attribute's text interned; the empty name (-1) when missing or empty.
+corvado::CStringId readNameIdAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
+
+// One error line for a configuration document that could not be read whole.
+void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);
+
+} // namespace quorvane

@@ -1,0 +1,70 @@
+#pragma once
+// Small in-memory documents for the tests of the game's configuration readers,
+// and a capture of the engine log's lines.
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CVirtualFile.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/XMLFactory.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace fixtures {
+
+// A reader over the document, not yet moved.
+inline corvado::CSharedRef<corvado::IXMLReader> readerFor(const std::string& text)
+{
+    corvado::CSharedRef<corvado::CVirtualFile> file(new corvado::CVirtualFile("fixture.xml", 256));
+    if (!text.empty())
+        file->write(text.data(), static_cast<corvado::u32>(text.size()));
+    file->seek(0);
+    return corvado::CSharedRef<corvado::IXMLReader>(corvado::createXMLReader(file.get()));
+}
+
+// Moves to the next element of that name; false at the end of the document.
+inline bool moveToElement(corvado::IXMLReader* reader, const wchar_t* name)
+{
+    while (reader->read())
+        if (reader->getNodeType() == corvado::EXN_ELEMENT && reader->getNodeName() == name)
+            return true;
+    return false;
+}
+
+// The next element's name after the current node; empty at the end.
+inline std::wstring nextElementName(corvado::IXMLReader* reader)
+{
+    while (reader->read())
+        if (reader->getNodeType() == corvado::EXN_ELEMENT)
+            return reader->getNodeName().c_str();
+    return std::wstring();
+}
+
+// Every log line as "severity|text|hint" while it lives.
+class LogCapture {
+public:
+    LogCapture() : savedLevel(corvado::CEngineLog::Instance().getLevel())
+    {
+        corvado::CEngineLog::Instance().setLevel(0);
+        corvado::CEngineLog::Instance().setSink(
+            [this](corvado::s32 severity, const corvado::c8* text, const corvado::c8* hint) {
+                lines.push_back(std::to_string(severity) + "|" + text + "|" + (hint ? hint : ""));
+            });
+    }
+    ~LogCapture()
+    {
+        corvado::CEngineLog::Instance().setSink(nullptr);
+        corvado::CEngineLog::Instance().setLevel(savedLevel);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines;
+
+private:
+    corvado::s32 savedLevel;
+};
+
+} // namespace fixtures
+} // namespace quorvane
