@@ -5,6 +5,7 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/platform/AtlasTexture.h"
+#include "engine/platform/BaseFont.h"
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CWriteFile.h"
 #include "engine/platform/FilePaths.h"
@@ -22,7 +23,6 @@ namespace corvado {
 namespace {
 
 constexpr u32 atlasTextureType = makeContentType("atex");
-constexpr u32 fontType = makeContentType("font");
 
 void logManager(const core::stringc& hint, s32 severity)
 {
@@ -410,12 +410,6 @@ BaseNode* CContentManager::getSceneNode(const core::stringc& path, bool relative
     return static_cast<BaseNode*>(getContentOfType(sceneNodeContentType, path, relative));
 }
 
-void CContentManager::refuseWithoutClass(u32 type, const core::stringc& path, bool relative) const
-{
-    if (!path.empty())
-        logNoProcessor("IContentProcessor for the content ", relative ? makePath(path) : path, " and type #", type);
-}
-
 AtlasTexture* CContentManager::getAtlasTexture(const core::stringc& path, bool relative)
 {
     return static_cast<AtlasTexture*>(getContentOfType(atlasTextureType, path, relative));
@@ -423,8 +417,7 @@ AtlasTexture* CContentManager::getAtlasTexture(const core::stringc& path, bool r
 
 BaseFont* CContentManager::getFont(const core::stringc& path, bool relative)
 {
-    refuseWithoutClass(fontType, path, relative);
-    return nullptr;
+    return static_cast<BaseFont*>(getContentOfType(fontContentType, path, relative));
 }
 
 ISound* CContentManager::getSound(const core::stringc& path, bool relative)
@@ -432,9 +425,6 @@ ISound* CContentManager::getSound(const core::stringc& path, bool relative)
     return static_cast<ISound*>(getContentOfType(kSoundContentType, path, relative));
 }
 
-// No font comes from this manager yet, so none can be counted or named here.
-// With its class these become content->grab(), content->drop() and the content
-// key's name, as for sounds and atlas textures.
 void CContentManager::grabContent(AtlasTexture* content)
 {
     if (content)
@@ -443,8 +433,8 @@ void CContentManager::grabContent(AtlasTexture* content)
 
 void CContentManager::grabContent(BaseFont* content)
 {
-    assert(!content);
-    (void)content;
+    if (content)
+        content->grab();
 }
 
 void CContentManager::grabContent(ISound* content)
@@ -461,8 +451,8 @@ void CContentManager::dropContent(AtlasTexture* content)
 
 void CContentManager::dropContent(BaseFont* content)
 {
-    assert(!content);
-    (void)content;
+    if (content)
+        content->drop();
 }
 
 void CContentManager::dropContent(ISound* content)
@@ -478,9 +468,7 @@ core::stringc CContentManager::getContentName(const AtlasTexture* content) const
 
 core::stringc CContentManager::getContentName(const BaseFont* content) const
 {
-    assert(!content);
-    (void)content;
-    return core::stringc();
+    return content ? content->getContentKey().getName() : core::stringc();
 }
 
 core::stringc CContentManager::getContentName(const ISound* content) const

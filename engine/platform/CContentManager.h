@@ -121,9 +121,7 @@ public:
 
     // IContentResolver, for the content-reference property values: each
     // load a getContentByPath of the type's code ("atex", "font", "isnd"),
-    // then the counting and naming of the objects handed out. Fonts join with
-    // their processor; until then a font request is answered as for a type
-    // without a processor (the warning, null), so no font reaches the others.
+    // then the counting and naming of the objects handed out.
     AtlasTexture* getAtlasTexture(const core::stringc& path, bool relative) override;
     BaseFont* getFont(const core::stringc& path, bool relative) override;
     ISound* getSound(const core::stringc& path, bool relative) override;
@@ -163,8 +161,6 @@ private:
     // getContentByPath, refused (null, an error logged) when the content made
     // is not of type, so that the typed entry points may cast it.
     IContent* getContentOfType(u32 type, const core::stringc& path, bool relative);
-    // The answer for a content class this manager cannot make yet.
-    void refuseWithoutClass(u32 type, const core::stringc& path, bool relative) const;
     void logNoProcessor(const c8* what, const core::stringc& name, const c8* link, u32 type) const;
     void setVideoDriver(video::IVideoDriver* driver);
     // Drops every cached object; with detach, those that others still hold

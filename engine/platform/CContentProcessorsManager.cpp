@@ -8,6 +8,7 @@
 #include "engine/core/CRefSnapshot.h"
 #include "engine/platform/CAtlasTextureCollectionProcessor.h"
 #include "engine/platform/CAtlasTextureProcessor.h"
+#include "engine/platform/CFontProcessor.h"
 #include "engine/platform/CParticleCollectionProcessor.h"
 #include "engine/platform/CParticleEmitterProcessor.h"
 #include "engine/platform/CTextureProcessor.h"
@@ -61,6 +62,7 @@ void CContentProcessorsManager::addEngineProcessors()
     adoptProcessor(new CTextureProcessor(videoDriver));
     adoptProcessor(new CAtlasTextureProcessor(videoDriver));
     adoptProcessor(new CAtlasTextureCollectionProcessor(fileSystem.get()));
+    adoptProcessor(new CFontProcessor(fileSystem.get(), videoDriver));
     adoptProcessor(new CParticleCollectionProcessor(fileSystem.get()));
     adoptProcessor(new CParticleEmitterProcessor(fileSystem.get()));
 }

@@ -581,16 +581,13 @@ TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
     resolver->dropContent(sound);
     EXPECT_EQ(nullptr, resolver->getSound("", true));
 
-    // Atlas textures have a processor: a missing file is logged as such. Fonts
-    // have none here: refused with the warning of a type without a processor.
+    // Atlas textures and fonts have processors: a missing file is logged as such.
     log.lines.clear();
     EXPECT_EQ(nullptr, resolver->getAtlasTexture("frame.png", true));
     EXPECT_EQ(nullptr, resolver->getFont("font.qfnt", false));
     ASSERT_EQ(2u, log.lines.size());
     EXPECT_NE(std::string::npos, (log.lines[0].text + log.lines[0].hint).find("frame.png"));
-    EXPECT_EQ("IContentProcessor for the content font.qfnt and type #" +
-                  std::to_string(makeContentType("font")) + " not found",
-              log.lines[1].hint);
+    EXPECT_NE(std::string::npos, (log.lines[1].text + log.lines[1].hint).find("font.qfnt"));
 }
 
 class FakeSceneProcessor : public IContentProcessor {

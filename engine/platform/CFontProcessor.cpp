@@ -1,0 +1,90 @@
+#include "engine/platform/CFontProcessor.h"
+
+#include "engine/platform/IrrlichtRef.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CXmlChildWalk.h"
+#include "engine/platform/BitmapFont.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+
+#include <irrlicht/IVideoDriver.h>
+
+namespace corvado {
+
+CFontProcessor::CFontProcessor(IFileSystem* files, video::IVideoDriver* driver)
+    : fileSystem(CSharedRef<IFileSystem>::share(files)), videoDriver(nullptr)
+{
+    setVideoDriver(driver);
+    mask = EEC_SYSTEM;
+}
+
+CFontProcessor::~CFontProcessor()
+{
+    setVideoDriver(nullptr);
+}
+
+u32 CFontProcessor::getContentType() const
+{
+    return fontContentType;
+}
+
+IContent* CFontProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)
+{
+    if (!fileSystem || !manager || !file)
+        return nullptr;
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader(file));
+    if (!reader)
+        return nullptr;
+    CSharedRef<BitmapFont> font;
+    static const core::stringw fontElement(L"Font");
+    static const core::stringw typeAttribute(L"Type");
+    while (!font && reader->read()) {
+        if (reader->getNodeType() == EXN_ELEMENT_END && reader->getNodeName() == fontElement)
+            break;
+        if (reader->getNodeType() != EXN_ELEMENT || reader->getNodeName() != fontElement)
+            continue;
+        if (reader->getAttributeValue(typeAttribute) != L"Bitmap") {
+            // Another kind of font: its content is no concern of this reader.
+            if (!skipXmlElement(reader.get()))
+                break;
+            continue;
+        }
+        CSharedRef<BitmapFont> made(new BitmapFont(key));
+        manager->pushFolder(file->getFileName());
+        const bool ok = made->load(reader.get(), 0);
+        manager->popFolder();
+        if (!ok)
+            break;
+        font = made;
+    }
+    CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), 0);
+    return font.release();
+}
+
+bool CFontProcessor::save(CContentManager*, IContent*, IWriteFile*, u32)
+{
+    return false;
+}
+
+bool CFontProcessor::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
+{
+    setVideoDriver(nullptr);
+    return false;
+}
+
+bool CFontProcessor::onVideoDriverCreated(CEventVideoDriverCreated* msg)
+{
+    setVideoDriver(msg ? msg->driver : nullptr);
+    return false;
+}
+
+void CFontProcessor::setVideoDriver(video::IVideoDriver* driver)
+{
+    replaceIrrlichtRef(videoDriver, driver);
+}
+
+} // namespace corvado
