@@ -1,0 +1,137 @@
+#include "game/model/GBuildingType.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/CXmlChildWalk.h"
+#include "engine/platform/IXMLReader.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+namespace {
+
+template <class Field>
+struct SFieldBinding {
+    const c8* property;
+    Field GBuildingType::*field;
+};
+
+const SFieldBinding<s32> intFields[] = {
+    {"Level", &GBuildingType::level},
+    {"Type", &GBuildingType::type},
+    {"ProvidedService", &GBuildingType::providedService},
+    {"BuildWorkersCost", &GBuildingType::buildWorkersCost},
+    {"RepairWorkersCost", &GBuildingType::repairWorkersCost},
+    {"DestroyWorkersCost", &GBuildingType::destroyWorkersCost},
+    {"GuestsCount", &GBuildingType::guestsCount},
+};
+
+const SFieldBinding<f32> floatFields[] = {
+    {"PreviewScale", &GBuildingType::previewScale},
+    {"BuildTime", &GBuildingType::buildTime},
+    {"RepairTime", &GBuildingType::repairTime},
+    {"DestroyTime", &GBuildingType::destroyTime},
+    {"ServeAreaIncomeBonus", &GBuildingType::serveAreaIncomeBonus},
+    {"ServeTime", &GBuildingType::serveTime},
+    {"ServeIncome", &GBuildingType::serveIncome},
+    {"ServeBoostedIncome", &GBuildingType::serveBoostedIncome},
+    {"Income", &GBuildingType::income},
+    {"SellPrice", &GBuildingType::sellPrice},
+    {"Cost", &GBuildingType::cost},
+    {"BrokenServeAreaIncomeBonus", &GBuildingType::brokenServeAreaIncomeBonus},
+    {"BuildMaterialsCost", &GBuildingType::buildMaterialsCost},
+    {"RepairMaterialsCost", &GBuildingType::repairMaterialsCost},
+};
+
+const SFieldBinding<core::vector2df> vectorFields[] = {
+    {"ServeArea", &GBuildingType::serveArea},
+    {"BoostedServeArea", &GBuildingType::boostedServeArea},
+};
+
+const SFieldBinding<CStringId> nameFields[] = {
+    {"BuiltSoundCueName", &GBuildingType::builtSoundCue},
+    {"SelectedSoundCueName", &GBuildingType::selectedSoundCue},
+    {"Name", &GBuildingType::name},
+    {"NextLevelName", &GBuildingType::nextLevelName},
+    {"ButtonTemplate", &GBuildingType::buttonTemplate},
+};
+
+const SFieldBinding<core::stringw> wideTextFields[] = {
+    {"Description", &GBuildingType::description},
+    {"FullDescription", &GBuildingType::fullDescription},
+};
+
+// A value of the field's own class gives its number; any other class gives 0.
+template <class Value, class Field, size_t Count>
+void applyNumbers(const CProperties& bag, GBuildingType& target, const SFieldBinding<Field> (&fields)[Count])
+{
+    for (const SFieldBinding<Field>& binding : fields) {
+        const CPropertyRef value = bag.get(binding.property);
+        if (!value)
+            continue;
+        const Value* typed = propertyCast<Value>(value.get());
+        target.*binding.field = typed ? typed->getValue() : Field();
+    }
+}
+
+} // namespace
+
+void GBuildingType::applyProperties(const CProperties& bag)
+{
+    applyNumbers<CPropertyDataInt>(bag, *this, intFields);
+    applyNumbers<CPropertyDataFloat>(bag, *this, floatFields);
+    applyNumbers<CPropertyDataVector2d>(bag, *this, vectorFields);
+    for (const SFieldBinding<CStringId>& binding : nameFields) {
+        const CPropertyRef value = bag.get(binding.property);
+        if (value)
+            this->*binding.field = propertyToStringId(value);
+    }
+    for (const SFieldBinding<core::stringw>& binding : wideTextFields) {
+        const CPropertyRef value = bag.get(binding.property);
+        if (value)
+            this->*binding.field = value->toStringW();
+    }
+    const CPropertyRef shownName = bag.get("DisplayName");
+    if (shownName)
+        displayName = shownName->toString();
+}
+
+bool GBuildingType::read(IXMLReader* reader)
+{
+    if (!reader)
+        return false;
+    CXmlChildWalk children(reader);
+    while (children.next()) {
+        const core::stringw& element = reader->getNodeName();
+        if (element == L"Properties") {
+            CSharedRef<CProperties> bag(new CProperties());
+            if (!bag->readXml(reader))
+                return false;
+            applyProperties(*bag);
+        } else if (element == L"LevelModifiers") {
+            CSharedRef<GLevelModifierList> list(new GLevelModifierList());
+            if (!list->load(reader))
+                return false;
+            levelModifiers = list;
+        } else if (element == L"ActiveFeature") {
+            GBuildingFeature feature;
+            if (!feature.read(reader))
+                return false;
+            activeFeatures.push_back(feature);
+        } else if (!skipXmlElement(reader)) {
+            return false;
+        }
+    }
+    if (children.isTruncated())
+        return false;
+    if (providedService != 4 && providedService != 5)
+        providedService = 0;
+    if (boostedServeArea.X == 0.f && boostedServeArea.Y == 0.f)
+        boostedServeArea = serveArea;
+    return true;
+}
+
+} // namespace quorvane

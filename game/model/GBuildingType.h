@@ -1,0 +1,78 @@
+#pragma once
+// One building type of the catalogue: texts, sounds, level, kind, times,
+// costs, serve area, incomes, level modifiers and active features. Counted;
+// the catalogue holds its records, and a building keeps a copy of its type's
+// record (the copy shares the modifier list). Main thread.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/CStringId.h"
+#include "game/model/GBuildingFeature.h"
+#include "game/model/GLevelModifierList.h"
+
+namespace corvado {
+class CProperties;
+class IXMLReader;
+}
+
+namespace quorvane {
+
+class GBuildingType : public virtual corvado::IReferenceCounted {
+public:
+    GBuildingType() = default;
+    // Every field; the modifier list is shared, the features are copied.
+    GBuildingType(const GBuildingType&) = default;
+    GBuildingType& operator=(const GBuildingType&) = default;
+
+    // The reader stands on a "Building" element. Reads its "Properties",
+    // "LevelModifiers" and "ActiveFeature" children up to its closing tag
+    // (none for a self-closing element), passing over any other; then a
+    // ProvidedService other than 4 or 5 becomes 0 and a BoostedServeArea of
+    // (0, 0) takes the ServeArea. False when the input ends first or a
+    // property block is refused.
+    bool read(corvado::IXMLReader* reader);
+
+    // Takes the fields named in the bag: numbers only from values of their
+    // own type (any other type gives 0), texts and names from any value's
+    // text; absent names leave their fields unchanged.
+    void applyProperties(const corvado::CProperties& properties);
+
+    corvado::core::stringc displayName;
+    corvado::core::stringw description;
+    corvado::core::stringw fullDescription;
+    corvado::f32 previewScale = 0.75f;
+    corvado::CStringId builtSoundCue;
+    corvado::CStringId selectedSoundCue;
+    corvado::CStringId name;
+    corvado::CStringId nextLevelName;
+    corvado::s32 level = 0;
+    // What the type's behaviour is across the model (0 hotels and other
+    // guest buildings, 1 and 2 decorations, 3 and above unfinished places).
+    corvado::s32 type = 0;
+    corvado::CStringId buttonTemplate;
+    corvado::f32 buildTime = 5000.f;   // ms
+    corvado::f32 repairTime = 2000.f;  // ms
+    corvado::f32 destroyTime = 1500.f; // ms
+    // 4 or 5, the service a building of this type provides; else 0.
+    corvado::s32 providedService = 0;
+    corvado::core::vector2df serveArea{0.f, 0.f};        // width, height
+    corvado::core::vector2df boostedServeArea{0.f, 0.f}; // width, height
+    corvado::f32 serveAreaIncomeBonus = 0.f;             // percent
+    corvado::f32 serveTime = 2000.f;                     // ms
+    corvado::f32 serveIncome = 0.f;                      // money per guest
+    corvado::f32 serveBoostedIncome = 0.f;               // money per guest
+    corvado::f32 income = 0.f;                           // money per day
+    corvado::f32 sellPrice = 0.f;
+    corvado::f32 cost = 0.f;
+    // Null when the file gives none.
+    corvado::CSharedRef<GLevelModifierList> levelModifiers;
+    // Indexed from 0 in file order.
+    corvado::core::array<GBuildingFeature> activeFeatures;
+    corvado::f32 brokenServeAreaIncomeBonus = 0.f; // percent
+    corvado::f32 buildMaterialsCost = 10.f;
+    corvado::s32 buildWorkersCost = 1;
+    corvado::f32 repairMaterialsCost = 10.f;
+    corvado::s32 repairWorkersCost = 1;
+    corvado::s32 destroyWorkersCost = 1;
+    corvado::s32 guestsCount = 0;
+};
+
+} // namespace quorvane
