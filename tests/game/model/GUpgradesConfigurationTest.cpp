@@ -1,0 +1,113 @@
+#include "game/model/GUpgradesConfiguration.h"
+
+#include "tests/game/model/GameXmlFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvado;
+using namespace quorvane;
+using quorvane::fixtures::LogCapture;
+using quorvane::fixtures::readerFor;
+
+namespace {
+
+std::string upgrade(const char* name, s32 price, const std::string& extra = "")
+{
+    std::string text = "<Upgrade>";
+    if (name)
+        text += std::string("<Name Value=\"") + name + "\"/>";
+    return text + "<Price Value=\"" + std::to_string(price) + "\"/>" + extra + "</Upgrade>";
+}
+
+std::string catalogue(const std::string& content)
+{
+    return "<UpgradesConfiguration>" + content + "</UpgradesConfiguration>";
+}
+
+bool load(GUpgradesConfiguration& target, const std::string& document)
+{
+    return target.load(readerFor(document).get());
+}
+
+} // namespace
+
+TEST(GUpgradesConfiguration, TheFirstUpgradeOfANameWins)
+{
+    GUpgradesConfiguration upgrades;
+    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Trucks", 100) + upgrade("Agents", 0) + upgrade("Trucks", 900))));
+    EXPECT_EQ(2u, upgrades.getUpgrades().size());
+    ASSERT_NE(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
+    EXPECT_EQ(100, upgrades.findUpgrade(CStringId("Trucks"))->price);
+    EXPECT_EQ(0, upgrades.findUpgrade(CStringId("Agents"))->price);
+    EXPECT_EQ(nullptr, upgrades.findUpgrade(CStringId("Missing")));
+}
+
+TEST(GUpgradesConfiguration, SelfClosingElementsLeaveTheirSiblings)
+{
+    const struct {
+        const char* what;
+        std::string document;
+        u32 upgrades;
+    } cases[] = {
+        {"empty root", "<UpgradesConfiguration/>", 0},
+        {"self-closing upgrade", catalogue("<Upgrade/>" + upgrade("Trucks", 5)), 2},
+        {"self-closing lists",
+         catalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>") + upgrade("Trucks", 5)),
+         2},
+        {"unknown elements", catalogue("<Notes>" + upgrade("Hidden", 1) + "</Notes><Comment/>" + upgrade("Trucks", 5)),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUpgradesConfiguration upgrades;
+        ASSERT_TRUE(load(upgrades, c.document));
+        EXPECT_EQ(c.upgrades, upgrades.getUpgrades().size());
+        if (c.upgrades > 0) {
+            ASSERT_NE(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
+            EXPECT_EQ(5, upgrades.findUpgrade(CStringId("Trucks"))->price);
+        }
+        EXPECT_EQ(nullptr, upgrades.findUpgrade(CStringId("Hidden")));
+    }
+    GUpgradesConfiguration upgrades;
+    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>"))));
+    ASSERT_EQ(1u, upgrades.findUpgrade(CStringId("Agents"))->allowsBuilding.size());
+}
+
+TEST(GUpgradesConfiguration, ABrokenDocumentLeavesTheCatalogueAsItWas)
+{
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"truncated", "<UpgradesConfiguration>" + upgrade("Other", 1)},
+        {"truncated upgrade", "<UpgradesConfiguration><Upgrade><Name Value=\"Other\"/>"},
+        {"other root", "<BuildingsConfiguration>" + upgrade("Other", 1) + "</BuildingsConfiguration>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUpgradesConfiguration upgrades;
+        ASSERT_TRUE(load(upgrades, catalogue(upgrade("Trucks", 5))));
+        LogCapture log;
+        EXPECT_FALSE(load(upgrades, c.document));
+        EXPECT_EQ(1u, upgrades.getUpgrades().size());
+        EXPECT_NE(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(0u, log.lines[0].find("2|Could not read the upgrades configuration"));
+    }
+}
+
+TEST(GUpgradesConfiguration, ReloadReplacesTheRecordsWhileKeptListsStayAlive)
+{
+    GUpgradesConfiguration upgrades;
+    ASSERT_TRUE(load(upgrades,
+                     catalogue(upgrade("Trucks", 5,
+                                       "<LevelModifiers><Modifier Type=\"WorkersCostA\" Value=\"2\"/></LevelModifiers>"))));
+    const CSharedRef<GLevelModifierList> keptList = upgrades.findUpgrade(CStringId("Trucks"))->levelModifiers;
+
+    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Agents", 7))));
+    EXPECT_EQ(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
+    EXPECT_EQ(1, keptList->getReferenceCount());
+    ASSERT_EQ(1u, keptList->getCount());
+    EXPECT_EQ(ELMT_WORKERS_COST_A, keptList->getModifier(0)->getType());
+}
