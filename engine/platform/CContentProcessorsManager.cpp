@@ -9,8 +9,12 @@
 #include "engine/platform/CAtlasTextureCollectionProcessor.h"
 #include "engine/platform/CAtlasTextureProcessor.h"
 #include "engine/platform/CFontProcessor.h"
+#include "engine/platform/CImageProcessor.h"
 #include "engine/platform/CParticleCollectionProcessor.h"
 #include "engine/platform/CParticleEmitterProcessor.h"
+#include "engine/platform/CSoundPackProcessor.h"
+#include "engine/platform/CSoundProcessor.h"
+#include "engine/platform/CSceneNodeProcessor.h"
 #include "engine/platform/CTextureProcessor.h"
 #include "engine/platform/IAudioDriver.h"
 #include "engine/platform/IContentProcessor.h"
@@ -63,8 +67,12 @@ void CContentProcessorsManager::addEngineProcessors()
     adoptProcessor(new CAtlasTextureProcessor(videoDriver));
     adoptProcessor(new CAtlasTextureCollectionProcessor(fileSystem.get()));
     adoptProcessor(new CFontProcessor(fileSystem.get(), videoDriver));
+    adoptProcessor(new CImageProcessor());
+    adoptProcessor(new CSceneNodeProcessor(fileSystem.get(), nodeFactory));
     adoptProcessor(new CParticleCollectionProcessor(fileSystem.get()));
     adoptProcessor(new CParticleEmitterProcessor(fileSystem.get()));
+    adoptProcessor(new CSoundProcessor(audioDriver.get()));
+    adoptProcessor(new CSoundPackProcessor(fileSystem.get()));
 }
 
 void CContentProcessorsManager::adoptProcessor(IContentProcessor* made)

@@ -5,6 +5,7 @@
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/CContentProcessorsManager.h"
+#include "engine/platform/CNullAudioDriver.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/IReadFile.h"
 #include "engine/platform/ISound.h"
@@ -554,17 +555,19 @@ public:
     s64 getPlayPosition() override { return 0; }
 };
 
-class FakeSoundProcessor : public IContentProcessor {
+// The driver the engine's sound processor makes its sounds with.
+class FakeAudioDriver : public CNullAudioDriver {
 public:
-    u32 getContentType() const override { return kSoundContentType; }
-    IContent* load(CContentManager*, IReadFile*, const CContentKey& key) override { return new FakeSound(key); }
-    bool save(CContentManager*, IContent*, IWriteFile*, u32) override { return false; }
+    FakeAudioDriver() : CNullAudioDriver(nullptr) {}
+    ISound* createSound(IReadFile*, const CContentKey& key) override { return new FakeSound(key); }
+    using CNullAudioDriver::createSound;
 };
 
 TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
 {
-    CSharedRef<IContentProcessor> sounds(new FakeSoundProcessor());
-    processors->addProcessor(sounds.get());
+    CSharedRef<IAudioDriver> driver(new FakeAudioDriver());
+    CSharedRef<CEvent> created(new CEventAudioDriverCreated(driver.get()));
+    processors->dispatch(EDM_SELF_THEN_CHILDREN, created.get());
     const std::string beep = write("sounds/beep.isnd", "");
     IContentResolver* resolver = manager.get();
 
@@ -590,18 +593,10 @@ TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
     EXPECT_NE(std::string::npos, (log.lines[1].text + log.lines[1].hint).find("font.qfnt"));
 }
 
-class FakeSceneProcessor : public IContentProcessor {
-public:
-    u32 getContentType() const override { return sceneNodeContentType; }
-    IContent* load(CContentManager*, IReadFile*, const CContentKey& key) override { return new BaseNode(key); }
-    bool save(CContentManager*, IContent*, IWriteFile*, u32) override { return false; }
-};
-
 TEST_F(CContentManagerTest, GetSceneNodeGivesANewTreeOfTheDocumentPerRequest)
 {
-    CSharedRef<IContentProcessor> scenes(new FakeSceneProcessor());
-    processors->addProcessor(scenes.get());
-    const std::string path = write("scenes/Menu.qscn", "");
+    // The engine's scene document processor reads it.
+    const std::string path = write("scenes/Menu.qscn", "<SceneNode Type=\"BaseNode\"/>");
 
     CSharedRef<BaseNode> first(manager->getSceneNode(path.c_str(), false));
     CSharedRef<BaseNode> second(manager->getSceneNode(path.c_str(), false));

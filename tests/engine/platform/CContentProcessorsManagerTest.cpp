@@ -27,9 +27,10 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
     CLogCapture log;
     CSharedRef<CContentProcessorsManager> manager(new CContentProcessorsManager(nullptr, nullptr, nullptr, nullptr));
     const u32 engine = manager->getProcessorCount(); // the engine's own come first
-    CSharedRef<FakeProcessor> fonts = makeProcessor("font");
-    CSharedRef<FakeProcessor> images = makeProcessor("imag");
-    CSharedRef<FakeProcessor> scenes = makeProcessor("snod");
+    // Codes the engine has no processor for, and one it has ("font").
+    CSharedRef<FakeProcessor> fonts = makeProcessor("tstf");
+    CSharedRef<FakeProcessor> images = makeProcessor("tsti");
+    CSharedRef<FakeProcessor> scenes = makeProcessor("tsts");
     CSharedRef<FakeProcessor> secondFonts = makeProcessor("font");
 
     EXPECT_TRUE(manager->addProcessor(fonts.get()));
@@ -38,9 +39,10 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
     EXPECT_FALSE(manager->addProcessor(secondFonts.get()));
     EXPECT_FALSE(manager->addProcessor(nullptr));
 
-    EXPECT_EQ(fonts.get(), manager->getProcessor(makeContentType("font")));
-    EXPECT_EQ(images.get(), manager->getProcessor(makeContentType("imag")));
-    EXPECT_EQ(scenes.get(), manager->getProcessor(makeContentType("snod")));
+    EXPECT_EQ(fonts.get(), manager->getProcessor(makeContentType("tstf")));
+    EXPECT_NE(secondFonts.get(), manager->getProcessor(makeContentType("font")));
+    EXPECT_EQ(images.get(), manager->getProcessor(makeContentType("tsti")));
+    EXPECT_EQ(scenes.get(), manager->getProcessor(makeContentType("tsts")));
     EXPECT_EQ(nullptr, manager->getProcessor(makeContentType("none")));
     EXPECT_EQ(engine + 3u, manager->getProcessorCount());
     EXPECT_EQ(images.get(), manager->getProcessorAt(engine + 1));
