@@ -1,0 +1,453 @@
+#include "engine/widgets/ParticleSystemNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataString.h"
+#include "engine/core/CRandom.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TextUtils.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/BaseEmitter.h"
+#include "engine/platform/C2DMeshBuffer.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CTimersManager.h"
+#include "engine/platform/TextureContent.h"
+
+#include <irrlicht/IVideoDriver.h>
+
+#include <cmath>
+
+namespace corvado {
+
+namespace {
+
+ParticleSystemNode& asSystem(IPropertyTableOwner& owner)
+{
+    return static_cast<ParticleSystemNode&>(owner);
+}
+
+const ParticleSystemNode& asSystem(const IPropertyTableOwner& owner)
+{
+    return static_cast<const ParticleSystemNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+// The resolver that counts texture for a property value: the manager it was
+// loaded by, else the node's own; null when neither exists.
+IContentResolver* resolverFor(const AtlasTexture* texture, const CContentKey& nodeKey)
+{
+    if (!texture)
+        return nullptr;
+    if (CContentManager* owner = texture->getContentKey().manager)
+        return owner;
+    return nodeKey.manager;
+}
+
+// A value holding texture; an empty one when nobody could count it.
+CSharedRef<CPropertyDataAtlasTexture> textureValue(AtlasTexture* texture, const CContentKey& nodeKey)
+{
+    IContentResolver* owner = resolverFor(texture, nodeKey);
+    return CPropertyDataAtlasTexture::create(owner ? texture : nullptr, owner);
+}
+
+AtlasTexture* textureOf(const CPropertyRef& value)
+{
+    const CPropertyDataAtlasTexture* held =
+        value && value->isKindOf(EPT_ATLAS_TEXTURE) ? static_cast<const CPropertyDataAtlasTexture*>(value.get())
+                                                    : nullptr;
+    return held ? held->getTexture() : nullptr;
+}
+
+// The drawn angle: truncated toward zero to whole degrees, taken modulo 360
+// first so that a huge angle cannot overflow the conversion; NaN or an
+// infinite angle draws as 0.
+s32 drawnDegrees(f32 angle)
+{
+    if (!std::isfinite(angle))
+        return 0;
+    return static_cast<s32>(std::fmod(angle, 360.f));
+}
+
+// The texture-coordinate corners of a frame: top left, top right, bottom
+// right, bottom left.
+void frameCorners(const AtlasTexture* texture, core::vector2df (&corners)[4])
+{
+    const core::rectf& uv = texture->getUvRect();
+    corners[0].set(uv.UpperLeftCorner.X, uv.UpperLeftCorner.Y);
+    corners[1].set(uv.LowerRightCorner.X, uv.UpperLeftCorner.Y);
+    corners[2].set(uv.LowerRightCorner.X, uv.LowerRightCorner.Y);
+    corners[3].set(uv.UpperLeftCorner.X, uv.LowerRightCorner.Y);
+}
+
+} // namespace
+
+ParticleSystemNode::ParticleSystemNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), particles(particleCapacity), mesh(new C2DMeshBuffer),
+      particleTexture(nullptr), emitter(nullptr), enabled(true), emitterEnabled(true), global(false)
+{
+    setPeriodMs(30);
+    mesh->getMaterial() = C2DMaterials::make(E2DMT_ALPHA_BLENDED);
+    mesh->setPrimitiveType(irr::scene::EPT_TRIANGLES);
+}
+
+ParticleSystemNode::~ParticleSystemNode()
+{
+    releaseEmitter();
+    if (particleTexture)
+        particleTexture->drop();
+    mesh->drop();
+}
+
+const CPropertyTable& ParticleSystemNode::getClassPropertyTable()
+{
+    // Never freed: nodes may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        made.push_back({"EmitterName",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSystem(owner).setEmitterName(propertyToString(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::create(asSystem(owner).getEmitterName());
+                        }});
+        made.push_back({"AtlasTexture",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSystem(owner).setParticleTexture(textureOf(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            const ParticleSystemNode& node = asSystem(owner);
+                            return textureValue(node.getParticleTexture(), node.getContentKey());
+                        }});
+        made.push_back({"Enabled",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSystem(owner).setEnabled(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSystem(owner).isEnabled());
+                        }});
+        made.push_back({"EmitterEnabled",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSystem(owner).setEmitterEnabled(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSystem(owner).isEmitterEnabled());
+                        }});
+        made.push_back({"Global",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSystem(owner).setGlobal(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSystem(owner).isGlobal());
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+// ---- Emitter, texture, switches ---------------------------------------------
+
+void ParticleSystemNode::releaseEmitter()
+{
+    if (!emitter)
+        return;
+    // A timers manager may hold the emitter beyond this drop: it must neither
+    // run nor reach the particles of this node any more.
+    BaseEmitter* old = emitter;
+    emitter = nullptr;
+    old->stopEmitting();
+    old->setParticles(nullptr);
+    old->drop();
+}
+
+void ParticleSystemNode::adoptCloneOf(const BaseEmitter* prototype)
+{
+    if (!prototype)
+        return;
+    IContent* made = const_cast<BaseEmitter*>(prototype)->clone();
+    if (!made)
+        return;
+    if (made->getContentType() != emitterContentType) {
+        made->drop();
+        return;
+    }
+    emitter = static_cast<BaseEmitter*>(made);
+    emitter->setParticles(&particles);
+}
+
+void ParticleSystemNode::placeGlobalEmitter()
+{
+    if (emitter && global) {
+        const core::matrix4& absolute = getAbsoluteTransform();
+        emitter->setEmitPosition(core::vector2df(absolute[12], absolute[13]));
+    }
+}
+
+void ParticleSystemNode::setEmitterName(const core::stringc& emitterName)
+{
+    releaseEmitter();
+    CContentManager* manager = getContentKey().manager;
+    if (!manager)
+        return;
+    IContent* found = manager->findInCache(emitterContentType, CContentKey(manager, emitterName));
+    if (!found || found->getContentType() != emitterContentType)
+        return;
+    adoptCloneOf(static_cast<BaseEmitter*>(found));
+    placeGlobalEmitter();
+}
+
+core::stringc ParticleSystemNode::getEmitterName() const
+{
+    return emitter ? emitter->getName() : core::stringc();
+}
+
+void ParticleSystemNode::setParticleTexture(AtlasTexture* texture)
+{
+    if (texture)
+        texture->grab();
+    if (particleTexture)
+        particleTexture->drop();
+    particleTexture = texture;
+
+    video::SMaterial& material = mesh->getMaterial();
+    if (!texture) {
+        material.setTexture(0, nullptr);
+        return;
+    }
+    material.setTexture(0, texture->getTextureContent() ? texture->getTextureContent()->getTexture() : nullptr);
+    writeTextureCoordinates(0);
+}
+
+void ParticleSystemNode::setEnabled(bool on)
+{
+    enabled = on;
+    setManager(on ? getStateClock() : nullptr);
+}
+
+void ParticleSystemNode::setEmitterEnabled(bool on)
+{
+    emitterEnabled = on;
+    if (!emitter)
+        return;
+    placeGlobalEmitter();
+    if (on)
+        emitter->setTimersManager(getStateClock());
+    else
+        emitter->stopEmitting();
+}
+
+// ---- Update -----------------------------------------------------------------
+
+bool ParticleSystemNode::onTimer(u32 elapsedMs)
+{
+    if (particles.empty() || !particleTexture)
+        return false;
+    placeGlobalEmitter();
+
+    const f32 dt = elapsedMs * 0.001f;
+    for (u32 i = 0; i < particles.size();) {
+        Particle& p = particles[i];
+        p.age += elapsedMs;
+        if (p.age >= p.lifeTime) {
+            // The last particle takes the place and is updated in this pass.
+            particles.removeAt(i);
+            continue;
+        }
+        p.vx += p.ax * dt;
+        p.vy += p.ay * dt;
+        p.x += p.vx * dt;
+        p.y += p.vy * dt;
+        p.angularVelocity += p.angularAcceleration * dt;
+        p.angle += p.angularVelocity * dt;
+        p.scale += p.scaleVelocity * dt;
+        p.r += p.dr * dt;
+        p.g += p.dg * dt;
+        p.b += p.db * dt;
+        p.a += p.da * dt;
+        ++i;
+    }
+
+    reserveQuads(particles.size());
+    mesh->setPrimitiveCount(2 * particles.size());
+    writeQuads();
+    return true;
+}
+
+void ParticleSystemNode::reserveQuads(u32 count)
+{
+    core::array<video::S3DVertex>& vertices = mesh->getVertices();
+    core::array<u16>& indices = mesh->getIndices();
+    const u32 firstQuad = vertices.size() / 4;
+    if (vertices.size() < 4 * count) {
+        const video::S3DVertex blank(0.f, 0.f, 0.f, 0.f, 0.f, -1.f, video::SColor(0), 0.f, 0.f);
+        vertices.reallocate(4 * count);
+        while (vertices.size() < 4 * count)
+            vertices.push_back(blank);
+        writeTextureCoordinates(firstQuad);
+    }
+    if (indices.size() < 6 * count) {
+        indices.reallocate(6 * count);
+        for (u32 quad = indices.size() / 6; quad < count; ++quad) {
+            const u16 base = static_cast<u16>(4 * quad);
+            const u16 corners[] = {0, 1, 2, 0, 2, 3};
+            for (u16 corner : corners)
+                indices.push_back(static_cast<u16>(base + corner));
+        }
+    }
+}
+
+void ParticleSystemNode::writeTextureCoordinates(u32 firstQuad)
+{
+    if (!particleTexture)
+        return;
+    core::vector2df corners[4];
+    frameCorners(particleTexture, corners);
+    core::array<video::S3DVertex>& vertices = mesh->getVertices();
+    for (u32 v = 4 * firstQuad; v + 3 < vertices.size(); v += 4)
+        for (u32 c = 0; c < 4; ++c)
+            vertices[v + c].TCoords = corners[c];
+}
+
+void ParticleSystemNode::writeQuads()
+{
+    const core::rectf& uv = particleTexture->getUvRect();
+    const TextureContent* content = particleTexture->getTextureContent();
+    const core::dimension2du imageSize = content ? content->getImageSize() : core::dimension2du(0, 0);
+    const f32 frameWidth = (uv.LowerRightCorner.X - uv.UpperLeftCorner.X) * imageSize.Width;
+    const f32 frameHeight = (uv.LowerRightCorner.Y - uv.UpperLeftCorner.Y) * imageSize.Height;
+    const video::SColor nodeColor = getAbsoluteColor();
+
+    core::array<video::S3DVertex>& vertices = mesh->getVertices();
+    for (u32 i = 0; i < particles.size(); ++i) {
+        const Particle& p = particles[i];
+        const f32 hw = frameWidth * p.scale * 0.5f;
+        const f32 hh = frameHeight * p.scale * 0.5f;
+        const s32 degrees = drawnDegrees(p.angle);
+        core::vector2df c0(-hw, -hh);
+        core::vector2df c1(hw, -hh);
+        rotateByDegrees(c0, degrees);
+        rotateByDegrees(c1, degrees);
+        const video::SColor color = modulateColor(particleColor(p), nodeColor);
+        const core::vector2df centre(p.x, p.y);
+        const core::vector2df corners[4] = {centre + c0, centre + c1, centre - c0, centre - c1};
+        for (u32 c = 0; c < 4; ++c) {
+            video::S3DVertex& vertex = vertices[4 * i + c];
+            vertex.Pos.X = corners[c].X;
+            vertex.Pos.Y = corners[c].Y;
+            vertex.Color = color;
+        }
+    }
+}
+
+// ---- Node behaviour ---------------------------------------------------------
+
+void ParticleSystemNode::registerForRender(RenderList* list)
+{
+    if (!isVisible())
+        return;
+    BaseNode::registerForRender(list);
+    // The absolute transform is fresh now: a global emitter emits from where
+    // the node is, also when it runs before this node's update in a tick.
+    placeGlobalEmitter();
+    CTimersManager* clock = getStateClock();
+    if (enabled && !getManager() && clock)
+        clock->add(this);
+    if (emitterEnabled && emitter && !emitter->getManager() && clock)
+        emitter->setTimersManager(clock);
+    if (list && particleTexture && particleTexture->getTextureContent() && !particles.empty())
+        list->add(this, getAbsoluteDepth(), 0);
+}
+
+void ParticleSystemNode::render(video::IVideoDriver* driver, const core::recti* clip)
+{
+    SceneManager* manager = getSceneManager();
+    renderWith(driver, manager ? manager->getQuadBatch(driver) : nullptr);
+}
+
+void ParticleSystemNode::renderWith(video::IVideoDriver* driver, CQuadBatch* batch)
+{
+    if (batch)
+        batch->flush();
+    if (!driver || !particleTexture || mesh->getPrimitiveCount() == 0 || !mesh->isDrawable())
+        return;
+
+    core::matrix4 world;
+    if (!global) {
+        world = getAbsoluteTransform();
+        world[14] = 0.f;
+    }
+    // The texture is taken anew: a new video driver makes the texture again.
+    video::SMaterial& material = mesh->getMaterial();
+    const TextureContent* content = particleTexture->getTextureContent();
+    material.setTexture(0, content ? content->getTexture() : nullptr);
+
+    driver->setTransform(video::ETS_WORLD, world);
+    driver->setMaterial(material);
+    driver->drawVertexPrimitiveList(mesh->getVertices().const_pointer(), mesh->getVertexCount(),
+                                    mesh->getIndices().const_pointer(), mesh->getPrimitiveCount(),
+                                    video::EVT_STANDARD, irr::scene::EPT_TRIANGLES, video::EIT_16BIT);
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+}
+
+// ---- Properties and copies --------------------------------------------------
+
+void ParticleSystemNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    if (emitter)
+        bag->addString("EmitterName", emitter->getName());
+    if (particleTexture) {
+        const CSharedRef<CPropertyDataAtlasTexture> value = textureValue(particleTexture, getContentKey());
+        if (value->getTexture())
+            bag->add("ParticleTexture", value);
+    }
+    if (!enabled)
+        bag->addBool("Enabled", false);
+    if (!emitterEnabled)
+        bag->addBool("EmitterEnabled", false);
+    if (global)
+        bag->addBool("Global", true);
+}
+
+void ParticleSystemNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    if (hasKey(*bag, "ParticleTexture"))
+        setParticleTexture(textureOf(bag->get("ParticleTexture")));
+    if (hasKey(*bag, "Enabled"))
+        setEnabled(propertyAsBool(bag->get("Enabled")));
+    if (hasKey(*bag, "EmitterEnabled"))
+        setEmitterEnabled(propertyAsBool(bag->get("EmitterEnabled")));
+    if (hasKey(*bag, "Global"))
+        global = propertyAsBool(bag->get("Global"));
+    if (hasKey(*bag, "EmitterName"))
+        setEmitterName(propertyToString(bag->get("EmitterName")));
+}
+
+void ParticleSystemNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    const ParticleSystemNode* other = nodeCast<ParticleSystemNode>(source);
+    if (!other || other == this)
+        return;
+    releaseEmitter();
+    adoptCloneOf(other->emitter);
+    mesh->getMaterial() = other->mesh->getMaterial();
+    // Global before the emitter switch, which places a global emitter.
+    global = other->global;
+    setParticleTexture(other->particleTexture);
+    setEnabled(other->enabled);
+    setEmitterEnabled(other->emitterEnabled);
+}
+
+} // namespace corvado

@@ -1,0 +1,378 @@
+#include "engine/widgets/SpawnerNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/CPropertyDataProperties.h"
+#include "engine/core/CPropertyDataString.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/CRandom.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextUtils.h"
+#include "engine/platform/CTimersManager.h"
+
+#include <cmath>
+
+namespace corvado {
+
+namespace {
+
+const core::vector2df zeroRange(0.f, 0.f);
+const core::vector2df defaultPerSecRange(1.f, 1.f);
+const core::vector2df defaultLifeTimeRange(1000.f, 1000.f);
+
+SpawnerNode& asSpawner(IPropertyTableOwner& owner)
+{
+    return static_cast<SpawnerNode&>(owner);
+}
+
+const SpawnerNode& asSpawner(const IPropertyTableOwner& owner)
+{
+    return static_cast<const SpawnerNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+// Exact: a range a hair away from its default is still written.
+bool isSame(const core::vector2df& a, const core::vector2df& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+f32 drawFrom(const core::vector2df& range)
+{
+    return CRandom::Instance().nextFloatRange(range.X, range.Y);
+}
+
+// A drawn lifetime as whole milliseconds, truncated toward zero and held to
+// the s32 range (NaN gives 0).
+s32 toLifeTime(f32 drawn)
+{
+    if (std::isnan(drawn))
+        return 0;
+    if (drawn <= -2147483648.f)
+        return -2147483647 - 1;
+    if (drawn >= 2147483647.f)
+        return 2147483647;
+    return static_cast<s32>(drawn);
+}
+
+// A range descriptor over one of the spawner's range accessors: stored only.
+template <const core::vector2df& (SpawnerNode::*Get)() const, void (SpawnerNode::*Set)(const core::vector2df&)>
+SPropertyDescriptor rangeDescriptor(const char* name)
+{
+    return SPropertyDescriptor{name,
+                               [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                                   (asSpawner(owner).*Set)(propertyAsVector2d(value));
+                               },
+                               [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                                   return CPropertyDataVector2d::create((asSpawner(owner).*Get)());
+                               }};
+}
+
+} // namespace
+
+SpawnerNode::SpawnerNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), spawnTimer(0.f), enabled(true), ghost(true), startDelayRange(zeroRange),
+      perSecRange(defaultPerSecRange), lifeTimeRange(defaultLifeTimeRange), xDeltaRange(zeroRange),
+      yDeltaRange(zeroRange), rotationDeltaRange(zeroRange), objectsProperties(nullptr)
+{
+    setPeriodMs(30);
+}
+
+SpawnerNode::~SpawnerNode()
+{
+    releaseTemplates();
+    if (objectsProperties)
+        objectsProperties->drop();
+}
+
+const CPropertyTable& SpawnerNode::getClassPropertyTable()
+{
+    // Never freed: nodes may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        using S = SpawnerNode;
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        made.push_back({"ObjTemplate",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSpawner(owner).setObjTemplate(propertyToString(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::create(asSpawner(owner).getObjTemplate());
+                        }});
+        made.push_back({"Enabled",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSpawner(owner).setEnabled(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSpawner(owner).isEnabled());
+                        }});
+        made.push_back({"IsSpawnedObjectGhost",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSpawner(owner).setSpawnedObjectGhost(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSpawner(owner).isSpawnedObjectGhost());
+                        }});
+        made.push_back(rangeDescriptor<&S::getStartDelayRange, &S::setStartDelayRange>("ObjectsSpawnStartDelayRange"));
+        made.push_back(rangeDescriptor<&S::getObjectsPerSecRange, &S::setObjectsPerSecRange>("ObjectsPerSecRange"));
+        made.push_back(rangeDescriptor<&S::getLifeTimeRange, &S::setLifeTimeRange>("ObjectsLifeTimeRange"));
+        made.push_back(rangeDescriptor<&S::getXDeltaRange, &S::setXDeltaRange>("ObjectsXDeltaRange"));
+        made.push_back(rangeDescriptor<&S::getYDeltaRange, &S::setYDeltaRange>("ObjectsYDeltaRange"));
+        made.push_back(
+            rangeDescriptor<&S::getRotationDeltaRange, &S::setRotationDeltaRange>("ObjectsRotationDeltaRange"));
+        return made;
+    }());
+    return table;
+}
+
+// ---- Templates ----------------------------------------------------------------
+
+void SpawnerNode::setObjTemplate(const core::stringc& text)
+{
+    templateNames = splitNameIds(text);
+    findTemplates();
+}
+
+core::stringc SpawnerNode::getObjTemplate() const
+{
+    core::stringc joined;
+    for (u32 i = 0; i < templateNames.size(); ++i) {
+        if (i)
+            joined += ";";
+        joined += templateNames[i].getString();
+    }
+    return joined;
+}
+
+void SpawnerNode::releaseTemplates()
+{
+    // Emptied before the drops: a template's destructor may run node code.
+    core::array<BaseNode*> old;
+    old.swap(templates);
+    for (u32 i = 0; i < old.size(); ++i)
+        old[i]->drop();
+}
+
+void SpawnerNode::findTemplates()
+{
+    SceneManager* manager = getSceneManager();
+    TemplateCollectionNode* collection = manager ? manager->getTemplateCollection() : nullptr;
+    if (!collection)
+        return;
+    core::array<BaseNode*> found;
+    for (u32 i = 0; i < templateNames.size(); ++i) {
+        if (BaseNode* node = collection->findTemplate(templateNames[i])) {
+            node->grab();
+            found.push_back(node);
+        }
+    }
+    releaseTemplates();
+    templates.swap(found);
+}
+
+// ---- Switches -------------------------------------------------------------------
+
+void SpawnerNode::setEnabled(bool on)
+{
+    enabled = on;
+    setManager(on ? getStateClock() : nullptr);
+}
+
+void SpawnerNode::setObjectsProperties(CProperties* bag)
+{
+    if (bag)
+        bag->grab();
+    if (objectsProperties)
+        objectsProperties->drop();
+    objectsProperties = bag;
+}
+
+void SpawnerNode::restartDelay()
+{
+    spawnTimer = -drawFrom(startDelayRange);
+}
+
+// ---- Spawning ---------------------------------------------------------------------
+
+bool SpawnerNode::onTimer(u32 elapsedMs)
+{
+    const CCallbackScope scope(this);
+    spawnTimer += static_cast<f32>(elapsedMs);
+    if (!(spawnTimer > 0.f))
+        return true;
+
+    const f32 rate = drawFrom(perSecRange);
+    if (!(rate > 0.f)) {
+        // Nothing is owed for a time in which nothing was to be spawned.
+        spawnTimer = 0.f;
+        return true;
+    }
+    const f32 interval = 1000.f / rate;
+    const f32 due = spawnTimer / interval;
+    u32 count;
+    if (std::isfinite(due) && due < 4294967296.f) {
+        const f32 whole = std::floor(due);
+        if (whole < 1.f)
+            return true;
+        // Rounding may leave a hair below 0, which would restart a delay.
+        spawnTimer = std::fmax(0.f, spawnTimer - interval * whole);
+        count = static_cast<u32>(whole);
+    } else {
+        spawnTimer = 0.f;
+        count = maxCopiesPerTick;
+    }
+    // The time of the copies beyond the cap is used up all the same.
+    spawn(count < maxCopiesPerTick ? count : maxCopiesPerTick);
+    return true;
+}
+
+void SpawnerNode::spawn(u32 count)
+{
+    if (templates.empty() || count == 0)
+        return;
+    CRandom& random = CRandom::Instance();
+    // Held: a copy's code may change the template list.
+    const CSharedRef<BaseNode> pattern = CSharedRef<BaseNode>::share(templates[random.next() % templates.size()]);
+    const CSharedRef<CProperties> bag = CSharedRef<CProperties>::share(objectsProperties);
+
+    for (u32 n = 0; n < count; ++n) {
+        BaseNode* copy = pattern->clone(this, nullptr);
+        if (!copy || copy->getParent() != this)
+            continue;
+        const CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(copy);
+        const f32 x = drawFrom(xDeltaRange);
+        const f32 y = drawFrom(yDeltaRange);
+        copy->setPosition(core::vector3df(x, y, copy->getPosition().Z));
+        copy->setRotation(core::vector3df(0.f, 0.f, drawFrom(rotationDeltaRange)));
+        if (ghost)
+            copy->setInternal(true);
+        copy->setVisible(true);
+        if (bag) {
+            for (u32 i = 0; i < bag->getCount(); ++i)
+                copy->setProperty(bag->getNameAt(i), bag->getAt(i));
+        }
+        copy->setProperty("LifeTime", CPropertyDataInt::create(toLifeTime(drawFrom(lifeTimeRange))));
+    }
+}
+
+// ---- Node behaviour -----------------------------------------------------------
+
+void SpawnerNode::registerForRender(RenderList* list)
+{
+    BaseNode::registerForRender(list);
+    if (!enabled || getManager())
+        return;
+    if (CTimersManager* clock = getStateClock()) {
+        restartDelay();
+        clock->add(this);
+    }
+}
+
+bool SpawnerNode::onSceneActivated(CEventSceneActivated* msg)
+{
+    findTemplates();
+    return false;
+}
+
+bool SpawnerNode::onTemplatesChanged(CEventTemplatesChanged* msg)
+{
+    findTemplates();
+    return false;
+}
+
+// ---- Properties and copies --------------------------------------------------------
+
+void SpawnerNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    if (!templateNames.empty())
+        bag->addString("ObjTemplate", getObjTemplate());
+    if (!ghost)
+        bag->addBool("IsSpawnedObjectGhost", false);
+    if (!enabled)
+        bag->addBool("Enabled", false);
+    const struct {
+        const c8* key;
+        const core::vector2df& value;
+        const core::vector2df& fallback;
+    } ranges[] = {
+        {"ObjectsSpawnStartDelayRange", startDelayRange, zeroRange},
+        {"ObjectsPerSecRange", perSecRange, defaultPerSecRange},
+        {"ObjectsLifeTimeRange", lifeTimeRange, defaultLifeTimeRange},
+        {"ObjectsXDeltaRange", xDeltaRange, zeroRange},
+        {"ObjectsYDeltaRange", yDeltaRange, zeroRange},
+        {"ObjectsRotationDeltaRange", rotationDeltaRange, zeroRange},
+    };
+    for (const auto& entry : ranges)
+        if (!isSame(entry.value, entry.fallback))
+            bag->addVector2d(entry.key, entry.value);
+    if (objectsProperties)
+        bag->addNestedProperties("ObjectsProperties", objectsProperties);
+}
+
+void SpawnerNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    const struct {
+        const c8* key;
+        core::vector2df& field;
+    } ranges[] = {
+        {"ObjectsSpawnStartDelayRange", startDelayRange},
+        {"ObjectsPerSecRange", perSecRange},
+        {"ObjectsLifeTimeRange", lifeTimeRange},
+        {"ObjectsXDeltaRange", xDeltaRange},
+        {"ObjectsYDeltaRange", yDeltaRange},
+        {"ObjectsRotationDeltaRange", rotationDeltaRange},
+    };
+    for (const auto& entry : ranges) {
+        if (!hasKey(*bag, entry.key))
+            continue;
+        entry.field = propertyAsVector2d(bag->get(entry.key));
+        if (&entry.field == &startDelayRange)
+            restartDelay();
+    }
+    if (hasKey(*bag, "ObjectsProperties")) {
+        const CPropertyRef value = bag->get("ObjectsProperties");
+        const bool nested = value && value->isKindOf(EPT_PROPERTIES);
+        setObjectsProperties(nested ? static_cast<CPropertyDataProperties*>(value.get())->getProperties() : nullptr);
+    }
+    if (hasKey(*bag, "ObjTemplate"))
+        setObjTemplate(propertyToString(bag->get("ObjTemplate")));
+    if (hasKey(*bag, "Enabled"))
+        setEnabled(propertyAsBool(bag->get("Enabled")));
+    if (hasKey(*bag, "IsSpawnedObjectGhost"))
+        ghost = propertyAsBool(bag->get("IsSpawnedObjectGhost"));
+}
+
+void SpawnerNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    const SpawnerNode* other = nodeCast<SpawnerNode>(source);
+    if (!other || other == this)
+        return;
+    ghost = other->ghost;
+    startDelayRange = other->startDelayRange;
+    restartDelay();
+    perSecRange = other->perSecRange;
+    lifeTimeRange = other->lifeTimeRange;
+    xDeltaRange = other->xDeltaRange;
+    yDeltaRange = other->yDeltaRange;
+    rotationDeltaRange = other->rotationDeltaRange;
+    templateNames = other->templateNames;
+    findTemplates();
+    setEnabled(other->enabled);
+    setObjectsProperties(other->objectsProperties);
+}
+
+} // namespace corvado
