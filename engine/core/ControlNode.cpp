@@ -1,5 +1,6 @@
 #include "engine/core/ControlNode.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
@@ -342,8 +343,11 @@ void ControlNode::setFocused(bool on)
         sendToParent(EDM_SELF_THEN_PARENTS, up.get());
         CSharedRef<CEventControlFocusOnNotify> notify(new CEventControlFocusOnNotify(nullptr, this));
         postNotification(notify.get());
+        // A focused child further down (reached through a container that
+        // takes no focus itself) keeps the focus; otherwise a child that is
+        // not a direct one hands it to the default child.
         ControlNode* child = getFocusedChild();
-        if (!child || child->getParent() != this)
+        if (!child || (child->getParent() != this && !child->isFocused()))
             focusDefaultChild();
     } else {
         mask &= ~static_cast<u32>(EEC_KEYBOARD);
@@ -437,6 +441,12 @@ void ControlNode::instantiateTemplate()
     TemplateCollectionNode* collection = manager->getTemplateCollection();
     if (!collection)
         return;
+    if (isInsideOwnTemplate()) {
+        // Each copy would build the same template again inside itself, without end.
+        CEngineLog::Instance().log("Template contains a control of its own template; not built",
+                                   templateName.getString().c_str(), 2);
+        return;
+    }
     const CKeepAlive self(this);
     ControlNode* root = ensureTemplateRoot();
     syncTemplateRootLinks();
@@ -449,6 +459,16 @@ void ControlNode::instantiateTemplate()
     root->updateAbsoluteColor();
     CSharedRef<CEventTemplatesChanged> changed(new CEventTemplatesChanged(collection));
     root->sendToChildren(EDM_SELF_THEN_CHILDREN, changed.get());
+}
+
+bool ControlNode::isInsideOwnTemplate() const
+{
+    for (const BaseNode* up = getParent(); up; up = up->getParent()) {
+        const ControlNode* control = nodeCast<ControlNode>(up);
+        if (control && control->templateName == templateName)
+            return true;
+    }
+    return false;
 }
 
 ControlNode* ControlNode::ensureTemplateRoot()

@@ -203,6 +203,9 @@ private:
     // Gives the root this control's SceneManager and scene (BaseNode's
     // attachToScene does not reach internal children).
     void syncTemplateRootLinks();
+    // True when a control above this one is built from the same template:
+    // building it here would recurse without end.
+    bool isInsideOwnTemplate() const;
     bool isHitAt(s32 x, s32 y);
     void setFocusedChild(ControlNode* child);
 
