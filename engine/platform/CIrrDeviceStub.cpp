@@ -11,6 +11,7 @@
 #include "engine/platform/CDeviceClock.h"
 #include "engine/platform/CDictionary.h"
 #include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CSoundManager.h"
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/CVideoModeList.h"
 #include "engine/platform/IAudioDriver.h"
@@ -52,10 +53,11 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     CSharedRef<CProperties> bag = settings;
     fileSystem->setSettingReader([bag](const c8* key) { return bag->getString(key); });
 
-    // The sound-cue manager (CSoundManager) is made here, before the
-    // dictionary, and registered with SOUND_MANAGER_PRIORITY; it receives the
-    // audio driver later through the audio-driver message.
+    // The sound-cue manager has no audio driver yet: the audio-driver message
+    // brings it. The device keeps the creation reference, the list its own.
+    soundManager = new CSoundManager;
     dictionary = CSharedRef<CDictionary>(new CDictionary(fileSystem.get()));
+    addMessageReceiver(soundManager, SOUND_MANAGER_PRIORITY);
 
     CEngineLog::Instance().log((core::stringc("Irrlicht Engine version ") + ENGINE_VERSION).c_str(), "", 0);
     checkVersion(version);
@@ -68,6 +70,11 @@ CIrrDeviceStub::~CIrrDeviceStub()
     quadBatch.reset();
     videoDriver = nullptr;
     fileSystem.reset();
+    // Its instances and cues go before the driver it still holds.
+    if (soundManager) {
+        soundManager->drop();
+        soundManager = nullptr;
+    }
     dictionary.reset();
     videoModeList.reset();
     timer.reset();

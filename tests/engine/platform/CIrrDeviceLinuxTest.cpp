@@ -6,6 +6,7 @@
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CSoundManager.h"
 #include "engine/platform/CVideoModeList.h"
 #include "engine/platform/CWindowCursorControl.h"
 #include "engine/platform/IAudioDriver.h"
@@ -91,9 +92,12 @@ TEST_F(CIrrDeviceLinuxTest, StartsWithTheNullDriverAndNoWindow)
 
     // The content processors' manager came with the driver, first in line.
     ASSERT_TRUE(device->processorsManager);
-    ASSERT_EQ(2u, device->getReceiverCount());
+    ASSERT_EQ(3u, device->getReceiverCount());
     EXPECT_EQ(static_cast<IEventHandler*>(device->processorsManager.get()), device->getReceiver(0));
     EXPECT_EQ(CIrrDeviceStub::PROCESSORS_MANAGER_PRIORITY, device->getReceiverPriority(0));
+    // The sound-cue manager heard of the audio driver while the device was made.
+    ASSERT_NE(nullptr, device->soundManager);
+    EXPECT_EQ(device->audioDriver.get(), device->soundManager->getAudioDriver());
     CSharedRef<CContentManager> content(device->createContentManager());
     EXPECT_EQ(device->processorsManager.get(), content->getProcessorsManager());
 }

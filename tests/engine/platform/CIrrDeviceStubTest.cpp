@@ -5,6 +5,8 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/platform/CContentManager.h"
+#include "engine/platform/CNullAudioDriver.h"
+#include "engine/platform/CSoundManager.h"
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/IFileSystem.h"
 #include "tests/engine/platform/DeviceTestSupport.h"
@@ -53,6 +55,10 @@ CSharedRef<CEvent> timeMessage(u32 ms = 10)
 
 class CIrrDeviceStubTest : public ::testing::Test {
 protected:
+    // The receiver-list tests start from an empty list: the sound-cue manager
+    // the device registers itself is taken off again (see its own test).
+    CIrrDeviceStubTest() { device->removeMessageReceiver(device->soundManager); }
+
     CSharedRef<StubDevice> device{new StubDevice};
 };
 
@@ -110,6 +116,25 @@ TEST_F(CIrrDeviceStubTest, ServicesAndCreatedManagersAreThere)
     ASSERT_TRUE(content);
     EXPECT_NE(content.get(), other.get());
     EXPECT_EQ(1, content->getReferenceCount());
+}
+
+TEST(CIrrDeviceStub, RegistersItsSoundManagerWhichFollowsTheAudioDriver)
+{
+    CSharedRef<StubDevice> device(new StubDevice);
+    ASSERT_NE(nullptr, device->soundManager);
+    ASSERT_EQ(1u, device->getReceiverCount());
+    EXPECT_EQ(static_cast<IEventHandler*>(device->soundManager), device->getReceiver(0));
+    EXPECT_EQ(CIrrDeviceStub::SOUND_MANAGER_PRIORITY, device->getReceiverPriority(0));
+    EXPECT_EQ(u32(EEC_SYSTEM | EEC_FLOW), device->soundManager->getEventMask());
+    // The device's reference and the list's.
+    EXPECT_EQ(2, device->soundManager->getReferenceCount());
+
+    CSharedRef<IAudioDriver> driver(new CNullAudioDriver(nullptr));
+    CSharedRef<CEvent> created(new CEventAudioDriverCreated(driver.get()));
+    device->send(created.get());
+    EXPECT_EQ(driver.get(), device->soundManager->getAudioDriver());
+    device.reset();
+    EXPECT_EQ(1, driver->getReferenceCount());
 }
 
 TEST(CIrrDeviceStub, AVersionMismatchIsAWarningOnly)

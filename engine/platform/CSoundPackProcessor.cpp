@@ -1,0 +1,44 @@
+#include "engine/platform/CSoundPackProcessor.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CSoundPack.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/IXMLReader.h"
+
+namespace corvado {
+
+CSoundPackProcessor::CSoundPackProcessor(IFileSystem* files) : fileSystem(CSharedRef<IFileSystem>::share(files)) {}
+
+CSoundPackProcessor::~CSoundPackProcessor() = default;
+
+u32 CSoundPackProcessor::getContentType() const
+{
+    return kSoundPackContentType;
+}
+
+IContent* CSoundPackProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)
+{
+    if (!fileSystem || !file)
+        return nullptr;
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader(file));
+    if (!reader)
+        return nullptr;
+    CSharedRef<CSoundPack> pack(new CSoundPack(key));
+    if (manager)
+        manager->pushFolder(file->getFileName());
+    pack->load(reader.get(), manager);
+    if (manager)
+        manager->popFolder();
+    reader.reset();
+    CEngineLog::Instance().log("Loaded sound pack", file->getFileName().c_str(), 0);
+    return pack.release();
+}
+
+bool CSoundPackProcessor::save(CContentManager*, IContent*, IWriteFile*, u32)
+{
+    return true;
+}
+
+} // namespace corvado

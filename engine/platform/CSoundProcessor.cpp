@@ -1,0 +1,63 @@
+#include "engine/platform/CSoundProcessor.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/platform/IAudioDriver.h"
+#include "engine/platform/IReadFile.h"
+#include "engine/platform/ISound.h"
+
+namespace corvado {
+
+CSoundProcessor::CSoundProcessor(IAudioDriver* driver) : audioDriver(CSharedRef<IAudioDriver>::share(driver))
+{
+    mask = EEC_SYSTEM;
+}
+
+CSoundProcessor::~CSoundProcessor() = default;
+
+u32 CSoundProcessor::getContentType() const
+{
+    return kSoundContentType;
+}
+
+IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)
+{
+    if (!audioDriver || !file)
+        return nullptr;
+    ISound* sound = audioDriver->createSound(file, key);
+    if (sound)
+        CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), 0);
+    return sound;
+}
+
+bool CSoundProcessor::save(CContentManager*, IContent*, IWriteFile*, u32)
+{
+    return false;
+}
+
+void CSoundProcessor::onBroadcast(CEvent* msg, ContentCache& cache)
+{
+    if (!msg || msg->getType() != EET_AUDIO_DRIVER_DESTROYED)
+        return;
+    // Each entry leaves the cache before its object is dropped.
+    while (!cache.empty()) {
+        IContent* sound = cache.begin()->second;
+        cache.erase(cache.begin());
+        if (sound)
+            sound->drop();
+    }
+}
+
+bool CSoundProcessor::onAudioDriverDestroyed(CEvent*)
+{
+    audioDriver.reset();
+    return false;
+}
+
+bool CSoundProcessor::onAudioDriverCreated(CEventAudioDriverCreated* msg)
+{
+    audioDriver = CSharedRef<IAudioDriver>::share(msg->driver);
+    return false;
+}
+
+} // namespace corvado
