@@ -1,0 +1,227 @@
+#include "engine/widgets/NineGridSpriteNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/TextureContent.h"
+#include "engine/widgets/SpriteNode.h"
+#include "engine/widgets/TexturePixels.h"
+
+namespace corvado {
+
+namespace {
+
+const core::vector2df defaultDelta(10.f, 10.f);
+
+NineGridSpriteNode& asGrid(IPropertyTableOwner& owner)
+{
+    return static_cast<NineGridSpriteNode&>(owner);
+}
+
+const NineGridSpriteNode& asGrid(const IPropertyTableOwner& owner)
+{
+    return static_cast<const NineGridSpriteNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+AtlasTexture* propertyAsAtlasTexture(const CPropertyRef& value)
+{
+    const CPropertyDataAtlasTexture* typed = propertyCast<CPropertyDataAtlasTexture>(value);
+    return typed ? typed->getTexture() : nullptr;
+}
+
+// pixels in texture coordinates of a texture extent pixels long; 0 for a
+// texture of no size.
+f32 texels(f32 pixels, u32 extent)
+{
+    return extent > 0 ? pixels / f32(extent) : 0.f;
+}
+
+} // namespace
+
+NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager),
+      atlasTexture(nullptr),
+      material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)),
+      topLeftDelta(defaultDelta),
+      bottomRightDelta(defaultDelta)
+{
+    for (SQuad& cell : cells) {
+        cell.material = &material;
+        for (video::S3DVertex& vertex : cell.vertices) {
+            vertex.Pos.Z = 0.f;
+            vertex.Color = getAbsoluteColor();
+        }
+    }
+}
+
+NineGridSpriteNode::~NineGridSpriteNode()
+{
+    if (atlasTexture)
+        atlasTexture->drop();
+}
+
+const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
+{
+    // Never freed: nodes may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        made.push_back({"AtlasTexture",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asGrid(owner).setAtlasTexture(propertyAsAtlasTexture(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            AtlasTexture* texture = asGrid(owner).atlasTexture;
+                            CContentManager* manager = texture ? texture->getContentKey().manager : nullptr;
+                            return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
+                        }});
+        made.push_back({"TopLeftDelta",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asGrid(owner).topLeftDelta = propertyAsVector2d(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector2d::create(asGrid(owner).topLeftDelta);
+                        }});
+        made.push_back({"BottomRightDelta",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asGrid(owner).bottomRightDelta = propertyAsVector2d(value);
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector2d::create(asGrid(owner).bottomRightDelta);
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+void NineGridSpriteNode::setAtlasTexture(AtlasTexture* texture)
+{
+    // Grab first: the old texture may be the new one.
+    if (texture)
+        texture->grab();
+    if (atlasTexture)
+        atlasTexture->drop();
+    atlasTexture = texture;
+}
+
+void NineGridSpriteNode::updateCells()
+{
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (!content)
+        return;
+    const core::rectf& uv = atlasTexture->getUvRect();
+    const core::dimension2du size = getTextureSize(*content);
+    const core::vector3df& bounds = getBounds();
+    const f32 xs[4] = {0.f, topLeftDelta.X, bounds.X - bottomRightDelta.X, bounds.X};
+    const f32 ys[4] = {0.f, topLeftDelta.Y, bounds.Y - bottomRightDelta.Y, bounds.Y};
+    const f32 us[4] = {uv.UpperLeftCorner.X, uv.UpperLeftCorner.X + texels(topLeftDelta.X, size.Width),
+                       uv.LowerRightCorner.X - texels(bottomRightDelta.X, size.Width), uv.LowerRightCorner.X};
+    const f32 vs[4] = {uv.UpperLeftCorner.Y, uv.UpperLeftCorner.Y + texels(topLeftDelta.Y, size.Height),
+                       uv.LowerRightCorner.Y - texels(bottomRightDelta.Y, size.Height), uv.LowerRightCorner.Y};
+    const core::matrix4& m = getAbsoluteTransform();
+    const video::SColor colour = getAbsoluteColor();
+    // Corner order of a quad as column and row offsets.
+    const u32 cornerColumn[4] = {0, 1, 1, 0};
+    const u32 cornerRow[4] = {0, 0, 1, 1};
+    for (u32 row = 0; row < 3; ++row) {
+        for (u32 column = 0; column < 3; ++column) {
+            SQuad& cell = cells[3 * row + column];
+            for (u32 corner = 0; corner < 4; ++corner) {
+                const u32 c = column + cornerColumn[corner];
+                const u32 r = row + cornerRow[corner];
+                video::S3DVertex& vertex = cell.vertices[corner];
+                vertex.Pos.X = xs[c] * m[0] + ys[r] * m[4] + m[12];
+                vertex.Pos.Y = xs[c] * m[1] + ys[r] * m[5] + m[13];
+                vertex.Pos.Z = 0.f;
+                vertex.TCoords.X = us[c];
+                vertex.TCoords.Y = vs[r];
+                vertex.Color = colour;
+            }
+        }
+    }
+}
+
+void NineGridSpriteNode::registerForRender(RenderList* list)
+{
+    if (!isVisible() || !list)
+        return;
+    refreshAbsoluteValues();
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (content && getAbsoluteColor().getAlpha() != 0)
+        list->add(this, getAbsoluteDepth(), spriteBatchKey(*content));
+    for (u32 i = 0; i < getChildCount(); ++i)
+        getChild(i)->registerForRender(list);
+}
+
+void NineGridSpriteNode::render(video::IVideoDriver*, const core::recti*)
+{
+    if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
+        renderWith(IDevice::Instance().quadBatch.get());
+}
+
+void NineGridSpriteNode::renderWith(CQuadBatch* batch)
+{
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (!batch || !content || !content->getTexture())
+        return;
+    updateCells();
+    // Taken anew at every drawing: a new video driver makes the texture again.
+    material.setTexture(0, content->getTexture());
+    for (const SQuad& cell : cells)
+        batch->addQuad(cell);
+}
+
+bool NineGridSpriteNode::isHit(const core::vector3df& point) const
+{
+    return getCanBeHit() && isVisible() && getTintColor().getAlpha() > SpriteNode::hitAlphaThreshold &&
+           isPointInside(point);
+}
+
+void NineGridSpriteNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    // A texture no manager knows has no name to write.
+    if (atlasTexture && atlasTexture->getContentKey().manager)
+        bag->addAtlasTexture("AtlasTexture", atlasTexture, atlasTexture->getContentKey().manager);
+    if (topLeftDelta != defaultDelta)
+        bag->addVector2d("TopLeftDelta", topLeftDelta);
+    if (bottomRightDelta != defaultDelta)
+        bag->addVector2d("BottomRightDelta", bottomRightDelta);
+}
+
+void NineGridSpriteNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    if (hasKey(*bag, "TopLeftDelta"))
+        topLeftDelta = propertyAsVector2d(bag->get("TopLeftDelta"));
+    if (hasKey(*bag, "BottomRightDelta"))
+        bottomRightDelta = propertyAsVector2d(bag->get("BottomRightDelta"));
+    if (hasKey(*bag, "AtlasTexture"))
+        setAtlasTexture(propertyAsAtlasTexture(bag->get("AtlasTexture")));
+}
+
+void NineGridSpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    const NineGridSpriteNode* grid = nodeCast<NineGridSpriteNode>(source);
+    if (!grid || grid == this)
+        return;
+    topLeftDelta = grid->topLeftDelta;
+    bottomRightDelta = grid->bottomRightDelta;
+    setAtlasTexture(grid->atlasTexture);
+}
+
+} // namespace corvado

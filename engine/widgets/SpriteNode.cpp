@@ -1,0 +1,405 @@
+#include "engine/widgets/SpriteNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/TextureContent.h"
+#include "engine/widgets/TexturePixels.h"
+
+#include <cmath>
+
+namespace corvado {
+
+namespace {
+
+SpriteNode& asSprite(IPropertyTableOwner& owner)
+{
+    return static_cast<SpriteNode&>(owner);
+}
+
+const SpriteNode& asSprite(const IPropertyTableOwner& owner)
+{
+    return static_cast<const SpriteNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+AtlasTexture* propertyAsAtlasTexture(const CPropertyRef& value)
+{
+    const CPropertyDataAtlasTexture* typed = propertyCast<CPropertyDataAtlasTexture>(value);
+    return typed ? typed->getTexture() : nullptr;
+}
+
+// The stretch of one axis. first and last are the picture's edges in node
+// units, uvFirst and uvLast its texture coordinates, extent its size in
+// pixels, bounds the node's, pivot and margin the image pivot and the margin
+// before on this axis.
+void stretchAxis(s32 mode, f32& first, f32& last, f32& uvFirst, f32& uvLast, f32 extent, f32 bounds, f32 pivot,
+                 f32 margin)
+{
+    if (mode == SpriteNode::EIS_STRETCH) {
+        last = bounds - pivot + margin;
+    } else if (mode == SpriteNode::EIS_CROP) {
+        // A picture or bounds of no size has nothing to cut.
+        if (extent <= 0.f || bounds <= 0.f)
+            return;
+        // Both cuts measure from the picture as it was, so the visible part
+        // keeps one texel per pixel.
+        const f32 uvExtent = uvLast - uvFirst;
+        const f32 end = last;
+        if (first < 0.f) {
+            uvFirst += uvExtent * (-first / extent);
+            first = 0.f;
+        }
+        if (bounds < end) {
+            uvLast += uvExtent * ((bounds - end) / extent);
+            last = bounds;
+        }
+    }
+}
+
+} // namespace
+
+SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager),
+      atlasTexture(nullptr),
+      material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)),
+      blendType(0),
+      imagePivot(0.f, 0.f),
+      stretchX(0),
+      stretchY(0),
+      flipX(false),
+      flipY(false)
+{
+    quad.material = &material;
+    for (video::S3DVertex& vertex : quad.vertices) {
+        vertex.Pos.Z = 1.f;
+        vertex.Color = getAbsoluteColor();
+    }
+}
+
+SpriteNode::~SpriteNode()
+{
+    if (atlasTexture)
+        atlasTexture->drop();
+}
+
+const CPropertyTable& SpriteNode::getClassPropertyTable()
+{
+    // Never freed: nodes may still be addressed by name while statics are
+    // destroyed at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        made.push_back({"ImageStretchX",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setImageStretchX(propertyAsInt(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataInt::create(asSprite(owner).stretchX);
+                        }});
+        made.push_back({"ImageStretchY",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setImageStretchY(propertyAsInt(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataInt::create(asSprite(owner).stretchY);
+                        }});
+        made.push_back({"ImagePivotPoint",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setImagePivotPoint(propertyAsVector2d(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataVector2d::create(asSprite(owner).imagePivot);
+                        }});
+        made.push_back({"FlipX",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setFlipX(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSprite(owner).flipX);
+                        }});
+        made.push_back({"FlipY",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setFlipY(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSprite(owner).flipY);
+                        }});
+        made.push_back({"BlendType",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setBlendType(propertyAsInt(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataInt::create(asSprite(owner).blendType);
+                        }});
+        made.push_back({"AtlasTexture",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSprite(owner).setAtlasTexture(propertyAsAtlasTexture(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            AtlasTexture* texture = asSprite(owner).atlasTexture;
+                            CContentManager* manager = texture ? texture->getContentKey().manager : nullptr;
+                            return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+void SpriteNode::setAtlasTexture(AtlasTexture* texture)
+{
+    // Grab first: the old texture may be the new one.
+    if (texture)
+        texture->grab();
+    if (atlasTexture)
+        atlasTexture->drop();
+    atlasTexture = texture;
+    if (texture)
+        updateQuad();
+}
+
+void SpriteNode::setBlendType(s32 type)
+{
+    blendType = static_cast<u32>(type) <= 1u ? type : 0;
+    // The texture joins at drawing time.
+    material = C2DMaterials::make(blendType == 1 ? E2DMT_ADDITIVE : E2DMT_ALPHA_BLENDED);
+}
+
+void SpriteNode::setImageStretchX(s32 mode)
+{
+    stretchX = mode;
+    updateQuad();
+}
+
+void SpriteNode::setImageStretchY(s32 mode)
+{
+    stretchY = mode;
+    updateQuad();
+}
+
+void SpriteNode::setImagePivotPoint(const core::vector2df& point)
+{
+    imagePivot = point;
+}
+
+void SpriteNode::setFlipX(bool on)
+{
+    flipX = on;
+}
+
+void SpriteNode::setFlipY(bool on)
+{
+    flipY = on;
+}
+
+void SpriteNode::updateQuad()
+{
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (!content)
+        return;
+    const core::rectf& uv = atlasTexture->getUvRect();
+    f32 uL = uv.UpperLeftCorner.X, vT = uv.UpperLeftCorner.Y;
+    f32 uR = uv.LowerRightCorner.X, vB = uv.LowerRightCorner.Y;
+    const core::dimension2du textureSize = getTextureSize(*content);
+    const core::vector2df& before = atlasTexture->getMarginBefore();
+    const f32 w = (uR - uL) * f32(textureSize.Width);
+    const f32 h = (vB - vT) * f32(textureSize.Height);
+
+    f32 left = before.X - imagePivot.X, top = before.Y - imagePivot.Y;
+    f32 right = left + w, bottom = top + h;
+    if (stretchX == EIS_FIT_BOUNDS || stretchY == EIS_FIT_BOUNDS) {
+        core::vector3df fitted = getBounds();
+        if (stretchX == EIS_FIT_BOUNDS)
+            fitted.X = w;
+        if (stretchY == EIS_FIT_BOUNDS)
+            fitted.Y = h;
+        setBounds(fitted);
+    }
+    const core::vector3df& bounds = getBounds();
+    stretchAxis(stretchX, left, right, uL, uR, w, bounds.X, imagePivot.X, before.X);
+    stretchAxis(stretchY, top, bottom, vT, vB, h, bounds.Y, imagePivot.Y, before.Y);
+    if (flipX)
+        std::swap(uL, uR);
+    if (flipY)
+        std::swap(vT, vB);
+
+    const core::matrix4& m = getAbsoluteTransform();
+    const f32 corners[4][4] = {
+        {left, top, uL, vT}, {right, top, uR, vT}, {right, bottom, uR, vB}, {left, bottom, uL, vB}};
+    for (u32 i = 0; i < 4; ++i) {
+        video::S3DVertex& vertex = quad.vertices[i];
+        const f32 x = corners[i][0], y = corners[i][1];
+        vertex.Pos.X = x * m[0] + y * m[4] + m[12];
+        vertex.Pos.Y = x * m[1] + y * m[5] + m[13];
+        vertex.TCoords.X = corners[i][2];
+        vertex.TCoords.Y = corners[i][3];
+    }
+}
+
+void SpriteNode::updateAbsoluteTransform()
+{
+    BaseNode::updateAbsoluteTransform();
+    updateQuad();
+}
+
+void SpriteNode::updateAbsoluteColor()
+{
+    BaseNode::updateAbsoluteColor();
+    for (video::S3DVertex& vertex : quad.vertices)
+        vertex.Color = getAbsoluteColor();
+}
+
+void SpriteNode::registerForRender(RenderList* list)
+{
+    if (!isVisible() || !list)
+        return;
+    refreshAbsoluteValues();
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (content && getAbsoluteColor().getAlpha() != 0)
+        list->add(this, getAbsoluteDepth(), spriteBatchKey(*content));
+    for (u32 i = 0; i < getChildCount(); ++i)
+        getChild(i)->registerForRender(list);
+}
+
+void SpriteNode::render(video::IVideoDriver*, const core::recti*)
+{
+    if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
+        renderWith(IDevice::Instance().quadBatch.get());
+}
+
+void SpriteNode::renderWith(CQuadBatch* batch)
+{
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (!batch || !content || !content->getTexture())
+        return;
+    // Taken anew at every drawing: a new video driver makes the texture again.
+    material.setTexture(0, content->getTexture());
+    batch->addQuad(quad);
+}
+
+bool SpriteNode::isHit(const core::vector3df& point) const
+{
+    if (!getCanBeHit() || !isVisible() || getTintColor().getAlpha() <= hitAlphaThreshold)
+        return false;
+    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    if (!content)
+        return false;
+
+    // Into node space, in the plane.
+    const core::matrix4& m = getAbsoluteTransform();
+    const f32 determinant = m[0] * m[5] - m[1] * m[4];
+    if (determinant == 0.f || !std::isfinite(determinant))
+        return false;
+    const f32 dx = point.X - m[12], dy = point.Y - m[13];
+    f32 x = (m[5] * dx - m[4] * dy) / determinant;
+    f32 y = (m[0] * dy - m[1] * dx) / determinant;
+
+    const core::rectf& uv = atlasTexture->getUvRect();
+    const core::dimension2du textureSize = getTextureSize(*content);
+    const f32 w = (uv.LowerRightCorner.X - uv.UpperLeftCorner.X) * f32(textureSize.Width);
+    const f32 h = (uv.LowerRightCorner.Y - uv.UpperLeftCorner.Y) * f32(textureSize.Height);
+    if (!(w > 0.f) || !(h > 0.f))
+        return false;
+    const core::vector2df& before = atlasTexture->getMarginBefore();
+    const core::vector2df& after = atlasTexture->getMarginAfter();
+    const f32 frameWidth = before.X + w + after.X;
+    const f32 frameHeight = before.Y + h + after.Y;
+    const core::vector3df& bounds = getBounds();
+    if (stretchX == EIS_STRETCH) {
+        if (!(bounds.X > 0.f))
+            return false;
+        x = x * frameWidth / bounds.X;
+    }
+    if (stretchY == EIS_STRETCH) {
+        if (!(bounds.Y > 0.f))
+            return false;
+        y = y * frameHeight / bounds.Y;
+    }
+    x -= before.X;
+    y -= before.Y;
+    if (flipX)
+        x = frameWidth - x;
+    if (flipY)
+        y = frameHeight - y;
+    x -= imagePivot.X;
+    y -= imagePivot.Y;
+    if (!(x >= 0.f && y >= 0.f && x < w && y < h))
+        return false;
+    const f32 pixelX = x + f32(textureSize.Width) * uv.UpperLeftCorner.X;
+    const f32 pixelY = y + f32(textureSize.Height) * uv.UpperLeftCorner.Y;
+    if (!std::isfinite(pixelX) || !std::isfinite(pixelY))
+        return false;
+    return isPixelAlphaAbove(*content, s32(pixelX), s32(pixelY), hitAlphaThreshold);
+}
+
+void SpriteNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    // A fitted axis is not written: the Bounds it set are.
+    if (stretchX != EIS_NATURAL && stretchX != EIS_FIT_BOUNDS)
+        bag->addInt("ImageStretchX", stretchX);
+    if (stretchY != EIS_NATURAL && stretchY != EIS_FIT_BOUNDS)
+        bag->addInt("ImageStretchY", stretchY);
+    if (imagePivot.X != 0.f || imagePivot.Y != 0.f)
+        bag->addVector2d("ImagePivotPoint", imagePivot);
+    if (flipX)
+        bag->addBool("FlipX", true);
+    if (flipY)
+        bag->addBool("FlipY", true);
+    if (blendType != 0)
+        bag->addInt("BlendType", blendType);
+    // A texture no manager knows has no name to write.
+    if (atlasTexture && atlasTexture->getContentKey().manager)
+        bag->addAtlasTexture("AtlasTexture", atlasTexture, atlasTexture->getContentKey().manager);
+}
+
+void SpriteNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    if (hasKey(*bag, "ImageStretchX"))
+        setImageStretchX(propertyAsInt(bag->get("ImageStretchX")));
+    if (hasKey(*bag, "ImageStretchY"))
+        setImageStretchY(propertyAsInt(bag->get("ImageStretchY")));
+    if (hasKey(*bag, "ImagePivotPoint"))
+        setImagePivotPoint(propertyAsVector2d(bag->get("ImagePivotPoint")));
+    if (hasKey(*bag, "FlipX"))
+        setFlipX(propertyAsBool(bag->get("FlipX")));
+    if (hasKey(*bag, "FlipY"))
+        setFlipY(propertyAsBool(bag->get("FlipY")));
+    if (hasKey(*bag, "BlendType"))
+        setBlendType(propertyAsInt(bag->get("BlendType")));
+    if (hasKey(*bag, "AtlasTexture"))
+        setAtlasTexture(propertyAsAtlasTexture(bag->get("AtlasTexture")));
+}
+
+void SpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    if (const SpriteNode* sprite = nodeCast<SpriteNode>(source)) {
+        if (sprite != this) {
+            stretchX = sprite->stretchX;
+            stretchY = sprite->stretchY;
+            flipX = sprite->flipX;
+            flipY = sprite->flipY;
+            imagePivot = sprite->imagePivot;
+            setBlendType(sprite->blendType);
+            setAtlasTexture(sprite->atlasTexture);
+        }
+    }
+    updateQuad();
+}
+
+} // namespace corvado

@@ -1,0 +1,423 @@
+#include "engine/widgets/SpriteNode.h"
+
+#include "SpriteTestSupport.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/CProperties.h"
+#include "engine/core/RenderList.h"
+#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/CContentProcessorsManager.h"
+#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/IFileSystem.h"
+
+#include <cmath>
+
+namespace corvado {
+namespace testing {
+namespace {
+
+struct SCorner {
+    f32 x, y, u, v;
+};
+
+void expectQuad(const SQuad& quad, const SCorner (&corners)[4])
+{
+    for (u32 i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(corners[i].x, quad.vertices[i].Pos.X);
+        EXPECT_FLOAT_EQ(corners[i].y, quad.vertices[i].Pos.Y);
+        EXPECT_FLOAT_EQ(corners[i].u, quad.vertices[i].TCoords.X);
+        EXPECT_FLOAT_EQ(corners[i].v, quad.vertices[i].TCoords.Y);
+    }
+}
+
+// The 64 x 32 frame in the top left quarter of a 128 x 64 texture.
+class SpriteNodeTest : public CSpriteFixture {
+protected:
+    SpriteNodeTest()
+    {
+        sprite->setImagePivotPoint(core::vector2df(32.f, 16.f));
+        sprite->setBounds(core::vector3df(200.f, 100.f, 0.f));
+    }
+
+    CSharedRef<TextureContent> content = makeTexture("atlas.png", core::dimension2du(128, 64));
+    CSharedRef<AtlasTexture> frame = makeFrame("frame.png", content.get(), core::rectf(0.f, 0.f, 0.5f, 0.5f));
+    CSharedRef<SpriteNode> sprite{new SpriteNode(CContentKey(manager.get(), ""), nullptr, nullptr)};
+};
+
+TEST_F(SpriteNodeTest, QuadOfEachStretchMode)
+{
+    const struct {
+        s32 mode;
+        SCorner corners[4];
+        core::vector3df bounds;
+    } cases[] = {
+        {0, {{-32, -16, 0, 0}, {32, -16, .5f, 0}, {32, 16, .5f, .5f}, {-32, 16, 0, .5f}}, {200, 100, 0}},
+        // Drawn over the bounds from the natural top left.
+        {1, {{-32, -16, 0, 0}, {168, -16, .5f, 0}, {168, 84, .5f, .5f}, {-32, 84, 0, .5f}}, {200, 100, 0}},
+        // The bounds take the frame's size.
+        {2, {{-32, -16, 0, 0}, {32, -16, .5f, 0}, {32, 16, .5f, .5f}, {-32, 16, 0, .5f}}, {64, 32, 0}},
+        // Everything left of and above the origin is cut off.
+        {3, {{0, 0, .25f, .25f}, {32, 0, .5f, .25f}, {32, 16, .5f, .5f}, {0, 16, .25f, .5f}}, {200, 100, 0}},
+        // Unknown modes draw naturally.
+        {7, {{-32, -16, 0, 0}, {32, -16, .5f, 0}, {32, 16, .5f, .5f}, {-32, 16, 0, .5f}}, {200, 100, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CSharedRef<SpriteNode> node(new SpriteNode(CContentKey(manager.get(), ""), nullptr, nullptr));
+        node->setImagePivotPoint(core::vector2df(32.f, 16.f));
+        node->setBounds(core::vector3df(200.f, 100.f, 0.f));
+        node->setImageStretchX(c.mode);
+        node->setImageStretchY(c.mode);
+        node->setAtlasTexture(frame.get());
+        expectQuad(node->getQuad(), c.corners);
+        EXPECT_EQ(c.bounds, node->getBounds());
+        for (const video::S3DVertex& vertex : node->getQuad().vertices)
+            EXPECT_FLOAT_EQ(1.f, vertex.Pos.Z);
+    }
+}
+
+TEST_F(SpriteNodeTest, CropKeepsOneTexelPerPixel)
+{
+    const struct {
+        f32 pivotX, boundsX;
+        SCorner topLeft, topRight;
+    } cases[] = {
+        // Left of the origin goes: half the frame's extent.
+        {32, 40, {0, 0, .25f, 0}, {32, 0, .5f, 0}},
+        // Beyond the bounds goes: 24 of 64 pixels.
+        {0, 40, {0, 0, 0, 0}, {40, 0, .3125f, 0}},
+        // Both, measured from the uncut frame: 20 pixels, 20 texels.
+        {32, 20, {0, 0, .25f, 0}, {20, 0, .40625f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boundsX);
+        sprite->setImagePivotPoint(core::vector2df(c.pivotX, 0.f));
+        sprite->setBounds(core::vector3df(c.boundsX, 100.f, 0.f));
+        sprite->setAtlasTexture(frame.get());
+        sprite->setImageStretchX(SpriteNode::EIS_CROP);
+        const SQuad& quad = sprite->getQuad();
+        EXPECT_FLOAT_EQ(c.topLeft.x, quad.vertices[0].Pos.X);
+        EXPECT_FLOAT_EQ(c.topLeft.u, quad.vertices[0].TCoords.X);
+        EXPECT_FLOAT_EQ(c.topRight.x, quad.vertices[1].Pos.X);
+        EXPECT_FLOAT_EQ(c.topRight.u, quad.vertices[1].TCoords.X);
+        const f32 texels = (quad.vertices[1].TCoords.X - quad.vertices[0].TCoords.X) * 128.f;
+        EXPECT_FLOAT_EQ(quad.vertices[1].Pos.X - quad.vertices[0].Pos.X, texels);
+    }
+}
+
+TEST_F(SpriteNodeTest, QuadFollowsTheAbsoluteTransformAndColour)
+{
+    sprite->setAtlasTexture(frame.get());
+    sprite->setPosition(core::vector3df(100.f, 50.f, 0.f));
+    sprite->setScale(core::vector3df(2.f, 1.f, 1.f));
+    sprite->setTintColor(video::SColor(128, 255, 0, 0));
+    RenderList list;
+    sprite->registerForRender(&list);
+    expectQuad(sprite->getQuad(), {{36, 34, 0, 0}, {164, 34, .5f, 0}, {164, 66, .5f, .5f}, {36, 66, 0, .5f}});
+    for (const video::S3DVertex& vertex : sprite->getQuad().vertices)
+        EXPECT_EQ(video::SColor(128, 255, 0, 0), vertex.Color);
+}
+
+TEST_F(SpriteNodeTest, FlipsMirrorTheTextureCoordinates)
+{
+    sprite->setFlipX(true);
+    sprite->setFlipY(true);
+    sprite->setAtlasTexture(frame.get());
+    expectQuad(sprite->getQuad(), {{-32, -16, .5f, .5f}, {32, -16, 0, .5f}, {32, 16, 0, 0}, {-32, 16, .5f, 0}});
+}
+
+TEST_F(SpriteNodeTest, PivotAndFlipsShowAtTheNextQuadUpdate)
+{
+    sprite->setAtlasTexture(frame.get());
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setFlipX(true);
+    EXPECT_FLOAT_EQ(-32.f, sprite->getQuad().vertices[0].Pos.X);
+    EXPECT_FLOAT_EQ(0.f, sprite->getQuad().vertices[0].TCoords.X);
+    sprite->updateAbsoluteTransform();
+    EXPECT_FLOAT_EQ(0.f, sprite->getQuad().vertices[0].Pos.X);
+    EXPECT_FLOAT_EQ(.5f, sprite->getQuad().vertices[0].TCoords.X);
+}
+
+TEST_F(SpriteNodeTest, HitsFollowThePixelsAndTheFlips)
+{
+    // Only the frame's top left 16 x 8 pixels are opaque.
+    video::IImage* picture = cachePicture(*content, 0);
+    for (u32 y = 0; y < 8; ++y)
+        for (u32 x = 0; x < 16; ++x)
+            picture->setPixel(x, y, video::SColor(255, 255, 255, 255));
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setAtlasTexture(frame.get());
+    const struct {
+        bool flipX, flipY;
+        f32 x, y;
+        bool hit;
+    } cases[] = {
+        {false, false, 5, 5, true},  {false, false, 60, 5, false}, {false, false, 5, 28, false},
+        {true, false, 60, 5, true},  {true, false, 5, 5, false},   {false, true, 5, 28, true},
+        {false, true, 5, 5, false},  {true, true, 60, 28, true},   {true, true, 5, 5, false},
+        {false, false, -1, 5, false}, {false, false, 64, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.flipX << c.flipY << " " << c.x << "," << c.y);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        EXPECT_EQ(c.hit, sprite->isHit(core::vector3df(c.x, c.y, 0.f)));
+    }
+}
+
+TEST_F(SpriteNodeTest, AlphaOfTwentyIsNeverHit)
+{
+    const struct {
+        u32 tintAlpha, pixelAlpha;
+        bool hit;
+    } cases[] = {{255, 20, false}, {255, 21, true}, {20, 255, false}, {21, 255, true}, {21, 21, true}, {0, 255, false}};
+    video::IImage* picture = cachePicture(*content, 0);
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setAtlasTexture(frame.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tintAlpha << " " << c.pixelAlpha);
+        picture->fill(video::SColor(c.pixelAlpha, 255, 255, 255));
+        sprite->setTintColor(video::SColor(c.tintAlpha, 255, 255, 255));
+        EXPECT_EQ(c.hit, sprite->isHit(core::vector3df(0.f, 0.f, 0.f)));
+    }
+}
+
+TEST_F(SpriteNodeTest, HitTestReadsTheTextureWithoutACachedPicture)
+{
+    CPixelTexture* pixels = new CPixelTexture(core::dimension2du(8, 8));
+    pixels->setAlpha(3, 2, 200);
+    CSharedRef<TextureContent> unnamed(
+        new TextureContent(CContentKey(nullptr, "loose.png"), "loose.png", pixels, core::dimension2du(8, 8)));
+    pixels->drop();
+    CSharedRef<AtlasTexture> loose(new AtlasTexture(CContentKey(nullptr, "loose.png"), unnamed.get(),
+                                                    core::rectf(0.f, 0.f, 1.f, 1.f), core::vector2df(0.f, 0.f),
+                                                    core::vector2df(0.f, 0.f)));
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setAtlasTexture(loose.get());
+    EXPECT_TRUE(sprite->isHit(core::vector3df(3.5f, 2.5f, 0.f)));
+    EXPECT_FALSE(sprite->isHit(core::vector3df(2.5f, 2.5f, 0.f)));
+}
+
+TEST_F(SpriteNodeTest, StretchedHitsMapTheBoundsOntoTheFrame)
+{
+    // Opaque pixels in the frame's right half only; the frame is drawn over 200 pixels.
+    video::IImage* picture = cachePicture(*content, 0);
+    for (u32 x = 32; x < 64; ++x)
+        picture->setPixel(x, 0, video::SColor(255, 255, 255, 255));
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setAtlasTexture(frame.get());
+    sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+    EXPECT_FALSE(sprite->isHit(core::vector3df(90.f, 0.f, 0.f)));
+    EXPECT_TRUE(sprite->isHit(core::vector3df(110.f, 0.f, 0.f)));
+    EXPECT_TRUE(sprite->isHit(core::vector3df(199.f, 0.f, 0.f)));
+}
+
+TEST_F(SpriteNodeTest, AFrameOrBoundsOfNoSizeNeitherCropsNorHits)
+{
+    cachePicture(*content, 255);
+    CSharedRef<AtlasTexture> empty = makeFrame("empty.png", content.get(), core::rectf(0.25f, 0.25f, 0.25f, 0.5f));
+    sprite->setAtlasTexture(empty.get());
+    sprite->setImageStretchX(SpriteNode::EIS_CROP);
+    sprite->setImageStretchY(SpriteNode::EIS_CROP);
+    for (const video::S3DVertex& vertex : sprite->getQuad().vertices) {
+        EXPECT_TRUE(std::isfinite(vertex.Pos.X) && std::isfinite(vertex.Pos.Y));
+        EXPECT_TRUE(std::isfinite(vertex.TCoords.X) && std::isfinite(vertex.TCoords.Y));
+    }
+    EXPECT_FLOAT_EQ(0.25f, sprite->getQuad().vertices[0].TCoords.X);
+    EXPECT_FALSE(sprite->isHit(core::vector3df(0.f, 0.f, 0.f)));
+
+    // A stretched axis over no bounds.
+    sprite->setAtlasTexture(frame.get());
+    sprite->setImagePivotPoint(core::vector2df(0.f, 0.f));
+    sprite->setImageStretchY(SpriteNode::EIS_NATURAL);
+    sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+    sprite->setBounds(core::vector3df(0.f, 100.f, 0.f));
+    sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+    EXPECT_FALSE(sprite->isHit(core::vector3df(0.f, 1.f, 0.f)));
+    sprite->setBounds(core::vector3df(10.f, 100.f, 0.f));
+    EXPECT_TRUE(sprite->isHit(core::vector3df(1.f, 1.f, 0.f)));
+
+    // A scale of 0 cannot be inverted: no point hits.
+    sprite->setScale(core::vector3df(0.f, 1.f, 1.f));
+    sprite->updateAbsoluteTransform();
+    EXPECT_FALSE(sprite->isHit(core::vector3df(0.f, 1.f, 0.f)));
+}
+
+TEST_F(SpriteNodeTest, WithoutAPictureNothingIsDrawnOrHit)
+{
+    RenderList list;
+    sprite->registerForRender(&list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(sprite->isHit(core::vector3df(0.f, 0.f, 0.f)));
+    sprite->setAtlasTexture(frame.get());
+    const SQuad before = sprite->getQuad();
+    sprite->setAtlasTexture(nullptr);
+    EXPECT_EQ(nullptr, sprite->getAtlasTexture());
+    EXPECT_FLOAT_EQ(before.vertices[1].Pos.X, sprite->getQuad().vertices[1].Pos.X);
+    sprite->registerForRender(&list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(SpriteNodeTest, RegistersWhenVisibleAndNotTransparent)
+{
+    sprite->setAtlasTexture(frame.get());
+    SpriteNode* child = new SpriteNode(CContentKey(manager.get(), ""), sprite.get(), nullptr);
+    child->setAtlasTexture(frame.get());
+    child->setPosition(core::vector3df(0.f, 0.f, 2.f));
+    child->drop(); // the parent holds it
+
+    RenderList list;
+    sprite->registerForRender(&list);
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(sprite.get(), list[0].node);
+    EXPECT_EQ(child, list[1].node);
+    EXPECT_FLOAT_EQ(2.f, list[1].depth);
+    EXPECT_NE(0u, list[0].batchKey);
+    EXPECT_EQ(list[0].batchKey, list[1].batchKey);
+
+    // A transparent sprite makes its children transparent too.
+    list.clear();
+    sprite->setTintColor(video::SColor(0, 255, 255, 255));
+    sprite->registerForRender(&list);
+    EXPECT_TRUE(list.empty());
+
+    // Without a picture of its own a sprite still registers its children.
+    list.clear();
+    sprite->setTintColor(video::SColor(255, 255, 255, 255));
+    sprite->setAtlasTexture(nullptr);
+    sprite->registerForRender(&list);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(child, list[0].node);
+
+    list.clear();
+    sprite->setVisible(false);
+    sprite->registerForRender(&list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(SpriteNodeTest, HandsItsQuadToTheBatchWithTheCurrentTexture)
+{
+    CQuadBatch batch(CImageLoaderRegistry::Instance().getNullDriver());
+    sprite->setAtlasTexture(frame.get());
+    sprite->setBlendType(1);
+    sprite->renderWith(&batch);
+    ASSERT_EQ(4u, batch.getVertexCount());
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(sprite->getQuad().vertices[i].Pos, batch.getVertices()[i].Pos);
+    EXPECT_EQ(content->getTexture(), batch.getMaterial().getTexture(0));
+    EXPECT_EQ(E2DMT_ADDITIVE, C2DMaterials::typeOf(batch.getMaterial()));
+
+    // While the driver is away there is no texture to draw with.
+    batch.begin();
+    video::ITexture* kept = content->getTexture();
+    kept->grab();
+    content->setTexture(nullptr);
+    sprite->renderWith(&batch);
+    EXPECT_EQ(0u, batch.getVertexCount());
+    content->setTexture(kept);
+    kept->drop();
+}
+
+TEST_F(SpriteNodeTest, BlendTypesOtherThanOneAreAlphaBlended)
+{
+    const struct {
+        s32 type, kept, material;
+    } cases[] = {{0, 0, E2DMT_ALPHA_BLENDED}, {1, 1, E2DMT_ADDITIVE}, {2, 0, E2DMT_ALPHA_BLENDED},
+                 {-1, 0, E2DMT_ALPHA_BLENDED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        sprite->setBlendType(c.type);
+        EXPECT_EQ(c.kept, sprite->getBlendType());
+        EXPECT_EQ(c.material, C2DMaterials::typeOf(sprite->getMaterial()));
+    }
+}
+
+TEST_F(SpriteNodeTest, PropertiesWriteWhatDiffersAndReadBack)
+{
+    CSharedRef<CProperties> defaults(new CProperties(manager.get()));
+    CSharedRef<SpriteNode> plain(new SpriteNode(CContentKey(manager.get(), ""), nullptr, nullptr));
+    plain->getProperties(defaults.get());
+    EXPECT_EQ(0u, defaults->getCount());
+
+    sprite->setAtlasTexture(frame.get());
+    sprite->setImageStretchX(SpriteNode::EIS_FIT_BOUNDS);
+    sprite->setImageStretchY(SpriteNode::EIS_CROP);
+    sprite->setFlipX(true);
+    sprite->setBlendType(1);
+    CSharedRef<CProperties> bag(new CProperties(manager.get()));
+    sprite->getProperties(bag.get());
+    // The fitted axis is in the Bounds, not in its mode.
+    EXPECT_LT(bag->indexOf("ImageStretchX"), 0);
+    EXPECT_EQ(3, bag->getInt("ImageStretchY"));
+    EXPECT_EQ(core::vector3df(64.f, 100.f, 0.f), propertyAsVector3d(bag->get("Bounds")));
+    EXPECT_TRUE(bag->getBool("FlipX"));
+    EXPECT_LT(bag->indexOf("FlipY"), 0);
+    EXPECT_EQ(1, bag->getInt("BlendType"));
+    EXPECT_EQ(core::stringc("frame.png"), bag->getString("AtlasTexture"));
+    EXPECT_GE(bag->indexOf("ImagePivotPoint"), 0);
+
+    CSharedRef<SpriteNode> read(new SpriteNode(CContentKey(manager.get(), ""), nullptr, nullptr));
+    read->setProperties(bag.get());
+    EXPECT_EQ(frame.get(), read->getAtlasTexture());
+    EXPECT_EQ(core::vector3df(64.f, 100.f, 0.f), read->getBounds());
+    EXPECT_EQ(3, read->getImageStretchY());
+    EXPECT_TRUE(read->getFlipX());
+    EXPECT_EQ(1, read->getBlendType());
+    EXPECT_EQ(core::vector2df(32.f, 16.f), read->getImagePivotPoint());
+    expectQuad(read->getQuad(), {{-32, 0, .5f, .25f}, {32, 0, 0, .25f}, {32, 16, 0, .5f}, {-32, 16, .5f, .5f}});
+}
+
+TEST_F(SpriteNodeTest, ClonesCarryThePictureAndItsSettings)
+{
+    sprite->setAtlasTexture(frame.get());
+    sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+    sprite->setFlipY(true);
+    sprite->setBlendType(1);
+    sprite->updateAbsoluteTransform(); // the flip shows
+    const s32 held = frame->getReferenceCount();
+    CSharedRef<BaseNode> copy(sprite->clone(nullptr, nullptr));
+    SpriteNode* clone = nodeCast<SpriteNode>(copy.get());
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(held + 1, frame->getReferenceCount());
+    EXPECT_EQ(SpriteNode::EIS_STRETCH, clone->getImageStretchX());
+    EXPECT_TRUE(clone->getFlipY());
+    EXPECT_EQ(E2DMT_ADDITIVE, C2DMaterials::typeOf(clone->getMaterial()));
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(sprite->getQuad().vertices[i].TCoords, clone->getQuad().vertices[i].TCoords);
+    copy.reset();
+    EXPECT_EQ(held, frame->getReferenceCount());
+
+    EXPECT_EQ(3, sprite->getType());
+    EXPECT_TRUE(sprite->isKindOf(3) && sprite->isKindOf(0));
+    EXPECT_FALSE(sprite->isKindOf(4));
+}
+
+TEST_F(SpriteNodeTest, LoadsFromASceneDocumentThroughTheFactory)
+{
+    CNodeFactory::Instance().registerNodeClass<SpriteNode>();
+    CTempFolder folder;
+    CSharedRef<IFileSystem> files(createFileSystem());
+    CSharedRef<CContentProcessorsManager> processors(new CContentProcessorsManager(nullptr, nullptr, files.get(), nullptr));
+    CSharedRef<CContentManager> loader(new CContentManager(nullptr, files.get(), processors.get()));
+    const std::string framePath = folder.at("scenes/frame.png").c_str();
+    CSharedRef<AtlasTexture> cachedFrame(new AtlasTexture(CContentKey(loader.get(), framePath.c_str()), content.get(),
+                                                          core::rectf(0.f, 0.f, 0.5f, 0.5f), core::vector2df(0, 0),
+                                                          core::vector2df(0, 0)));
+    ASSERT_TRUE(loader->addToCache(cachedFrame.get()));
+    folder.write("scenes/Main.qscn", "<SceneNode Type=\"SpriteNode\"><Properties>"
+                                     "<vector2d Name=\"ImagePivotPoint\" Value=\"32;16\"/>"
+                                     "<bool Name=\"FlipX\" Value=\"true\"/>"
+                                     "<atlasTexture Name=\"AtlasTexture\" Value=\"frame.png\"/>"
+                                     "</Properties></SceneNode>");
+    CSharedRef<BaseNode> root(loader->getSceneNode(folder.at("scenes/Main.qscn"), false));
+    SpriteNode* loaded = nodeCast<SpriteNode>(root.get());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(cachedFrame.get(), loaded->getAtlasTexture());
+    expectQuad(loaded->getQuad(), {{-32, -16, .5f, 0}, {32, -16, 0, 0}, {32, 16, 0, .5f}, {-32, 16, .5f, .5f}});
+    root.reset();
+    loader->clearCache();
+}
+
+} // namespace
+} // namespace testing
+} // namespace corvado
