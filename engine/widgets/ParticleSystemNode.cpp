@@ -166,11 +166,11 @@ void ParticleSystemNode::releaseEmitter()
     old->drop();
 }
 
-void ParticleSystemNode::adoptCloneOf(const BaseEmitter* prototype)
+void ParticleSystemNode::adoptCloneOf(BaseEmitter* prototype)
 {
     if (!prototype)
         return;
-    IContent* made = const_cast<BaseEmitter*>(prototype)->clone();
+    IContent* made = prototype->clone();
     if (!made)
         return;
     if (made->getContentType() != emitterContentType) {

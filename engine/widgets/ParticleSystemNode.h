@@ -113,7 +113,7 @@ private:
     // Stops the emitter, takes the particles from it and drops it.
     void releaseEmitter();
     // A clone of prototype running into particles, or null.
-    void adoptCloneOf(const BaseEmitter* prototype);
+    void adoptCloneOf(BaseEmitter* prototype);
     void placeGlobalEmitter();
     // Grows the mesh to count quads; new quads get the frame's corners.
     void reserveQuads(u32 count);

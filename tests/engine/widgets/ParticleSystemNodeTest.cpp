@@ -171,6 +171,19 @@ TEST_F(ParticleSystemNodeTest, ThreeHundredParticlesThatFallToTenKeepTheMeshCapa
         EXPECT_EQ(expected[i], mesh.getIndices()[54 + i]);
 }
 
+TEST_F(ParticleSystemNodeTest, ParticleWithoutLifetimeIsRemovedBeforeItIsEverDrawn)
+{
+    node->setParticleTexture(texture.get());
+    runSmoke(40.f, 0.f);
+    frame(*node);
+    ASSERT_EQ(1u, node->getParticles().size());
+    emitterOf(*node).setPPSRange({0.f, 0.f});
+    frame(*node);
+    EXPECT_EQ(0u, node->getParticles().size());
+    EXPECT_EQ(0u, node->getMesh().getPrimitiveCount());
+    EXPECT_EQ(0u, frame(*node).size());
+}
+
 TEST_F(ParticleSystemNodeTest, QuadIsTheScaledFrameTurnedByWholeDegreesAndTintedByTheNode)
 {
     const struct {
