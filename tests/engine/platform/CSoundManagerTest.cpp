@@ -384,11 +384,7 @@ TEST_F(CSoundManagerTest, KeepsTheAnnouncedAudioDriverAndConsumesNothing)
     EXPECT_EQ(driver.get(), manager->getAudioDriver());
     EXPECT_EQ(2, driver->getReferenceCount());
 
-    class CAudioDriverGone : public TEventClass<CAudioDriverGone, CEventSystem, EET_AUDIO_DRIVER_DESTROYED> {
-    public:
-        static const wchar_t* staticClassName() { return L"CAudioDriverGone"; }
-    };
-    CSharedRef<CEvent> gone(new CAudioDriverGone);
+    CSharedRef<CEvent> gone(new fakes::FakeAudioDriverDestroyed);
     EXPECT_FALSE(manager->handleMessage(gone.get()));
     EXPECT_EQ(nullptr, manager->getAudioDriver());
     EXPECT_EQ(1, driver->getReferenceCount());

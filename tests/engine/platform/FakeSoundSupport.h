@@ -4,6 +4,7 @@
 // the test decides, clones that report to the record of their original, and
 // a driver that makes such sounds from any file, streamed (not cached) above
 // its threshold as the OpenAL driver would.
+#include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/CNullAudioDriver.h"
 #include "engine/platform/IReadFile.h"
@@ -116,6 +117,13 @@ public:
     // The threshold at each sound made.
     std::vector<u32> thresholds;
     int made = 0;
+};
+
+// Message 11, the audio driver going, which has no class of the engine's.
+class FakeAudioDriverDestroyed
+    : public TEventClass<FakeAudioDriverDestroyed, CEventSystem, EET_AUDIO_DRIVER_DESTROYED> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeAudioDriverDestroyed"; }
 };
 
 } // namespace fakes

@@ -1,0 +1,91 @@
+#include "engine/platform/CSoundProcessor.h"
+
+#include "SoundContentSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvado;
+using corvado::fakes::asFake;
+
+namespace {
+
+class CSoundProcessorTest : public corvado::testing::CSoundContentFixture {
+protected:
+    CSharedRef<ISound> get(const std::string& path)
+    {
+        return CSharedRef<ISound>(manager->getSound(path.c_str(), false));
+    }
+    CSoundProcessor* processor() const
+    {
+        return static_cast<CSoundProcessor*>(processors->getProcessor(kSoundContentType));
+    }
+};
+
+} // namespace
+
+TEST_F(CSoundProcessorTest, FollowsTheAudioDriverMessages)
+{
+    ASSERT_NE(nullptr, processor());
+    EXPECT_EQ(1, processor()->getPriority());
+    EXPECT_EQ(u32(EEC_SYSTEM), processor()->getEventMask());
+    EXPECT_EQ(driver.get(), processor()->getAudioDriver());
+    const std::string path = write("beep.wav", "data");
+
+    CSharedRef<CEvent> gone(new fakes::FakeAudioDriverDestroyed);
+    processors->dispatch(EDM_SELF_THEN_CHILDREN, gone.get());
+    EXPECT_EQ(nullptr, processor()->getAudioDriver());
+    EXPECT_EQ(1, driver->getReferenceCount());
+    EXPECT_FALSE(get(path)) << "no driver, no sound";
+    EXPECT_EQ(0u, log.count("Loaded sound"));
+
+    announce(driver.get());
+    CSharedRef<ISound> sound = get(path);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(1u, log.count("Loaded sound"));
+    EXPECT_EQ(path, log.lines.back().hint);
+    EXPECT_EQ(0, log.lines.back().level);
+    EXPECT_FALSE(processor()->save(manager.get(), sound.get(), nullptr, 0));
+}
+
+TEST_F(CSoundProcessorTest, WholeSoundsAreClonedFromTheCacheAndStreamsMadeEachTime)
+{
+    const std::string shortOne = write("click.wav", "1234");
+    const std::string longOne = write("music.ogg", "0123456789");
+    driver->setStreamingThreshold(8);
+
+    CSharedRef<ISound> first = get(shortOne);
+    CSharedRef<ISound> second = get(shortOne);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(1, driver->made);
+    EXPECT_NE(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), shortOne.c_str())));
+
+    CSharedRef<ISound> streamA = get(longOne);
+    CSharedRef<ISound> streamB = get(longOne);
+    ASSERT_TRUE(streamA && streamB);
+    EXPECT_TRUE(asFake(streamA.get())->streamed);
+    EXPECT_EQ(3, driver->made);
+    EXPECT_EQ(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), longOne.c_str())));
+}
+
+TEST_F(CSoundProcessorTest, TheDriverGoingEmptiesTheCacheOfSounds)
+{
+    const std::string path = write("click.wav", "1234");
+    CSharedRef<ISound> handedOut = get(path);
+    ASSERT_TRUE(handedOut);
+    const auto record = asFake(handedOut.get())->record;
+    EXPECT_EQ(2, record->live) << "the cached sound and our clone";
+
+    CSharedRef<CEvent> gone(new fakes::FakeAudioDriverDestroyed);
+    manager->dispatch(EDM_SELF_THEN_CHILDREN, gone.get());
+    EXPECT_EQ(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), path.c_str())));
+    EXPECT_EQ(1, record->live);
+
+    // Other messages leave the cache alone.
+    CSharedRef<ISound> again = get(path);
+    CSharedRef<CEvent> step(new CEventTimeElapsed(10));
+    manager->dispatch(EDM_SELF_THEN_CHILDREN, step.get());
+    CSharedRef<CEvent> created(new CEventAudioDriverCreated(driver.get()));
+    manager->dispatch(EDM_SELF_THEN_CHILDREN, created.get());
+    EXPECT_NE(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), path.c_str())));
+}
