@@ -1,0 +1,158 @@
+#include "engine/widgets/BaseProgressBarNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataFloat.h"
+
+namespace corvado {
+
+namespace {
+
+constexpr f32 defaultMinValue = 0.f;
+constexpr f32 defaultMaxValue = 100.f;
+constexpr f32 defaultValue = 50.f;
+
+BaseProgressBarNode& asBar(IPropertyTableOwner& owner)
+{
+    return static_cast<BaseProgressBarNode&>(static_cast<BaseNode&>(owner));
+}
+
+const BaseProgressBarNode& asBar(const IPropertyTableOwner& owner)
+{
+    return static_cast<const BaseProgressBarNode&>(static_cast<const BaseNode&>(owner));
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+} // namespace
+
+BaseProgressBarNode::BaseProgressBarNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), minValue(defaultMinValue), maxValue(defaultMaxValue), value(defaultValue)
+{
+}
+
+const CPropertyTable& BaseProgressBarNode::getClassPropertyTable()
+{
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
+        made.push_back({"MinValue",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
+                            asBar(owner).setMinValue(propertyAsFloat(data));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataFloat::create(asBar(owner).getMinValue());
+                        }});
+        made.push_back({"MaxValue",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
+                            asBar(owner).setMaxValue(propertyAsFloat(data));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataFloat::create(asBar(owner).getMaxValue());
+                        }});
+        made.push_back({"Value",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
+                            asBar(owner).setValue(propertyAsFloat(data));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataFloat::create(asBar(owner).getValue());
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+BaseNode* BaseProgressBarNode::clone(BaseNode* parentNode, SceneManager* manager) const
+{
+    return nullptr;
+}
+
+void BaseProgressBarNode::setMinValue(f32 newMin)
+{
+    if (!(newMin < maxValue))
+        return;
+    minValue = newMin;
+    if (value < minValue)
+        value = minValue;
+    updateBar();
+}
+
+void BaseProgressBarNode::setMaxValue(f32 newMax)
+{
+    if (!(newMax > minValue))
+        return;
+    maxValue = newMax;
+    if (value > maxValue)
+        value = maxValue;
+    updateBar();
+}
+
+void BaseProgressBarNode::setValue(f32 newValue)
+{
+    if (newValue < minValue)
+        value = minValue;
+    else if (newValue > maxValue)
+        value = maxValue;
+    else
+        value = newValue;
+    updateBar();
+}
+
+f32 BaseProgressBarNode::getFraction() const
+{
+    if (!(maxValue > minValue))
+        return 0.f;
+    const f32 fraction = (value - minValue) / (maxValue - minValue);
+    // Values given by copying may still lie outside the range.
+    return fraction < 0.f ? 0.f : (fraction > 1.f ? 1.f : fraction);
+}
+
+void BaseProgressBarNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    ControlNode::getProperties(bag);
+    if (minValue != defaultMinValue)
+        bag->addFloat("MinValue", minValue);
+    if (maxValue != defaultMaxValue)
+        bag->addFloat("MaxValue", maxValue);
+    if (value != defaultValue)
+        bag->addFloat("Value", value);
+}
+
+void BaseProgressBarNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    ControlNode::setProperties(bag);
+    if (hasKey(*bag, "MinValue"))
+        minValue = propertyAsFloat(bag->get("MinValue"));
+    if (hasKey(*bag, "MaxValue"))
+        maxValue = propertyAsFloat(bag->get("MaxValue"));
+    if (hasKey(*bag, "Value"))
+        value = propertyAsFloat(bag->get("Value"));
+    // The keys may come in any order, so the range is checked once all are
+    // read; an empty or reversed range keeps the value and draws an empty bar.
+    if (maxValue > minValue) {
+        if (value < minValue)
+            value = minValue;
+        else if (value > maxValue)
+            value = maxValue;
+    }
+}
+
+void BaseProgressBarNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    if (!source || source == this)
+        return;
+    ControlNode::copyFrom(source, manager);
+    const BaseProgressBarNode* bar = nodeCast<BaseProgressBarNode>(source);
+    if (!bar)
+        return;
+    minValue = bar->minValue;
+    maxValue = bar->maxValue;
+    value = bar->value;
+}
+
+} // namespace corvado
