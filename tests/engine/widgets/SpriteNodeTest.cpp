@@ -8,6 +8,12 @@
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CQuadBatch.h"
 #include "engine/platform/IFileSystem.h"
+#include "engine/widgets/NineGridSpriteNode.h"
+#include "tests/support/XvfbServer.h"
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <irrlicht/irrlicht.h>
 
 #include <cmath>
 
@@ -416,6 +422,137 @@ TEST_F(SpriteNodeTest, LoadsFromASceneDocumentThroughTheFactory)
     expectQuad(loaded->getQuad(), {{-32, -16, .5f, 0}, {32, -16, 0, 0}, {32, 16, 0, .5f}, {-32, 16, .5f, .5f}});
     root.reset();
     loader->clearCache();
+}
+
+
+// Integration: a sprite and a nine-grid panel drawn by a real OpenGL driver on
+// a private Xvfb, read back with glReadPixels before the buffers are swapped.
+class SpriteNodeUnderXvfb : public ::testing::Test {
+protected:
+    static constexpr u32 WIDTH = 256;
+    static constexpr u32 HEIGHT = 128;
+
+    class CQuietReceiver : public irr::IEventReceiver {
+    public:
+        bool OnEvent(const irr::SEvent& event) override { return event.EventType == irr::EET_LOG_TEXT_EVENT; }
+    };
+
+    void SetUp() override
+    {
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start()) << server.error();
+        // Mesa's software driver keeps memory in its statics; kept loaded, it
+        // stays reachable for LeakSanitizer.
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
+                break;
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_OPENGL;
+        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
+        parameters.Bits = 24;
+        parameters.EventReceiver = &quiet;
+        device = irr::createDeviceEx(parameters);
+        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
+        device->run();
+        driver = device->getVideoDriver();
+    }
+    void TearDown() override
+    {
+        if (device)
+            device->drop();
+        server.stop();
+    }
+
+    // A whole-picture atlas texture over a texture of the driver made from
+    // a size x size image whose pixels colourAt gives.
+    template <class Colour>
+    CSharedRef<AtlasTexture> makePicture(const char* name, u32 size, Colour colourAt)
+    {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(size, size));
+        for (u32 y = 0; y < size; ++y)
+            for (u32 x = 0; x < size; ++x)
+                image->setPixel(x, y, colourAt(x, y));
+        video::ITexture* texture = driver->addTexture(name, image);
+        image->drop();
+        EXPECT_NE(nullptr, texture);
+        CSharedRef<TextureContent> content(
+            new TextureContent(CContentKey(nullptr, name), name, texture, core::dimension2du(size, size)));
+        return CSharedRef<AtlasTexture>(new AtlasTexture(CContentKey(nullptr, name), content.get(),
+                                                         core::rectf(0.f, 0.f, 1.f, 1.f), core::vector2df(0, 0),
+                                                         core::vector2df(0, 0)));
+    }
+
+    void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
+    {
+        u8 rgba[4] = {};
+        glReadPixels(x, s32(HEIGHT) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " is " << u32(rgba[0]) << ","
+                                          << u32(rgba[1]) << "," << u32(rgba[2]));
+        EXPECT_NEAR(s32(red), s32(rgba[0]), 3);
+        EXPECT_NEAR(s32(green), s32(rgba[1]), 3);
+        EXPECT_NEAR(s32(blue), s32(rgba[2]), 3);
+    }
+
+    test::XvfbServer server;
+    CQuietReceiver quiet;
+    irr::IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+};
+
+TEST_F(SpriteNodeUnderXvfb, ASpriteAndANineGridPanelShowWhereTheyShould)
+{
+    // Opaque red on the left half, transparent on the right.
+    CSharedRef<AtlasTexture> halves = makePicture("halves", 16, [](u32 x, u32) {
+        return x < 8 ? video::SColor(255, 255, 0, 0) : video::SColor(0, 255, 255, 255);
+    });
+    // A blue border of 3 pixels round a green middle.
+    CSharedRef<AtlasTexture> framed = makePicture("framed", 16, [](u32 x, u32 y) {
+        const bool border = x < 3 || y < 3 || x >= 13 || y >= 13;
+        return border ? video::SColor(255, 0, 0, 255) : video::SColor(255, 0, 255, 0);
+    });
+    ASSERT_TRUE(halves && framed);
+
+    CSharedRef<SpriteNode> sprite(new SpriteNode(CContentKey(), nullptr, nullptr));
+    sprite->setPosition(core::vector3df(20.f, 20.f, 0.f));
+    sprite->setBounds(core::vector3df(64.f, 32.f, 0.f));
+    sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+    sprite->setImageStretchY(SpriteNode::EIS_STRETCH);
+    sprite->setAtlasTexture(halves.get());
+    CSharedRef<NineGridSpriteNode> panel(new NineGridSpriteNode(CContentKey(), nullptr, nullptr));
+    panel->setPosition(core::vector3df(120.f, 20.f, 0.f));
+    panel->setBounds(core::vector3df(100.f, 60.f, 0.f));
+    panel->setTopLeftDelta(core::vector2df(3.f, 3.f));
+    panel->setBottomRightDelta(core::vector2df(3.f, 3.f));
+    panel->setAtlasTexture(framed.get());
+    RenderList list;
+    sprite->registerForRender(&list);
+    panel->registerForRender(&list);
+    ASSERT_EQ(2u, list.size());
+
+    CQuadBatch batch(driver);
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 100)));
+    batch.begin();
+    sprite->renderWith(&batch);
+    panel->renderWith(&batch);
+    batch.end();
+    glFinish();
+
+    expectPixel(30, 36, 255, 0, 0);  // the sprite's opaque half, stretched to 32 pixels
+    expectPixel(75, 36, 0, 0, 100);  // its transparent half shows the background
+    expectPixel(88, 36, 0, 0, 100);  // right of the sprite's bounds
+    expectPixel(121, 50, 0, 0, 255); // the panel's left column keeps 3 pixels
+    expectPixel(170, 21, 0, 0, 255); // its top row
+    expectPixel(218, 78, 0, 0, 255); // its bottom right corner
+    expectPixel(170, 50, 0, 255, 0); // the stretched middle
+    expectPixel(126, 50, 0, 255, 0); // just inside the left column
+    expectPixel(230, 50, 0, 0, 100); // right of the panel
+    driver->endScene();
+
+    // The sprite's hit test reads the driver's texture.
+    EXPECT_TRUE(sprite->isHit(core::vector3df(30.f, 36.f, 0.f)));
+    EXPECT_FALSE(sprite->isHit(core::vector3df(75.f, 36.f, 0.f)));
+    EXPECT_TRUE(panel->isHit(core::vector3df(170.f, 50.f, 0.f)));
 }
 
 } // namespace
