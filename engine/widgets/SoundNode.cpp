@@ -1,0 +1,165 @@
+#include "engine/widgets/SoundNode.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataString.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/CSoundManager.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/SoundCue.h"
+
+namespace corvado {
+
+namespace {
+
+SoundNode& asSoundNode(IPropertyTableOwner& owner)
+{
+    return static_cast<SoundNode&>(owner);
+}
+
+const SoundNode& asSoundNode(const IPropertyTableOwner& owner)
+{
+    return static_cast<const SoundNode&>(owner);
+}
+
+bool hasKey(const CProperties& bag, const c8* key)
+{
+    return bag.indexOf(key) >= 0;
+}
+
+} // namespace
+
+SoundNode::SoundNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager)
+{
+}
+
+SoundNode::~SoundNode() = default;
+
+const CPropertyTable& SoundNode::getClassPropertyTable()
+{
+    // Never freed, like BaseNode's: nodes may be addressed by name at exit.
+    static const CPropertyTable& table = *new CPropertyTable([] {
+        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+        made.push_back({"SoundCueName",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSoundNode(owner).setSoundCueName(propertyAsName(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataString::createFromStringId(asSoundNode(owner).cueName);
+                        }});
+        made.push_back({"Play",
+                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                            asSoundNode(owner).setPlay(propertyAsBool(value));
+                        },
+                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                            return CPropertyDataBool::create(asSoundNode(owner).isPlaying());
+                        }});
+        return made;
+    }());
+    return table;
+}
+
+void SoundNode::stopInstance()
+{
+    if (instance)
+        instance->stop(0);
+}
+
+void SoundNode::setSoundCueName(CStringId name)
+{
+    stopInstance();
+    instance.reset();
+    cueName = name;
+    done = false;
+    tryPlay();
+}
+
+void SoundNode::setPlay(bool play)
+{
+    playRequested = play;
+    done = false;
+    tryPlay();
+}
+
+bool SoundNode::isPlaying() const
+{
+    return instance && instance->getPlayState() == 2;
+}
+
+CSoundManager* SoundNode::findSoundManager() const
+{
+    SceneManager* manager = getSceneManager();
+    IDevice* device = manager ? manager->getDevice() : nullptr;
+    return device ? device->soundManager : nullptr;
+}
+
+void SoundNode::tryPlay()
+{
+    if (done || !getSceneManager() || !isVisible())
+        return;
+    if (!playRequested) {
+        // Kept: "Play" reads it, and it has stopped.
+        stopInstance();
+        done = true;
+        return;
+    }
+    if (cueName.isEmpty())
+        return;
+    CSoundManager* sounds = findSoundManager();
+    if (!sounds)
+        return;
+    stopInstance();
+    instance.reset();
+    if (SoundCue* started = sounds->playCue(cueName, false, 0)) {
+        instance = CSharedRef<SoundCue>::share(started);
+        done = true;
+    }
+}
+
+void SoundNode::registerForRender(RenderList* list)
+{
+    if (!isVisible())
+        return;
+    refreshAbsoluteValues();
+    tryPlay();
+    for (u32 i = 0; i < getChildCount(); ++i)
+        getChild(i)->registerForRender(list);
+}
+
+void SoundNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    BaseNode::getProperties(bag);
+    if (!cueName.isEmpty())
+        bag->addString("SoundCueName", cueName.getString());
+    bag->addBool("Play", playRequested);
+}
+
+void SoundNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    BaseNode::setProperties(bag);
+    if (hasKey(*bag, "Play")) {
+        playRequested = propertyAsBool(bag->get("Play"));
+        done = false;
+        tryPlay();
+    }
+    if (hasKey(*bag, "SoundCueName"))
+        setSoundCueName(propertyToStringId(bag->get("SoundCueName")));
+}
+
+void SoundNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    const SoundNode* sound = nodeCast<SoundNode>(source);
+    if (!sound || sound == this)
+        return;
+    cueName = sound->cueName;
+    playRequested = sound->playRequested;
+    done = false;
+}
+
+} // namespace corvado
