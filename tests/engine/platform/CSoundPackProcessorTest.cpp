@@ -1,6 +1,9 @@
 #include "engine/platform/CSoundPackProcessor.h"
 
+// Before the content fixture: its helpers name ::testing unqualified.
+#include "SoundTestSupport.h"
 #include "SoundContentSupport.h"
+#include "engine/platform/COpenALAudioDriver.h"
 #include "engine/platform/CSoundManager.h"
 #include "engine/platform/SoundCue.h"
 
@@ -116,4 +119,51 @@ TEST_F(CSoundPackProcessorTest, SavingSucceedsWithoutWriting)
     const std::string path = write("keep.xml", "<SoundPack/>");
     manager->saveContent(kSoundPackContentType, pack.get(), path.c_str(), 0);
     EXPECT_EQ("<SoundPack/>", folder.read("keep.xml"));
+}
+
+TEST_F(CSoundPackProcessorTest, ThroughTheOpenALDriverOnItsNullBackend)
+{
+    // The real driver (no sound card needed); skipped where OpenAL opens nothing.
+    soundtest::useNullAudioBackend();
+    CSharedRef<COpenALAudioDriver> openAL(COpenALAudioDriver::create(files.get()));
+    if (!openAL)
+        GTEST_SKIP() << "OpenAL opened no device";
+    announce(openAL.get());
+    const std::vector<u8> wav = soundtest::rampWav(4410, 1, 44100);
+    write("sounds/click.wav", std::string(wav.begin(), wav.end()));
+    write("sounds/music.wav", std::string(wav.begin(), wav.end()));
+    const std::string path = write("sounds/SoundPack.xml",
+                                   "<SoundPack><SoundCue Name=\"ButtonClick\" GroupID=\"0\">"
+                                   "<Sound Filename=\"click.wav\"/></SoundCue>"
+                                   "<SoundCue Name=\"MenuMusic\" GroupID=\"1\" Loop=\"true\" StreamingType=\"1\">"
+                                   "<Sound Filename=\"music.wav\"/></SoundCue></SoundPack>");
+    {
+        CSharedRef<CSoundManager> sounds(new CSoundManager);
+        {
+            CSharedRef<CSoundPack> pack = loadPack(path);
+            ASSERT_TRUE(pack);
+            ASSERT_EQ(2u, pack->getCueCount());
+            ASSERT_EQ(1u, pack->getCue(0)->getSoundCount());
+            ASSERT_EQ(1u, pack->getCue(1)->getSoundCount());
+            EXPECT_EQ(0u, pack->getCue(0)->getSound(0)->getContentFlags()) << "a whole sound, cached";
+            EXPECT_EQ(u32(ECF_NOT_CACHEABLE), pack->getCue(1)->getSound(0)->getContentFlags()) << "streamed";
+            EXPECT_EQ(0x40000u, openAL->getStreamingThreshold()) << "put back after the streamed cue";
+            pack->registerCues(sounds.get());
+        }
+        SoundCue* music = sounds->playCue(CStringId("MenuMusic"), false, 0);
+        SoundCue* click = sounds->playCue(CStringId("ButtonClick"), false, 0);
+        ASSERT_NE(nullptr, music);
+        ASSERT_NE(nullptr, click);
+        EXPECT_NE(0, music->getPlayState());
+        EXPECT_EQ(1u, openAL->getStreamCount());
+        sounds->setGroupPaused(true, 1);
+        EXPECT_EQ(1, music->getPlayState());
+        sounds->stopGroup(-1);
+        CSharedRef<CEvent> time(new CEventTimeElapsed(10));
+        sounds->handleMessage(time.get());
+        EXPECT_EQ(0u, sounds->getInstanceCount());
+    }
+    // Every stream goes before the driver.
+    manager->clearCache();
+    EXPECT_EQ(0u, openAL->getStreamCount());
 }
