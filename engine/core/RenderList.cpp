@@ -1,5 +1,7 @@
 #include "engine/core/RenderList.h"
 
+#include <algorithm>
+
 namespace corvado {
 
 void RenderList::add(BaseNode* node, f32 depth, u32 batchKey)
@@ -11,9 +13,10 @@ void RenderList::add(BaseNode* node, f32 depth, u32 batchKey)
 void RenderList::sort()
 {
     if (!sorted && entries.size() >= 2) {
-        // The array keeps a sorted mark of its own; ours is the one that counts.
+        // Stable: entries equal in depth and batch key keep their registration
+        // order, so siblings drawn at one depth never swap places.
+        std::stable_sort(entries.pointer(), entries.pointer() + entries.size());
         entries.set_sorted(false);
-        entries.sort();
     }
     sorted = true;
 }

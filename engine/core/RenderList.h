@@ -37,7 +37,7 @@ public:
     const RenderEntry& operator[](u32 index) const { return entries[index]; }
 
     // Sorts by depth, then batch key, unless the list is marked sorted; marks
-    // it sorted. Heap sort: entries equal in both keys keep no particular order.
+    // it sorted. Stable: entries equal in both keys keep the order they were added in.
     void sort();
     bool isSorted() const { return sorted; }
 

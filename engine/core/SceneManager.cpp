@@ -1,11 +1,15 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CTimersManager.h"
+#include "engine/platform/ICursorControl.h"
 #include "engine/platform/IDevice.h"
 
 namespace corvado {
@@ -50,6 +54,9 @@ SceneManager::~SceneManager()
     removeAllChildren();
     currentScene = nullptr;
     transitions.clear();
+    std::vector<SSceneClock> clocks;
+    clocks.swap(sceneClocks);
+    releaseClocks(clocks);
     if (templateCollection)
         templateCollection->drop();
     if (messageBoxBuilder)
@@ -64,27 +71,226 @@ IDevice* SceneManager::getDevice()
     return device;
 }
 
+namespace {
+
+// Back chains are counted links that the manager keeps free of loops; a walk
+// is still cut here, so that links set by hand cannot hang it.
+constexpr u32 maxChainWalk = 100000;
+
+CStringId orDefault(CStringId state, CStringId fallback)
+{
+    return state.isEmpty() ? fallback : state;
+}
+
+// True when target is met along scene's chain of previous scenes (scene excluded).
+bool isInChain(const SceneNode* scene, const SceneNode* target)
+{
+    u32 steps = 0;
+    for (const SceneNode* walk = scene->getPreviousScene(); walk && steps < maxChainWalk;
+         walk = walk->getPreviousScene(), ++steps) {
+        if (walk == target)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool SceneManager::setScene(SceneNode* scene, CStringId inState)
 {
-    return false;
+    // Showing the current scene again would remove it at the next delivery.
+    if (scene && scene == currentScene)
+        return true;
+    if (scene && isInTransition(scene))
+        return false;
+    const CKeepAlive keepScene(scene);
+
+    const CRefSnapshot<BaseNode> held(getChildren());
+    for (u32 i = 0; i < held.size(); ++i) {
+        BaseNode* child = held[i];
+        if (!child || child->getParent() != this)
+            continue;
+        queueForRemoval(child);
+        if (SceneNode* leaving = nodeCast<SceneNode>(child)) {
+            CSharedRef<CEvent> transition(new CEventSceneTransition(leaving, nullptr, true));
+            leaving->handleMessage(transition.get());
+            CSharedRef<CEvent> start(new CEventSceneTransitionStart(leaving, nullptr, true));
+            leaving->handleMessage(start.get());
+        }
+    }
+    transitions.clear();
+    currentScene = nullptr;
+    if (!scene)
+        return true;
+
+    unqueueRemoval(scene);
+    activateClock(scene);
+    addChild(scene);
+    scene->attachToScene(this, scene);
+    scene->setFocused(false);
+    sendActivated(scene);
+    CSharedRef<CEvent> transition(new CEventSceneTransition(nullptr, scene, true));
+    scene->handleMessage(transition.get());
+    CSharedRef<CEvent> start(new CEventSceneTransitionStart(nullptr, scene, true));
+    scene->dispatch(EDM_SELF_THEN_PARENTS, start.get());
+
+    currentScene = scene;
+    const CStringId entering = orDefault(inState, stateNavTo());
+    transitions.push_back(STransition{nullptr, CStringId(), scene, entering, true, false});
+    scene->setChildrenState(entering, nullptr);
+    return true;
 }
 
 bool SceneManager::switchScene(SceneNode* from, SceneNode* to, CStringId outState, CStringId inState,
                                bool keepRunning)
 {
-    return false;
+    if (!to || isInTransition(to))
+        return false;
+    if (to == from || (from && isInChain(from, to))) {
+        // The back chain would loop: going back could never end.
+        CEngineLog::Instance().log("Scene switch refused: the target is the scene left or one it was opened from",
+                                   "SceneManager", 1);
+        return false;
+    }
+    const CKeepAlive keepFrom(from);
+    const CKeepAlive keepTo(to);
+    const CStringId leavingState = orDefault(outState, stateNavFrom());
+    const CStringId enteringState = orDefault(inState, stateNavTo());
+
+    if (from && isInTransition(from)) {
+        // Earlier transitions of from complete at once.
+        const STransition pending = transitions[static_cast<u32>(findTransition(from))];
+        from->stopChildStates(pending.from == from ? pending.fromState : pending.toState);
+        for (const STransition& record : std::vector<STransition>(transitions)) {
+            if (record.to == from && record.from) {
+                record.from->stopChildStates(record.fromState);
+                break;
+            }
+        }
+    }
+
+    CSharedRef<CEvent> transition(new CEventSceneTransition(from, to, true));
+    CSharedRef<CEvent> start(new CEventSceneTransitionStart(from, to, true));
+    BaseNode* under = this;
+    BaseNode* after = getChildCount() > 0 ? getChild(getChildCount() - 1) : nullptr;
+    if (from) {
+        from->setFocused(false);
+        from->handleMessage(transition.get());
+        from->dispatch(EDM_SELF_THEN_PARENTS, start.get());
+        if (from->getParent()) {
+            under = from->getParent();
+            after = from;
+        }
+    }
+
+    unqueueRemoval(to);
+    activateClock(to);
+    to->setPreviousScene(from);
+    under->insertChild(to, after);
+    to->setFocused(false);
+    to->attachToScene(this, to);
+
+    sendActivated(to);
+    to->handleMessage(transition.get());
+    to->dispatch(EDM_SELF_THEN_PARENTS, start.get());
+
+    if (from)
+        currentScene = to;
+    const STransition record{from, leavingState, to, enteringState, true, keepRunning};
+    transitions.push_back(record);
+    if (from)
+        transitions.push_back(record);
+    if (from)
+        from->setChildrenState(leavingState, nullptr);
+    to->setChildrenState(enteringState, nullptr);
+    return true;
 }
 
 bool SceneManager::goBack(SceneNode* from, SceneNode* to, CStringId outState, CStringId inState)
 {
-    return false;
+    if (!from || !to || isInTransition(from) || isInTransition(to) || !isInChain(from, to))
+        return false;
+    // A scene that has left this manager cannot be shown again from here.
+    if (to->getSceneManager() != this)
+        return false;
+    const CKeepAlive keepFrom(from);
+    const CKeepAlive keepTo(to);
+    const CStringId leavingState = orDefault(outState, stateNavBackFrom());
+    const CStringId enteringState = orDefault(inState, stateNavBackTo());
+    const bool closingBox = isMessageBox(from);
+
+    u32 steps = 0;
+    for (SceneNode* between = from->getPreviousScene(); between && between != to && steps < maxChainWalk;
+         between = between->getPreviousScene(), ++steps)
+        queueForRemoval(between);
+
+    from->setPreviousScene(to);
+    from->setFocused(false);
+    to->setFocused(false);
+    to->setVisible(true);
+    if (CTimersManager* clock = to->getTimersManager())
+        clock->setEnabled(true);
+
+    if (!closingBox) {
+        CSharedRef<CEvent> transition(new CEventSceneTransition(from, to, false));
+        from->handleMessage(transition.get());
+        to->handleMessage(transition.get());
+        CSharedRef<CEvent> start(new CEventSceneTransitionStart(from, to, false));
+        from->dispatch(EDM_SELF_THEN_PARENTS, start.get());
+        to->dispatch(EDM_SELF_THEN_PARENTS, start.get());
+    }
+
+    currentScene = to;
+    const STransition record{from, leavingState, to, enteringState, false, false};
+    transitions.push_back(record);
+    if (!closingBox)
+        transitions.push_back(record);
+    from->setChildrenState(leavingState, nullptr);
+    if (!closingBox)
+        to->setChildrenState(enteringState, nullptr);
+    return true;
 }
 
 SceneNode* SceneManager::openMessageBox(SceneNode* over, const CStringId& templateName,
                                         const core::array<core::stringw>& buttonTexts, const core::stringw& title,
                                         const core::stringw& body)
 {
-    return nullptr;
+    if (!over || isInTransition(over) || !templateCollection)
+        return nullptr;
+    const BaseNode* shape = templateCollection->findTemplate(templateName);
+    if (!shape)
+        return nullptr;
+    if (!messageBoxBuilder) {
+        CEngineLog::Instance().log("No message box builder: the message box is not opened",
+                                   templateName.getString().c_str(), 1);
+        return nullptr;
+    }
+    SceneNode* box = messageBoxBuilder->createMessageBox(this, templateName, shape, buttonTexts, title, body);
+    if (!box)
+        return nullptr;
+    const CKeepAlive keepOver(over);
+
+    const core::vector3df& at = over->getPosition();
+    const core::vector3df& overSize = over->getBounds();
+    const core::vector3df& boxSize = box->getBounds();
+    box->setPosition(core::vector3df(at.X + (overSize.X - boxSize.X) * 0.5f, at.Y + (overSize.Y - boxSize.Y) * 0.5f,
+                                     at.Z));
+
+    over->setFocused(false);
+    activateClock(box);
+    box->setPreviousScene(over);
+    BaseNode* under = over->getParent() ? over->getParent() : this;
+    under->insertChild(box, over);
+    box->setFocused(false);
+    box->attachToScene(this, box);
+    sendActivated(box);
+
+    currentScene = box;
+    transitions.push_back(STransition{over, CStringId(), box, stateNavTo(), true, true});
+    box->setChildrenState(stateNavTo(), nullptr);
+    // The tree holds the box now.
+    box->drop();
+    return box;
 }
 
 void SceneManager::setMessageBoxBuilder(IMessageBoxBuilder* builder)
@@ -98,12 +304,144 @@ void SceneManager::setMessageBoxBuilder(IMessageBoxBuilder* builder)
 
 bool SceneManager::isInTransition(const SceneNode* scene) const
 {
-    return false;
+    return scene && findTransition(scene) >= 0;
+}
+
+s32 SceneManager::findTransition(const SceneNode* scene) const
+{
+    for (u32 i = 0; i < transitions.size(); ++i) {
+        if (transitions[i].from == scene || transitions[i].to == scene)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+bool SceneManager::isMessageBox(const SceneNode* scene) const
+{
+    return scene && scene->isKindOf(ENT_MESSAGE_BOX_NODE);
+}
+
+void SceneManager::sendActivated(SceneNode* scene)
+{
+    CSharedRef<CEvent> activated(new CEventSceneActivated(this));
+    if (!scene->handleMessage(activated.get()))
+        scene->sendToChildren(EDM_SELF_THEN_CHILDREN, activated.get());
+}
+
+void SceneManager::freezeChain(SceneNode* scene)
+{
+    u32 steps = 0;
+    for (SceneNode* walk = scene; walk && steps < maxChainWalk; walk = walk->getPreviousScene(), ++steps) {
+        walk->setVisible(false);
+        if (CTimersManager* clock = walk->getTimersManager())
+            clock->setEnabled(false);
+    }
 }
 
 bool SceneManager::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
 {
+    SceneNode* node = msg ? nodeCast<SceneNode>(msg->node) : nullptr;
+    if (!node || node->getSceneManager() != this)
+        return false;
+    const s32 at = findTransition(node);
+    if (at < 0)
+        return false;
+    const STransition record = transitions[static_cast<u32>(at)];
+    const bool entered = record.to == node;
+    if (msg->stateId != (entered ? record.toState : record.fromState))
+        return false;
+    transitions.erase(transitions.begin() + at);
+    const CKeepAlive keepNode(node);
+
+    if (entered) {
+        CSharedRef<CEvent> ended(new CEventSceneTransitionEnd(record.from, record.to, record.isForward));
+        postMessage(node, EDM_SELF_THEN_PARENTS, ended.get());
+        node->setFocused(true);
+        // Hover states follow the pointer at once.
+        if (ICursorControl* cursor = getDevice()->getCursorControl()) {
+            const core::vector2d<s32> where = cursor->getPosition();
+            CSharedRef<CEvent> move(new CEventMouseMove(where.X, where.Y));
+            postMessage(node, EDM_CHILDREN_THEN_SELF, move.get());
+        }
+        return false;
+    }
+
+    if (isMessageBox(node)) {
+        if (record.to) {
+            const u32 result = messageBoxBuilder ? messageBoxBuilder->getMessageBoxResult(node) : 0;
+            CSharedRef<CEvent> answer(new CEventMessageBoxResult(result));
+            postMessage(record.to, EDM_SELF, answer.get());
+        }
+    } else {
+        CSharedRef<CEvent> ended(new CEventSceneTransitionEnd(record.from, record.to, record.isForward));
+        postMessage(node, EDM_SELF_THEN_PARENTS, ended.get());
+    }
+    if (!record.isForward)
+        queueForRemoval(node);
+    else if (!record.keepRunning)
+        freezeChain(node);
     return false;
+}
+
+// ---- Scene clocks ---------------------------------------------------------------
+
+void SceneManager::activateClock(SceneNode* scene)
+{
+    releaseDepartedClocks();
+    for (const SSceneClock& entry : sceneClocks) {
+        if (entry.scene == scene) {
+            entry.clock->setEnabled(true);
+            scene->setTimersManager(entry.clock);
+            return;
+        }
+    }
+    IDevice* owner = getDevice();
+    CTimersManager* clock = owner->createTimersManager();
+    if (!clock)
+        return;
+    owner->addMessageReceiver(clock, SCENE_CLOCK_PRIORITY);
+    scene->grab();
+    sceneClocks.push_back(SSceneClock{scene, clock});
+    scene->setTimersManager(clock);
+}
+
+void SceneManager::releaseDepartedClocks()
+{
+    std::vector<SSceneClock> departed;
+    for (u32 i = 0; i < sceneClocks.size();) {
+        if (sceneClocks[i].scene->getSceneManager() != this) {
+            departed.push_back(sceneClocks[i]);
+            sceneClocks.erase(sceneClocks.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+    releaseClocks(departed);
+}
+
+void SceneManager::releaseClocks(std::vector<SSceneClock>& entries)
+{
+    for (const SSceneClock& entry : entries) {
+        if (entry.scene->getTimersManager() == entry.clock)
+            entry.scene->setTimersManager(nullptr);
+        if (device)
+            device->removeMessageReceiver(entry.clock);
+        entry.clock->drop();
+        entry.scene->drop();
+    }
+    entries.clear();
+}
+
+void SceneManager::unqueueRemoval(BaseNode* node)
+{
+    for (u32 i = 0; i < removalList.size();) {
+        if (removalList[i] == node) {
+            removalList.erase(removalList.begin() + i);
+            node->drop();
+        } else {
+            ++i;
+        }
+    }
 }
 
 bool SceneManager::setTemplateCollection(TemplateCollectionNode* collection)
@@ -148,6 +486,7 @@ bool SceneManager::onTimer(u32 periodMs)
     CKeepAlive self(this);
     deliverQueue();
     runRemovals();
+    releaseDepartedClocks();
     return true;
 }
 
@@ -208,8 +547,13 @@ bool SceneManager::sendToChildren(s32 mode, CEvent* msg)
 {
     if (!msg)
         return false;
-    if (msg->isKindOf(EET_INPUT))
-        return false;
+    if (msg->isKindOf(EET_INPUT)) {
+        SceneNode* scene = currentScene;
+        if (!scene || scene->getParent() != this || isInTransition(scene))
+            return false;
+        const CKeepAlive keepScene(scene);
+        return scene->sendToChildren(EDM_CHILDREN_THEN_SELF, msg) || scene->handleMessage(msg);
+    }
     // A nested manager keeps the outer manager's activation and template
     // changes from its own scenes.
     if (getSceneManager()) {

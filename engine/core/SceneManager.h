@@ -48,6 +48,8 @@ public:
     // beyond it the rest wait for the next step (logged), so a handler that
     // posts again on every message cannot hold the clock step for ever.
     static constexpr u32 MAX_POSTS_PER_DELIVERY = 4096;
+    // The device priority of the scenes' clocks.
+    static constexpr s32 SCENE_CLOCK_PRIORITY = 1000;
 
     SceneManager(const CContentKey& key, BaseNode* parentNode = nullptr, SceneManager* owner = nullptr);
     // Discards the queue, removes the children, releases the template
@@ -184,9 +186,9 @@ private:
     void activateClock(SceneNode* scene);
     // Releases the clocks of scenes that have left this manager's tree.
     void releaseDepartedClocks();
-    void releaseClock(u32 index);
+    void releaseClocks(std::vector<SSceneClock>& entries);
+    void unqueueRemoval(BaseNode* node);
     void sendActivated(SceneNode* scene);
-    void sendTransitionStart(SceneNode* scene, SceneNode* from, SceneNode* to, bool forward);
     void freezeChain(SceneNode* scene);
     bool isMessageBox(const SceneNode* scene) const;
     void deliverQueue();

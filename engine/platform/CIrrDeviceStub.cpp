@@ -5,6 +5,7 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/PropertyDataText.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/AssetsCryptKey.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/CContentProcessorsManager.h"
@@ -107,6 +108,13 @@ void CIrrDeviceStub::closeDevice()
 CTimersManager* CIrrDeviceStub::createTimersManager()
 {
     return new CTimersManager;
+}
+
+SceneManager* CIrrDeviceStub::createSceneManager()
+{
+    SceneManager* manager = new SceneManager(CContentKey(), nullptr, nullptr);
+    manager->setDevice(this);
+    return manager;
 }
 
 const CVideoModeList& CIrrDeviceStub::getVideoModeList()

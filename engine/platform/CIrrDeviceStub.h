@@ -35,6 +35,7 @@ public:
     bool resetDevice(const SCreationParameters& params) override { return false; }
     CContentManager* createContentManager() override;
     CTimersManager* createTimersManager() override;
+    SceneManager* createSceneManager() override;
     const CVideoModeList& getVideoModeList() override;
     bool isFullscreen() const override { return creationParams.fullscreen; }
     bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) override { return false; }

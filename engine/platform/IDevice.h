@@ -22,6 +22,7 @@ class CDeviceClock;
 class CDictionary;
 class CProperties;
 class CQuadBatch;
+class SceneManager;
 class CSoundManager;
 class CTimersManager;
 class CVideoModeList;
@@ -63,6 +64,9 @@ public:
     // driver, the file system and the processors' manager.
     virtual CContentManager* createContentManager() = 0;
     virtual CTimersManager* createTimersManager() = 0;
+    // A root scene manager (no content manager, no name, no parent) whose
+    // scenes take their clocks from this device.
+    virtual SceneManager* createSceneManager() = 0;
     // Lent; null while there is no window.
     virtual ICursorControl* getCursorControl() = 0;
     virtual const CVideoModeList& getVideoModeList() = 0;
