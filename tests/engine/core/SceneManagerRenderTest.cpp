@@ -1,0 +1,172 @@
+// Integration: a scene of coloured quads drawn by the SceneManager through the
+// quad batch on a real OpenGL driver on a private Xvfb, read back with
+// glReadPixels before the buffers are swapped.
+#include "SceneTestSupport.h"
+
+#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/CQuadBatch.h"
+#include "tests/support/XvfbServer.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace corvado;
+using namespace corvado::fakes;
+
+namespace {
+
+class QuietReceiver : public irr::IEventReceiver {
+public:
+    bool OnEvent(const irr::SEvent& event) override { return event.EventType == irr::EET_LOG_TEXT_EVENT; }
+};
+
+// A flat rectangle of its Bounds in one colour, drawn through its manager's batch.
+class QuadNode : public TNodeClass<QuadNode, BaseNode, ENT_GAME + 65> {
+public:
+    static const wchar_t* staticClassName() { return L"QuadNode"; }
+    QuadNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+    void registerForRender(RenderList* list) override
+    {
+        if (!isVisible())
+            return;
+        refreshAbsoluteValues();
+        list->add(this, getAbsoluteDepth(), 0);
+    }
+    void render(video::IVideoDriver* driver, const core::recti*) override
+    {
+        CQuadBatch* batch = getSceneManager() ? getSceneManager()->getQuadBatch(driver) : nullptr;
+        if (!batch)
+            return;
+        const core::matrix4& m = getAbsoluteTransform();
+        const f32 x = m[12];
+        const f32 y = m[13];
+        const f32 w = getBounds().X;
+        const f32 h = getBounds().Y;
+        batch->addQuad(&C2DMaterials::alphaBlended(), {x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {0, 0}, {1, 0},
+                       {1, 1}, {0, 1}, 0.f, colour);
+    }
+
+    video::SColor colour;
+};
+
+class SceneManagerRenderUnderXvfb : public SceneManagerFixture {
+protected:
+    static constexpr u32 WIDTH = 256;
+    static constexpr u32 HEIGHT = 128;
+
+    void SetUp() override
+    {
+        SceneManagerFixture::SetUp();
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start()) << server.error();
+        // Mesa's software driver keeps memory in its statics; kept loaded, it
+        // stays reachable for LeakSanitizer.
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
+                break;
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_OPENGL;
+        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
+        parameters.Bits = 24;
+        parameters.EventReceiver = &quiet;
+        irrDevice = irr::createDeviceEx(parameters);
+        ASSERT_NE(nullptr, irrDevice) << "no OpenGL device on " << server.displayName();
+        irrDevice->run();
+        driver = irrDevice->getVideoDriver();
+        batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
+        manager->setQuadBatch(batch.get());
+        manager->sortRenderList = true;
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        SceneManagerFixture::TearDown();
+        batch.reset();
+        if (irrDevice)
+            irrDevice->drop();
+        server.stop();
+    }
+
+    void quad(f32 x, f32 y, f32 z, f32 side, video::SColor colour)
+    {
+        CSharedRef<QuadNode> node(new QuadNode(CContentKey(), scene.get(), nullptr));
+        node->setPosition(core::vector3df(x, y, z));
+        node->setBounds(core::vector3df(side, side, 0));
+        node->colour = colour;
+    }
+
+    void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
+    {
+        u8 rgba[4] = {};
+        glReadPixels(x, s32(HEIGHT) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " is " << u32(rgba[0]) << ","
+                                          << u32(rgba[1]) << "," << u32(rgba[2]));
+        EXPECT_NEAR(s32(red), s32(rgba[0]), 3);
+        EXPECT_NEAR(s32(green), s32(rgba[1]), 3);
+        EXPECT_NEAR(s32(blue), s32(rgba[2]), 3);
+    }
+
+    test::XvfbServer server;
+    QuietReceiver quiet;
+    irr::IrrlichtDevice* irrDevice = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    CSharedRef<CQuadBatch> batch;
+    SceneRef scene;
+};
+
+TEST_F(SceneManagerRenderUnderXvfb, ColouredQuadsOfTheCurrentSceneLandWhereTheyShould)
+{
+    scene = makeScene("Screen");
+    // The scene's position moves every quad; depth orders them, not the tree.
+    scene->setPosition(core::vector3df(20, 10, 0));
+    quad(0, 0, 0, 40, video::SColor(255, 200, 0, 0));      // red, over blue where they meet
+    quad(60, 0, 0, 40, video::SColor(255, 0, 200, 0));     // green
+    quad(20, 20, -10, 40, video::SColor(255, 0, 0, 200));  // blue, behind: drawn first
+    ASSERT_TRUE(manager->setScene(scene.get()));
+
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 0)));
+    batch->resetStatistics();
+    manager->render(driver);
+    glFinish();
+
+    expectPixel(30, 20, 200, 0, 0);   // red alone
+    expectPixel(50, 40, 200, 0, 0);   // red over blue
+    expectPixel(70, 60, 0, 0, 200);   // blue alone
+    expectPixel(100, 20, 0, 200, 0);  // green
+    expectPixel(19, 20, 0, 0, 0);     // left of the scene's first quad
+    expectPixel(200, 100, 0, 0, 0);   // background
+    // One material: every quad of the frame in one draw.
+    EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+    driver->endScene();
+}
+
+TEST_F(SceneManagerRenderUnderXvfb, FrozenScenesAreNotDrawn)
+{
+    scene = makeScene("Left");
+    quad(0, 0, 0, 40, video::SColor(255, 200, 0, 0));
+    ASSERT_TRUE(manager->setScene(scene.get()));
+    SceneRef next = makeScene("Next");
+    CSharedRef<QuadNode> green(new QuadNode(CContentKey(), next.get(), nullptr));
+    green->setPosition(core::vector3df(100, 0, 0));
+    green->setBounds(core::vector3df(40, 40, 0));
+    green->colour = video::SColor(255, 0, 200, 0);
+    ASSERT_TRUE(manager->switchScene(scene.get(), next.get()));
+    runFor(10);
+    ASSERT_FALSE(scene->isVisible());
+
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 0)));
+    manager->render(driver);
+    glFinish();
+    expectPixel(20, 20, 0, 0, 0);
+    expectPixel(120, 20, 0, 200, 0);
+    driver->endScene();
+}
+
+} // namespace
