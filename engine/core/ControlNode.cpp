@@ -336,6 +336,7 @@ void ControlNode::setFocused(bool on)
         return;
     // Handlers of the messages below may release this control's last other holder.
     const CKeepAlive self(this);
+    forgetDepartedFocusedChild();
     focused = on;
     if (on) {
         mask |= EEC_KEYBOARD;
@@ -425,6 +426,12 @@ void ControlNode::setFocusedChild(ControlNode* child)
     focusedChild = CSharedRef<ControlNode>::share(child);
 }
 
+void ControlNode::forgetDepartedFocusedChild()
+{
+    if (focusedChild && !isAncestorOf(focusedChild.get()))
+        focusedChild.reset();
+}
+
 // ---- Template -----------------------------------------------------------------
 
 void ControlNode::setTemplateName(CStringId newName)
@@ -510,8 +517,10 @@ void ControlNode::registerForRender(RenderList* list)
     if (!isVisible() || !list)
         return;
     refreshAbsoluteValues();
-    if (templateRoot)
+    if (templateRoot) {
+        syncTemplateRootLinks();
         templateRoot->registerForRender(list);
+    }
     const core::array<BaseNode*>& own = getChildren();
     for (u32 i = 0; i < own.size(); ++i)
         own[i]->registerForRender(list);
@@ -648,6 +657,12 @@ const CMessageMap& ControlNode::getMessageMap()
                                         .on<&ControlNode::onKeyDown>()
                                         .on<&ControlNode::onKeyUp>();
     return map;
+}
+
+bool ControlNode::handleMessage(CEvent* msg)
+{
+    syncTemplateRootLinks();
+    return handleWithMap(getMessageMap(), msg);
 }
 
 bool ControlNode::sendToChildren(s32 mode, CEvent* msg)
@@ -816,6 +831,7 @@ bool ControlNode::onMouseButtonUp(CEventLeftButtonUp* msg)
 
 bool ControlNode::onKeyDown(CEventKeyDown* msg)
 {
+    forgetDepartedFocusedChild();
     ControlNode* from = getFocusedChild();
     if (!from)
         return false;

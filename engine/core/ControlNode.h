@@ -134,7 +134,8 @@ public:
 
     // ---- Tree, drawing, states -----------------------------------------------
 
-    // The template root first (when visible), then the children. A control
+    // The template root first (when visible), then the children; the root
+    // takes this control's links when they changed. A control
     // adds no entry of its own: ChildrenClipped has no effect on controls.
     void registerForRender(RenderList* list) override;
     // True when the control is visible and its template root holds a hit node.
@@ -149,7 +150,9 @@ public:
     // ---- Messages --------------------------------------------------------------
 
     static const CMessageMap& getMessageMap();
-    bool handleMessage(CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+    // The template root first takes this control's SceneManager and scene
+    // when they changed since (the tree's attach does not reach it).
+    bool handleMessage(CEvent* msg) override;
     // While disabled, no keyboard or mouse message reaches the children.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 
@@ -208,6 +211,9 @@ private:
     bool isInsideOwnTemplate() const;
     bool isHitAt(s32 x, s32 y);
     void setFocusedChild(ControlNode* child);
+    // Lets go of a focused child that has left this subtree, so that the
+    // link can never close a cycle of references.
+    void forgetDepartedFocusedChild();
 
     CStringId defaultFocusObjectName;
     CStringId navLeftObjectName;

@@ -656,4 +656,28 @@ TEST_F(ControlNodeTemplateTest, TemplateThatContainsItselfIsBuiltOnceAndLogged)
     EXPECT_TRUE(log.contains("Template contains a control of its own template"));
 }
 
+TEST_F(ControlNodeTemplateTest, TemplatePartsFollowTheControlIntoAndOutOfATree)
+{
+    CSharedRef<ControlNode> templated(new ControlNode(CContentKey(), root.get(), nullptr));
+    templated->setTemplateName(id("Btn"));
+    ASSERT_NE(nullptr, templated->getTemplateRoot());
+    BaseNode* face = templated->getTemplateRoot()->getChild(0);
+    ASSERT_NE(nullptr, face);
+    EXPECT_EQ(manager.get(), face->getSceneManager());
+
+    // Out of the tree: the parts must not keep posting to the old manager.
+    root->removeChild(templated.get());
+    RenderList list;
+    templated->registerForRender(&list);
+    EXPECT_EQ(nullptr, face->getSceneManager());
+
+    // Into another tree: a message to the control brings the parts along.
+    CSharedRef<SceneManager> other(new SceneManager(CContentKey()));
+    CSharedRef<BaseNode> holder(new BaseNode(CContentKey(), nullptr, other.get()));
+    holder->addChild(templated.get());
+    CSharedRef<CEventLeftButtonUp> up(new CEventLeftButtonUp(-1, -1));
+    templated->handleMessage(up.get());
+    EXPECT_EQ(other.get(), face->getSceneManager());
+}
+
 } // namespace
