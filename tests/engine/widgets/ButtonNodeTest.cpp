@@ -1,8 +1,10 @@
 #include "engine/widgets/ButtonNode.h"
 
 #include "ControlsTestSupport.h"
+#include "SpriteTestSupport.h"
 
 #include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataStringW.h"
 
 using namespace corvado;
@@ -173,4 +175,44 @@ TEST_F(ButtonNodeTest, PropertiesAndCopies)
     ASSERT_TRUE(clone);
     EXPECT_EQ(ENT_BUTTON_NODE, clone->getType());
     EXPECT_EQ(core::stringw(L"By name"), nodeCast<ButtonNode>(clone.get())->getText());
+}
+
+TEST_F(ButtonNodeTest, PictureIsHeldOnceAndPushedIntoTheImagePartEveryTime)
+{
+    CSharedRef<CContentManager> content(new CContentManager(nullptr, nullptr, nullptr));
+    corvado::testing::CPixelTexture* pixels = new corvado::testing::CPixelTexture(core::dimension2du(8, 8));
+    CSharedRef<TextureContent> texture(
+        new TextureContent(CContentKey(content.get(), "icons.png"), "icons.png", pixels, core::dimension2du(8, 8)));
+    pixels->drop();
+    CSharedRef<AtlasTexture> picture(new AtlasTexture(CContentKey(content.get(), "icon.png"), texture.get(),
+                                                      core::rectf(0.f, 0.f, 1.f, 1.f), core::vector2df(0.f, 0.f),
+                                                      core::vector2df(0.f, 0.f)));
+    const s32 heldBefore = picture->getReferenceCount();
+
+    CSharedRef<ButtonNode> button(new ButtonNode(CContentKey(), nullptr, manager.get()));
+    button->setImage(picture.get());
+    EXPECT_EQ(heldBefore + 1, picture->getReferenceCount());
+    button->setTemplateName(CStringId("PlainButton"));
+    SpriteNode* part = button->getImagePart();
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(picture.get(), part->getAtlasTexture());
+
+    // The same picture again: no second reference, but shown again.
+    part->setAtlasTexture(nullptr);
+    const s32 heldShown = picture->getReferenceCount();
+    button->setImage(picture.get());
+    EXPECT_EQ(heldShown + 1, picture->getReferenceCount());
+    EXPECT_EQ(picture.get(), part->getAtlasTexture());
+
+    CSharedRef<CProperties> saved(new CProperties());
+    button->getProperties(saved.get());
+    ASSERT_GE(saved->indexOf("Image"), 0);
+    EXPECT_EQ(picture.get(), propertyCast<CPropertyDataAtlasTexture>(saved->get("Image"))->getTexture());
+    saved = CSharedRef<CProperties>();
+
+    // A value that is no atlas texture clears the picture everywhere.
+    EXPECT_TRUE(button->setProperty("Image", CPropertyDataStringW::create(L"icon.png")));
+    EXPECT_EQ(nullptr, button->getImage());
+    EXPECT_EQ(nullptr, part->getAtlasTexture());
+    EXPECT_EQ(heldBefore, picture->getReferenceCount());
 }
