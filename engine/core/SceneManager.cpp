@@ -52,7 +52,7 @@ SceneManager::~SceneManager()
     discardQueue();
     runRemovals();
     removeAllChildren();
-    currentScene = nullptr;
+    setCurrentScene(nullptr);
     transitions.clear();
     std::vector<SSceneClock> clocks;
     clocks.swap(sceneClocks);
@@ -119,7 +119,7 @@ bool SceneManager::setScene(SceneNode* scene, CStringId inState)
         }
     }
     transitions.clear();
-    currentScene = nullptr;
+    setCurrentScene(nullptr);
     if (!scene)
         return true;
 
@@ -134,7 +134,7 @@ bool SceneManager::setScene(SceneNode* scene, CStringId inState)
     CSharedRef<CEvent> start(new CEventSceneTransitionStart(nullptr, scene, true));
     scene->dispatch(EDM_SELF_THEN_PARENTS, start.get());
 
-    currentScene = scene;
+    setCurrentScene(scene);
     const CStringId entering = orDefault(inState, stateNavTo());
     transitions.push_back(STransition{nullptr, CStringId(), scene, entering, true, false});
     scene->setChildrenState(entering, nullptr);
@@ -195,7 +195,7 @@ bool SceneManager::switchScene(SceneNode* from, SceneNode* to, CStringId outStat
     to->dispatch(EDM_SELF_THEN_PARENTS, start.get());
 
     if (from)
-        currentScene = to;
+        setCurrentScene(to);
     const STransition record{from, leavingState, to, enteringState, true, keepRunning};
     transitions.push_back(record);
     if (from)
@@ -240,7 +240,7 @@ bool SceneManager::goBack(SceneNode* from, SceneNode* to, CStringId outState, CS
         to->dispatch(EDM_SELF_THEN_PARENTS, start.get());
     }
 
-    currentScene = to;
+    setCurrentScene(to);
     const STransition record{from, leavingState, to, enteringState, false, false};
     transitions.push_back(record);
     if (!closingBox)
@@ -285,7 +285,7 @@ SceneNode* SceneManager::openMessageBox(SceneNode* over, const CStringId& templa
     box->attachToScene(this, box);
     sendActivated(box);
 
-    currentScene = box;
+    setCurrentScene(box);
     transitions.push_back(STransition{over, CStringId(), box, stateNavTo(), true, true});
     box->setChildrenState(stateNavTo(), nullptr);
     // The tree holds the box now.
@@ -405,6 +405,18 @@ void SceneManager::activateClock(SceneNode* scene)
     scene->setTimersManager(clock);
 }
 
+void SceneManager::setCurrentScene(SceneNode* scene)
+{
+    if (scene == currentScene)
+        return;
+    if (scene)
+        scene->grab();
+    SceneNode* old = currentScene;
+    currentScene = scene;
+    if (old)
+        old->drop();
+}
+
 void SceneManager::releaseDepartedClocks()
 {
     std::vector<SSceneClock> departed;
@@ -422,6 +434,16 @@ void SceneManager::releaseDepartedClocks()
 void SceneManager::releaseClocks(std::vector<SSceneClock>& entries)
 {
     for (const SSceneClock& entry : entries) {
+        // The entry's reference kept the scene alive for the records and the
+        // current-scene link; none of them may outlive it.
+        for (u32 i = 0; i < transitions.size();) {
+            if (transitions[i].from == entry.scene || transitions[i].to == entry.scene)
+                transitions.erase(transitions.begin() + i);
+            else
+                ++i;
+        }
+        if (currentScene == entry.scene)
+            setCurrentScene(nullptr);
         if (entry.scene->getTimersManager() == entry.clock)
             entry.scene->setTimersManager(nullptr);
         if (device)

@@ -92,7 +92,9 @@ public:
     // The builder of message boxes; one reference held (null: none).
     void setMessageBoxBuilder(IMessageBoxBuilder* builder);
 
-    // The scene that gets the input; null when none. Lent: the tree holds it.
+    // The scene that gets the input; null when none. The manager holds a
+    // reference; a current scene that leaves the manager's tree is dropped
+    // as current at the next delivery.
     SceneNode* getCurrentScene() const { return currentScene; }
     // True while scene plays the state of a transition side.
     bool isInTransition(const SceneNode* scene) const;
@@ -180,6 +182,7 @@ private:
         CTimersManager* clock;  // the creation reference
     };
 
+    void setCurrentScene(SceneNode* scene);
     s32 findTransition(const SceneNode* scene) const;
     void removeTransition(const SceneNode* scene);
     // Gives scene its clock (made and registered once, enabled again later).
@@ -195,6 +198,7 @@ private:
     void runRemovals();
     void discardQueue();
 
+    // One reference held.
     SceneNode* currentScene;
     std::vector<STransition> transitions;
     std::vector<SSceneClock> sceneClocks;

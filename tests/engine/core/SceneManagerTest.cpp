@@ -463,6 +463,19 @@ TEST_F(SceneManagerTest, SceneClocksAreDeviceReceiversUntilTheManagerGoes)
     EXPECT_EQ(nullptr, a->getTimersManager());
 }
 
+TEST_F(SceneManagerTest, ASceneTakenOutOfTheTreeByOthersIsLetGoAtTheNextDelivery)
+{
+    SceneRef a = makeScene("A", 1000);
+    ASSERT_TRUE(manager->setScene(a.get()));
+    ASSERT_TRUE(manager->isInTransition(a.get()));
+    ASSERT_TRUE(manager->removeChild(a.get()));
+    runFor(10);
+    EXPECT_EQ(nullptr, manager->getCurrentScene());
+    EXPECT_FALSE(manager->isInTransition(a.get()));
+    EXPECT_EQ(0u, manager->getSceneClockCount());
+    EXPECT_EQ(1, a->getReferenceCount()) << "only the test holds it now";
+}
+
 // ---- Input ------------------------------------------------------------------------------
 
 TEST_F(SceneManagerTest, InputReachesOnlyTheCurrentSceneChildrenFirst)
