@@ -124,6 +124,12 @@ BaseNode* TabSceneNode::getTabButton(s32 index) const
     return entryAt(tabButtons, index);
 }
 
+BaseNode* TabSceneNode::livePage(s32 index) const
+{
+    BaseNode* page = entryAt(pages, index);
+    return page && page->getParent() == this ? page : nullptr;
+}
+
 bool TabSceneNode::isPage(const BaseNode* node) const
 {
     return indexIn(pages, node) >= 0;
@@ -194,9 +200,10 @@ void TabSceneNode::setActiveTab(s32 index, bool force)
 {
     if (index < 0 || static_cast<u32>(index) >= pages.size() || (index == activeTabIndex && !force))
         return;
-    // A tab whose page is missing has nothing to show: refused like an index
-    // out of range, so no switch waits for a page that cannot end it.
-    if (!pages[index])
+    // A tab whose page is missing (or has left the tab scene since) has
+    // nothing to show: refused like an index out of range, so no switch
+    // waits for a page that cannot end it.
+    if (!livePage(index))
         return;
     // The handlers reached below may change the tree; the pages stay alive.
     const CRefSnapshot<BaseNode> held(pages);
@@ -205,7 +212,7 @@ void TabSceneNode::setActiveTab(s32 index, bool force)
     if (BaseNode* page = entryAt(pages, activeTabIndex))
         page->stopAllStates(false);
 
-    BaseNode* pageLeft = entryAt(pages, activeTabIndex);
+    BaseNode* pageLeft = livePage(activeTabIndex);
     BaseNode* pageEntered = pages[index];
     previousTab = activeTabIndex;
     activeTabIndex = index;
@@ -233,7 +240,7 @@ void TabSceneNode::setActiveTab(s32 index, bool force)
     transitionState = defaultStateName();
     for (u32 i = 0; i < held.size(); ++i) {
         BaseNode* page = held[i];
-        if (!page)
+        if (!page || page->getParent() != this)
             continue;
         page->setChildrenState(defaultStateName(), nullptr);
         if (page != pageEntered)

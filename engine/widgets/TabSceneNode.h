@@ -83,6 +83,8 @@ private:
     void setButtonVisible(s32 index, bool on);
     // Child positions of the last page and the last button, -1 when none.
     void findLastPositions(s32& pagePosition, s32& buttonPosition) const;
+    // The page of index while it is still a child here; else null.
+    BaseNode* livePage(s32 index) const;
     bool isPage(const BaseNode* node) const;
     bool isTabButton(const BaseNode* node) const;
 

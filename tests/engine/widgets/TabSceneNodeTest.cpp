@@ -166,6 +166,20 @@ TEST_F(TabSceneNodeTest, MissingPagesAreNeverSwitchedToAndTheActivePageIsStillDr
     EXPECT_TRUE(registers(tabs, childNamed(tabs->getPage(0), "Face")));
 }
 
+TEST_F(TabSceneNodeTest, PageThatLeftTheTreeIsNotSwitchedTo)
+{
+    showTabs(intProperty("TabsCount", 2) + intProperty("ActiveTabIndex", 0), page(1, 40) + page(2, 40));
+    NodeRef gone = NodeRef::share(tabs->getPage(1));
+    ASSERT_TRUE(tabs->removeChild(gone.get()));
+    tabs->setActiveTab(1, false);
+    EXPECT_EQ(0, tabs->getActiveTabIndex());
+    EXPECT_FALSE(tabs->isSwitching());
+    // Leaving through the forced path, the old page is still passed over.
+    tabs->setActiveTab(0, true);
+    step(2);
+    EXPECT_FALSE(tabs->isSwitching());
+}
+
 TEST_F(TabSceneNodeTest, TabsCountIsCappedByTheChildren)
 {
     showTabs(intProperty("TabsCount", 1000000000) + intProperty("ActiveTabIndex", 1), page(1, 40) + page(2, 40));
