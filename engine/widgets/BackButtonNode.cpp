@@ -19,6 +19,13 @@ const CMessageMap& BackButtonNode::getMessageMap()
     return map;
 }
 
+bool BackButtonNode::handleMessage(CEvent* msg)
+{
+    if (msg && getMessageMap().find(msg->getType()) != ControlNode::getMessageMap().find(msg->getType()))
+        return handleWithMap(getMessageMap(), msg);
+    return ButtonNode::handleMessage(msg);
+}
+
 bool BackButtonNode::onClicked(CEventControlClickedNotify* msg)
 {
     SceneManager* manager = getSceneManager();

@@ -15,7 +15,9 @@ public:
     BackButtonNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
     static const CMessageMap& getMessageMap();
-    bool handleMessage(CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+    // The ids this class adds go through its own map; every other message
+    // through the control's handling, which keeps the template root current.
+    bool handleMessage(CEvent* msg) override;
 
     // The current scene goes back to the previous one ("NavBackFrom",
     // "NavBackTo"); nothing without a SceneManager, a current scene or a

@@ -137,6 +137,13 @@ const CMessageMap& MessageBoxNode::getMessageMap()
     return map;
 }
 
+bool MessageBoxNode::handleMessage(CEvent* msg)
+{
+    if (msg && getMessageMap().find(msg->getType()) != ControlNode::getMessageMap().find(msg->getType()))
+        return handleWithMap(getMessageMap(), msg);
+    return SceneNode::handleMessage(msg);
+}
+
 bool MessageBoxNode::sendToChildren(s32 mode, CEvent* msg)
 {
     if (ControlNode::sendToChildren(mode, msg))

@@ -46,7 +46,9 @@ public:
     void instantiateTemplate() override;
 
     static const CMessageMap& getMessageMap();
-    bool handleMessage(CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+    // The ids this class adds go through its own map; every other message
+    // through the control's handling, which keeps the template root current.
+    bool handleMessage(CEvent* msg) override;
     // The control's delivery, then each button in order until one takes it.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 

@@ -348,6 +348,13 @@ const CMessageMap& TabSceneNode::getMessageMap()
     return map;
 }
 
+bool TabSceneNode::handleMessage(CEvent* msg)
+{
+    if (msg && getMessageMap().find(msg->getType()) != ControlNode::getMessageMap().find(msg->getType()))
+        return handleWithMap(getMessageMap(), msg);
+    return SceneNode::handleMessage(msg);
+}
+
 bool TabSceneNode::sendToChildren(s32 mode, CEvent* msg)
 {
     if (!msg)

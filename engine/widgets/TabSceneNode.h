@@ -61,7 +61,9 @@ public:
     void registerForRender(RenderList* list) override;
 
     static const CMessageMap& getMessageMap();
-    bool handleMessage(CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+    // The ids this class adds go through its own map; every other message
+    // through the control's handling, which keeps the template root current.
+    bool handleMessage(CEvent* msg) override;
     // Input goes to the active page and the tab buttons only, and nowhere
     // while a switch is pending; other messages to the children in order.
     bool sendToChildren(s32 mode, CEvent* msg) override;
