@@ -1,0 +1,69 @@
+// The scene-document loader over any bytes, with every engine node class
+// registered: nodes, properties, states and animators are built and dropped,
+// and a tree that loaded is saved again.
+#include "FuzzSupport.h"
+#include "engine/core/BaseNode.h"
+#include "engine/core/CContentKey.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/ControlNode.h"
+#include "engine/core/SceneDocument.h"
+#include "engine/core/SceneNode.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/CVirtualFile.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/IXMLWriter.h"
+#include "engine/platform/XMLFactory.h"
+#include "engine/widgets/BackButtonNode.h"
+#include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/CheckBoxNode.h"
+#include "engine/widgets/MessageBoxNode.h"
+#include "engine/widgets/NineGridSpriteNode.h"
+#include "engine/widgets/ParticleSystemNode.h"
+#include "engine/widgets/ProgressBarNode.h"
+#include "engine/widgets/SoundNode.h"
+#include "engine/widgets/SpawnerNode.h"
+#include "engine/widgets/SpriteNode.h"
+#include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
+
+using namespace corvado;
+
+namespace {
+
+bool registerClasses()
+{
+    fuzz::silenceLog();
+    CNodeFactory& factory = CNodeFactory::Instance();
+    factory.registerNodeClass<SpriteNode>();
+    factory.registerNodeClass<NineGridSpriteNode>();
+    factory.registerNodeClass<TextNode>();
+    factory.registerNodeClass<ControlNode>();
+    factory.registerNodeClass<ButtonNode>();
+    factory.registerNodeClass<BackButtonNode>();
+    factory.registerNodeClass<CheckBoxNode>();
+    factory.registerNodeClass<ProgressBarNode>();
+    factory.registerNodeClass<SceneNode>();
+    factory.registerNodeClass<TabSceneNode>();
+    factory.registerNodeClass<MessageBoxNode>();
+    factory.registerNodeClass<ParticleSystemNode>();
+    factory.registerNodeClass<SoundNode>();
+    factory.registerNodeClass<SpawnerNode>();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = registerClasses();
+    (void)ready;
+    CSharedRef<IReadFile> file = fuzz::inputFile(data, size, "fuzz.qscn");
+    CSharedRef<IXMLReader> reader(createXMLReader(file.get()));
+    CSharedRef<BaseNode> root(loadSceneDocument(reader.get(), CContentKey(nullptr, "fuzz.qscn")));
+    if (!root)
+        return 0;
+    CSharedRef<CVirtualFile> saved(new CVirtualFile("saved.qscn", 4096));
+    CSharedRef<IXMLWriter> writer(createXMLWriter(saved.get()));
+    saveSceneDocument(writer.get(), root.get());
+    return 0;
+}
