@@ -417,11 +417,28 @@ void SceneManager::setCurrentScene(SceneNode* scene)
         old->drop();
 }
 
+bool SceneManager::hasLeft(const SceneNode* scene) const
+{
+    return scene && scene->getSceneManager() != this;
+}
+
 void SceneManager::releaseDepartedClocks()
 {
+    // A record whose scenes have all left can never end. One with a side
+    // still here keeps the scene that left alive (by its clock entry) until
+    // that side has ended.
+    for (u32 i = 0; i < transitions.size();) {
+        const STransition& record = transitions[i];
+        if ((!record.from || hasLeft(record.from)) && (!record.to || hasLeft(record.to)))
+            transitions.erase(transitions.begin() + i);
+        else
+            ++i;
+    }
+    if (hasLeft(currentScene))
+        setCurrentScene(nullptr);
     std::vector<SSceneClock> departed;
     for (u32 i = 0; i < sceneClocks.size();) {
-        if (sceneClocks[i].scene->getSceneManager() != this) {
+        if (hasLeft(sceneClocks[i].scene) && findTransition(sceneClocks[i].scene) < 0) {
             departed.push_back(sceneClocks[i]);
             sceneClocks.erase(sceneClocks.begin() + i);
         } else {
@@ -434,16 +451,6 @@ void SceneManager::releaseDepartedClocks()
 void SceneManager::releaseClocks(std::vector<SSceneClock>& entries)
 {
     for (const SSceneClock& entry : entries) {
-        // The entry's reference kept the scene alive for the records and the
-        // current-scene link; none of them may outlive it.
-        for (u32 i = 0; i < transitions.size();) {
-            if (transitions[i].from == entry.scene || transitions[i].to == entry.scene)
-                transitions.erase(transitions.begin() + i);
-            else
-                ++i;
-        }
-        if (currentScene == entry.scene)
-            setCurrentScene(nullptr);
         if (entry.scene->getTimersManager() == entry.clock)
             entry.scene->setTimersManager(nullptr);
         if (device)

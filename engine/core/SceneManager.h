@@ -183,11 +183,13 @@ private:
     };
 
     void setCurrentScene(SceneNode* scene);
+    // True for a scene that is no longer in this manager's tree.
+    bool hasLeft(const SceneNode* scene) const;
     s32 findTransition(const SceneNode* scene) const;
-    void removeTransition(const SceneNode* scene);
     // Gives scene its clock (made and registered once, enabled again later).
     void activateClock(SceneNode* scene);
-    // Releases the clocks of scenes that have left this manager's tree.
+    // Forgets the records, the current scene and the clocks of scenes that
+    // have left this manager's tree (a clock once no record needs its scene).
     void releaseDepartedClocks();
     void releaseClocks(std::vector<SSceneClock>& entries);
     void unqueueRemoval(BaseNode* node);

@@ -409,6 +409,27 @@ TEST_F(SceneManagerTest, GoBackAcrossAChainRemovesTheScenesBetween)
     EXPECT_EQ(1u, manager->getSceneClockCount());
 }
 
+TEST_F(SceneManagerTest, GoBackEndsTheReturnAfterTheSceneLeftHasGone)
+{
+    SceneRef a = shown("A", 100);
+    SceneRef b = makeScene("B", 10);
+    ASSERT_TRUE(manager->switchScene(a.get(), b.get(), CStringId(), CStringId(), true));
+    runUntilStill(a.get());
+    a->journal.clear();
+
+    ASSERT_TRUE(b->goBack(0));
+    // B's short NavBackFrom ends first and B leaves; A's NavBackTo still runs.
+    for (u32 i = 0; i < 100 && b->getParent(); ++i)
+        runFor(10);
+    ASSERT_EQ(nullptr, b->getParent());
+    ASSERT_TRUE(manager->isInTransition(a.get()));
+    runUntilStill(a.get());
+    runFor(10);
+    EXPECT_TRUE(contains(a->journal, "37 B>A back"));
+    EXPECT_TRUE(a->isFocused());
+    EXPECT_EQ(1u, manager->getSceneClockCount()) << "B's clock goes once no record needs B";
+}
+
 TEST_F(SceneManagerTest, GoBackRefusesTargetsOutsideTheChain)
 {
     SceneRef a = shown("A");
