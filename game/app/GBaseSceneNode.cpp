@@ -1,0 +1,219 @@
+#include "game/app/GBaseSceneNode.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/CSoundManager.h"
+#include "engine/platform/CTimersManager.h"
+#include "engine/platform/IDevice.h"
+#include "game/app/IGameServices.h"
+
+#include <string>
+
+namespace quorvane {
+
+using namespace corvado;
+
+namespace {
+
+constexpr u32 keyEnter = 13;
+constexpr u32 keyEscape = 27;
+
+core::stringc nameOf(const BaseNode* node)
+{
+    return node ? node->getName().getString() : core::stringc();
+}
+
+void logEvent(const c8* text, const core::stringc& hint)
+{
+    CEngineLog::Instance().log(text, hint.c_str(), 0);
+}
+
+// Check boxes are built on ButtonNode here but are no buttons to the ear:
+// only plain buttons (and back buttons) sound.
+bool isButton(const BaseNode* node)
+{
+    return node && node->isKindOf(ENT_BUTTON_NODE) && !node->isKindOf(ENT_CHECK_BOX_NODE);
+}
+
+} // namespace
+
+GBaseSceneNode::GBaseSceneNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), focusedTimeMs(0), closeOnEscape(false)
+{
+    setPeriodMs(focusTimerPeriodMs);
+}
+
+GBaseSceneNode::~GBaseSceneNode()
+{
+    setManager(nullptr);
+}
+
+void GBaseSceneNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    SceneNode::copyFrom(source, manager);
+}
+
+const CMessageMap& GBaseSceneNode::getMessageMap()
+{
+    static const CMessageMap& map = CMessageMap::derive(SceneNode::getMessageMap())
+                                        .on<&GBaseSceneNode::onWindowDestroyed>()
+                                        .on<&GBaseSceneNode::onWindowFocus>()
+                                        .on<&GBaseSceneNode::onMessageBoxResult>()
+                                        .on<&GBaseSceneNode::onTransitionStart>()
+                                        .on<&GBaseSceneNode::onTransitionEnd>()
+                                        .on<&GBaseSceneNode::onTabSwitchStart>()
+                                        .on<&GBaseSceneNode::onTabSwitchEnd>()
+                                        // The controls post the notifying forms of their messages.
+                                        .on<&GBaseSceneNode::onControlClick>(EET_CONTROL_CLICK_NOTIFY)
+                                        .on<&GBaseSceneNode::onControlClicked>(EET_CONTROL_CLICKED_NOTIFY)
+                                        .on<&GBaseSceneNode::onControlHoverOn>(EET_CONTROL_HOVER_ON_NOTIFY)
+                                        .on<&GBaseSceneNode::onControlHoverOff>(EET_CONTROL_HOVER_OFF_NOTIFY)
+                                        .on<&GBaseSceneNode::onControlFocusOn>(EET_CONTROL_FOCUS_ON_NOTIFY)
+                                        .on<&GBaseSceneNode::onControlFocusOff>(EET_CONTROL_FOCUS_OFF_NOTIFY)
+                                        .on<&GBaseSceneNode::onValueChanged>()
+                                        .on<&GBaseSceneNode::onListItemPressed>()
+                                        .on<&GBaseSceneNode::onListItemHovered>();
+    return map;
+}
+
+bool GBaseSceneNode::onWindowDestroyed(CEventWindowDestroyed* msg)
+{
+    CEngineLog::Instance().log("Application Close, scene cleanup", core::stringc(getClassName()).c_str(), 0);
+    return false;
+}
+
+bool GBaseSceneNode::onWindowFocus(CEventWindowFocus* msg)
+{
+    return false;
+}
+
+bool GBaseSceneNode::onMessageBoxResult(CEventMessageBoxResult* msg)
+{
+    logEvent("Message box result", core::stringc(std::to_string(msg->result).c_str()));
+    return false;
+}
+
+bool GBaseSceneNode::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    if (msg->from == this)
+        setManager(nullptr);
+    return false;
+}
+
+bool GBaseSceneNode::onTransitionEnd(CEventSceneTransitionEnd* msg)
+{
+    if (msg->to == this) {
+        focusedTimeMs = 0;
+        // setManager leaves the old clock and joins the new one (none: only leaves).
+        setManager(getTimersManager());
+    }
+    return false;
+}
+
+bool GBaseSceneNode::onTabSwitchStart(CEventTabSwitchStart* msg)
+{
+    return false;
+}
+
+bool GBaseSceneNode::onTabSwitchEnd(CEventTabSwitchEnd* msg)
+{
+    return false;
+}
+
+bool GBaseSceneNode::onControlClick(CEventControlClick* msg)
+{
+    logEvent("Node was pressed (preview)", nameOf(msg->control));
+    if (isButton(msg->control))
+        playCue("ButtonClick");
+    return false;
+}
+
+bool GBaseSceneNode::onControlClicked(CEventControlClicked* msg)
+{
+    logEvent("Node was pressed", nameOf(msg->control));
+    return false;
+}
+
+bool GBaseSceneNode::onControlHoverOn(CEventControlHoverOn* msg)
+{
+    logEvent("Node was hovered", nameOf(msg->to));
+    if (isButton(msg->to))
+        playCue("ButtonOver");
+    return false;
+}
+
+bool GBaseSceneNode::onControlHoverOff(CEventControlHoverOff* msg)
+{
+    logEvent("Node was unhovered", nameOf(msg->from));
+    return false;
+}
+
+bool GBaseSceneNode::onControlFocusOn(CEventControlFocusOn* msg)
+{
+    logEvent("Node was focused", nameOf(msg->to));
+    return false;
+}
+
+bool GBaseSceneNode::onControlFocusOff(CEventControlFocusOff* msg)
+{
+    logEvent("Node was unfocused", nameOf(msg->from));
+    return false;
+}
+
+bool GBaseSceneNode::onValueChanged(CEventValueChanged* msg)
+{
+    logEvent("Value was changed", nameOf(msg->sender));
+    return false;
+}
+
+bool GBaseSceneNode::onListItemPressed(CEventListItemPressed* msg)
+{
+    logEvent("List item was pressed", core::stringc());
+    playCue("ButtonClick");
+    return false;
+}
+
+bool GBaseSceneNode::onListItemHovered(CEventListItemHovered* msg)
+{
+    logEvent("List item was hovered", core::stringc());
+    playCue("ButtonOver");
+    return false;
+}
+
+bool GBaseSceneNode::onKeyUp(CEventKeyUp* msg)
+{
+    if (SceneNode::onKeyUp(msg))
+        return true;
+    if (!closeOnEscape)
+        return false;
+    if (msg->key != keyEscape && msg->key != keyEnter)
+        return false;
+    goBack(0, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
+    return true;
+}
+
+bool GBaseSceneNode::onTimer(u32 periodMs)
+{
+    if (isFocused())
+        focusedTimeMs += periodMs;
+    return true;
+}
+
+CSoundManager* GBaseSceneNode::findSoundManager()
+{
+    if (IGameServices* services = IGameServices::getInstance())
+        return services->getSoundManager();
+    return IDevice::Instance().soundManager;
+}
+
+void GBaseSceneNode::playCue(const char* cueName)
+{
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->playCue(CStringId(cueName), false, 0);
+}
+
+} // namespace quorvane

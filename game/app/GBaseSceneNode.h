@@ -1,0 +1,107 @@
+#pragma once
+// The base of every game screen but the running level: a scene that counts how
+// long it has had the focus since it was last entered (its focus timer runs in
+// the scene's own clock while the scene is current), gives buttons and list
+// items their click and hover sounds, logs what happened to its controls, and
+// may go back on Escape or Enter. Made by the node factory from scene
+// documents; the SceneManager's tree holds it. Main thread only.
+#include "engine/core/SceneNode.h"
+#include "engine/platform/CTimerCallback.h"
+
+namespace corvado {
+class CEventControlClick;
+class CEventControlClicked;
+class CEventListItemHovered;
+class CEventListItemPressed;
+class CEventMessageBoxResult;
+class CEventSceneTransitionEnd;
+class CEventSceneTransitionStart;
+class CEventTabSwitchEnd;
+class CEventTabSwitchStart;
+class CEventValueChanged;
+class CEventWindowDestroyed;
+class CEventWindowFocus;
+class CSoundManager;
+} // namespace corvado
+
+namespace quorvane {
+
+// The type ids of the game's screens and nodes.
+enum EGameNodeType : corvado::s32 {
+    EGT_BASE_SCENE = 1100,
+    EGT_LOGOS_SCENE = 1101,
+    EGT_INTRO_SCENE = 1102,
+    EGT_GAME_PLAY_SCENE = 1120,
+};
+
+class GBaseSceneNode : public corvado::TNodeClass<GBaseSceneNode, corvado::SceneNode, EGT_BASE_SCENE>,
+                       public corvado::CTimerCallback {
+public:
+    static const wchar_t* staticClassName() { return L"GBaseSceneNode"; }
+    // The focus timer's period.
+    static constexpr corvado::u32 focusTimerPeriodMs = 30;
+
+    GBaseSceneNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
+    // The focus timer leaves its clock before the scene part goes.
+    ~GBaseSceneNode() override;
+
+    // Nothing of its own is copied: the counters start afresh in a copy.
+    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+
+    // ControlNode's map plus the sixteen entries below, in the order 19, 16,
+    // 39, 38, 37, 42, 41, 56, 58, 48, 50, 52, 54, 59, 61, 63; each calls the
+    // virtual handler, so a screen overrides the handler, not the map.
+    static const corvado::CMessageMap& getMessageMap();
+    bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+
+    // Each logs at level 0 with the control's (or scene's) name as hint and
+    // answers false (not consumed) unless the comment says otherwise.
+    virtual bool onWindowDestroyed(corvado::CEventWindowDestroyed* msg);
+    virtual bool onWindowFocus(corvado::CEventWindowFocus* msg);
+    virtual bool onMessageBoxResult(corvado::CEventMessageBoxResult* msg);
+    // This scene being left: the focus timer leaves its clock.
+    virtual bool onTransitionStart(corvado::CEventSceneTransitionStart* msg);
+    // This scene entered: focusedTimeMs restarts at 0 and the focus timer
+    // moves into the scene's own clock.
+    virtual bool onTransitionEnd(corvado::CEventSceneTransitionEnd* msg);
+    virtual bool onTabSwitchStart(corvado::CEventTabSwitchStart* msg);
+    virtual bool onTabSwitchEnd(corvado::CEventTabSwitchEnd* msg);
+    // A ButtonNode plays "ButtonClick".
+    virtual bool onControlClick(corvado::CEventControlClick* msg);
+    // The button handler of every menu screen.
+    virtual bool onControlClicked(corvado::CEventControlClicked* msg);
+    // A ButtonNode plays "ButtonOver".
+    virtual bool onControlHoverOn(corvado::CEventControlHoverOn* msg);
+    virtual bool onControlHoverOff(corvado::CEventControlHoverOff* msg);
+    virtual bool onControlFocusOn(corvado::CEventControlFocusOn* msg);
+    virtual bool onControlFocusOff(corvado::CEventControlFocusOff* msg);
+    virtual bool onValueChanged(corvado::CEventValueChanged* msg);
+    // Plays "ButtonClick".
+    virtual bool onListItemPressed(corvado::CEventListItemPressed* msg);
+    // Plays "ButtonOver".
+    virtual bool onListItemHovered(corvado::CEventListItemHovered* msg);
+
+    // ControlNode's key handling first; then, with closeOnEscape, Escape (27)
+    // or Enter (13) goes back to the previous scene ("NavBackFrom" and
+    // "NavBackTo") and is consumed whatever the result.
+    bool onKeyUp(corvado::CEventKeyUp* msg) override;
+
+    // The focus timer's tick: focusedTimeMs grows by the period while the
+    // scene has the focus. Screens extend it with their own per-tick work.
+    // Always stays registered.
+    bool onTimer(corvado::u32 periodMs) override;
+
+    // Milliseconds the scene has been focused since it was last entered.
+    corvado::u32 focusedTimeMs;
+    // Escape or Enter released over the scene goes back.
+    bool closeOnEscape;
+
+protected:
+    // Plays the cue through the application's sound manager (the device's
+    // when no application is installed); nothing without one.
+    void playCue(const char* cueName);
+    // The sound manager cues play through; null when there is none.
+    static corvado::CSoundManager* findSoundManager();
+};
+
+} // namespace quorvane

@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the game screen tests: application services that a test
+// fills in and installs for its own run, and a sound manager whose cues
+// "ButtonClick" and "ButtonOver" play fake sounds that record every play.
+// The screens run in the widget tests' pumped SceneManager on a 10 ms clock.
+#include "engine/platform/CSoundManager.h"
+#include "engine/platform/SoundCue.h"
+#include "game/app/IGameServices.h"
+#include "tests/engine/platform/FakeSoundSupport.h"
+#include "tests/engine/widgets/ControlsTestSupport.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace quorvane {
+namespace testing {
+
+class FakeServices : public IGameServices {
+public:
+    FakeServices() { IGameServices::setInstance(this); }
+    ~FakeServices() override { IGameServices::setInstance(nullptr); }
+
+    corvado::CContentManager* getContentManager() override { return contentManager; }
+    corvado::CSoundManager* getSoundManager() override { return soundManager; }
+    corvado::CDictionary* getDictionary() override { return dictionary; }
+    corvado::IFileSystem* getFileSystem() override { return fileSystem; }
+    corvado::SceneManager* getLevelSceneManager() override { return levelSceneManager; }
+    GLogosList* getLogosList() override { return logos; }
+    GBuildingsConfiguration* getBuildingsConfiguration() override { return buildings; }
+    GUpgradesConfiguration* getUpgradesConfiguration() override { return upgrades; }
+    GLevelScores* getLevelScores() override { return levelScores; }
+    GComicsConfiguration* getComicsConfiguration() override { return comics; }
+    GResultsStore* getResultsStore() override { return results; }
+
+    corvado::CContentManager* contentManager = nullptr;
+    corvado::CSoundManager* soundManager = nullptr;
+    corvado::CDictionary* dictionary = nullptr;
+    corvado::IFileSystem* fileSystem = nullptr;
+    corvado::SceneManager* levelSceneManager = nullptr;
+    GLogosList* logos = nullptr;
+    GBuildingsConfiguration* buildings = nullptr;
+    GUpgradesConfiguration* upgrades = nullptr;
+    GLevelScores* levelScores = nullptr;
+    GComicsConfiguration* comics = nullptr;
+    GResultsStore* results = nullptr;
+};
+
+// A sound manager holding the two interface cues; every play is recorded by
+// the tag of its cue.
+class CueRecorder {
+public:
+    CueRecorder()
+    {
+        for (const char* name : {"ButtonClick", "ButtonOver"}) {
+            corvado::CSharedRef<corvado::SoundCue> cue(new corvado::SoundCue(corvado::CStringId(name)));
+            corvado::CSharedRef<corvado::fakes::FakeSound> sound(
+                new corvado::fakes::FakeSound(corvado::CContentKey(nullptr, name), name, record));
+            cue->addSound(sound.get());
+            manager->addCue(cue.get());
+        }
+    }
+    size_t plays(const char* name) const
+    {
+        return static_cast<size_t>(std::count(record->played.begin(), record->played.end(), std::string(name)));
+    }
+    size_t total() const { return record->played.size(); }
+
+    std::shared_ptr<corvado::fakes::SFakeSoundRecord> record{std::make_shared<corvado::fakes::SFakeSoundRecord>()};
+    corvado::CSharedRef<corvado::CSoundManager> manager{new corvado::CSoundManager()};
+};
+
+} // namespace testing
+} // namespace quorvane
