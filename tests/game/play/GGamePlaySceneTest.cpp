@@ -1,0 +1,45 @@
+#include "game/play/GGamePlayScene.h"
+
+#include "engine/core/CNodeFactory.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+using namespace corvado;
+
+// The application's tests stand a subclass in for the play scene.
+class FakePlayScene : public TNodeClass<FakePlayScene, GGamePlayScene, 1900> {
+public:
+    static const wchar_t* staticClassName() { return L"FakePlayScene"; }
+    FakePlayScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+};
+
+TEST(GGamePlayScene, IsAGameScreenOfType1120WithoutMusicUntilALevelIsSetUp)
+{
+    ASSERT_TRUE(CNodeFactory::Instance().registerNodeClass<GGamePlayScene>());
+    CSharedRef<BaseNode> made(CNodeFactory::Instance().createNode(L"GGamePlayScene", CContentKey()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(1120, made->getType());
+    for (s32 id : {1120, 1100, s32(ENT_SCENE_NODE), s32(ENT_CONTROL_NODE), s32(ENT_BASE_NODE)})
+        EXPECT_TRUE(made->isKindOf(id)) << id;
+    EXPECT_FALSE(made->isKindOf(1101));
+    EXPECT_EQ(core::stringw(L"GGamePlayScene"), core::stringw(made->getClassName()));
+    EXPECT_EQ(-1, nodeCast<GGamePlayScene>(made.get())->musicCueId.getId());
+}
+
+TEST(GGamePlayScene, SubclassesPassTheKindTestAndKeepTheirCue)
+{
+    CSharedRef<FakePlayScene> fake(new FakePlayScene(CContentKey(), nullptr, nullptr));
+    fake->musicCueId = CStringId("GameMusicSetting2");
+    GGamePlayScene* asPlay = nodeCast<GGamePlayScene>(static_cast<BaseNode*>(fake.get()));
+    ASSERT_EQ(fake.get(), asPlay);
+    EXPECT_EQ(CStringId("GameMusicSetting2"), asPlay->musicCueId);
+}
+
+} // namespace
+} // namespace quorvane
