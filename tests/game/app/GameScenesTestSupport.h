@@ -3,10 +3,14 @@
 // fills in and installs for its own run, and a sound manager whose cues
 // "ButtonClick" and "ButtonOver" play fake sounds that record every play.
 // The screens run in the widget tests' pumped SceneManager on a 10 ms clock.
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CSoundManager.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/platform/SoundCue.h"
 #include "game/app/IGameServices.h"
 #include "tests/engine/platform/FakeSoundSupport.h"
+#include "tests/engine/platform/TestFiles.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <algorithm>
@@ -68,6 +72,46 @@ public:
 
     std::shared_ptr<corvado::fakes::SFakeSoundRecord> record{std::make_shared<corvado::fakes::SFakeSoundRecord>()};
     corvado::CSharedRef<corvado::CSoundManager> manager{new corvado::CSoundManager()};
+};
+
+// The screen SceneManager of the widget tests, with a real content manager
+// over a temporary folder that is the working directory meanwhile, so the
+// screens' fixed paths ("scenes/IntroScene.qscn") lead into it.
+class ScreenFilesTest : public corvado::controls::ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        previousFolder = files->getWorkingDirectory();
+        ASSERT_TRUE(files->changeWorkingDirectoryTo(folder.path().c_str()));
+        services.contentManager = content.get();
+        services.fileSystem = files.get();
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        content->clearCache();
+        files->changeWorkingDirectoryTo(previousFolder);
+    }
+
+    void write(const std::string& relative, const std::string& text) { folder.write(relative, text); }
+
+    // The root of a document of the folder, loaded through the content manager.
+    template <class Node>
+    corvado::CSharedRef<Node> load(const char* path)
+    {
+        corvado::CSharedRef<corvado::BaseNode> root(content->getSceneNode(path, false));
+        return corvado::CSharedRef<Node>::share(corvado::nodeCast<Node>(root.get()));
+    }
+
+    corvado::testing::CTempFolder folder;
+    corvado::CSharedRef<corvado::IFileSystem> files{corvado::createFileSystem()};
+    corvado::CSharedRef<corvado::CContentProcessorsManager> processors{
+        new corvado::CContentProcessorsManager(nullptr, nullptr, files.get(), nullptr)};
+    corvado::CSharedRef<corvado::CContentManager> content{
+        new corvado::CContentManager(nullptr, files.get(), processors.get())};
+    corvado::core::stringc previousFolder;
+    FakeServices services;
 };
 
 } // namespace testing
