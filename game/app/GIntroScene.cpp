@@ -1,0 +1,267 @@
+#include "game/app/GIntroScene.h"
+
+#include "engine/core/CEventNode.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/AtlasTextureCollection.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CSoundPack.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/ParticleCollection.h"
+#include "game/app/GComicsConfiguration.h"
+#include "game/app/IGameServices.h"
+#include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GResultsStore.h"
+#include "game/model/GUpgradesConfiguration.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+const GIntroScene::SLoadingStep GIntroScene::loadingSteps[GIntroScene::stepCount] = {
+    {&GIntroScene::registerNodeClasses, 10.f},   {&GIntroScene::loadSounds, 20.f},
+    {&GIntroScene::loadBuildingsAtlas, 10.f},    {&GIntroScene::loadEnvironmentAtlases, 10.f},
+    {&GIntroScene::loadMiniGameAtlases, 10.f},   {&GIntroScene::loadMainMenuAtlas, 10.f},
+    {&GIntroScene::loadGameMenuAtlas, 10.f},     {&GIntroScene::loadMenuAtlases, 10.f},
+    {&GIntroScene::loadScreenCollections, 30.f}, {&GIntroScene::loadLevelCollections, 30.f},
+    {&GIntroScene::loadConfigurations, 5.f},     {&GIntroScene::loadComicsConfiguration, 5.f},
+};
+
+const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
+{
+    // Each game screen and node class adds its row here, in registration
+    // order, as it joins the game: nodeClassRow<GMainMenuScene>(), ...
+    static const std::vector<GNodeClassRow> rows = {};
+    return rows;
+}
+
+GIntroScene::GIntroScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), shownProgress(0.f), targetProgress(0.f), totalWeight(0.f), stepIndex(0),
+      stepAccumulatorMs(0)
+{
+}
+
+GIntroScene::~GIntroScene() = default;
+
+void GIntroScene::onLoaded()
+{
+    GBaseSceneNode::onLoaded();
+    const BaseNode* scene = findChild(CStringId("Scene"), 1);
+    progressBg = CSharedRef<BaseNode>::share(scene ? scene->findChild(CStringId("ProgressBg"), 1) : nullptr);
+    progressBar = CSharedRef<BaseNode>::share(scene ? scene->findChild(CStringId("Progress"), 1) : nullptr);
+    totalWeight = 0.f;
+    for (const SLoadingStep& step : loadingSteps)
+        totalWeight += step.weight;
+}
+
+bool GIntroScene::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    GBaseSceneNode::onTransitionStart(msg);
+    return msg->to == this;
+}
+
+bool GIntroScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
+{
+    GBaseSceneNode::onTransitionEnd(msg);
+    if (msg->to != this)
+        return false;
+    stepAccumulatorMs = 0;
+    return true;
+}
+
+bool GIntroScene::onTimer(u32 periodMs)
+{
+    GBaseSceneNode::onTimer(periodMs);
+    stepAccumulatorMs += periodMs;
+    if (stepAccumulatorMs > stepIntervalMs) {
+        stepAccumulatorMs = 0;
+        if (stepIndex < stepCount) {
+            const SLoadingStep& step = loadingSteps[stepIndex];
+            (this->*step.run)();
+            targetProgress += step.weight;
+            ++stepIndex;
+        } else if (shownProgress == targetProgress) {
+            if (gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
+                setManager(nullptr);
+                return true;
+            }
+        }
+    }
+    updateProgressBar();
+    return true;
+}
+
+void GIntroScene::updateProgressBar()
+{
+    if (totalWeight == 0.f || shownProgress == targetProgress)
+        return;
+    shownProgress += totalWeight / barTicks;
+    if (shownProgress > targetProgress)
+        shownProgress = targetProgress;
+    if (!progressBg || !progressBar)
+        return;
+    core::vector3df size = progressBg->getBounds();
+    size.X *= shownProgress / totalWeight;
+    progressBar->setBounds(size);
+    progressBar->updateAbsoluteTransform();
+}
+
+// ---- Steps ------------------------------------------------------------------
+
+void GIntroScene::registerNodeClasses()
+{
+    CNodeFactory& factory = CNodeFactory::Instance();
+    for (const GNodeClassRow& row : getNodeClassRows())
+        factory.registerNodeCreator(row.className, row.creator);
+}
+
+void GIntroScene::loadSounds()
+{
+    CSharedRef<IContent> pack = fetch(kSoundPackContentType, "sounds/SoundPack.xml");
+    if (!pack || pack->getContentType() != kSoundPackContentType)
+        return;
+    CSoundManager* sounds = findSoundManager();
+    if (sounds)
+        static_cast<CSoundPack*>(pack.get())->registerCues(sounds);
+}
+
+void GIntroScene::loadBuildingsAtlas()
+{
+    holdAtlases({"atlases/Buildings.xml"});
+}
+
+void GIntroScene::loadEnvironmentAtlases()
+{
+    holdAtlases({"atlases/Env1.xml", "atlases/Env2.xml"});
+}
+
+void GIntroScene::loadMiniGameAtlases()
+{
+    holdAtlases({"atlases/Minigame1.xml", "atlases/Minigame2.xml", "atlases/Minigame3.xml", "atlases/Minigame4.xml"});
+}
+
+void GIntroScene::loadMainMenuAtlas()
+{
+    holdAtlases({"atlases/MainMenu.xml"});
+}
+
+void GIntroScene::loadGameMenuAtlas()
+{
+    holdAtlases({"atlases/GameMenu.xml"});
+}
+
+void GIntroScene::loadMenuAtlases()
+{
+    holdAtlases({"atlases/ObjMenu.xml", "atlases/ShopMenu.xml", "atlases/MapMenu.xml"});
+}
+
+void GIntroScene::loadScreenCollections()
+{
+    if (CSharedRef<IContent> particles = fetch(particleCollectionContentType, "scenes/ParticleCollection.xml"))
+        heldParticleCollections.push_back(particles);
+    CSharedRef<TemplateCollectionNode> templates = fetchTemplates("scenes/TemplateCollection.qscn");
+    if (templates && getSceneManager())
+        getSceneManager()->setTemplateCollection(templates.get());
+}
+
+void GIntroScene::loadLevelCollections()
+{
+    if (CSharedRef<IContent> particles =
+            fetch(particleCollectionContentType, "levels/common/ParticleCollection.xml"))
+        heldParticleCollections.push_back(particles);
+    CSharedRef<TemplateCollectionNode> templates = fetchTemplates("levels/common/TemplateCollection.qscn");
+    if (!templates)
+        return;
+    IGameServices* services = IGameServices::getInstance();
+    if (SceneManager* level = services ? services->getLevelSceneManager() : nullptr)
+        level->setTemplateCollection(templates.get());
+    static const char* const fireworks[] = {
+        "levels/common/Fireworks/1/f.qscn",
+        "levels/common/Fireworks/2/f.qscn",
+        "levels/common/Fireworks/3/f.qscn",
+        "levels/common/Fireworks/4/f.qscn",
+    };
+    CContentManager* content = findContentManager();
+    if (!content)
+        return;
+    for (const char* path : fireworks) {
+        CSharedRef<BaseNode> firework(content->getSceneNode(path, true));
+        if (firework)
+            templates->addTemplate(firework.get());
+    }
+}
+
+void GIntroScene::loadConfigurations()
+{
+    IGameServices* services = IGameServices::getInstance();
+    if (!services)
+        return;
+    readConfiguration(services->getBuildingsConfiguration(), "levels/common/BuildingsConfiguration.xml");
+    readConfiguration(services->getUpgradesConfiguration(), "levels/common/UpgradesConfiguration.xml");
+    readConfiguration(services->getLevelScores(), "levels/common/LevelScores.xml");
+}
+
+void GIntroScene::loadComicsConfiguration()
+{
+    IGameServices* services = IGameServices::getInstance();
+    if (!services)
+        return;
+    readConfiguration(services->getComicsConfiguration(), "scenes/ComicsConfiguration.xml");
+    if (GResultsStore* results = services->getResultsStore())
+        results->load();
+}
+
+// ---- Helpers -----------------------------------------------------------------
+
+CContentManager* GIntroScene::findContentManager() const
+{
+    if (IGameServices* services = IGameServices::getInstance()) {
+        if (CContentManager* content = services->getContentManager())
+            return content;
+    }
+    return getContentKey().manager;
+}
+
+CSharedRef<IContent> GIntroScene::fetch(u32 type, const char* path) const
+{
+    CContentManager* content = findContentManager();
+    return CSharedRef<IContent>(content ? content->getContentByPath(type, path, true) : nullptr);
+}
+
+void GIntroScene::holdAtlases(std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths) {
+        if (CSharedRef<IContent> atlas = fetch(atlasTextureCollectionContentType, path))
+            heldAtlases.push_back(atlas);
+    }
+}
+
+CSharedRef<TemplateCollectionNode> GIntroScene::fetchTemplates(const char* path) const
+{
+    CContentManager* content = findContentManager();
+    CSharedRef<BaseNode> root(content ? content->getSceneNode(path, true) : nullptr);
+    return CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(root.get()));
+}
+
+template <class Target>
+void GIntroScene::readConfiguration(Target* target, const char* path) const
+{
+    if (!target)
+        return;
+    IGameServices* services = IGameServices::getInstance();
+    IFileSystem* files = services ? services->getFileSystem() : nullptr;
+    if (!files) {
+        CContentManager* content = findContentManager();
+        files = content ? content->getFileSystem() : nullptr;
+    }
+    if (!files)
+        return;
+    CSharedRef<IXMLReader> reader(files->createXMLReader(core::stringc(path)));
+    if (reader)
+        target->load(reader.get());
+}
+
+} // namespace quorvane
