@@ -334,7 +334,7 @@ void TextNode::breakLines()
     // Only texts with a '%' have anything for the dictionary: others do not
     // need the device at all.
     displayText = text;
-    if (text.findFirst(L'%') >= 0) {
+    if (dictionarySubstitution && text.findFirst(L'%') >= 0) {
         if (CDictionary* dictionary = IDevice::Instance().dictionary.get())
             displayText = dictionary->substitute(text);
     }

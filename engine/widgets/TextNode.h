@@ -71,6 +71,14 @@ public:
     s32 getTextVAlign() const { return vAlign; }
     void setWordWrap(bool on);
     bool getWordWrap() const { return wordWrap; }
+    // Whether "%key%" references go through the dictionary (on at first). An
+    // edit field turns it off: what the player types is shown as typed.
+    void setDictionarySubstitution(bool on)
+    {
+        dictionarySubstitution = on;
+        layOut();
+    }
+    bool getDictionarySubstitution() const { return dictionarySubstitution; }
 
     // ---- Layout -------------------------------------------------------------
 
@@ -173,6 +181,7 @@ private:
     s32 hAlign;
     s32 vAlign;
     bool wordWrap;
+    bool dictionarySubstitution = true;
     core::stringw text;
 
     core::stringw displayText;
