@@ -168,6 +168,18 @@ TEST_F(GLogosSceneTest, ClickEndsOnlySkippableLogosAndNeverReachesTheChildren)
     EXPECT_TRUE(probe.saw(EET_LEFT_BUTTON_UP)) << "other input still goes down";
 }
 
+TEST_F(GLogosSceneTest, ClickInTheFinalPauseEndsItWhenTheLastLogoWasSkippableAndNotSkipped)
+{
+    write(GLogosScene::introPath, node("SceneNode", "Intro"));
+    addLogo("a.png", 0, true);
+    enter();
+    tick();
+    ASSERT_TRUE(scene->logosDone);
+    pressLeftButton();
+    tick();
+    EXPECT_EQ(CStringId("Intro"), manager->getCurrentScene()->getName());
+}
+
 TEST_F(GLogosSceneTest, EmptyListPausesOneSecondThenOpensTheIntro)
 {
     write(GLogosScene::introPath, node("SceneNode", "Intro"));
