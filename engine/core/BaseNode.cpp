@@ -356,7 +356,8 @@ void BaseNode::attachToScene(SceneManager* manager, SceneNode* newScene)
     scene = newScene;
     if (newScene && !defaultState.isEmpty())
         enterDefaultState();
-    if (children.empty())
+    // A SceneManager hung into a scene links its own scenes to itself.
+    if (children.empty() || isKindOf(ENT_SCENE_MANAGER))
         return;
     // Entering a state runs handlers, which may change the list.
     const CRefSnapshot<BaseNode> held(children);

@@ -137,7 +137,8 @@ public:
     // Nothing changes when newParent is this node or one of its descendants.
     void setParent(BaseNode* newParent);
     // Stores both links and enters the DefaultState when scene is set; then the
-    // same for every child, in order.
+    // same for every child, in order. A SceneManager keeps its own children's
+    // links: they belong to its scenes.
     void attachToScene(SceneManager* manager, SceneNode* newScene);
 
     BaseNode* getParent() const { return parent; }

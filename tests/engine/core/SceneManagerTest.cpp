@@ -248,6 +248,25 @@ TEST_F(SceneManagerTest, SetSceneWithTheCurrentSceneChangesNothing)
     EXPECT_TRUE(a->isFocused());
 }
 
+TEST_F(SceneManagerTest, AManagerHungIntoASceneKeepsItsOwnScenes)
+{
+    SceneRef outer = shown("Outer");
+    CSharedRef<SceneManager> inner(device->createSceneManager());
+    SceneRef play = makeScene("Play");
+    ASSERT_TRUE(inner->setScene(play.get()));
+
+    ASSERT_TRUE(outer->addChild(inner.get()));
+    EXPECT_EQ(manager.get(), inner->getSceneManager());
+    EXPECT_EQ(outer.get(), inner->getScene());
+    EXPECT_EQ(inner.get(), play->getSceneManager());
+    EXPECT_EQ(play.get(), play->getScene());
+
+    ASSERT_TRUE(outer->removeChild(inner.get()));
+    EXPECT_EQ(inner.get(), play->getSceneManager());
+    EXPECT_EQ(play.get(), play->getScene());
+    inner->setScene(nullptr);
+}
+
 TEST_F(SceneManagerTest, SetSceneRemovesTheOldScenesAfterTheNextDelivery)
 {
     SceneRef a = makeScene("A", 30);
