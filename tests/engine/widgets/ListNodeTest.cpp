@@ -291,6 +291,33 @@ TEST_F(ListNodeTest, KeysMoveTheSelectionByOrientation)
     EXPECT_FALSE(pressKey(list, 39)); // no step in a column
 }
 
+TEST_F(ListNodeTest, FocusFollowsTheSelectionAndLeavesElementsThatGo)
+{
+    ListNode* list = showColumn(10, false);
+    ASSERT_NE(nullptr, list);
+    list->setFocused(true);
+    const CSharedRef<BaseNode> first = CSharedRef<BaseNode>::share(list->getElement(0));
+    ControlNode* element = nodeCast<ControlNode>(first.get());
+    ASSERT_NE(nullptr, element);
+    EXPECT_TRUE(element->isFocused());
+    EXPECT_EQ(element, list->getFocusedChild());
+
+    // Selected out of view without scrolling: the element gives the focus up.
+    list->setSelectedItem(8, false);
+    EXPECT_FALSE(element->isFocused());
+    list->setSelectedItem(1, false);
+    ControlNode* second = nodeCast<ControlNode>(list->getElement(1));
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(second->isFocused());
+
+    // A relayout frees the elements: the focused one lets go first.
+    const CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(second);
+    list->setOrientation(0);
+    EXPECT_FALSE(second->isFocused());
+    EXPECT_EQ(nullptr, second->getParent());
+    EXPECT_NE(second, list->getFocusedChild());
+}
+
 TEST_F(ListNodeTest, SetItemCountKeepsTheSelectionInRangeAndReportsIt)
 {
     ListNode* list = showColumn(10, false);
