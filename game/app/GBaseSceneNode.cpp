@@ -9,6 +9,7 @@
 #include "engine/platform/CSoundManager.h"
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/IDevice.h"
+#include "engine/widgets/ListNode.h"
 #include "game/app/IGameServices.h"
 
 #include <string>
@@ -172,14 +173,14 @@ bool GBaseSceneNode::onValueChanged(CEventValueChanged* msg)
 
 bool GBaseSceneNode::onListItemPressed(CEventListItemPressed* msg)
 {
-    logEvent("List item was pressed", core::stringc());
+    logEvent("List item was pressed", nameOf(msg->list));
     playCue("ButtonClick");
     return false;
 }
 
 bool GBaseSceneNode::onListItemHovered(CEventListItemHovered* msg)
 {
-    logEvent("List item was hovered", core::stringc());
+    logEvent("List item was hovered", nameOf(msg->list));
     playCue("ButtonOver");
     return false;
 }

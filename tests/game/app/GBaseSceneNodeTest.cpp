@@ -1,5 +1,6 @@
 #include "GameScenesTestSupport.h"
 
+#include "engine/widgets/ListNode.h"
 #include "game/app/GBaseSceneNode.h"
 
 namespace quorvane {
@@ -185,10 +186,20 @@ TEST_F(GBaseSceneNodeTest, ControlMessagesAreLoggedWithTheControlsNameAndNotCons
     EXPECT_FALSE(screen->handleMessage(clicked.get()));
     CSharedRef<CEventMessageBoxResult> result(new CEventMessageBoxResult(2));
     EXPECT_FALSE(screen->handleMessage(result.get()));
+    CSharedRef<ListNode> list(new ListNode(CContentKey(), nullptr, nullptr));
+    list->setName(CStringId("Players"));
+    CSharedRef<CEventListItemPressed> pressed(new CEventListItemPressed(list.get(), 1));
+    EXPECT_FALSE(screen->handleMessage(pressed.get()));
+    CSharedRef<CEventListItemHovered> hovered(new CEventListItemHovered(list.get(), 1));
+    EXPECT_FALSE(screen->handleMessage(hovered.get()));
     CEngineLog::Instance().setSink(CEngineLog::Sink());
-    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(4u, lines.size());
     EXPECT_EQ(std::make_pair(std::string("Node was pressed"), std::string("Play")), lines[0]);
     EXPECT_EQ(std::make_pair(std::string("Message box result"), std::string("2")), lines[1]);
+    EXPECT_EQ(std::make_pair(std::string("List item was pressed"), std::string("Players")), lines[2]);
+    EXPECT_EQ(std::make_pair(std::string("List item was hovered"), std::string("Players")), lines[3]);
+    EXPECT_EQ(1u, sounds.plays("ButtonClick")) << "list items sound";
+    EXPECT_EQ(1u, sounds.plays("ButtonOver"));
 }
 
 } // namespace
