@@ -1,5 +1,6 @@
 #include "engine/widgets/ListNode.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
@@ -26,6 +27,9 @@ constexpr u32 keyUp = 38;
 constexpr u32 keyRight = 39;
 constexpr u32 keyDown = 40;
 
+// Elements along one axis of the grid at most.
+constexpr s32 maxElementsPerAxis = 64;
+
 ListNode& asList(IPropertyTableOwner& owner)
 {
     return static_cast<ListNode&>(static_cast<BaseNode&>(owner));
@@ -49,8 +53,12 @@ s32 fitCount(f32 whole, f32 part)
     const f32 count = std::trunc(whole / length);
     if (!std::isfinite(count) || count < 1.f)
         return 1;
-    // Capped: a tiny element in a huge list must not make millions of nodes.
-    return count > 1024.f ? 1024 : static_cast<s32>(count);
+    // Capped: a tiny element in a big list must not make millions of nodes.
+    if (count > static_cast<f32>(maxElementsPerAxis)) {
+        CEngineLog::Instance().log("List element grid capped", "ListNode", 1);
+        return maxElementsPerAxis;
+    }
+    return static_cast<s32>(count);
 }
 
 } // namespace

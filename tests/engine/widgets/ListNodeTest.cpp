@@ -133,6 +133,13 @@ TEST_F(ListNodeTest, ElementTemplateWithoutBoundsCountsAsOneUnit)
     ASSERT_NE(nullptr, list->getElementTemplate());
     EXPECT_EQ(3, list->getColumns());
     EXPECT_EQ(2, list->getRows());
+
+    // A wide list of such elements stops at a bounded grid.
+    list->setBounds(core::vector3df(100000, 3, 0));
+    list->setOrientation(3);
+    EXPECT_EQ(64, list->getColumns());
+    EXPECT_EQ(3, list->getRows());
+    EXPECT_EQ(192u, list->getElementCount());
 }
 
 TEST_F(ListNodeTest, CircularListWrapsItsShownItemsOnlyWhenThereAreMoreThanElements)
