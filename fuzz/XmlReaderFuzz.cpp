@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             checksum += name.size() + reader->getAttributeValue(i).size();
             checksum += reader->getAttributeValue(name).size();
             checksum += static_cast<size_t>(reader->getAttributeValueAsInt(i, 7));
-            checksum += static_cast<size_t>(reader->getAttributeValueAsFloat(name, 1.f));
+            // Any float may come back (inf for "1e999"): it is only compared.
+            checksum += reader->getAttributeValueAsFloat(name, 1.f) > 0.f;
         }
         checksum += reader->getAttributeValue(core::stringw(L"Name")).size();
     }
