@@ -4,6 +4,22 @@
 #include "engine/core/SetProps.h"
 #include "engine/core/SetStates.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/ControlNode.h"
+#include "engine/core/SceneNode.h"
+#include "engine/widgets/BackButtonNode.h"
+#include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/CheckBoxNode.h"
+#include "engine/widgets/EditNode.h"
+#include "engine/widgets/ListNode.h"
+#include "engine/widgets/NineGridSpriteNode.h"
+#include "engine/widgets/ParticleSystemNode.h"
+#include "engine/widgets/ProgressBarNode.h"
+#include "engine/widgets/SliderNode.h"
+#include "engine/widgets/SoundNode.h"
+#include "engine/widgets/SpawnerNode.h"
+#include "engine/widgets/SpriteNode.h"
+#include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
 
 namespace corvado {
 
@@ -11,14 +27,25 @@ CNodeFactory::CNodeFactory()
 {
     // Published first: a registration may reach Instance().
     CSingleton<CNodeFactory>::publish(this);
-    // The engine's classes, each added here as it arrives, in this order:
-    // BaseNode, TemplateCollectionNode, SpriteNode, NineGridSpriteNode,
-    // TextNode, ControlNode, ButtonNode, BackButtonNode, CheckBoxNode,
-    // EditNode, ListNode, SliderNode, ProgressBarNode, SceneNode, TabSceneNode,
-    // ParticleSystemNode, SoundNode, SpawnerNode; then the animators KeyFrame,
-    // SetProps and SetStates.
+    // The engine's node classes, then its animators.
     registerNodeClass<BaseNode>();
     registerNodeClass<TemplateCollectionNode>();
+    registerNodeClass<SpriteNode>();
+    registerNodeClass<NineGridSpriteNode>();
+    registerNodeClass<TextNode>();
+    registerNodeClass<ControlNode>();
+    registerNodeClass<ButtonNode>();
+    registerNodeClass<BackButtonNode>();
+    registerNodeClass<CheckBoxNode>();
+    registerNodeClass<EditNode>();
+    registerNodeClass<ListNode>();
+    registerNodeClass<SliderNode>();
+    registerNodeClass<ProgressBarNode>();
+    registerNodeClass<SceneNode>();
+    registerNodeClass<TabSceneNode>();
+    registerNodeClass<ParticleSystemNode>();
+    registerNodeClass<SoundNode>();
+    registerNodeClass<SpawnerNode>();
     registerAnimatorCreator(KeyFrame::staticClassName(), []() -> Base* { return new KeyFrame(); });
     registerAnimatorCreator(SetProps::staticClassName(), []() -> Base* { return new SetProps(); });
     registerAnimatorCreator(SetStates::staticClassName(), []() -> Base* { return new SetStates(); });

@@ -17,6 +17,7 @@
 #include "engine/platform/CVideoModeList.h"
 #include "engine/platform/IAudioDriver.h"
 #include "engine/platform/IFileSystem.h"
+#include "engine/widgets/MessageBoxNode.h"
 
 #include <cstring>
 #include <utility>
@@ -114,6 +115,8 @@ SceneManager* CIrrDeviceStub::createSceneManager()
 {
     SceneManager* manager = new SceneManager(CContentKey(), nullptr, nullptr);
     manager->setDevice(this);
+    CSharedRef<CMessageBoxBuilder> boxes(new CMessageBoxBuilder);
+    manager->setMessageBoxBuilder(boxes.get());
     return manager;
 }
 

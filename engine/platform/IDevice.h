@@ -65,7 +65,8 @@ public:
     virtual CContentManager* createContentManager() = 0;
     virtual CTimersManager* createTimersManager() = 0;
     // A root scene manager (no content manager, no name, no parent) whose
-    // scenes take their clocks from this device.
+    // scenes take their clocks from this device and whose message boxes are
+    // the engine's message-box widget.
     virtual SceneManager* createSceneManager() = 0;
     // Lent; null while there is no window.
     virtual ICursorControl* getCursorControl() = 0;
