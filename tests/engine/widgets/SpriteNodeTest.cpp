@@ -8,7 +8,9 @@
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CQuadBatch.h"
 #include "engine/platform/IFileSystem.h"
+#include "engine/platform/BitmapFont.h"
 #include "engine/widgets/NineGridSpriteNode.h"
+#include "engine/widgets/TextNode.h"
 #include "tests/support/XvfbServer.h"
 
 #include <GL/gl.h>
@@ -425,7 +427,7 @@ TEST_F(SpriteNodeTest, LoadsFromASceneDocumentThroughTheFactory)
 }
 
 
-// Integration: a sprite and a nine-grid panel drawn by a real OpenGL driver on
+// Integration: a sprite, a nine-grid panel and a line of text drawn by a real OpenGL driver on
 // a private Xvfb, read back with glReadPixels before the buffers are swapped.
 class SpriteNodeUnderXvfb : public ::testing::Test {
 protected:
@@ -500,7 +502,7 @@ protected:
     video::IVideoDriver* driver = nullptr;
 };
 
-TEST_F(SpriteNodeUnderXvfb, ASpriteAndANineGridPanelShowWhereTheyShould)
+TEST_F(SpriteNodeUnderXvfb, ASpriteANineGridPanelAndALineOfTextShowWhereTheyShould)
 {
     // Opaque red on the left half, transparent on the right.
     CSharedRef<AtlasTexture> halves = makePicture("halves", 16, [](u32 x, u32) {
@@ -525,16 +527,39 @@ TEST_F(SpriteNodeUnderXvfb, ASpriteAndANineGridPanelShowWhereTheyShould)
     panel->setTopLeftDelta(core::vector2df(3.f, 3.f));
     panel->setBottomRightDelta(core::vector2df(3.f, 3.f));
     panel->setAtlasTexture(framed.get());
+    // A font whose letters are 8x8 white squares advancing 10 units.
+    CSharedRef<AtlasTexture> glyphPage = makePicture("glyphs", 16, [](u32, u32) {
+        return video::SColor(255, 255, 255, 255);
+    });
+    CSharedRef<BitmapFont> font(new BitmapFont(CContentKey(nullptr, "squares.qfnt")));
+    SFontTables tables;
+    tables.addPage(glyphPage.get());
+    for (wchar_t ch = L'a'; ch <= L'z'; ++ch) {
+        Glyph glyph;
+        glyph.rect = core::rectf(0, 0, 8, 8);
+        glyph.before.set(1, 0);
+        glyph.after.set(1, 0);
+        tables.addGlyph(ch, glyph);
+    }
+    font->setTables(tables);
+    CSharedRef<TextNode> text(new TextNode(CContentKey(), nullptr, nullptr));
+    text->setPosition(core::vector3df(20.f, 90.f, 0.f));
+    text->setBounds(core::vector3df(200.f, 20.f, 0.f));
+    text->setFont(font.get());
+    text->setText(L"abc");
+
     RenderList list;
     sprite->registerForRender(&list);
     panel->registerForRender(&list);
-    ASSERT_EQ(2u, list.size());
+    text->registerForRender(&list);
+    ASSERT_EQ(3u, list.size());
 
     CQuadBatch batch(driver);
     ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 100)));
     batch.begin();
     sprite->renderWith(&batch);
     panel->renderWith(&batch);
+    text->renderWith(&batch, nullptr);
     batch.end();
     glFinish();
 
@@ -547,6 +572,12 @@ TEST_F(SpriteNodeUnderXvfb, ASpriteAndANineGridPanelShowWhereTheyShould)
     expectPixel(170, 50, 0, 255, 0); // the stretched middle
     expectPixel(126, 50, 0, 255, 0); // just inside the left column
     expectPixel(230, 50, 0, 0, 100); // right of the panel
+    expectPixel(25, 94, 255, 255, 255); // the text's first letter
+    expectPixel(30, 94, 0, 0, 100);     // the room between two letters
+    expectPixel(35, 94, 255, 255, 255); // the second letter
+    expectPixel(45, 94, 255, 255, 255); // the third
+    expectPixel(55, 94, 0, 0, 100);     // after the text
+    expectPixel(25, 101, 0, 0, 100);    // below the line's letters
     driver->endScene();
 
     // The sprite's hit test reads the driver's texture.
