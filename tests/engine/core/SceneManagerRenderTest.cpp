@@ -5,23 +5,18 @@
 
 #include "engine/platform/C2DMaterials.h"
 #include "engine/platform/CQuadBatch.h"
+#include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace corvado;
 using namespace corvado::fakes;
 
 namespace {
-
-class QuietReceiver : public irr::IEventReceiver {
-public:
-    bool OnEvent(const irr::SEvent& event) override { return event.EventType == irr::EET_LOG_TEXT_EVENT; }
-};
 
 // A flat rectangle of its Bounds in one colour, drawn through its manager's batch.
 class QuadNode : public TNodeClass<QuadNode, BaseNode, ENT_GAME + 65> {
@@ -66,19 +61,8 @@ protected:
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(server.start()) << server.error();
-        // Mesa's software driver keeps memory in its statics; kept loaded, it
-        // stays reachable for LeakSanitizer.
-        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
-                break;
-        irr::SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OPENGL;
-        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
-        parameters.Bits = 24;
-        parameters.EventReceiver = &quiet;
-        irrDevice = irr::createDeviceEx(parameters);
+        irrDevice = test::createOpenGLTestDevice(WIDTH, HEIGHT);
         ASSERT_NE(nullptr, irrDevice) << "no OpenGL device on " << server.displayName();
-        irrDevice->run();
         driver = irrDevice->getVideoDriver();
         batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
         manager->setQuadBatch(batch.get());
@@ -114,7 +98,6 @@ protected:
     }
 
     test::XvfbServer server;
-    QuietReceiver quiet;
     irr::IrrlichtDevice* irrDevice = nullptr;
     video::IVideoDriver* driver = nullptr;
     CSharedRef<CQuadBatch> batch;

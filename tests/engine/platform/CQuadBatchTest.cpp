@@ -3,12 +3,12 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/C2DMeshBuffer.h"
 #include "tests/engine/platform/TestFiles.h"
+#include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -339,20 +339,8 @@ protected:
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(server.start()) << server.error();
-        // Mesa's software driver keeps a little memory in its own statics;
-        // unloaded with the device, that memory would look leaked to
-        // LeakSanitizer. Kept loaded, it stays reachable. Harmless elsewhere.
-        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
-                break;
-        irr::SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OPENGL;
-        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
-        parameters.Bits = 24;
-        parameters.EventReceiver = &quiet;
-        device = irr::createDeviceEx(parameters);
+        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
         ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
-        device->run();
         driver = device->getVideoDriver();
     }
     void TearDown() override
@@ -380,7 +368,6 @@ protected:
     }
 
     test::XvfbServer server;
-    CQuietReceiver quiet;
     irr::IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
 };

@@ -11,10 +11,10 @@
 #include "engine/platform/BitmapFont.h"
 #include "engine/widgets/NineGridSpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <irrlicht/irrlicht.h>
 
 #include <cmath>
@@ -434,29 +434,13 @@ protected:
     static constexpr u32 WIDTH = 256;
     static constexpr u32 HEIGHT = 128;
 
-    class CQuietReceiver : public irr::IEventReceiver {
-    public:
-        bool OnEvent(const irr::SEvent& event) override { return event.EventType == irr::EET_LOG_TEXT_EVENT; }
-    };
-
     void SetUp() override
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(server.start()) << server.error();
-        // Mesa's software driver keeps memory in its statics; kept loaded, it
-        // stays reachable for LeakSanitizer.
-        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
-                break;
-        irr::SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OPENGL;
-        parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
-        parameters.Bits = 24;
-        parameters.EventReceiver = &quiet;
-        device = irr::createDeviceEx(parameters);
+        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
         ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
-        device->run();
         driver = device->getVideoDriver();
     }
     void TearDown() override
@@ -497,7 +481,6 @@ protected:
     }
 
     test::XvfbServer server;
-    CQuietReceiver quiet;
     irr::IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
 };
