@@ -12,7 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <png.h>
+#include "PngWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,28 +125,6 @@ int packGlyphs(std::vector<SGlyph>& glyphs, int pageWidth)
     return height;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = 0; row < height; ++row)
-            png_write_row(png, &rgba[static_cast<size_t>(row) * width * 4]);
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
-}
-
 // The character as an XML attribute value, UTF-8 with the five entities.
 std::string xmlChar(unsigned ch)
 {
@@ -246,7 +224,7 @@ int main(int argc, char** argv)
                     g.coverage[static_cast<size_t>(row) * g.width + col];
 
     const std::string pngPath = options.out + ".png";
-    if (!writePng(pngPath, options.pageWidth, pageHeight, rgba)) {
+    if (!tools::writeRgbaPng(pngPath, options.pageWidth, pageHeight, rgba.data())) {
         std::fprintf(stderr, "qfontmake: cannot write %s\n", pngPath.c_str());
         return 1;
     }

@@ -15,7 +15,7 @@
 //   fill C                  vgradient C1 C2            hgradient C1 C2
 //   rect X Y W H C          border WIDTH C             round RADIUS
 //   circle CX CY R C        ring CX CY R WIDTH C       checker SIZE C1 C2
-#include <png.h>
+#include "PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,24 +177,9 @@ bool draw(SCanvas& canvas, const std::string& op, std::istringstream& args)
 
 bool writePng(const std::string& path, const SCanvas& canvas)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = 0; row < canvas.height; ++row)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(&canvas.pixels[static_cast<size_t>(row) * canvas.width]));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
+    static_assert(sizeof(SColor) == 4, "pixels are packed RGBA");
+    return tools::writeRgbaPng(path, canvas.width, canvas.height,
+                               reinterpret_cast<const unsigned char*>(canvas.pixels.data()));
 }
 
 std::string relativeTo(const std::string& from, const std::string& path)
