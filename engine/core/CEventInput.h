@@ -6,6 +6,18 @@
 
 namespace corvado {
 
+// The key codes (CEventKeyboard::key) that engine and game handle by name.
+constexpr u32 keyBackspace = 8;
+constexpr u32 keyEnter = 13;
+constexpr u32 keyEscape = 27;
+constexpr u32 keyEnd = 35;
+constexpr u32 keyHome = 36;
+constexpr u32 keyLeft = 37;
+constexpr u32 keyUp = 38;
+constexpr u32 keyRight = 39;
+constexpr u32 keyDown = 40;
+constexpr u32 keyDelete = 46;
+
 // Family bases: never created alone. The input base leaves the category to the
 // keyboard and mouse bases.
 class CEventInput : public TEventClass<CEventInput, CEvent, EET_INPUT> {

@@ -18,12 +18,6 @@ namespace corvado {
 
 namespace {
 
-// Virtual-key codes of the arrow keys.
-constexpr u32 keyLeft = 37;
-constexpr u32 keyUp = 38;
-constexpr u32 keyRight = 39;
-constexpr u32 keyDown = 40;
-
 ControlNode& asControl(IPropertyTableOwner& owner)
 {
     return static_cast<ControlNode&>(owner);

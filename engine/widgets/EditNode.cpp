@@ -17,16 +17,6 @@ namespace corvado {
 
 namespace {
 
-constexpr u32 keyBackspace = 8;
-constexpr u32 keyEnter = 13;
-constexpr u32 keyEnd = 35;
-constexpr u32 keyHome = 36;
-constexpr u32 keyLeft = 37;
-constexpr u32 keyUp = 38;
-constexpr u32 keyRight = 39;
-constexpr u32 keyDown = 40;
-constexpr u32 keyDelete = 46;
-
 EditNode& asEdit(IPropertyTableOwner& owner)
 {
     return static_cast<EditNode&>(static_cast<BaseNode&>(owner));

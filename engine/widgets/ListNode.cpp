@@ -22,11 +22,6 @@ namespace corvado {
 
 namespace {
 
-constexpr u32 keyLeft = 37;
-constexpr u32 keyUp = 38;
-constexpr u32 keyRight = 39;
-constexpr u32 keyDown = 40;
-
 // Elements along one axis of the grid at most.
 constexpr s32 maxElementsPerAxis = 64;
 

@@ -14,13 +14,6 @@ namespace corvado {
 
 namespace {
 
-constexpr u32 keyEnd = 35;
-constexpr u32 keyHome = 36;
-constexpr u32 keyLeft = 37;
-constexpr u32 keyUp = 38;
-constexpr u32 keyRight = 39;
-constexpr u32 keyDown = 40;
-
 // The smallest length of a scroll thumb, so that a long list keeps a grip.
 constexpr f32 minimumThumb = 25.f;
 

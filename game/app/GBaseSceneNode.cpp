@@ -20,9 +20,6 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 keyEnter = 13;
-constexpr u32 keyEscape = 27;
-
 core::stringc nameOf(const BaseNode* node)
 {
     return node ? node->getName().getString() : core::stringc();
