@@ -2,12 +2,14 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/PropertyDataText.h"
+#include "engine/core/TextUtils.h"
 #include "engine/platform/AtlasTexture.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/IXMLReader.h"
 #include "engine/platform/IXMLWriter.h"
 #include "engine/platform/TextureContent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvado {
@@ -81,6 +83,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
 
     std::vector<core::stringc> files;
     std::vector<AtlasTexture*> frames; // one reference each until committed
+    std::vector<SFrameSource> sources;
     bool inRoot = false;
     bool closed = false;
     bool refused = false;
@@ -155,6 +158,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
         const f32 height = static_cast<f32>(size.Height);
         const core::rectf uv(f32(r[0]) / width, f32(r[1]) / height, f32(r[2]) / width, f32(r[3]) / height);
         frames.push_back(new AtlasTexture(CContentKey(manager, frame.name), texture, uv, frame.before, frame.after));
+        sources.push_back(SFrameSource{files[static_cast<u32>(frame.index)], {r[0], r[1], r[2], r[3]}});
         texture->drop();
     }
 
@@ -166,10 +170,12 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
         return false;
     }
     imageFiles.swap(files);
-    for (AtlasTexture* made : frames) {
+    for (u32 i = 0; i < frames.size(); ++i) {
+        AtlasTexture* made = frames[i];
         if (manager->addToCache(made))
             logFrame("Added atlas texture", made->getContentKey().getName(), 0);
         atlasTextures.push_back(made);
+        frameSources.push_back(sources[i]);
     }
     return true;
 }
@@ -178,13 +184,36 @@ bool AtlasTextureCollection::writeXml(IXMLWriter* writer) const
 {
     if (!writer)
         return false;
+    // The images of the last read, then those that only frames of earlier
+    // reads still name.
+    std::vector<core::stringc> images = imageFiles;
+    for (const SFrameSource& source : frameSources)
+        if (std::find(images.begin(), images.end(), source.image) == images.end())
+            images.push_back(source.image);
     writer->writeElement(rootName.c_str());
     writer->writeLineBreak();
-    for (u32 i = 0; i < imageFiles.size(); ++i) {
+    for (u32 i = 0; i < images.size(); ++i) {
         const core::stringw index(i);
-        const core::stringw path = widenText(imageFiles[i]);
+        const core::stringw path = widenText(images[i]);
         writer->writeElement(imageName.c_str(), true, L"Index", index.c_str(), L"Filename", path.c_str(), L"f",
                              path.c_str());
+        writer->writeLineBreak();
+    }
+    for (u32 i = 0; i < atlasTextures.size() && i < frameSources.size(); ++i) {
+        const AtlasTexture* frame = atlasTextures[i];
+        const SFrameSource& source = frameSources[i];
+        const auto found = std::find(images.begin(), images.end(), source.image);
+        const core::stringw name = widenText(frame->getContentKey().getName());
+        const core::stringw image(static_cast<s32>(found - images.begin()));
+        const core::stringw rect = widenText(core::stringc(source.rect[0]) + "," + core::stringc(source.rect[1]) +
+                                             "," + core::stringc(source.rect[2]) + "," +
+                                             core::stringc(source.rect[3]));
+        const core::vector2df& b = frame->getMarginBefore();
+        const core::vector2df& a = frame->getMarginAfter();
+        const core::stringw before = widenText(floatToText(b.X) + "," + floatToText(b.Y));
+        const core::stringw after = widenText(floatToText(a.X) + "," + floatToText(a.Y));
+        writer->writeElement(frameName.c_str(), true, L"n", name.c_str(), L"i", image.c_str(), L"r", rect.c_str(),
+                             L"b", before.c_str(), L"a", after.c_str());
         writer->writeLineBreak();
     }
     writer->writeLineBreak();

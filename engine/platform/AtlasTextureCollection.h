@@ -39,8 +39,10 @@ public:
     // frames is refused with an error: false, and nothing enters the cache or
     // this collection. Frames of an earlier read are kept.
     bool readXml(IXMLReader* reader);
-    // The image list: "AtlasTextureCollection" with one "a" per image
-    // ("Index", "Filename" and the "f" that readXml takes). No frames.
+    // "AtlasTextureCollection" with one "a" per image ("Index", "Filename"
+    // and the "f" that readXml takes), then one "t" per frame of the reads
+    // (name, image index, pixel rectangle as used, margins): what readXml
+    // takes back whole.
     bool writeXml(IXMLWriter* writer) const;
 
     const std::vector<core::stringc>& getImageFiles() const { return imageFiles; }
@@ -51,8 +53,15 @@ public:
     AtlasTexture* findFrame(const core::stringc& name) const;
 
 private:
+    // Where a frame was cut from: its image path and its pixel rectangle.
+    struct SFrameSource {
+        core::stringc image;
+        s32 rect[4];
+    };
+
     std::vector<core::stringc> imageFiles;
     std::vector<AtlasTexture*> atlasTextures; // one reference each
+    std::vector<SFrameSource> frameSources;   // one per atlasTextures entry
 };
 
 } // namespace corvado

@@ -164,10 +164,13 @@ TEST_F(AtlasTextureCollectionTest, ReadingTwiceKeepsTheFirstCachedFrame)
     EXPECT_NE(second->getFrame(0), frame("door.png"));
 }
 
-TEST_F(AtlasTextureCollectionTest, WritesItsImageListInAFormItReadsBack)
+TEST_F(AtlasTextureCollectionTest, ASavedCollectionReadsBackWithEveryFrame)
 {
-    CSharedRef<AtlasTextureCollection> collection = load("");
+    CSharedRef<AtlasTextureCollection> collection =
+        load("<t n=\"door.png\" i=\"0\" r=\"10,20,30,60\" b=\"1.5,2\" a=\"3,-4\"/>\n"
+             "<t n=\"whole.png\" r=\"5,5,2,9\"/>");
     ASSERT_TRUE(collection);
+    ASSERT_EQ(2u, collection->getFrameCount());
     const std::string saved = folder.at("atlases/saved.xml").c_str();
     ASSERT_TRUE(manager->saveContent(atlasTextureCollectionContentType, collection.get(), saved.c_str(), 0));
     const std::string text = folder.read("atlases/saved.xml");
@@ -179,7 +182,17 @@ TEST_F(AtlasTextureCollectionTest, WritesItsImageListInAFormItReadsBack)
     const AtlasTextureCollection* reread = static_cast<AtlasTextureCollection*>(back.get());
     ASSERT_EQ(1u, reread->getImageFiles().size());
     EXPECT_EQ(core::stringc("sheet.png"), reread->getImageFiles()[0]);
-    EXPECT_EQ(0u, reread->getFrameCount());
+    ASSERT_EQ(2u, reread->getFrameCount());
+    for (u32 i = 0; i < 2; ++i) {
+        const AtlasTexture* before = collection->getFrame(i);
+        const AtlasTexture* after = reread->getFrame(i);
+        SCOPED_TRACE(before->getContentKey().getName().c_str());
+        EXPECT_EQ(before->getContentKey().getName(), after->getContentKey().getName());
+        EXPECT_EQ(before->getTextureContent(), after->getTextureContent());
+        EXPECT_EQ(before->getUvRect(), after->getUvRect()) << "the repaired rectangle is written as used";
+        EXPECT_EQ(before->getMarginBefore(), after->getMarginBefore());
+        EXPECT_EQ(before->getMarginAfter(), after->getMarginAfter());
+    }
 }
 
 TEST_F(AtlasTextureCollectionTest, OnlyTheDriverHoldingProcessorsFollowDriverMessages)
