@@ -3,6 +3,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/C2DMeshBuffer.h"
 #include "tests/engine/platform/TestFiles.h"
+#include "tests/support/FramebufferPixels.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
 
@@ -350,21 +351,9 @@ protected:
         server.stop();
     }
 
-    video::SColor pixel(s32 x, s32 y) const
-    {
-        u8 rgba[4] = {};
-        glReadPixels(x, s32(HEIGHT) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return video::SColor(255, rgba[0], rgba[1], rgba[2]);
-    }
-
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
-        const video::SColor got = pixel(x, y);
-        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " is " << got.getRed() << ","
-                                          << got.getGreen() << "," << got.getBlue());
-        EXPECT_NEAR(s32(red), s32(got.getRed()), 3);
-        EXPECT_NEAR(s32(green), s32(got.getGreen()), 3);
-        EXPECT_NEAR(s32(blue), s32(got.getBlue()), 3);
+        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
     test::XvfbServer server;

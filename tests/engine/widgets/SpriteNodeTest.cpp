@@ -11,6 +11,7 @@
 #include "engine/platform/BitmapFont.h"
 #include "engine/widgets/NineGridSpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "tests/support/FramebufferPixels.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
 
@@ -471,13 +472,7 @@ protected:
 
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
-        u8 rgba[4] = {};
-        glReadPixels(x, s32(HEIGHT) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " is " << u32(rgba[0]) << ","
-                                          << u32(rgba[1]) << "," << u32(rgba[2]));
-        EXPECT_NEAR(s32(red), s32(rgba[0]), 3);
-        EXPECT_NEAR(s32(green), s32(rgba[1]), 3);
-        EXPECT_NEAR(s32(blue), s32(rgba[2]), 3);
+        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
     test::XvfbServer server;
