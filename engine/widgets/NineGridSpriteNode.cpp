@@ -6,7 +6,6 @@
 #include "engine/platform/AtlasTexture.h"
 #include "engine/platform/C2DMaterials.h"
 #include "engine/platform/CContentManager.h"
-#include "engine/platform/IDevice.h"
 #include "engine/platform/TextureContent.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TexturePixels.h"
@@ -162,10 +161,10 @@ void NineGridSpriteNode::registerForRender(RenderList* list)
         getChild(i)->registerForRender(list);
 }
 
-void NineGridSpriteNode::render(video::IVideoDriver*, const core::recti*)
+void NineGridSpriteNode::render(video::IVideoDriver* driver, const core::recti*)
 {
     if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
-        renderWith(IDevice::Instance().quadBatch.get());
+        renderWith(getNodeQuadBatch(*this, driver));
 }
 
 void NineGridSpriteNode::renderWith(CQuadBatch* batch)

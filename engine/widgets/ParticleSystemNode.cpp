@@ -14,6 +14,7 @@
 #include "engine/platform/CQuadBatch.h"
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/TextureContent.h"
+#include "engine/widgets/TexturePixels.h"
 
 #include <irrlicht/IVideoDriver.h>
 
@@ -366,8 +367,7 @@ void ParticleSystemNode::registerForRender(RenderList* list)
 
 void ParticleSystemNode::render(video::IVideoDriver* driver, const core::recti* clip)
 {
-    SceneManager* manager = getSceneManager();
-    renderWith(driver, manager ? manager->getQuadBatch(driver) : nullptr);
+    renderWith(driver, getNodeQuadBatch(*this, driver));
 }
 
 void ParticleSystemNode::renderWith(video::IVideoDriver* driver, CQuadBatch* batch)

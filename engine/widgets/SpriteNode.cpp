@@ -8,7 +8,6 @@
 #include "engine/platform/AtlasTexture.h"
 #include "engine/platform/C2DMaterials.h"
 #include "engine/platform/CContentManager.h"
-#include "engine/platform/IDevice.h"
 #include "engine/platform/TextureContent.h"
 #include "engine/widgets/TexturePixels.h"
 
@@ -270,10 +269,10 @@ void SpriteNode::registerForRender(RenderList* list)
         getChild(i)->registerForRender(list);
 }
 
-void SpriteNode::render(video::IVideoDriver*, const core::recti*)
+void SpriteNode::render(video::IVideoDriver* driver, const core::recti*)
 {
     if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
-        renderWith(IDevice::Instance().quadBatch.get());
+        renderWith(getNodeQuadBatch(*this, driver));
 }
 
 void SpriteNode::renderWith(CQuadBatch* batch)

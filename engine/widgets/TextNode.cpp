@@ -14,6 +14,7 @@
 #include "engine/platform/CDictionary.h"
 #include "engine/platform/IDevice.h"
 #include "engine/platform/TextureContent.h"
+#include "engine/widgets/TexturePixels.h"
 
 #include <irrlicht/ITexture.h>
 
@@ -633,10 +634,10 @@ void TextNode::registerForRender(RenderList* list)
         getChild(i)->registerForRender(list);
 }
 
-void TextNode::render(video::IVideoDriver*, const core::recti* clip)
+void TextNode::render(video::IVideoDriver* driver, const core::recti* clip)
 {
     if (!quads.empty())
-        renderWith(IDevice::Instance().quadBatch.get(), clip);
+        renderWith(getNodeQuadBatch(*this, driver), clip);
 }
 
 void TextNode::renderWith(CQuadBatch* batch, const core::recti* clip)

@@ -1,6 +1,7 @@
 #include "engine/widgets/TexturePixels.h"
 
 #include "engine/core/CSharedRef.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/ImageContent.h"
 #include "engine/platform/TextureContent.h"
@@ -9,6 +10,12 @@
 #include <irrlicht/ITexture.h>
 
 namespace corvado {
+
+CQuadBatch* getNodeQuadBatch(const BaseNode& node, video::IVideoDriver* driver)
+{
+    SceneManager* manager = node.getSceneManager();
+    return manager ? manager->getQuadBatch(driver) : nullptr;
+}
 
 namespace {
 

@@ -1,12 +1,24 @@
 #pragma once
-// What the drawing nodes read of a texture content besides its texture: the
-// size its texture coordinates refer to, and the alpha of one pixel of its
-// picture for per-pixel hit tests. Main thread only.
+// What the drawing nodes share: the quad batch they draw into, and what they
+// read of a texture content besides its texture (the size its texture
+// coordinates refer to, the alpha of one pixel of its picture for per-pixel
+// hit tests). Main thread only.
 #include "engine/core/Types.h"
+
+namespace irr {
+namespace video {
+class IVideoDriver;
+} // namespace video
+} // namespace irr
 
 namespace corvado {
 
+class BaseNode;
+class CQuadBatch;
 class TextureContent;
+
+// The quad batch of node's SceneManager for driver; null without a manager.
+CQuadBatch* getNodeQuadBatch(const BaseNode& node, video::IVideoDriver* driver);
 
 // The texture's size as the video driver made it (it may have enlarged the
 // picture); the picture's own size when the texture reports none (the NULL
