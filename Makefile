@@ -20,12 +20,9 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game finds its assets beside itself in the run folder, whatever the working directory.
 run: build
-	@if [ -x $(BUILD)/game/app/quorvane ]; then \
-	  cd $(BUILD)/game/app && ./quorvane; \
-	else \
-	  echo "Everything is built, but the game does not start yet: its start-up is still to be written."; \
-	fi
+	$(BUILD)/run/quorvane
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,6 +1,6 @@
 #pragma once
 // The asset-archive key this build was configured with (the CMake cache
-// variable QUORVANE_ASSETS_CRYPT_KEY, empty by default). The device hands it
+// variable QUORVANE_ASSETS_CRYPT_KEY). The device hands it
 // to its settings as the default of "AssetsCryptKey". Never log it.
 #include "engine/core/Types.h"
 

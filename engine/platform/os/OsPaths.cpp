@@ -66,4 +66,35 @@ core::stringc osGetSharedDataHome()
     return core::stringc("/usr/local/share");
 }
 
+core::stringc osGetExecutableFolder()
+{
+    // readlink does not end the text and truncates silently: a result that
+    // fills the buffer may be cut, so grow it and ask again.
+    for (size_t capacity = 1024; capacity <= (1u << 20); capacity *= 4) {
+        std::vector<c8> buffer(capacity);
+        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), capacity);
+        if (length <= 0)
+            return core::stringc();
+        if (static_cast<size_t>(length) >= capacity)
+            continue;
+        // A program deleted while it runs reads as "<path> (deleted)"; its
+        // folder may still be there.
+        core::stringc path(buffer.data(), static_cast<u32>(length));
+        const core::stringc deleted(" (deleted)");
+        if (path.size() > deleted.size() && path.subString(path.size() - deleted.size(), deleted.size()) == deleted)
+            path = path.subString(0, path.size() - deleted.size());
+        if (path.empty() || path[0] != '/')
+            return core::stringc();
+        const s32 slash = path.findLast('/');
+        return slash <= 0 ? core::stringc("/") : path.subString(0, static_cast<u32>(slash));
+    }
+    return core::stringc();
+}
+
+bool osEnterExecutableFolder()
+{
+    const core::stringc folder = osGetExecutableFolder();
+    return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}
+
 } // namespace corvado

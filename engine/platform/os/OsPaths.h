@@ -11,4 +11,12 @@ core::stringc osGetUserDataHome();
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 core::stringc osGetSharedDataHome();
 
+// The absolute folder of the running program (from /proc/self/exe, links
+// resolved), without a final '/'; empty when the kernel does not tell.
+core::stringc osGetExecutableFolder();
+// Makes the program's folder the working directory, so that files beside the
+// program are found however it was started. False (nothing changed) when the
+// folder is unknown or cannot be entered.
+bool osEnterExecutableFolder();
+
 } // namespace corvado

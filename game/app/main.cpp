@@ -1,0 +1,64 @@
+// The game's entry point: one running copy per user, the program's folder as
+// the working directory (the assets and their archive sit beside the program),
+// then the application's start-up and frame loop. Exit status 0 or 1.
+#include "game/app/GGameApplication.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/os/CSingleInstanceGuard.h"
+#include "engine/platform/os/OsFiles.h"
+#include "engine/platform/os/OsPaths.h"
+
+namespace {
+
+// The per-user data folder the application's file system uses (its publisher
+// and title settings), made here already because the instance lock may have to
+// live in it. Empty when the data home is unknown.
+corvado::core::stringc makeUserDataFolder()
+{
+    corvado::core::stringc folder = corvado::osGetUserDataHome();
+    if (folder.empty())
+        return folder;
+    corvado::osMakeFolder(folder.c_str(), 0700);
+    for (const corvado::c8* part : {"/Wendrake", "/Quorvane"}) {
+        folder += part;
+        if (!corvado::osMakeFolder(folder.c_str(), 0700))
+            return corvado::core::stringc();
+    }
+    return folder;
+}
+
+int runGame()
+{
+    using corvado::CEngineLog;
+
+    corvado::CSingleInstanceGuard guard("Quorvane Game Instance", makeUserDataFolder().c_str());
+    if (guard.isAnotherInstanceRunning()) {
+        guard.activateRunningInstance();
+        return 0;
+    }
+
+    // Before anything opens a file: "assets" and "assets.qca" are relative.
+    if (!corvado::osEnterExecutableFolder())
+        CEngineLog::Instance().log("Could not enter the program's folder", corvado::osGetExecutableFolder().c_str(), 1);
+
+    corvado::CSharedRef<quorvane::GGameApplication> application(new quorvane::GGameApplication);
+    if (!application->init()) {
+        CEngineLog::Instance().log("Failed to initialize game", "", 2);
+        return 1;
+    }
+    guard.setWindowHandle(corvado::IDevice::Instance().creationParams.windowId);
+    if (!application->run()) {
+        CEngineLog::Instance().log("Failed to run game", "", 2);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    return runGame();
+}
