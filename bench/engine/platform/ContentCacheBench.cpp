@@ -1,0 +1,196 @@
+// Fetches the demo menu screen's scene document through a content manager
+// with the engine's own processors, on the device's OpenGL driver under a
+// private Xvfb (the document's pictures become real textures). A first load
+// (a content manager that has never seen the document: the XML read, every
+// node made, the atlases, fonts and sounds it names loaded) is set against a
+// cached fetch (the cached tree handed out as a clone), and the two times and
+// their ratio are printed on one line.
+#include "engine/core/BaseNode.h"
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/SCreationParameters.h"
+#include "tests/support/XvfbServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace corvado;
+
+namespace {
+
+const char* const documentPath = "scenes/DemoMenuScene.qscn";
+
+struct SBench {
+    std::string folder;       // mounted as the asset folder
+    std::string document;     // fetched from it
+    u32 nodes = 0;            // nodes of one fetched tree
+};
+
+SBench bench;
+
+// Made before the device singleton, so it stops after the device has gone at
+// exit: the device keeps its X connection until then.
+test::XvfbServer server;
+
+// Warnings and errors reach standard error, each distinct line once; the
+// information lines of every load would drown the figures.
+std::set<std::string> loggedLines;
+u32 errorLines = 0;
+
+void logOnce(s32 severity, const c8* text, const c8* hint)
+{
+    if (severity >= 2)
+        ++errorLines;
+    if (severity < 1)
+        return;
+    const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
+    if (loggedLines.insert(line).second)
+        std::fprintf(stderr, "log %d: %s\n", severity, line.c_str());
+}
+
+
+bool isFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+u32 countNodes(const BaseNode* node)
+{
+    u32 count = 1;
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        count += countNodes(node->getChild(i));
+    return count;
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+BaseNode* fetch(CContentManager& content)
+{
+    return content.getSceneNode(core::stringc(bench.document.c_str()), false);
+}
+
+// Each round a new content manager, so nothing of the document is cached; the
+// manager and the tree go outside the timed part.
+void BM_FirstLoad(benchmark::State& state)
+{
+    IDevice& device = IDevice::Instance();
+    for (auto _ : state) {
+        CSharedRef<CContentManager> content(device.createContentManager());
+        const auto start = std::chrono::steady_clock::now();
+        CSharedRef<BaseNode> tree(fetch(*content));
+        state.SetIterationTime(microsecondsSince(start) / 1e6);
+        if (!tree) {
+            state.SkipWithError("the document did not load");
+            break;
+        }
+        bench.nodes = countNodes(tree.get());
+    }
+}
+
+// One manager that has loaded the document once; each round hands out a clone.
+void BM_CachedFetch(benchmark::State& state)
+{
+    CSharedRef<CContentManager> content(IDevice::Instance().createContentManager());
+    CSharedRef<BaseNode> warm(fetch(*content));
+    if (!warm) {
+        state.SkipWithError("the document did not load");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CSharedRef<BaseNode> tree(fetch(*content));
+        state.SetIterationTime(microsecondsSince(start) / 1e6);
+        if (!tree) {
+            state.SkipWithError("the cached document was not handed out");
+            break;
+        }
+    }
+    content->clearCache();
+}
+
+BENCHMARK(BM_FirstLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_CachedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Keeps the console output and remembers each benchmark's time per round.
+class CSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> microseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bench.folder = QUORVANE_BENCH_ASSETS_DIR;
+    bench.document = documentPath;
+    if (!isFile(bench.folder + "/" + bench.document)) {
+        // Until the demo screen exists, a scene document of the fuzzing corpus.
+        bench.folder = QUORVANE_BENCH_CORPUS_DIR;
+        bench.document = "SceneDocument/menu.qscn";
+        std::printf("Content cache benchmark: %s/%s is missing, fetching %s/%s\n", QUORVANE_BENCH_ASSETS_DIR,
+                    documentPath, bench.folder.c_str(), bench.document.c_str());
+    }
+    if (!test::XvfbServer::isInstalled()) {
+        std::printf("Content cache benchmark skipped: Xvfb is not installed\n");
+        return 0;
+    }
+    if (!server.start()) {
+        std::printf("Content cache benchmark skipped: %s\n", server.error().c_str());
+        return 0;
+    }
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    CEngineLog::Instance().setSink(logOnce);
+
+    IDevice& device = IDevice::Instance();
+    SCreationParameters parameters;
+    parameters.driverType = EDDT_OPENGL;
+    parameters.windowSize = core::dimension2d<s32>(1024, 768);
+    parameters.bits = 32;
+    if (!device.resetDevice(parameters)) {
+        std::printf("Content cache benchmark skipped: no OpenGL driver on %s\n", server.displayName().c_str());
+        return 0;
+    }
+    if (!device.fileSystem->addFileArchive(core::stringc(bench.folder.c_str()), false, false)) {
+        std::printf("Content cache benchmark failed: %s could not be mounted\n", bench.folder.c_str());
+        return 1;
+    }
+
+    CSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double first = reporter.microseconds["BM_FirstLoad"];
+    const double cached = reporter.microseconds["BM_CachedFetch"];
+    std::printf("content cache: first load %.0f us, cached fetch %.1f us, ratio %.1f (%s, %u nodes, OpenGL on Xvfb, "
+                "%u error lines logged)\n",
+                first, cached, cached > 0 ? first / cached : 0.0, bench.document.c_str(), bench.nodes, errorLines);
+
+    // The window goes while its server still runs; the device itself goes at exit.
+    device.closeDevice();
+    return errorLines == 0 && first > 0 && cached > 0 ? 0 : 1;
+}
