@@ -1,0 +1,627 @@
+#include "game/app/GGameApplication.h"
+
+#include "engine/core/BaseNode.h"
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/CPropertyDataStringW.h"
+#include "engine/core/CRandom.h"
+#include "engine/core/RenderList.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
+#include "engine/platform/AssetsCryptKey.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/CDictionary.h"
+#include "engine/platform/CProfileManager.h"
+#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CSoundManager.h"
+#include "engine/platform/CTimersManager.h"
+#include "engine/platform/IAudioDriver.h"
+#include "engine/platform/ICursorControl.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/ImageContent.h"
+#include "game/app/GComicsConfiguration.h"
+#include "game/app/GIntroScene.h"
+#include "game/app/GLogosList.h"
+#include "game/app/GLogosScene.h"
+#include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GResultsStore.h"
+#include "game/model/GUpgradesConfiguration.h"
+#include "game/play/GGamePlayScene.h"
+
+#include <irrlicht/IImage.h>
+#include <irrlicht/IVideoDriver.h>
+
+#include <cmath>
+
+#ifndef QUORVANE_DEVELOPER_SEQUENCE
+#define QUORVANE_DEVELOPER_SEQUENCE ""
+#endif
+
+namespace quorvane {
+
+using namespace corvado;
+
+GGameApplication* GGameApplication::instance = nullptr;
+bool GGameApplication::developerMode = false;
+
+namespace {
+
+constexpr u32 developerSequenceLength = 8;
+constexpr s32 musicGroup = 1;
+constexpr s32 effectsGroup = 0;
+constexpr s32 ambienceGroup = 2;
+constexpr u32 screenshotKey = 83; // 'S'
+constexpr u32 reloadKey = 82;     // 'R'
+constexpr s32 screenPriority = 2;
+constexpr s32 contentPriority = 1;
+
+// The groups init configures: {group, overflow policy, fade-out, fade-in, most instances}.
+struct SGroupRow {
+    s32 group;
+    s32 policy;
+    s32 fadeOutMs;
+    s32 fadeInMs;
+    s32 maxInstances;
+};
+constexpr SGroupRow soundGroupRows[] = {
+    {musicGroup, ESOP_FADE_OUT_OLDEST, 1000, 2000, 1},
+    {effectsGroup, ESOP_FADE_OUT_OLDEST, 1000, 0, 8},
+    {ambienceGroup, ESOP_FADE_OUT_OLDEST, 1000, 0, 16},
+};
+
+void setWideSetting(CProperties& settings, const c8* key, const core::stringw& value)
+{
+    settings.set(key, CPropertyRef(CPropertyDataStringW::create(value)));
+}
+
+core::stringw widen(const core::stringc& text)
+{
+    core::stringw wide;
+    for (u32 i = 0; i < text.size(); ++i)
+        wide.append(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+    return wide;
+}
+
+f32 readFloat(const CProperties& bag, const c8* key)
+{
+    const CPropertyRef value = bag.get(key);
+    if (const CPropertyDataFloat* number = propertyCast<CPropertyDataFloat>(value))
+        return number->getValue();
+    return 0.f;
+}
+
+bool isDeveloperSequence(const c8* text)
+{
+    if (!text)
+        return false;
+    u32 length = 0;
+    for (; text[length]; ++length) {
+        if (text[length] < 'a' || text[length] > 'z')
+            return false;
+    }
+    return length == developerSequenceLength;
+}
+
+template <class Target>
+void readConfiguration(IFileSystem* files, Target* target, const c8* path)
+{
+    if (!files || !target)
+        return;
+    CSharedRef<IXMLReader> reader(files->createXMLReader(core::stringc(path)));
+    if (reader)
+        target->load(reader.get());
+}
+
+} // namespace
+
+GGameApplication::GGameApplication()
+    : designSize(designWidth, designHeight),
+      letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
+      logosList(new GLogosList), comicsConfiguration(new GComicsConfiguration), levelScores(new GLevelScores),
+      buildingsConfiguration(new GBuildingsConfiguration), upgradesConfiguration(new GUpgradesConfiguration),
+      resultsStore(new GResultsStore), lastStepMs(0)
+{
+    // System, flow, keyboard and mouse.
+    setEventMask(EEC_SYSTEM | EEC_FLOW | EEC_KEYBOARD | EEC_MOUSE);
+    setDeveloperSequence(QUORVANE_DEVELOPER_SEQUENCE);
+}
+
+GGameApplication::~GGameApplication()
+{
+    if (IGameServices::getInstance() == this)
+        IGameServices::setInstance(nullptr);
+    if (instance == this)
+        instance = nullptr;
+    screenTimers.reset();
+    levelTimers.reset();
+    screenSceneManager.reset();
+    levelSceneManager.reset();
+    contentManager.reset();
+    logosList.reset();
+    comicsConfiguration.reset();
+    levelScores.reset();
+    buildingsConfiguration.reset();
+    upgradesConfiguration.reset();
+    if (resultsStore)
+        resultsStore->close();
+    resultsStore.reset();
+}
+
+// ---- Start-up -------------------------------------------------------------------
+
+bool GGameApplication::init()
+{
+    IDevice& device = IDevice::Instance();
+    CRandom::Instance().seed(device.timer ? device.timer->getRealTime() : 0);
+    device.framePeriodMs = frameStepMs;
+    device.frameStepMs = frameStepMs;
+    writeEngineSettings(device);
+    writeProfileDefaults();
+
+    CProfileManager& profiles = CProfileManager::Instance();
+    profiles.setFileSystem(device.fileSystem.get());
+    profiles.load();
+
+    CNodeFactory& factory = CNodeFactory::Instance();
+    factory.registerNodeClass<GLogosScene>();
+    factory.registerNodeClass<GIntroScene>();
+
+    instance = this;
+    IGameServices::setInstance(this);
+    device.addMessageReceiver(this, 0);
+
+    fillDeviceParameters();
+    if (!device.resetDevice(deviceParameters))
+        return false;
+
+    createManagers(device);
+    mountAssets(device);
+    if (device.audioDriver)
+        device.audioDriver->setStreamingThreshold(streamingThresholdBytes);
+    configureSoundGroups(device);
+    if (profiles.activeProfile)
+        applySoundSettings();
+
+    if (!profiles.commonProfile->getBool("WindowsCursor"))
+        setCursorImage(device);
+    if (ICursorControl* cursor = device.getCursorControl())
+        cursor->setVisible(false);
+
+    readLogosList(device);
+    if (!showLogosScene())
+        return false;
+    updateLetterbox();
+    return true;
+}
+
+bool GGameApplication::run()
+{
+    return IDevice::Instance().run();
+}
+
+void GGameApplication::writeEngineSettings(IDevice& device)
+{
+    if (!device.settings)
+        return;
+    CProperties& settings = *device.settings;
+    setWideSetting(settings, "PublisherName", L"Wendrake");
+    setWideSetting(settings, "TitleName", L"Quorvane");
+    setWideSetting(settings, "AssetsCryptKey", widen(getBuiltInAssetsCryptKey()));
+    setWideSetting(settings, "AssetsFolder", L"assets");
+}
+
+void GGameApplication::writeProfileDefaults()
+{
+    CProfileManager& profiles = CProfileManager::Instance();
+    CProfileProperties& options = *profiles.commonDefaults;
+    options.setBool("FullScreen", true);
+    options.setBool("WindowsCursor", false);
+    options.setBool("VSync", true);
+    options.setInt("AntiAlias", 0);
+    options.setInt("VideoDriver", EDDT_DIRECT3D8);
+
+    CProfileProperties& player = *profiles.playerDefaults;
+    player.setBool("SoundOn", true);
+    player.setBool("MusicOn", true);
+    player.setFloat("SoundVolume", 50.f);
+    player.setFloat("MusicVolume", 50.f);
+    player.setInt("MaxUnlockedLevelIndex", -1);
+    player.setInt("LevelIndex", -1);
+    player.setString("LevelProgressFilename", "");
+    player.setString("Scores", "");
+    player.setString("Times", "");
+    player.setString("BoughtUpgrades", "");
+    player.setBool("ShowTutorialOn", true);
+    player.setBool("ShowTutorialMap1", true);
+    player.setBool("ShowTutorialMap2", true);
+    player.setBool("ShowTutorialShop1", true);
+    player.setBool("ShowTutorialShop2", true);
+    player.setInt("ShowTutorialLevel", -1);
+    player.setString("AchievementsProgress", "");
+    player.setBool("ShowFinalCredits", true);
+}
+
+void GGameApplication::fillDeviceParameters()
+{
+    const CProfileProperties& options = *CProfileManager::Instance().commonProfile;
+    const s32 driver = options.getInt("VideoDriver");
+    // The stored value stays as it is; the device turns both Direct3D kinds into OpenGL.
+    deviceParameters.driverType =
+        driver >= s32(EDDT_DIRECT3D8) && driver <= s32(EDDT_OPENGL) ? static_cast<u32>(driver) : EDDT_DIRECT3D8;
+    deviceParameters.fullscreen = options.getBool("FullScreen");
+    const s32 antiAlias = options.getInt("AntiAlias");
+    deviceParameters.antiAlias = static_cast<u8>(antiAlias < 0 ? 0 : (antiAlias > 255 ? 255 : antiAlias));
+    deviceParameters.vsync = options.getBool("VSync");
+    deviceParameters.windowSize = core::dimension2d<s32>(static_cast<s32>(designWidth), static_cast<s32>(designHeight));
+    deviceParameters.bits = 32;
+    deviceParameters.desktopSizeInFullscreen = true;
+}
+
+void GGameApplication::createManagers(IDevice& device)
+{
+    contentManager = CSharedRef<CContentManager>(device.createContentManager());
+    device.addMessageReceiver(contentManager.get(), contentPriority);
+    screenTimers = CSharedRef<CTimersManager>(device.createTimersManager());
+    device.addMessageReceiver(screenTimers.get(), screenPriority);
+    levelTimers = CSharedRef<CTimersManager>(device.createTimersManager());
+    device.addMessageReceiver(levelTimers.get(), screenPriority);
+
+    screenSceneManager = CSharedRef<SceneManager>(device.createSceneManager());
+    screenSceneManager->sortRenderList = true;
+    screenSceneManager->setTimersManager(screenTimers.get());
+    device.addMessageReceiver(screenSceneManager.get(), screenPriority);
+
+    // Hung into the play scene later; it inherits the screen manager's placement there.
+    levelSceneManager = CSharedRef<SceneManager>(device.createSceneManager());
+    levelSceneManager->sortRenderList = true;
+    levelSceneManager->setTimersManager(levelTimers.get());
+    levelSceneManager->setPosition(core::vector3df(0.f, 0.f, -4000.f));
+}
+
+void GGameApplication::mountAssets(IDevice& device)
+{
+    if (!device.fileSystem || !device.settings)
+        return;
+    // The file system logs a folder or archive that cannot be mounted.
+    const core::stringc folder = device.settings->getString("AssetsFolder");
+    if (folder.empty())
+        return;
+    device.fileSystem->addFileArchive(folder, false, false);
+    device.fileSystem->addFileArchive(folder + ".qca", false, false);
+}
+
+void GGameApplication::configureSoundGroups(IDevice& device)
+{
+    if (!device.soundManager)
+        return;
+    for (const SGroupRow& row : soundGroupRows) {
+        SoundGroupSettings* settings = device.soundManager->getGroupSettings(row.group);
+        settings->OverflowPolicy = row.policy;
+        settings->FadeOutMs = row.fadeOutMs;
+        settings->FadeInMs = row.fadeInMs;
+        settings->MaxInstances = row.maxInstances;
+    }
+}
+
+void GGameApplication::setCursorImage(IDevice& device)
+{
+    ICursorControl* cursor = device.getCursorControl();
+    if (!cursor || !contentManager)
+        return;
+    CSharedRef<IContent> image(contentManager->getContentByPath(imageContentType, cursorImagePath, false));
+    // A missing image leaves the system arrow.
+    if (image && image->getContentType() == imageContentType)
+        cursor->setCursorImage(static_cast<ImageContent*>(image.get())->getImage(), 2, 2);
+}
+
+void GGameApplication::readLogosList(IDevice& device)
+{
+    readConfiguration(device.fileSystem.get(), logosList.get(), logosListPath);
+}
+
+bool GGameApplication::showLogosScene()
+{
+    if (!contentManager || !screenSceneManager)
+        return false;
+    CSharedRef<BaseNode> root(contentManager->getSceneNode(GLogosScene::documentPath, false));
+    SceneNode* scene = nodeCast<SceneNode>(root.get());
+    if (!scene) {
+        if (root)
+            CEngineLog::Instance().log("The logos document holds no scene", GLogosScene::documentPath, 2);
+        return false;
+    }
+    return screenSceneManager->setScene(scene);
+}
+
+// ---- Screen ----------------------------------------------------------------------
+
+void GGameApplication::updateLetterbox()
+{
+    IDevice& device = IDevice::Instance();
+    if (!screenSceneManager || !device.videoDriver)
+        return;
+    const core::dimension2d<u32> screen = device.videoDriver->getScreenSize();
+    // A minimised or driverless window: no ratio to fit to.
+    if (screen.Width == 0 || screen.Height == 0)
+        return;
+    const f32 w = static_cast<f32>(screen.Width);
+    const f32 h = static_cast<f32>(screen.Height);
+    const s32 width = static_cast<s32>(screen.Width);
+    const s32 height = static_cast<s32>(screen.Height);
+    const f32 aspect = designWidth / designHeight;
+    const f32 difference = std::fabs(w / h - aspect) / aspect;
+
+    if (difference < 0.1f) {
+        letterboxBars[0] = core::recti(0, 0, 0, height);
+        letterboxBars[1] = core::recti(width, 0, width, height);
+        screenSceneManager->setPosition(core::vector3df(0.f, 0.f, 0.f));
+        screenSceneManager->setScale(core::vector3df(w / designWidth, h / designHeight, 1.f));
+        return;
+    }
+    // The products and quotients keep the single-precision aspect but are
+    // truncated from the exact value: 800 / 1.33333337 gives 599, where a
+    // quotient rounded to single precision would give 600.
+    const f64 exactAspect = aspect;
+    const s32 fitWidth = static_cast<s32>(static_cast<f64>(h) * exactAspect);
+    if (fitWidth > width) {
+        const f32 s = w / designWidth;
+        const s32 contentHeight = static_cast<s32>(static_cast<f64>(w) / exactAspect);
+        const s32 top = (height - contentHeight) / 2;
+        letterboxBars[0] = core::recti(0, 0, width, top);
+        letterboxBars[1] = core::recti(0, top + contentHeight, width, height);
+        screenSceneManager->setPosition(core::vector3df(0.f, static_cast<f32>(top), 0.f));
+        screenSceneManager->setScale(core::vector3df(s, s, 1.f));
+    } else {
+        const f32 s = h / designHeight;
+        const s32 left = (width - fitWidth) / 2;
+        letterboxBars[0] = core::recti(0, 0, left, height);
+        letterboxBars[1] = core::recti(left + fitWidth, 0, width, height);
+        screenSceneManager->setPosition(core::vector3df(static_cast<f32>(left), 0.f, 0.f));
+        screenSceneManager->setScale(core::vector3df(s, s, 1.f));
+    }
+}
+
+// ---- Sound ------------------------------------------------------------------------
+
+void GGameApplication::applySoundSettings()
+{
+    CProfileProperties* player = CProfileManager::Instance().activeProfile;
+    CSoundManager* sounds = getSoundManager();
+    if (!player || !sounds)
+        return;
+    const bool soundOn = player->getBool("SoundOn");
+    const bool musicOn = player->getBool("MusicOn");
+    const f32 effects = soundOn ? readFloat(*player, "SoundVolume") * 0.01f : 0.f;
+    sounds->setGroupVolume(effects, effectsGroup);
+    sounds->setGroupVolume(effects, ambienceGroup);
+    const f32 music = musicOn ? readFloat(*player, "MusicVolume") * 0.01f : 0.f;
+    sounds->setGroupVolume(music, musicGroup);
+
+    if (musicOn)
+        playMusic(*sounds);
+    else
+        sounds->stopGroup(musicGroup);
+    if (!soundOn) {
+        sounds->stopGroup(effectsGroup);
+        sounds->stopGroup(ambienceGroup);
+    }
+}
+
+void GGameApplication::playMusic(CSoundManager& sounds)
+{
+    // The chain of previous scenes is bounded by the number of scenes a
+    // manager can hold; a loop of links is cut by the step limit.
+    constexpr u32 maxChainSteps = 4096;
+    const SceneNode* scene = screenSceneManager ? screenSceneManager->getCurrentScene() : nullptr;
+    for (u32 steps = 0; scene && steps < maxChainSteps; ++steps) {
+        if (scene->isKindOf(EGT_GAME_PLAY_SCENE)) {
+            sounds.playCue(static_cast<const GGamePlayScene*>(scene)->musicCueId, true, 0);
+            return;
+        }
+        scene = scene->getPreviousScene();
+    }
+    static const CStringId menuMusic("MenuMusic");
+    static const CStringId menuAmbient("MainMenuAmbient");
+    sounds.playCue(menuMusic, true, 0);
+    sounds.playCue(menuAmbient, true, 0);
+}
+
+void GGameApplication::onLevelChange(const c8* levelName)
+{
+}
+
+// ---- Developer keys -----------------------------------------------------------------
+
+void GGameApplication::setDeveloperSequence(const c8* sequence)
+{
+    if (isDeveloperSequence(sequence)) {
+        developerSequence = sequence;
+        return;
+    }
+    developerSequence.clear();
+    developerMode = false;
+}
+
+void GGameApplication::trackTypedKey(u32 character)
+{
+    // Only plain ASCII is lowered; anything wider becomes a character no
+    // sequence holds, so that cutting it to a byte cannot forge a letter.
+    c8 typed = '?';
+    if (character < 0x80) {
+        typed = static_cast<c8>(character);
+        if (typed >= 'A' && typed <= 'Z')
+            typed = static_cast<c8>(typed - 'A' + 'a');
+    }
+    typedKeys.push_back(typed);
+    if (typedKeys.size() > developerSequenceLength)
+        typedKeys.erase(0, typedKeys.size() - developerSequenceLength);
+    if (!developerSequence.empty() && typedKeys == developerSequence) {
+        developerMode = true;
+        typedKeys.clear();
+    }
+}
+
+core::stringc GGameApplication::saveScreenshot()
+{
+    IDevice& device = IDevice::Instance();
+    if (!device.videoDriver || !device.fileSystem || !contentManager)
+        return core::stringc();
+    const core::stringc folder = device.fileSystem->getUserDataFolder();
+    if (folder.empty())
+        return core::stringc();
+    video::IImage* shot = device.videoDriver->createScreenShot();
+    if (!shot)
+        return core::stringc();
+    core::stringc path;
+    for (u32 number = 0;; ++number) {
+        path = folder + "/screenshot" + core::stringc(number) + ".jpg";
+        if (!device.fileSystem->existFile(path, false))
+            break;
+    }
+    CSharedRef<ImageContent> content(new ImageContent(CContentKey(contentManager.get(), path.c_str()), shot));
+    shot->drop();
+    if (!contentManager->saveContent(imageContentType, content.get(), path, 0))
+        return core::stringc();
+    return path;
+}
+
+void GGameApplication::reloadConfigurations()
+{
+    IFileSystem* files = getFileSystem();
+    readConfiguration(files, buildingsConfiguration.get(), "levels/common/BuildingsConfiguration.xml");
+    readConfiguration(files, upgradesConfiguration.get(), "levels/common/UpgradesConfiguration.xml");
+    readConfiguration(files, comicsConfiguration.get(), "scenes/ComicsConfiguration.xml");
+    readConfiguration(files, levelScores.get(), "scenes/LevelScores.xml");
+}
+
+// ---- Messages ----------------------------------------------------------------------
+
+const CMessageMap& GGameApplication::getMessageMap()
+{
+    static const CMessageMap& map = CMessageMap::derive(IEventHandler::getMessageMap())
+                                        .on<&GGameApplication::onVideoDriverCreated>()
+                                        .on<&GGameApplication::onTimeElapsed>()
+                                        .on<&GGameApplication::onRender>()
+                                        .on<&GGameApplication::onWindowFocus>()
+                                        .on<&GGameApplication::onCloseRequest>()
+                                        .on<&GGameApplication::onKeyDown>();
+    return map;
+}
+
+bool GGameApplication::handleMessage(CEvent* msg)
+{
+    return handleWithMap(getMessageMap(), msg);
+}
+
+bool GGameApplication::onVideoDriverCreated(CEventVideoDriverCreated* msg)
+{
+    IDevice& device = IDevice::Instance();
+    video::IVideoDriver* driver = msg->driver ? msg->driver : device.videoDriver;
+    if (driver)
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    if (device.settings) {
+        const CPropertyRef title = device.settings->get("TitleName");
+        if (const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(title))
+            device.setWindowCaption(text->getValue().c_str());
+    }
+    updateLetterbox();
+    return false;
+}
+
+bool GGameApplication::onTimeElapsed(CEventTimeElapsed* msg)
+{
+    lastStepMs = msg->elapsedMs;
+    if (resultsStore)
+        resultsStore->addPlayTime(msg->elapsedMs);
+    return false;
+}
+
+bool GGameApplication::onRender(CEventRepaint* msg)
+{
+    IDevice& device = IDevice::Instance();
+    video::IVideoDriver* driver = device.videoDriver;
+    if (!driver || !driver->beginScene(true, true, video::SColor(0)))
+        return false;
+    CQuadBatch* batch = device.quadBatch.get();
+    if (screenSceneManager)
+        screenSceneManager->render(driver);
+    if (batch)
+        batch->flush();
+    const video::SColor black(0xff000000);
+    for (const core::recti& bar : letterboxBars)
+        driver->draw2DRectangle(black, bar);
+
+    ICursorControl* cursor = device.getCursorControl();
+    BaseNode* cursorNode = cursor ? cursor->getCursorNode() : nullptr;
+    if (cursorNode && cursor->isCursorNodeShown()) {
+        CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(cursorNode);
+        RenderList list;
+        held->registerForRender(&list);
+        if (batch)
+            batch->begin();
+        for (u32 i = 0; i < list.size(); ++i)
+            list[i].node->render(driver, nullptr);
+        if (batch) {
+            batch->end();
+            batch->flush();
+        }
+    }
+    driver->endScene();
+    return false;
+}
+
+bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)
+{
+    CEngineLog::Instance().log("Window focus", msg->active ? "true" : "false", 0);
+    if (CSoundManager* sounds = getSoundManager()) {
+        sounds->setGroupPaused(!msg->active, musicGroup);
+        sounds->setGroupPaused(!msg->active, effectsGroup);
+    }
+    return false;
+}
+
+bool GGameApplication::onCloseRequest(CEventSystemFlowCloseRequest* msg)
+{
+    CEngineLog::Instance().log("CEventSystemFlowCloseRequest event received", "", 0);
+    return false;
+}
+
+bool GGameApplication::onKeyDown(CEventKeyDown* msg)
+{
+    trackTypedKey(msg->character);
+    if (!developerMode || !msg->control || !msg->shift)
+        return false;
+    if (msg->key == screenshotKey)
+        saveScreenshot();
+    else if (msg->key == reloadKey)
+        reloadConfigurations();
+    return false;
+}
+
+// ---- Services ----------------------------------------------------------------------
+
+CSoundManager* GGameApplication::getSoundManager()
+{
+    return IDevice::Instance().soundManager;
+}
+
+CDictionary* GGameApplication::getDictionary()
+{
+    return IDevice::Instance().dictionary.get();
+}
+
+IFileSystem* GGameApplication::getFileSystem()
+{
+    return IDevice::Instance().fileSystem.get();
+}
+
+} // namespace quorvane

@@ -1,0 +1,147 @@
+#pragma once
+// The game's application object: starts the device with the game's settings
+// and player defaults, owns the content manager, the two scene managers with
+// their timers managers and the game's configurations, and stays the first
+// device receiver (priority 0) to draw every frame, pause the sound while the
+// window has no focus, count play time and serve the developer keys.
+// Counted: the entry point holds one reference, the device's receiver list
+// another. Main thread only.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/IEventHandler.h"
+#include "engine/platform/SCreationParameters.h"
+#include "game/app/IGameServices.h"
+
+#include <irrlicht/rect.h>
+#include <irrlicht/vector2d.h>
+
+#include <memory>
+#include <string>
+
+namespace corvado {
+class CEventKeyDown;
+class CEventRepaint;
+class CEventSystemFlowCloseRequest;
+class CEventTimeElapsed;
+class CEventVideoDriverCreated;
+class CEventWindowFocus;
+class CMessageMap;
+class CTimersManager;
+class IDevice;
+} // namespace corvado
+
+namespace quorvane {
+
+class GGameApplication : public corvado::IEventHandler, public IGameServices {
+public:
+    // The design screen every scene is laid out for.
+    static constexpr corvado::f32 designWidth = 1024.f;
+    static constexpr corvado::f32 designHeight = 768.f;
+    static constexpr const char* logosListPath = "logos/Logos.xml";
+    static constexpr const char* cursorImagePath = "scenes/images/Cursor.png";
+    static constexpr corvado::u32 streamingThresholdBytes = 131072;
+    // Screen steps and the frame period, in milliseconds.
+    static constexpr corvado::u32 frameStepMs = 10;
+
+    // Set by init; cleared by the destructor of the object it points at.
+    static GGameApplication* instance;
+    // The developer keys are on; never switched off again by typing.
+    static bool developerMode;
+
+    // Members as at construction; the owned objects are made here, in order.
+    GGameApplication();
+    // Drops the timers, scene and content managers, then the owned objects;
+    // the results store is closed first.
+    ~GGameApplication() override;
+
+    // The start-up: settings, profile defaults, profiles, node classes, the
+    // device with the player's video options, managers, assets, sound groups,
+    // cursor, logos list and the logos scene. False when the device cannot
+    // be reset or the logos scene cannot be made.
+    bool init();
+    // The device's frame loop until it ends; its result.
+    bool run();
+    // Fits the design screen into the video driver's screen: stretched when
+    // the aspects differ by less than a tenth, else scaled to fit between two
+    // black bars. Nothing without the screen scene manager or for a screen
+    // width or height of 0.
+    void updateLetterbox();
+    // The active player's sound values on the groups, and the music started
+    // or stopped. Nothing without an active player.
+    void applySoundSettings();
+    // Called when a level starts or a mini-game ends; nothing to do.
+    void onLevelChange(const corvado::c8* levelName);
+
+    // The typed sequence that turns developer mode on: eight lower-case
+    // letters. Any other value (the empty text too) turns it off: the
+    // sequence then matches nothing and developerMode is cleared. The
+    // constructor sets the build's sequence.
+    void setDeveloperSequence(const corvado::c8* sequence);
+    const std::string& getDeveloperSequence() const { return developerSequence; }
+    // The last typed characters, lower case, at most eight.
+    const std::string& getTypedKeys() const { return typedKeys; }
+
+    // 10, 13, 14, 16, 18 and 31; no handler consumes.
+    static const corvado::CMessageMap& getMessageMap();
+    bool handleMessage(corvado::CEvent* msg) override;
+    virtual bool onVideoDriverCreated(corvado::CEventVideoDriverCreated* msg);
+    virtual bool onTimeElapsed(corvado::CEventTimeElapsed* msg);
+    virtual bool onRender(corvado::CEventRepaint* msg);
+    virtual bool onWindowFocus(corvado::CEventWindowFocus* msg);
+    virtual bool onCloseRequest(corvado::CEventSystemFlowCloseRequest* msg);
+    virtual bool onKeyDown(corvado::CEventKeyDown* msg);
+
+    // The developer keys' work: a numbered JPEG screenshot in the per-user
+    // data folder (its path, empty when none was written), and the reload of
+    // the four configurations.
+    corvado::core::stringc saveScreenshot();
+    void reloadConfigurations();
+
+    // IGameServices: all lent.
+    corvado::CContentManager* getContentManager() override { return contentManager.get(); }
+    corvado::CSoundManager* getSoundManager() override;
+    corvado::CDictionary* getDictionary() override;
+    corvado::IFileSystem* getFileSystem() override;
+    corvado::SceneManager* getLevelSceneManager() override { return levelSceneManager.get(); }
+    GLogosList* getLogosList() override { return logosList.get(); }
+    GBuildingsConfiguration* getBuildingsConfiguration() override { return buildingsConfiguration.get(); }
+    GUpgradesConfiguration* getUpgradesConfiguration() override { return upgradesConfiguration.get(); }
+    GLevelScores* getLevelScores() override { return levelScores.get(); }
+    GComicsConfiguration* getComicsConfiguration() override { return comicsConfiguration.get(); }
+    GResultsStore* getResultsStore() override { return resultsStore.get(); }
+
+    // Read by the screens through instance.
+    corvado::core::vector2df designSize;
+    // The left or top bar, then the right or bottom bar (x0, y0, x1, y1).
+    corvado::core::recti letterboxBars[2];
+    corvado::SCreationParameters deviceParameters;
+    corvado::CSharedRef<corvado::CTimersManager> screenTimers;
+    corvado::CSharedRef<corvado::CTimersManager> levelTimers;
+    corvado::CSharedRef<corvado::SceneManager> screenSceneManager;
+    corvado::CSharedRef<corvado::SceneManager> levelSceneManager;
+    corvado::CSharedRef<corvado::CContentManager> contentManager;
+    std::unique_ptr<GLogosList> logosList;
+    std::unique_ptr<GComicsConfiguration> comicsConfiguration;
+    corvado::CSharedRef<GLevelScores> levelScores;
+    corvado::CSharedRef<GBuildingsConfiguration> buildingsConfiguration;
+    corvado::CSharedRef<GUpgradesConfiguration> upgradesConfiguration;
+    corvado::CSharedRef<GResultsStore> resultsStore;
+    corvado::u32 lastStepMs;
+
+private:
+    void writeEngineSettings(corvado::IDevice& device);
+    void writeProfileDefaults();
+    void fillDeviceParameters();
+    void createManagers(corvado::IDevice& device);
+    void mountAssets(corvado::IDevice& device);
+    void configureSoundGroups(corvado::IDevice& device);
+    void setCursorImage(corvado::IDevice& device);
+    void readLogosList(corvado::IDevice& device);
+    bool showLogosScene();
+    void playMusic(corvado::CSoundManager& sounds);
+    void trackTypedKey(corvado::u32 character);
+
+    std::string typedKeys;
+    std::string developerSequence;
+};
+
+} // namespace quorvane
