@@ -15,6 +15,8 @@
 //   fill C                  vgradient C1 C2            hgradient C1 C2
 //   rect X Y W H C          border WIDTH C             round RADIUS
 //   circle CX CY R C        ring CX CY R WIDTH C       checker SIZE C1 C2
+//   rborder WIDTH RADIUS C  a border that follows corners rounded by RADIUS
+//   glow CX CY R C          a soft spot: full at the centre, fading out at R
 #include "PngWriter.h"
 
 #include <algorithm>
@@ -162,6 +164,34 @@ bool draw(SCanvas& canvas, const std::string& op, std::istringstream& args)
                     blend(canvas.at(x, y), a, coverage);
             }
         }
+    } else if (op == "rborder") {
+        float width, radius;
+        if (!(args >> width >> radius >> c1) || width <= 0 || radius < 0 || !parseColor(c1, a))
+            return false;
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                // Signed distance to the rounded outline, negative inside.
+                const float cx = std::clamp(x + 0.5f, radius, canvas.width - radius);
+                const float cy = std::clamp(y + 0.5f, radius, canvas.height - radius);
+                const float inside = radius - std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+                const float edge = std::min({inside, x + 0.5f, y + 0.5f, canvas.width - x - 0.5f,
+                                             canvas.height - y - 0.5f});
+                const float coverage = std::clamp(width - edge + 0.5f, 0.0f, 1.0f);
+                if (coverage > 0.0f)
+                    blend(canvas.at(x, y), a, coverage);
+            }
+        }
+    } else if (op == "glow") {
+        float cx, cy, r;
+        if (!(args >> cx >> cy >> r >> c1) || r <= 0 || !parseColor(c1, a))
+            return false;
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                const float t = 1.0f - std::hypot(x + 0.5f - cx, y + 0.5f - cy) / r;
+                if (t > 0.0f)
+                    blend(canvas.at(x, y), a, t * t);
+            }
+        }
     } else if (op == "checker") {
         int size;
         if (!(args >> size >> c1 >> c2) || size <= 0 || !parseColor(c1, a) || !parseColor(c2, b))
@@ -192,18 +222,21 @@ std::string relativeTo(const std::string& from, const std::string& path)
 
 bool writeAtlas(const std::string& outDir, SAtlas& atlas)
 {
+    // Two pixels between frames: each frame's edge is repeated into the one
+    // next to it, so that filtered drawing of a stretched frame never blends
+    // in its neighbour or the empty page.
     int x = 1, y = 1, shelf = 0;
     for (SFrame& f : atlas.frames) {
         if (f.canvas.width + 2 > atlas.width)
             return false;
         if (x + f.canvas.width + 1 > atlas.width) {
             x = 1;
-            y += shelf + 1;
+            y += shelf + 2;
             shelf = 0;
         }
         f.x = x;
         f.y = y;
-        x += f.canvas.width + 1;
+        x += f.canvas.width + 2;
         shelf = std::max(shelf, f.canvas.height);
     }
     int height = 1;
@@ -212,10 +245,16 @@ bool writeAtlas(const std::string& outDir, SAtlas& atlas)
     SCanvas page;
     page.resize(atlas.width, height);
     for (const SFrame& f : atlas.frames)
-        for (int row = 0; row < f.canvas.height; ++row)
-            for (int col = 0; col < f.canvas.width; ++col)
-                page.pixels[static_cast<size_t>(f.y + row) * page.width + f.x + col] =
-                    f.canvas.pixels[static_cast<size_t>(row) * f.canvas.width + col];
+        for (int row = -1; row <= f.canvas.height; ++row)
+            for (int col = -1; col <= f.canvas.width; ++col) {
+                const int px = f.x + col, py = f.y + row;
+                if (px < 0 || py < 0 || px >= page.width || py >= page.height)
+                    continue;
+                const int sx = std::clamp(col, 0, f.canvas.width - 1);
+                const int sy = std::clamp(row, 0, f.canvas.height - 1);
+                page.pixels[static_cast<size_t>(py) * page.width + px] =
+                    f.canvas.pixels[static_cast<size_t>(sy) * f.canvas.width + sx];
+            }
     if (!writePng(outDir + "/" + atlas.page, page))
         return false;
     std::ofstream doc(outDir + "/" + atlas.document, std::ios::binary);

@@ -1,0 +1,258 @@
+// The demo asset set: every document under assets/ is read by the engine's own
+// readers (on the process device's NULL video driver and, where OpenAL opens
+// its null backend, real sounds), each scene is shown in a pumped
+// SceneManager with its templates, and nothing may log an error: no missing
+// frame, font, sound or emitter, no unknown node class, no property that the
+// node's class does not have, no text whose dictionary key is missing.
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/ControlNode.h"
+#include "engine/core/SceneNode.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/AtlasTextureCollection.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/CDictionary.h"
+#include "engine/platform/CSoundPack.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IXMLReader.h"
+#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/SoundCue.h"
+#include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/TextNode.h"
+#include "tests/engine/widgets/ControlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvado {
+namespace {
+
+// Bag keys that differ from their descriptor's name.
+const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
+
+// The game's screen classes the documents name as ClassOverride; their
+// documents load as plain scenes here.
+const char* const gameRootClasses[] = {"GLogosScene", "GIntroScene", "GMainMenuScene"};
+
+struct SLine {
+    s32 level;
+    std::string text;
+    std::string hint;
+};
+
+std::string narrow(const core::stringw& text)
+{
+    std::string out;
+    for (u32 i = 0; i < text.size(); ++i)
+        out += text[i] < 128 ? static_cast<char>(text[i]) : '?';
+    return out;
+}
+
+// Every document of a kind under assets/, as paths relative to it.
+std::vector<std::string> documents(const char* extension, const char* under = "")
+{
+    std::vector<std::string> found;
+    const std::filesystem::path root(QUORVANE_SOURCE_ASSETS);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / under))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            found.push_back(std::filesystem::relative(entry.path(), root).generic_string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class DemoAssets : public controls::ControlsTest {
+protected:
+    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
+            lines.push_back(SLine{level, text ? text : "", hint ? hint : ""});
+        });
+        IDevice& device = IDevice::Instance();
+        files = device.fileSystem.get();
+        previousFolder = files->getWorkingDirectory();
+        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
+        content = CSharedRef<CContentManager>(device.createContentManager());
+        ASSERT_TRUE(content);
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        content->clearCache();
+        files->changeWorkingDirectoryTo(previousFolder);
+    }
+
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> found;
+        for (const SLine& line : lines)
+            if (line.level >= 2)
+                found.push_back(line.text + " [" + line.hint + "]");
+        return found;
+    }
+
+    // The shared content, in the order the game's start-up loads it.
+    void loadSharedContent()
+    {
+        ASSERT_TRUE(IDevice::Instance().dictionary->load("strings/Dictionary.xml"));
+        for (const std::string& atlas : documents(".xml", "atlases")) {
+            CSharedRef<IContent> made(content->getContentByPath(atlasTextureCollectionContentType, atlas.c_str(), false));
+            ASSERT_TRUE(made) << atlas;
+            EXPECT_LT(0u, static_cast<AtlasTextureCollection*>(made.get())->getFrameCount()) << atlas;
+        }
+        for (const char* path : {"scenes/ParticleCollection.xml", "levels/common/ParticleCollection.xml"}) {
+            CSharedRef<IContent> made(content->getContentByPath(particleCollectionContentType, path, false));
+            ASSERT_TRUE(made) << path;
+            EXPECT_LT(0u, static_cast<ParticleCollection*>(made.get())->getEmitterCount()) << path;
+        }
+        CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
+        ASSERT_TRUE(pack);
+        sounds = CSharedRef<CSoundPack>::share(static_cast<CSoundPack*>(pack.get()));
+        CSharedRef<BaseNode> templates(content->getSceneNode("scenes/TemplateCollection.qscn", false));
+        ASSERT_TRUE(templates && templates->isKindOf(ENT_TEMPLATE_COLLECTION_NODE));
+        collection = CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(templates.get()));
+        manager->setTemplateCollection(collection.get());
+    }
+
+    // Every text of the tree, template parts included, shown with a font and
+    // with every dictionary reference found.
+    void expectTextsResolved(const BaseNode* node, const std::string& where)
+    {
+        if (!node)
+            return;
+        if (const TextNode* text = nodeCast<TextNode>(node)) {
+            const std::string shown = narrow(text->getDisplayText());
+            EXPECT_EQ(std::string::npos, shown.find('%')) << where << ": " << shown;
+            if (!text->getText().empty())
+                EXPECT_NE(nullptr, text->getFont()) << where << ": " << shown;
+        }
+        if (const ControlNode* control = nodeCast<ControlNode>(node))
+            expectTextsResolved(control->getTemplateRoot(), where);
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            expectTextsResolved(node->getChild(i), where);
+    }
+
+    std::vector<SLine> lines;
+    IFileSystem* files = nullptr;
+    core::stringc previousFolder;
+    CSharedRef<CContentManager> content;
+    CSharedRef<CSoundPack> sounds;
+};
+
+TEST_F(DemoAssets, SharedContentLoadsWhole)
+{
+    loadSharedContent();
+    ASSERT_TRUE(sounds);
+    const struct {
+        const char* cue;
+        s32 group;
+        bool loop;
+    } cues[] = {
+        {"MenuMusic", 1, true}, {"MainMenuAmbient", 2, true}, {"ButtonClick", 0, false},
+        {"ButtonOver", 0, false}, {"DemoBeep", 0, false},
+    };
+    for (const auto& expected : cues) {
+        SCOPED_TRACE(expected.cue);
+        const SoundCue* found = nullptr;
+        for (u32 i = 0; i < sounds->getCueCount(); ++i)
+            if (sounds->getCue(i)->getNameId() == CStringId(expected.cue))
+                found = sounds->getCue(i);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(expected.group, found->getGroupId());
+        EXPECT_EQ(expected.loop, found->isLooping());
+        if (IDevice::Instance().audioDriver)
+            EXPECT_EQ(1u, found->getSoundCount()) << "the sound decodes";
+    }
+    // Longer than the streaming threshold, so that it is streamed.
+    EXPECT_LT(131072u, std::filesystem::file_size(std::filesystem::path(QUORVANE_SOURCE_ASSETS) /
+                                                  "sounds/MenuMusic.ogg"));
+    for (const char* font : {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt"}) {
+        CSharedRef<IContent> made(content->getContentByPath(fontContentType, font, false));
+        EXPECT_TRUE(made) << font;
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+TEST_F(DemoAssets, EveryNodeNamesOnlyPropertiesOfItsClass)
+{
+    for (const std::string& path : documents(".qscn")) {
+        SCOPED_TRACE(path);
+        CSharedRef<IXMLReader> reader(files->createXMLReader(path.c_str()));
+        ASSERT_TRUE(reader);
+        // The class of every open SceneNode element, and whether its
+        // Properties element is being read.
+        std::vector<CSharedRef<BaseNode>> open;
+        bool inProperties = false;
+        u32 depth = 0;
+        while (reader->read()) {
+            const core::stringw name = reader->getNodeName();
+            if (reader->getNodeType() == EXN_ELEMENT_END) {
+                if (name == L"SceneNode" && !open.empty())
+                    open.pop_back();
+                else if (name == L"Properties" && --depth == 0)
+                    inProperties = false;
+                continue;
+            }
+            if (reader->getNodeType() != EXN_ELEMENT)
+                continue;
+            if (name == L"SceneNode") {
+                const core::stringw override = reader->getAttributeValue(core::stringw(L"ClassOverride"));
+                const core::stringw type = reader->getAttributeValue(core::stringw(L"Type"));
+                bool game = false;
+                for (const char* known : gameRootClasses)
+                    game = game || override == core::stringw(known);
+                EXPECT_TRUE(override.empty() || game) << narrow(override);
+                CSharedRef<BaseNode> made(CNodeFactory::Instance().createNode(type, CContentKey(nullptr, "")));
+                EXPECT_TRUE(made) << "class " << narrow(type);
+                if (!reader->isEmptyElement())
+                    open.push_back(made);
+            } else if (name == L"Properties") {
+                // Only a node's own bag: not one inside a state's animator.
+                if (!reader->isEmptyElement() && depth++ == 0)
+                    inProperties = !open.empty() && open.back();
+            } else if (name == L"stringw" && reader->getAttributeValue(core::stringw(L"Name")).empty()) {
+                continue; // an entry of a text list
+            } else if (inProperties && depth == 1 && !open.empty() && open.back()) {
+                const std::string key = narrow(reader->getAttributeValue(core::stringw(L"Name")));
+                const CPropertyTable& table = open.back()->getPropertyTable();
+                bool known = std::find(std::begin(bagOnlyKeys), std::end(bagOnlyKeys), key) != std::end(bagOnlyKeys);
+                for (const SPropertyDescriptor& descriptor : table)
+                    known = known || key == descriptor.name.c_str();
+                EXPECT_TRUE(known) << narrow(open.back()->getTypeName()) << " has no property " << key;
+            }
+        }
+    }
+}
+
+TEST_F(DemoAssets, EveryScreenShowsWithoutAnError)
+{
+    loadSharedContent();
+    for (const std::string& path : documents(".qscn")) {
+        SCOPED_TRACE(path);
+        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+        ASSERT_TRUE(root);
+        if (root->isKindOf(ENT_TEMPLATE_COLLECTION_NODE))
+            continue;
+        SceneNode* scene = nodeCast<SceneNode>(root.get());
+        ASSERT_NE(nullptr, scene) << "a screen's root is a scene";
+        ASSERT_TRUE(manager->setScene(scene));
+        scene->updateAbsoluteTransform();
+        step(40);
+        expectTextsResolved(scene, path);
+        manager->setScene(nullptr);
+        step();
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+} // namespace
+} // namespace corvado
