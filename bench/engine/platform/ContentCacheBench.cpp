@@ -4,13 +4,16 @@
 // (a content manager that has never seen the document: the XML read, every
 // node made, the atlases, fonts and sounds it names loaded) is set against a
 // cached fetch (the cached tree handed out as a clone), and the two times and
-// their ratio are printed on one line.
+// their ratio are printed on one line. The atlas and particle collection the
+// game loads before the menu are loaded first, outside the timed part.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/platform/AtlasTextureCollection.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
+#include "engine/platform/ParticleCollection.h"
 #include "engine/platform/SCreationParameters.h"
 #include "tests/support/XvfbServer.h"
 
@@ -35,6 +38,7 @@ struct SBench {
     std::string folder;       // mounted as the asset folder
     std::string document;     // fetched from it
     u32 nodes = 0;            // nodes of one fetched tree
+    bool withDemoAssets = true;
 };
 
 SBench bench;
@@ -84,13 +88,36 @@ BaseNode* fetch(CContentManager& content)
     return content.getSceneNode(core::stringc(bench.document.c_str()), false);
 }
 
-// Each round a new content manager, so nothing of the document is cached; the
-// manager and the tree go outside the timed part.
+// What the game has loaded before it opens the menu screen (the intro's
+// steps): the atlas whose frames the document names and the particle
+// collection of its emitters. Held while the document is fetched.
+std::vector<CSharedRef<IContent>> preload(CContentManager& content)
+{
+    std::vector<CSharedRef<IContent>> held;
+    if (!bench.withDemoAssets)
+        return held;
+    const struct {
+        u32 type;
+        const char* path;
+    } collections[] = {
+        {atlasTextureCollectionContentType, "atlases/MainMenu.xml"},
+        {particleCollectionContentType, "scenes/ParticleCollection.xml"},
+    };
+    for (const auto& c : collections)
+        if (IContent* loaded = content.getContentByPath(c.type, core::stringc(c.path), false))
+            held.push_back(CSharedRef<IContent>(loaded));
+    return held;
+}
+
+// Each round a new content manager, so nothing of the document is cached;
+// the manager, the collections it loads first and the tree go outside the
+// timed part.
 void BM_FirstLoad(benchmark::State& state)
 {
     IDevice& device = IDevice::Instance();
     for (auto _ : state) {
         CSharedRef<CContentManager> content(device.createContentManager());
+        const std::vector<CSharedRef<IContent>> held = preload(*content);
         const auto start = std::chrono::steady_clock::now();
         CSharedRef<BaseNode> tree(fetch(*content));
         state.SetIterationTime(microsecondsSince(start) / 1e6);
@@ -106,6 +133,7 @@ void BM_FirstLoad(benchmark::State& state)
 void BM_CachedFetch(benchmark::State& state)
 {
     CSharedRef<CContentManager> content(IDevice::Instance().createContentManager());
+    const std::vector<CSharedRef<IContent>> held = preload(*content);
     CSharedRef<BaseNode> warm(fetch(*content));
     if (!warm) {
         state.SkipWithError("the document did not load");
@@ -152,6 +180,7 @@ int main(int argc, char** argv)
         // Until the demo screen exists, a scene document of the fuzzing corpus.
         bench.folder = QUORVANE_BENCH_CORPUS_DIR;
         bench.document = "SceneDocument/menu.qscn";
+        bench.withDemoAssets = false;
         std::printf("Content cache benchmark: %s/%s is missing, fetching %s/%s\n", QUORVANE_BENCH_ASSETS_DIR,
                     documentPath, bench.folder.c_str(), bench.document.c_str());
     }

@@ -12,6 +12,7 @@
 #include "engine/core/IEventHandler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
+#include "engine/platform/AtlasTextureCollection.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/CDeviceClock.h"
 #include "engine/platform/CIrrDeviceLinux.h"
@@ -88,8 +89,10 @@ struct SScreen {
     CSharedRef<CTimersManager> queueClock;
     CSharedRef<SceneManager> manager;
     CSharedRef<CRenderPass> pass;
+    std::vector<CSharedRef<IContent>> held; // the atlas the scene's pictures come from
     std::string folder;
     std::string document;
+    bool withDemoAssets = true;
     std::map<std::string, SFigures> figures;
 };
 
@@ -187,6 +190,10 @@ bool makeScreen()
     device.addMessageReceiver(screen.content.get(), 1);
     device.addMessageReceiver(screen.queueClock.get(), 2);
     device.addMessageReceiver(screen.manager.get(), 2);
+    if (screen.withDemoAssets)
+        if (IContent* atlas = screen.content->getContentByPath(atlasTextureCollectionContentType,
+                                                               core::stringc("atlases/MainMenu.xml"), false))
+            screen.held.push_back(CSharedRef<IContent>(atlas));
     CSharedRef<BaseNode> root(screen.content->getSceneNode(core::stringc(screen.document.c_str()), false));
     SceneNode* scene = nodeCast<SceneNode>(root.get());
     if (!scene || !screen.manager->setScene(scene)) {
@@ -214,6 +221,7 @@ void releaseScreen()
     screen.manager.reset();
     screen.queueClock.reset();
     screen.pass.reset();
+    screen.held.clear();
     screen.content->clearCache();
     screen.content.reset();
 }
@@ -240,6 +248,7 @@ int main(int argc, char** argv)
         // Until the demo screens exist, a scene document of the fuzzing corpus.
         screen.folder = QUORVANE_BENCH_CORPUS_DIR;
         screen.document = "SceneDocument/menu.qscn";
+        screen.withDemoAssets = false;
         std::printf("Idle frame loop benchmark: %s/%s is missing, showing %s/%s\n", QUORVANE_BENCH_ASSETS_DIR,
                     scenePath, screen.folder.c_str(), screen.document.c_str());
     }
