@@ -71,6 +71,11 @@ bool XvfbServer::isInstalled()
     return false;
 }
 
+void XvfbServer::setScreenSize(unsigned width, unsigned height)
+{
+    screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+}
+
 bool XvfbServer::start()
 {
     if (isRunning())
@@ -115,7 +120,7 @@ bool XvfbServer::startOn(int number, bool& numberTaken)
 
     const std::string name = ":" + std::to_string(number);
     const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
         "+extension", "GLX", "-noreset", "-displayfd", fd.c_str(), nullptr};
 
     posix_spawn_file_actions_t actions;
