@@ -7,6 +7,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/ControlNode.h"
+#include "engine/core/RenderList.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/AtlasTextureCollection.h"
@@ -19,6 +20,8 @@
 #include "engine/platform/ParticleCollection.h"
 #include "engine/platform/SoundCue.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ParticleSystemNode.h"
+#include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
@@ -251,6 +254,73 @@ TEST_F(DemoAssets, EveryScreenShowsWithoutAnError)
         manager->setScene(nullptr);
         step();
     }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The demo menu as the end-to-end test and the benchmarks use it: drawn
+// back to front in the order of its document, its sparks flying.
+TEST_F(DemoAssets, DemoMenuDrawsBackToFrontAndItsSparksFly)
+{
+    loadSharedContent();
+    CSharedRef<BaseNode> root(content->getSceneNode("scenes/DemoMenuScene.qscn", false));
+    SceneNode* scene = nodeCast<SceneNode>(root.get());
+    ASSERT_NE(nullptr, scene);
+    ASSERT_TRUE(manager->setScene(scene));
+    scene->updateAbsoluteTransform();
+    RenderList list;
+    for (int i = 0; i < 60; ++i) {
+        list = RenderList();
+        scene->registerForRender(&list);
+        step();
+    }
+    list.sort();
+    auto drawnAt = [&](const BaseNode* node) {
+        for (u32 i = 0; i < list.size(); ++i)
+            if (list[i].node == node)
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto part = [&](const char* control, const char* name) -> BaseNode* {
+        const ControlNode* owner = nodeCast<ControlNode>(controls::childNamed(scene, control));
+        return owner && owner->getTemplateRoot() ? owner->getTemplateRoot()->findChild(CStringId(name), 1) : nullptr;
+    };
+    // The second of each pair is drawn over the first.
+    const struct {
+        const char* lowerControl;
+        const char* lower;
+        const char* upperControl;
+        const char* upper;
+    } pairs[] = {
+        {nullptr, "Background", nullptr, "Panel"},
+        {nullptr, "Panel", nullptr, "Title"},
+        {nullptr, "Panel", "PlayButton", "Frame"},
+        {"PlayButton", "Frame", "PlayButton", "Text"},
+        {"QuitButton", "Frame", "QuitButton", "Text"},
+        {nullptr, "Panel", "SoundCheck", "Box"},
+        {"SoundCheck", "Box", "SoundCheck", "Text"},
+        {nullptr, "Panel", "VolumeSlider", "SlidingArea"},
+        {"VolumeSlider", "SlidingArea", "VolumeSlider", "Knob"},
+        {nullptr, "Panel", nullptr, "Sparkles"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.lower) + " under " + pair.upper);
+        const BaseNode* lower =
+            pair.lowerControl ? part(pair.lowerControl, pair.lower) : controls::childNamed(scene, pair.lower);
+        const BaseNode* upper =
+            pair.upperControl ? part(pair.upperControl, pair.upper) : controls::childNamed(scene, pair.upper);
+        ASSERT_NE(nullptr, lower);
+        ASSERT_NE(nullptr, upper);
+        EXPECT_LE(0, drawnAt(lower));
+        EXPECT_LT(drawnAt(lower), drawnAt(upper));
+    }
+    const SpriteNode* frame = nodeCast<SpriteNode>(part("OptionsButton", "Frame"));
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(CStringId("scenes/images/MainMenu/ButtonNormal.png").getString(),
+              frame->getAtlasTexture() ? frame->getAtlasTexture()->getContentKey().getName() : "");
+    const ParticleSystemNode* sparks = nodeCast<ParticleSystemNode>(controls::childNamed(scene, "Sparkles"));
+    ASSERT_NE(nullptr, sparks);
+    ASSERT_NE(nullptr, sparks->getEmitter());
+    EXPECT_LT(0u, sparks->getParticles().size());
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
