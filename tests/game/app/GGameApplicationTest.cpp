@@ -245,6 +245,7 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     ASSERT_FALSE(fake->requested.empty());
     EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
     EXPECT_EQ(std::wstring(L"Quorvane"), fake->window->title);
+    EXPECT_FALSE(device->videoDriver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
 
     // Receivers in delivery order: the application first among the game's.
     std::vector<std::pair<IEventHandler*, s32>> expected = {
@@ -446,6 +447,43 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
     ASSERT_EQ(1u, app->logosList->logos.size());
     EXPECT_EQ(core::stringc("logos/a.png"), app->logosList->logos[0].image);
     EXPECT_TRUE(device->fileSystem->existFile("scenes/LogosScene.qscn"));
+}
+
+TEST_F(GGameApplicationTest, TheGameCursorImageIsSetUnlessThePlayerChoseTheSystemCursor)
+{
+    const struct {
+        const char* what;
+        bool image;
+        bool systemCursor;
+        size_t imageCalls;
+    } cases[] = {
+        {"game cursor", true, false, 1},
+        {"system cursor chosen", true, true, 0},
+        {"missing image", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.image) {
+            const std::string path = folder.path() + "/game/assets/" + GGameApplication::cursorImagePath;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            video::IImage* picture = device->videoDriver->createImage(video::ECF_A8R8G8B8, core::dimension2du(3, 5));
+            picture->fill(video::SColor(255, 200, 10, 20));
+            ASSERT_TRUE(device->videoDriver->writeImageToFile(picture, path.c_str()));
+            picture->drop();
+        }
+        if (c.systemCursor)
+            writeStoredProfile([](CProfileManager& store) { store.commonProfile->setBool("WindowsCursor", true); });
+        ASSERT_TRUE(start());
+        ASSERT_EQ(c.imageCalls, fake->window->cursor->imageCalls.size());
+        if (c.imageCalls) {
+            EXPECT_EQ(core::dimension2d<u32>(3, 5), fake->window->cursor->imageSize);
+            EXPECT_EQ(core::vector2d<s32>(2, 2), fake->window->cursor->hotSpot);
+        }
+        shutDown();
+        std::filesystem::remove_all(folder.path() + "/data");
+        std::filesystem::remove(folder.path() + "/game/assets/" + GGameApplication::cursorImagePath);
+        makeDevice();
+    }
 }
 
 class GGameApplicationSoundTest : public GGameApplicationTest {
@@ -741,7 +779,7 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
 
 // The real device on its own X server: an OpenGL window whose screenshots
 // are written as numbered JPEG files.
-TEST(GGameApplicationXvfbTest, ControlShiftSWritesNumberedScreenshotsUnderXvfb)
+TEST(GGameApplication, ControlShiftSWritesNumberedScreenshotsUnderXvfb)
 {
     if (!test::XvfbServer::isInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
