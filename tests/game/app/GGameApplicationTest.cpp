@@ -415,21 +415,26 @@ TEST_F(GGameApplicationTest, MusicAtStartWaitsForAnActivePlayer)
     EXPECT_FLOAT_EQ(0.3f, device->soundManager->getGroupVolume(1));
 }
 
-TEST_F(GGameApplicationTest, InitFailsWithoutALogosScene)
+TEST_F(GGameApplicationTest, InitFailsWithoutAVideoDriverOrALogosScene)
 {
+    const std::string logos =
+        node("GLogosScene", "Logos", vectorProperty("Bounds", 1024, 768), node("BaseNode", "Scene"));
     const struct {
         const char* what;
-        const char* document;
+        std::string document;
+        bool driverFails;
     } cases[] = {
-        {"missing", nullptr},
-        {"root is no scene", "<SceneNode Type=\"BaseNode\"><Properties/></SceneNode>"},
-        {"not a document", "<SceneNode Type=\"GLogosScene\"><Properties>"},
+        {"missing", "", false},
+        {"root is no scene", "<SceneNode Type=\"BaseNode\"><Properties/></SceneNode>", false},
+        {"not a document", "<SceneNode Type=\"GLogosScene\"><Properties>", false},
+        {"no video driver", logos, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(folder.path() + "/game/assets/" + GLogosScene::documentPath);
-        if (c.document)
+        if (!c.document.empty())
             writeAsset(GLogosScene::documentPath, c.document);
+        fake->driversFail = c.driverFails;
         EXPECT_FALSE(start());
         shutDown();
         makeDevice();
@@ -646,10 +651,12 @@ TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
     EXPECT_EQ(playBefore + 35u, app->resultsStore->getPlayTimeMs());
     EXPECT_TRUE(log.has("CEventSystemFlowCloseRequest event received|"));
 
-    // Through the device: an unconsumed close request destroys the window.
-    device->startFrameLoop();
-    device->handleOsEvent(test::FakeOsWindow::event(EOET_CLOSE_REQUEST));
+    // In the frame loop an unconsumed close request destroys the window and ends the run.
+    fake->window->push(EOET_CLOSE_REQUEST);
+    log.lines.clear();
+    EXPECT_TRUE(app->run());
     EXPECT_FALSE(device->isRunning());
+    EXPECT_TRUE(log.has("CEventSystemFlowCloseRequest event received|"));
 }
 
 TEST_F(GGameApplicationTest, TheFrameLoopDrawsAndCountsTheSteps)
