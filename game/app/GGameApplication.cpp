@@ -353,6 +353,7 @@ void GGameApplication::updateLetterbox()
     // A minimised or driverless window: no ratio to fit to.
     if (screen.Width == 0 || screen.Height == 0)
         return;
+    letterboxScreenSize = screen;
     const f32 w = static_cast<f32>(screen.Width);
     const f32 h = static_cast<f32>(screen.Height);
     const s32 width = static_cast<s32>(screen.Width);
@@ -551,6 +552,11 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     video::IVideoDriver* driver = device.videoDriver;
     if (!driver || !driver->beginScene(true, true, video::SColor(0)))
         return false;
+    // A window manager may resize the window after the driver was made
+    // (full screen placement): the driver then has the new size, and no
+    // driver message comes.
+    if (driver->getScreenSize() != letterboxScreenSize)
+        updateLetterbox();
     CQuadBatch* batch = device.quadBatch.get();
     if (screenSceneManager)
         screenSceneManager->render(driver);

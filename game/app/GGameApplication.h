@@ -11,6 +11,7 @@
 #include "engine/platform/SCreationParameters.h"
 #include "game/app/IGameServices.h"
 
+#include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>
 #include <irrlicht/vector2d.h>
 
@@ -63,7 +64,8 @@ public:
     // Fits the design screen into the video driver's screen: stretched when
     // the aspects differ by less than a tenth, else scaled to fit between two
     // black bars. Nothing without the screen scene manager or for a screen
-    // width or height of 0.
+    // width or height of 0. The render pass calls it again whenever the
+    // screen's size has changed since.
     void updateLetterbox();
     // The active player's sound values on the groups, and the music started
     // or stopped. Nothing without an active player.
@@ -142,6 +144,8 @@ private:
 
     std::string typedKeys;
     std::string developerSequence;
+    // The screen size the letterbox was last fitted to.
+    corvado::core::dimension2d<corvado::u32> letterboxScreenSize;
 };
 
 } // namespace quorvane

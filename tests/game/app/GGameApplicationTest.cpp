@@ -374,6 +374,13 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
         EXPECT_EQ(position, app->screenSceneManager->getPosition());
         EXPECT_EQ(scale, app->screenSceneManager->getScale());
     }
+
+    // A window resized from outside after the driver was made is fitted at the next frame.
+    device->videoDriver->OnResize(core::dimension2d<u32>(1920, 1080));
+    CSharedRef<CEvent> repaint(new CEventRepaint);
+    EXPECT_FALSE(app->handleMessage(repaint.get()));
+    EXPECT_EQ(core::recti(0, 0, 240, 1080), app->letterboxBars[0]);
+    EXPECT_EQ(core::recti(1680, 0, 1920, 1080), app->letterboxBars[1]);
 }
 
 TEST_F(GGameApplicationTest, InitConfiguresTheThreeSoundGroups)
