@@ -23,6 +23,13 @@
 #include "engine/widgets/ParticleSystemNode.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "game/app/GComicsConfiguration.h"
+#include "game/app/GLogosList.h"
+#include "game/model/GBuildMenuLists.h"
+#include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GUpgrade.h"
+#include "game/model/GUpgradesConfiguration.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +328,145 @@ TEST_F(DemoAssets, DemoMenuDrawsBackToFrontAndItsSparksFly)
     ASSERT_NE(nullptr, sparks);
     ASSERT_NE(nullptr, sparks->getEmitter());
     EXPECT_LT(0u, sparks->getParticles().size());
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The screens of the game hold every node and state their classes look for.
+TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
+{
+    loadSharedContent();
+    const struct {
+        const char* document;
+        const char* path; // names from the root, '/' between levels
+        s32 kind;
+        const char* states; // ';' between names
+        bool visible;
+    } nodes[] = {
+        {"scenes/LogosScene.qscn", "Scene/Logo1", ENT_SPRITE_NODE, "Swap", true},
+        {"scenes/LogosScene.qscn", "Scene/Logo2", ENT_SPRITE_NODE, "Swap;Swap0", true},
+        {"scenes/IntroScene.qscn", "Scene/ProgressBg", ENT_BASE_NODE, "", true},
+        {"scenes/IntroScene.qscn", "Scene/Progress", ENT_BASE_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavFromSlide;NavBackTo;NavBackToSlide;NoTransTo", true},
+        {"scenes/MainMenuScene.qscn", "Scene/WelcomeText", ENT_TEXT_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/BackButton", ENT_CONTROL_NODE, "Appear;Disappear", false},
+        {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/ClipNode", ENT_BASE_NODE, "", false},
+        {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/ClipNode/ScrollPanel", ENT_BASE_NODE, "Scrolling", true},
+        {"scenes/MainMenuScene.qscn", "Scene/NewGameButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene/ChangePlayerButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene/OptionsButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene/AchievementsButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene/CreditsButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "Scene/QuitButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Baloon", ENT_CONTROL_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Baloon2", ENT_CONTROL_NODE, "", true},
+    };
+    for (const auto& row : nodes) {
+        SCOPED_TRACE(std::string(row.document) + ": " + row.path);
+        CSharedRef<BaseNode> root(content->getSceneNode(row.document, false));
+        ASSERT_TRUE(root);
+        const BaseNode* node = root.get();
+        std::string path = row.path;
+        for (size_t at = 0; node && at <= path.size();) {
+            const size_t end = std::min(path.find('/', at), path.size());
+            node = node->findChild(CStringId(path.substr(at, end - at).c_str()), 1);
+            at = end + 1;
+        }
+        ASSERT_NE(nullptr, node);
+        EXPECT_TRUE(node->isKindOf(row.kind));
+        EXPECT_EQ(row.visible, node->isVisible());
+        std::string states = row.states;
+        for (size_t at = 0; at < states.size();) {
+            const size_t end = std::min(states.find(';', at), states.size());
+            const std::string state = states.substr(at, end - at);
+            EXPECT_NE(nullptr, node->findState(CStringId(state.c_str()))) << "state " << state;
+            at = end + 1;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The game's configurations, read by its own readers from the files the
+// start-up reads.
+TEST_F(DemoAssets, GameConfigurationsReadWhole)
+{
+    auto reader = [&](const char* path) {
+        CSharedRef<IXMLReader> made(files->createXMLReader(path));
+        EXPECT_TRUE(made) << path;
+        return made;
+    };
+
+    CSharedRef<quorvane::GLevelScores> scores(new quorvane::GLevelScores());
+    ASSERT_TRUE(scores->load(reader("levels/common/LevelScores.xml").get()));
+    for (const char* level : {"level1", "level2", "level3", "minigame_auction", "minigame_hidden", "minigame_hidden2"}) {
+        quorvane::SLevelScore score;
+        ASSERT_TRUE(scores->findScore(level, score)) << level;
+        EXPECT_LT(0, score.score) << level;
+        EXPECT_LT(score.score, score.expertScore) << level;
+        EXPECT_LT(0, score.time) << level;
+    }
+
+    // A few types of each build menu, every one of them with a name of its menu.
+    CSharedRef<quorvane::GBuildingsConfiguration> buildings(new quorvane::GBuildingsConfiguration());
+    buildings->load(reader("levels/common/BuildingsConfiguration.xml").get());
+    std::set<std::string> menuTypes;
+    for (s32 menu = 0; menu < quorvane::EBM_COUNT; ++menu) {
+        u32 count = 0;
+        const quorvane::SBuildMenuEntry* entries = quorvane::getBuildMenuEntries(quorvane::EBuildMenu(menu), count);
+        u32 present = 0;
+        for (u32 i = 0; i < count; ++i) {
+            menuTypes.insert(entries[i].typeName);
+            present += buildings->findType(CStringId(entries[i].typeName)) ? 1 : 0;
+        }
+        EXPECT_LE(2u, present) << "build menu " << menu;
+    }
+    for (const auto& entry : buildings->getTypes()) {
+        const std::string name = entry.first.getString().c_str();
+        const quorvane::GBuildingType* type = entry.second.get();
+        SCOPED_TRACE(name);
+        EXPECT_LT(0.f, type->cost);
+        EXPECT_LT(0.f, type->buildTime) << "written as a float";
+        if (!type->nextLevelName.isEmpty())
+            EXPECT_NE(nullptr, buildings->findType(type->nextLevelName)) << "its next level exists";
+    }
+
+    // Every upgrade the shop counts; one free for everybody, some required
+    // by a level, each allowing buildings the catalogue knows.
+    CSharedRef<quorvane::GUpgradesConfiguration> upgrades(new quorvane::GUpgradesConfiguration());
+    upgrades->load(reader("levels/common/UpgradesConfiguration.xml").get());
+    const char* const shopNames[] = {"Camping", "Hostel",   "GuestHouse", "BusinessHotel", "HotelN5",
+                                     "HotelN6", "Cafe",     "CityMall",   "AquaPark",      "Statue",
+                                     "Garden",  "Memorial", "TruckStation", "REAgency",    "PRAgency"};
+    u32 free = 0, obligatory = 0;
+    for (const char* name : shopNames) {
+        SCOPED_TRACE(name);
+        const quorvane::GUpgrade* upgrade = upgrades->findUpgrade(CStringId(name));
+        ASSERT_NE(nullptr, upgrade);
+        free += upgrade->price == 0 ? 1 : 0;
+        obligatory += upgrade->obligatoryLevel >= 0 ? 1 : 0;
+        EXPECT_FALSE(upgrade->allowsBuilding.empty());
+        for (u32 i = 0; i < upgrade->allowsBuilding.size(); ++i)
+            EXPECT_TRUE(menuTypes.count(upgrade->allowsBuilding[i].getString().c_str()) ||
+                        buildings->findType(upgrade->allowsBuilding[i]))
+                << upgrade->allowsBuilding[i].getString().c_str();
+    }
+    EXPECT_EQ(1u, free);
+    EXPECT_LE(2u, obligatory);
+
+    quorvane::GComicsConfiguration comics;
+    ASSERT_TRUE(comics.load(reader("scenes/ComicsConfiguration.xml").get()));
+    EXPECT_LT(0u, comics.getCount());
+
+    quorvane::GLogosList logos;
+    ASSERT_TRUE(logos.load(reader("logos/Logos.xml").get()));
+    ASSERT_EQ(2u, logos.logos.size());
+    EXPECT_TRUE(logos.logos[0].skippable);
+    EXPECT_FALSE(logos.logos[1].skippable);
+    for (const quorvane::GLogoEntry& logo : logos.logos) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / logo.image.c_str()))
+            << logo.image.c_str();
+        EXPECT_GE(2000, logo.timeMs);
+        EXPECT_LE(1000, logo.timeMs);
+    }
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
