@@ -2,10 +2,10 @@
 // with the engine's own processors, on the device's OpenGL driver under a
 // private Xvfb (the document's pictures become real textures). A first load
 // (a content manager that has never seen the document: the XML read, every
-// node made, the atlases, fonts and sounds it names loaded) is set against a
-// cached fetch (the cached tree handed out as a clone), and the two times and
-// their ratio are printed on one line. The atlas and particle collection the
-// game loads before the menu are loaded first, outside the timed part.
+// node made, the fonts and sounds it names loaded) is set against a cached
+// fetch (the cached tree handed out as a clone), and the two times and their
+// ratio are printed on one line. The atlas and particle collection that the
+// game has loaded before it opens the menu are loaded first, untimed.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
