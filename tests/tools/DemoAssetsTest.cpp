@@ -97,7 +97,14 @@ protected:
     void TearDown() override
     {
         ControlsTest::TearDown();
-        content->clearCache();
+        // Values inside the templates name the content manager without holding
+        // it: everything made through it goes before it.
+        manager->setTemplateCollection(nullptr);
+        collection.reset();
+        sounds.reset();
+        if (content)
+            content->clearCache();
+        content.reset();
         files->changeWorkingDirectoryTo(previousFolder);
     }
 
