@@ -16,11 +16,16 @@ public:
 
 } // namespace
 
-irr::IrrlichtDevice* createOpenGLTestDevice(irr::u32 width, irr::u32 height)
+void keepSoftwareOpenGLLoaded()
 {
     for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
         if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
             break;
+}
+
+irr::IrrlichtDevice* createOpenGLTestDevice(irr::u32 width, irr::u32 height)
+{
+    keepSoftwareOpenGLLoaded();
     // Stateless, so one for every device of the process.
     static CQuietReceiver quiet;
     irr::SIrrlichtCreationParameters parameters;

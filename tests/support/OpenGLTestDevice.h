@@ -13,5 +13,10 @@ namespace test {
 // unloaded.
 irr::IrrlichtDevice* createOpenGLTestDevice(irr::u32 width, irr::u32 height);
 
+// Loads Mesa's software driver for the rest of the process, as
+// createOpenGLTestDevice does; for tests that make their OpenGL devices
+// some other way (through the engine's device).
+void keepSoftwareOpenGLLoaded();
+
 } // namespace test
 } // namespace corvado

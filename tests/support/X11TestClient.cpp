@@ -16,6 +16,20 @@ Display* x(void* display)
     return static_cast<Display*>(display);
 }
 
+// 0x00RRGGBB of one pixel of a TrueColor image: the masks say where each channel lies.
+u32 rgbOf(XImage* image, unsigned long pixel)
+{
+    auto channel = [&](unsigned long mask) -> u32 {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        return static_cast<u32>((pixel & mask) >> shift) & 0xFF;
+    };
+    return (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+}
+
 } // namespace
 
 X11TestClient::X11TestClient() : display(nullptr), xtest(false) {}
@@ -190,18 +204,30 @@ bool X11TestClient::readPixel(u64 window, s32 px, s32 py, u32& rgb)
     XImage* image = XGetImage(x(display), static_cast<Window>(window), px, py, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    // 24-bit TrueColor: the masks say where each channel lies.
-    auto channel = [&](unsigned long mask) -> u32 {
-        if (!mask)
-            return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1))
-            ++shift;
-        return static_cast<u32>((pixel & mask) >> shift) & 0xFF;
-    };
-    rgb = (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+    rgb = rgbOf(image, XGetPixel(image, 0, 0));
     XDestroyImage(image);
+    return true;
+}
+
+bool X11TestClient::readWindow(u64 window, SRgbImage& out)
+{
+    Display* d = x(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, static_cast<Window>(window), &attributes) || attributes.width <= 0
+        || attributes.height <= 0)
+        return false;
+    XImage* image = XGetImage(d, static_cast<Window>(window), 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    SRgbImage grabbed;
+    grabbed.resize(static_cast<u32>(attributes.width), static_cast<u32>(attributes.height));
+    for (u32 row = 0; row < grabbed.height; ++row)
+        for (u32 column = 0; column < grabbed.width; ++column)
+            grabbed.pixels[static_cast<size_t>(row) * grabbed.width + column] =
+                rgbOf(image, XGetPixel(image, static_cast<int>(column), static_cast<int>(row)));
+    XDestroyImage(image);
+    out = std::move(grabbed);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // read-back). Window ids are the numbers IOsWindow::getNativeId gives, so test
 // files need no X11 header.
 #include "engine/core/Types.h"
+#include "tests/support/RgbImage.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ public:
 
     // 0x00RRGGBB of one window pixel, through XGetImage.
     bool readPixel(u64 window, s32 x, s32 y, u32& rgb);
+    // The whole window as the server shows it now (XGetImage of its full size).
+    bool readWindow(u64 window, SRgbImage& out);
     // The pointer's current shape (XFixes).
     bool readCursor(SCursorImage& image);
 
