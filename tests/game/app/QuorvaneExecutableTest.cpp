@@ -1,0 +1,553 @@
+// The game program itself, started as a player starts it, on its own Xvfb:
+// every start gets a fresh per-user data folder and runtime folder and the
+// null sound backend; the screen is read back from the X server.
+//
+// The stored frames under reference/ (the first logo and the main menu, on a
+// 1024x768 screen) are rewritten from a run of the game with
+//   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable.FromTheRunFolder
+// which captures each one once it stays still, and then skips the checks.
+#include "tests/support/RgbImage.h"
+#include "tests/support/X11TestClient.h"
+#include "tests/support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace corvado {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const PROGRAM_NAME = "quorvane";
+// Where the single-instance guard keeps the running game's window id.
+const char* const LOCK_FILE_NAME = "Quorvane_Game_Instance.lock";
+
+// Generous: the logos, the intro and the menu take a few seconds, many more
+// under the sanitizers on a busy machine.
+const double MENU_SECONDS = 60.0;
+const double WINDOW_SECONDS = 30.0;
+const double EXIT_SECONDS = 30.0;
+// A second start only looks at the lock.
+const double SECOND_START_SECONDS = 10.0;
+
+// A frame matches a reference when at most this share of its pixels differs
+// by more than the channel tolerance (text edges, animated bits).
+const u32 CHANNEL_TOLERANCE = 24;
+const double DIFFERING_SHARE = 0.02;
+
+// Between two looks at the screen or the process.
+void pause()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference)
+{
+    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE);
+    return result.sameSize && result.differingShare() <= DIFFERING_SHARE;
+}
+
+std::string describe(const test::SRgbImage& frame, const test::SRgbImage& reference)
+{
+    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE);
+    std::ostringstream text;
+    if (!result.sameSize) {
+        text << "frame " << frame.width << "x" << frame.height << ", reference " << reference.width << "x"
+             << reference.height;
+    } else {
+        text << result.differing << " of " << result.compared << " pixels differ (largest " << result.largestDifference
+             << ", first at " << result.firstX << "," << result.firstY << ")";
+    }
+    return text.str();
+}
+
+bool channelsNear(u32 a, u32 b)
+{
+    for (u32 shift : {0u, 8u, 16u})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF))
+            > static_cast<int>(CHANNEL_TOLERANCE))
+            return false;
+    return true;
+}
+
+// A place whose colour the assets promise, checked besides the whole frame so
+// that a rewritten reference cannot hide a wrong screen.
+void expectColourAt(const test::SRgbImage& frame, u32 x, u32 y, u32 rgb)
+{
+    ASSERT_TRUE(x < frame.width && y < frame.height);
+    EXPECT_TRUE(channelsNear(frame.at(x, y), rgb))
+        << "at " << x << "," << y << std::hex << ": " << frame.at(x, y) << " for " << rgb;
+}
+
+bool isBlack(const test::SRgbImage& frame)
+{
+    for (u32 pixel : frame.pixels)
+        if (pixel != 0)
+            return false;
+    return true;
+}
+
+// One start of the game: its process, its log (standard output and error)
+// and its exit status once it ended.
+class CGameProcess {
+public:
+    CGameProcess() = default;
+    ~CGameProcess() { kill(); }
+    CGameProcess(const CGameProcess&) = delete;
+    CGameProcess& operator=(const CGameProcess&) = delete;
+
+    // Started from the root folder, so that only the program's own folder can
+    // lead it to its assets.
+    bool start(const std::string& program, const std::string& log)
+    {
+        logPath = log;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, "/");
+        const char* argv[] = {program.c_str(), nullptr};
+        const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed)
+            pid = -1;
+        return !failed;
+    }
+
+    bool isRunning()
+    {
+        poll();
+        return pid > 0;
+    }
+
+    // True once the process ended within the time; exitStatus then holds its
+    // status (-1 when a signal ended it).
+    bool waitForExit(double seconds)
+    {
+        const Clock::time_point start = Clock::now();
+        while (isRunning()) {
+            if (secondsSince(start) > seconds)
+                return false;
+            pause();
+        }
+        return ended;
+    }
+
+    int exitStatus() const { return status; }
+
+    std::string log() const
+    {
+        std::ifstream in(logPath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void kill()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            int ignored = 0;
+            waitpid(pid, &ignored, 0);
+            pid = -1;
+        }
+    }
+
+private:
+    void poll()
+    {
+        if (pid <= 0)
+            return;
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            ended = true;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            pid = -1;
+        }
+    }
+
+    pid_t pid = -1;
+    bool ended = false;
+    int status = -1;
+    std::string logPath;
+};
+
+class QuorvaneExecutable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        char rootTemplate[] = "/tmp/quorvane-run-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(rootTemplate));
+        root = rootTemplate;
+        for (const char* folder : {"data", "runtime", "logs"})
+            ASSERT_EQ(0, mkdir((root + "/" + folder).c_str(), 0700));
+        setVariable("XDG_DATA_HOME", root + "/data");
+        setVariable("XDG_RUNTIME_DIR", root + "/runtime");
+        setVariable("ALSOFT_DRIVERS", "null");
+    }
+
+    void TearDown() override
+    {
+        for (CGameProcess& game : games)
+            game.kill();
+        client.reset();
+        xvfb.stop();
+        for (auto it = savedVariables.rbegin(); it != savedVariables.rend(); ++it) {
+            if (it->set)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+        if (!root.empty() && !HasFailure()) {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    }
+
+    void startScreen(unsigned width, unsigned height)
+    {
+        xvfb.setScreenSize(width, height);
+        ASSERT_TRUE(xvfb.start()) << xvfb.error();
+        client.reset(new test::X11TestClient);
+        ASSERT_TRUE(client->connect());
+    }
+
+    static std::string runFolder() { return QUORVANE_RUN_FOLDER; }
+
+    // A folder of its own holding copies of the named files of the run folder.
+    std::string folderWith(const std::vector<std::string>& names)
+    {
+        const std::string folder = root + "/game" + std::to_string(folders++);
+        fs::create_directories(folder);
+        for (const std::string& name : names) {
+            std::error_code error;
+            fs::copy_file(runFolder() + "/" + name, folder + "/" + name, error);
+            EXPECT_FALSE(error) << name << ": " << error.message();
+        }
+        return folder;
+    }
+
+    CGameProcess& startGame(const std::string& folder)
+    {
+        games.emplace_back();
+        CGameProcess& game = games.back();
+        const std::string log = root + "/logs/game" + std::to_string(games.size()) + ".log";
+        EXPECT_TRUE(game.start(folder + "/" + PROGRAM_NAME, log));
+        return game;
+    }
+
+    // The window id the running game stored in its instance lock, once its
+    // window is on screen; 0 when it did not come in time (or the game ended).
+    u64 waitForWindow(CGameProcess& game)
+    {
+        const Clock::time_point start = Clock::now();
+        while (secondsSince(start) < WINDOW_SECONDS && game.isRunning()) {
+            std::ifstream in(root + "/runtime/" + LOCK_FILE_NAME);
+            std::string line;
+            if (std::getline(in, line) && !in.eof() && !line.empty()
+                && line.find_first_not_of("0123456789") == std::string::npos) {
+                const u64 window = std::stoull(line);
+                if (window && client->isMapped(window))
+                    return window;
+            }
+            pause();
+        }
+        return 0;
+    }
+
+    bool grab(u64 window, test::SRgbImage& frame) { return client->readWindow(window, frame); }
+
+    // Waits until a frame matches the reference: true then, with the frame.
+    bool waitForFrame(CGameProcess& game, u64 window, const test::SRgbImage& reference, test::SRgbImage& frame)
+    {
+        const Clock::time_point start = Clock::now();
+        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+            if (grab(window, frame) && matches(frame, reference))
+                return true;
+            pause();
+        }
+        return false;
+    }
+
+    // The first frame that stays unchanged for the given time, after the
+    // frames the skip test accepts. For rewriting the references only.
+    bool waitForStillFrame(CGameProcess& game, u64 window, double stillSeconds, const test::SRgbImage* notThis,
+                           test::SRgbImage& frame)
+    {
+        const Clock::time_point start = Clock::now();
+        test::SRgbImage candidate;
+        Clock::time_point since = Clock::now();
+        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+            test::SRgbImage current;
+            if (grab(window, current) && !isBlack(current) && !(notThis && matches(current, *notThis))) {
+                // Stricter than a match: a fade moves every channel by a few
+                // steps a frame.
+                const test::SImageComparison change = test::compareImages(current, candidate, 3);
+                if (candidate.isEmpty() || !change.sameSize || change.differingShare() > 0.002) {
+                    candidate = current;
+                    since = Clock::now();
+                } else if (secondsSince(since) >= stillSeconds) {
+                    frame = candidate;
+                    return true;
+                }
+            }
+            pause();
+        }
+        return false;
+    }
+
+    static std::string referencePath(const char* name) { return std::string(QUORVANE_REFERENCE_FOLDER "/") + name; }
+
+    void loadReference(const char* name, test::SRgbImage& image)
+    {
+        ASSERT_TRUE(test::readPngFile(referencePath(name), image)) << referencePath(name);
+    }
+
+    // On a failure, the frame beside the logs, for a look.
+    void keepFrame(const test::SRgbImage& frame, const char* name)
+    {
+        if (!frame.isEmpty() && test::writePngFile(root + "/logs/" + name, frame))
+            ADD_FAILURE() << "frame kept as " << root << "/logs/" << name;
+    }
+
+    // The game ended by a close request, as a window manager sends it.
+    void closeAndExpectCleanEnd(CGameProcess& game, u64 window)
+    {
+        ASSERT_TRUE(client->sendCloseRequest(window));
+        ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "the game did not end after the close request";
+        EXPECT_EQ(0, game.exitStatus()) << game.log();
+        expectCleanLog(game);
+    }
+
+    // Nothing the sanitizers or the singletons report at exit.
+    static void expectCleanLog(const CGameProcess& game)
+    {
+        const std::string log = game.log();
+        for (const char* fault : {"Dead Reference Detected", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                  "runtime error:"}) {
+            EXPECT_EQ(std::string::npos, log.find(fault)) << log;
+        }
+    }
+
+    std::string root;
+    test::XvfbServer xvfb;
+    std::unique_ptr<test::X11TestClient> client;
+    // A deque: the references startGame hands out stay valid.
+    std::deque<CGameProcess> games;
+
+private:
+    struct SSavedVariable {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+
+    void setVariable(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        savedVariables.push_back({name, old != nullptr, old ? old : ""});
+        setenv(name, value.c_str(), 1);
+    }
+
+    std::vector<SSavedVariable> savedVariables;
+    int folders = 0;
+};
+
+TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndACloseRequestEndsWithZeroUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    CGameProcess& game = startGame(runFolder());
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+
+    if (std::getenv("QUORVANE_UPDATE_REFERENCE")) {
+        // The logos stay still for more than a second each; only the menu
+        // stays still for longer than both.
+        test::SRgbImage logo;
+        test::SRgbImage menu;
+        ASSERT_TRUE(waitForStillFrame(game, window, 0.5, nullptr, logo)) << game.log();
+        ASSERT_TRUE(waitForStillFrame(game, window, 4.0, &logo, menu)) << game.log();
+        ASSERT_TRUE(test::writePngFile(referencePath("FirstLogo.png"), logo));
+        ASSERT_TRUE(test::writePngFile(referencePath("MainMenu.png"), menu));
+        closeAndExpectCleanEnd(game, window);
+        GTEST_SKIP() << "references written to " << QUORVANE_REFERENCE_FOLDER;
+    }
+
+    test::SRgbImage firstLogo;
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("FirstLogo.png", firstLogo));
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+
+    // Every frame until the first logo shows is neither the menu nor a stale
+    // picture: the logo is the first thing the game shows.
+    test::SRgbImage frame;
+    bool logoShown = false;
+    const Clock::time_point start = Clock::now();
+    while (!logoShown && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        if (grab(window, frame)) {
+            ASSERT_FALSE(matches(frame, menu)) << "the menu came before the first logo";
+            logoShown = matches(frame, firstLogo);
+        }
+        if (!logoShown)
+            pause();
+    }
+    if (!logoShown)
+        keepFrame(frame, "logo.png");
+    ASSERT_TRUE(logoShown) << describe(frame, firstLogo) << "\n" << game.log();
+    // Logo 1 is flat orange outside its emblem.
+    expectColourAt(frame, 100, 100, 0xE0562A);
+
+    const bool menuShown = waitForFrame(game, window, menu, frame);
+    if (!menuShown)
+        keepFrame(frame, "menu.png");
+    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << game.log();
+    // The menu's panel is flat teal.
+    expectColourAt(frame, 330, 400, 0x1E5A64);
+
+    closeAndExpectCleanEnd(game, window);
+}
+
+TEST_F(QuorvaneExecutable, ASecondStartExitsAtOnceWithZeroAndTheFirstKeepsDrawingUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+    CGameProcess& first = startGame(runFolder());
+    const u64 window = waitForWindow(first);
+    ASSERT_NE(0u, window) << first.log();
+
+    CGameProcess& second = startGame(runFolder());
+    ASSERT_TRUE(second.waitForExit(SECOND_START_SECONDS)) << "the second start kept running";
+    EXPECT_EQ(0, second.exitStatus()) << second.log();
+    EXPECT_EQ(std::string::npos, second.log().find("Failed")) << second.log();
+    expectCleanLog(second);
+
+    // The first goes on from its logos to the menu.
+    ASSERT_TRUE(first.isRunning());
+    test::SRgbImage frame;
+    const bool menuShown = waitForFrame(first, window, menu, frame);
+    if (!menuShown)
+        keepFrame(frame, "menu.png");
+    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << first.log();
+    closeAndExpectCleanEnd(first, window);
+}
+
+TEST_F(QuorvaneExecutable, AFolderWithOnlyTheProgramAndTheArchiveReachesTheSameMenuUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+    CGameProcess& game = startGame(folderWith({PROGRAM_NAME, "assets.qca"}));
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+
+    test::SRgbImage frame;
+    const bool menuShown = waitForFrame(game, window, menu, frame);
+    if (!menuShown)
+        keepFrame(frame, "menu.png");
+    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << game.log();
+    closeAndExpectCleanEnd(game, window);
+}
+
+TEST_F(QuorvaneExecutable, AFolderWithoutAssetsExitsWithOneUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    CGameProcess& game = startGame(folderWith({PROGRAM_NAME}));
+    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
+    EXPECT_EQ(1, game.exitStatus()) << game.log();
+    EXPECT_NE(std::string::npos, game.log().find("Failed to initialize game")) << game.log();
+    expectCleanLog(game);
+}
+
+// The 1024x768 menu scaled by 720 / 768 into the middle 960 columns.
+TEST_F(QuorvaneExecutable, AWideScreenShowsTheMenuBetweenBlackBarsUnderXvfb)
+{
+    const s32 width = 1280;
+    const s32 height = 720;
+    const s32 left = 160;
+    const s32 right = 1120;
+    const f32 scale = 720.f / 768.f;
+    ASSERT_NO_FATAL_FAILURE(startScreen(width, height));
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+
+    // Points of the menu inside flat areas, where scaling keeps the colour.
+    struct SPoint {
+        s32 x;
+        s32 y;
+        u32 rgb;
+    };
+    std::vector<SPoint> points;
+    for (u32 y = 8; y + 8 < menu.height; y += 16) {
+        for (u32 x = 8; x + 8 < menu.width; x += 16) {
+            bool flat = true;
+            for (u32 dy = 0; flat && dy < 9; ++dy)
+                for (u32 dx = 0; flat && dx < 9; ++dx)
+                    flat = menu.at(x - 4 + dx, y - 4 + dy) == menu.at(x, y);
+            if (flat)
+                points.push_back({left + static_cast<s32>(x * scale), static_cast<s32>(y * scale), menu.at(x, y)});
+        }
+    }
+    ASSERT_GT(points.size(), 100u);
+
+    CGameProcess& game = startGame(runFolder());
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+
+    test::SRgbImage frame;
+    bool menuShown = false;
+    const Clock::time_point start = Clock::now();
+    while (!menuShown && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        if (grab(window, frame) && frame.width == static_cast<u32>(width) && frame.height == static_cast<u32>(height)) {
+            size_t matching = 0;
+            for (const SPoint& point : points)
+                matching += channelsNear(frame.at(static_cast<u32>(point.x), static_cast<u32>(point.y)), point.rgb) ? 1 : 0;
+            menuShown = matching >= points.size() * 98 / 100;
+        }
+        if (!menuShown)
+            pause();
+    }
+    if (!menuShown)
+        keepFrame(frame, "wide-menu.png");
+    ASSERT_TRUE(menuShown) << game.log();
+
+    size_t lit = 0;
+    for (s32 y = 0; y < height; ++y)
+        for (s32 x = 0; x < width; ++x)
+            if ((x < left || x >= right) && frame.at(static_cast<u32>(x), static_cast<u32>(y)) != 0)
+                ++lit;
+    if (lit)
+        keepFrame(frame, "wide-menu.png");
+    EXPECT_EQ(0u, lit) << "pixels of the bars are not black";
+    closeAndExpectCleanEnd(game, window);
+}
+
+} // namespace
+} // namespace corvado
