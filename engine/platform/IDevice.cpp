@@ -1,13 +1,22 @@
 #include "engine/platform/IDevice.h"
 
+#include "engine/core/CContentNameTable.h"
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/CPropertyDataFactory.h"
+#include "engine/core/CRandom.h"
+#include "engine/core/CStringIdTable.h"
 #include "engine/core/CProperties.h"
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CDeviceClock.h"
 #include "engine/platform/CDictionary.h"
+#include "engine/platform/CImageLoaderRegistry.h"
 #include "engine/platform/CIrrDeviceLinux.h"
+#include "engine/platform/CProfileManager.h"
 #include "engine/platform/CQuadBatch.h"
+#include "engine/platform/CSoundReaderRegistry.h"
 #include "engine/platform/CVideoModeList.h"
+#include "engine/platform/EmitterFactory.h"
 #include "engine/platform/IAudioDriver.h"
 #include "engine/platform/IFileSystem.h"
 
@@ -15,8 +24,32 @@
 
 namespace corvado {
 
+namespace {
+
+// The exit processing destroys singletons in reverse order of creation. The
+// device goes with its receivers (the game's objects, content managers, scene
+// trees), whose destructors still intern names, free property values, unload
+// sounds and images and touch profiles: every service they may reach is made
+// here first, so that it is destroyed after the device, never before.
+void createServicesTheDeviceOutlives()
+{
+    CEngineLog::Instance();
+    CStringIdTable::Instance();
+    CContentNameTable::Instance();
+    CPropertyDataFactory::Instance();
+    CRandom::Instance();
+    CNodeFactory::Instance();
+    CImageLoaderRegistry::Instance();
+    CSoundReaderRegistry::Instance();
+    EmitterFactory::Instance();
+    CProfileManager::Instance();
+}
+
+} // namespace
+
 IDevice* CCreateSingleton<IDevice>::Create()
 {
+    createServicesTheDeviceOutlives();
     IDevice* device = createDeviceInstance();
     CSingleton<IDevice>::published() = nullptr;
     if (!device) {

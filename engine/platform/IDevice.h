@@ -33,7 +33,11 @@ class IDevice;
 
 // The device accessor makes the device with createDeviceInstance (the NULL
 // video driver, no window) and releases it at exit; a later use raises the
-// "Dead Reference Detected" error.
+// "Dead Reference Detected" error. The process services that the device's
+// receivers may still use while the device releases them (name tables,
+// property values, random numbers, node factory, image loaders, sound readers,
+// emitters, profiles) are made first, so that the exit processing destroys
+// them after the device.
 template <>
 struct CCreateSingleton<IDevice> {
     static IDevice* Create();
