@@ -360,6 +360,11 @@ protected:
         const std::string command = "unset QUORVANE_ASSETS_KEY; '" QUORVANE_PACKER_PATH "' '" QUORVANE_SOURCE_ASSETS
                                     "' '" + archive + "' --key-file '" QUORVANE_ASSETS_KEY_FILE "'";
         ASSERT_EQ(0, std::system(command.c_str())) << command;
+        // With the build's key (not empty by default) no document stands in
+        // the archive as plain text.
+        if (std::filesystem::file_size(QUORVANE_ASSETS_KEY_FILE) > 0) {
+            EXPECT_EQ(std::string::npos, packed.read("assets.qca").find("DemoMenu_Title"));
+        }
         IFileArchive* mounted = device->fileSystem->addFileArchive(archive.c_str(), false, false);
         ASSERT_NE(nullptr, mounted);
         EXPECT_STREQ("qca", mounted->getTypeName());
@@ -384,10 +389,11 @@ protected:
         const u32 until = painter->steps + count;
         return passUntil([&] { return painter->steps >= until; });
     }
-    // A frame drawn after now, as the server shows it.
+    // A frame drawn after now, as the server shows it: a few frames later,
+    // so that the device's own connection has passed its picture on.
     bool grab(SRgbImage& frame)
     {
-        const u32 until = painter->frames + 2;
+        const u32 until = painter->frames + 3;
         if (!passUntil([&] { return painter->frames >= until; }))
             return false;
         client.sync();
