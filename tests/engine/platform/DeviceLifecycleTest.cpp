@@ -308,11 +308,13 @@ SChildResult runChild(const char* mode, const corvado::testing::CTempFolder& fol
     return result;
 }
 
-// What must never appear on a child's standard error.
+// What must never appear on a child's standard error: the sanitizers'
+// reports, the dead-reference error, a crash, and content left over when its
+// manager goes (the screens go first).
 void expectNoReport(const SChildResult& child)
 {
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "Dead Reference Detected",
-                               "terminate called", "Crash report written"})
+                               "terminate called", "Crash report written", "outlives its content manager"})
         EXPECT_EQ(std::string::npos, child.errors.find(report)) << report << " in\n" << child.errors;
 }
 
