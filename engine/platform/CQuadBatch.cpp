@@ -57,7 +57,7 @@ CQuadBatch::~CQuadBatch()
 
 void CQuadBatch::begin()
 {
-    setScreenTransforms();
+    setScreenTransforms(driver);
     empty();
 }
 
@@ -162,7 +162,7 @@ void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVert
     } else {
         // Irrlicht's 2D drawing knows one blend function only; this material
         // needs its own, which the 3D path applies.
-        setScreenTransforms();
+        setScreenTransforms(driver);
         driver->drawVertexPrimitiveList(drawVertices, drawVertexCount, drawIndices, drawPrimitives,
                                         video::EVT_STANDARD, type, video::EIT_16BIT);
     }
@@ -170,9 +170,11 @@ void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVert
     statistics.primitives += drawPrimitives;
 }
 
-void CQuadBatch::setScreenTransforms()
+void CQuadBatch::setScreenTransforms(video::IVideoDriver* videoDriver)
 {
-    const core::dimension2d<u32>& size = driver->getCurrentRenderTargetSize();
+    if (!videoDriver)
+        return;
+    const core::dimension2d<u32>& size = videoDriver->getCurrentRenderTargetSize();
     const f32 width = size.Width ? f32(size.Width) : 1.f;
     const f32 height = size.Height ? f32(size.Height) : 1.f;
     // The same projection as Irrlicht's own 2D drawing, so that both paths put
@@ -183,9 +185,9 @@ void CQuadBatch::setScreenTransforms()
     // Irrlicht's OpenGL 2D drawing shifts by 0.375 pixels to hit pixel centres.
     core::matrix4 view;
     view.setTranslation(core::vector3df(0.375f, 0.375f, 0.f));
-    driver->setTransform(video::ETS_PROJECTION, projection);
-    driver->setTransform(video::ETS_VIEW, view);
-    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    videoDriver->setTransform(video::ETS_PROJECTION, projection);
+    videoDriver->setTransform(video::ETS_VIEW, view);
+    videoDriver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
 }
 
 void CQuadBatch::empty()

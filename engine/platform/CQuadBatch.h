@@ -65,6 +65,11 @@ public:
     // its vertices or primitive count is refused with a log line.
     virtual void addMeshBuffer(const C2DMeshBuffer* buffer);
 
+    // The transforms begin sets, for geometry drawn past the batch with
+    // drawVertexPrimitiveList (a particle mesh): whatever drew before may have
+    // left other ones. Nothing without a driver.
+    static void setScreenTransforms(video::IVideoDriver* videoDriver);
+
     const SStatistics& getStatistics() const { return statistics; }
     void resetStatistics() { statistics = SStatistics(); }
 
@@ -83,7 +88,6 @@ private:
     void appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners);
     void draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
               const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);
-    void setScreenTransforms();
     void empty();
 
     video::IVideoDriver* driver;

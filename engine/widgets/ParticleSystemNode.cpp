@@ -387,6 +387,10 @@ void ParticleSystemNode::renderWith(video::IVideoDriver* driver, CQuadBatch* bat
     const TextureContent* content = particleTexture->getTextureContent();
     material.setTexture(0, content ? content->getTexture() : nullptr);
 
+    // The mesh is 3D geometry to the driver: it goes under the screen
+    // projection whatever drew before (a pass without the batch, or other
+    // drawing that changed the driver's transforms).
+    CQuadBatch::setScreenTransforms(driver);
     driver->setTransform(video::ETS_WORLD, world);
     driver->setMaterial(material);
     driver->drawVertexPrimitiveList(mesh->getVertices().const_pointer(), mesh->getVertexCount(),

@@ -14,7 +14,11 @@
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/PointEmitter.h"
 #include "engine/platform/TextureContent.h"
+#include "tests/support/FramebufferPixels.h"
+#include "tests/support/OpenGLTestDevice.h"
+#include "tests/support/XvfbServer.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
@@ -425,6 +429,138 @@ TEST_F(ParticleSystemNodeTest, NodeFactoryMakesItByClassName)
     EXPECT_EQ(ENT_PARTICLE_SYSTEM_NODE, made->getType());
     EXPECT_TRUE(made->isKindOf(ENT_BASE_NODE));
     EXPECT_FALSE(made->isHit({0.f, 0.f, 0.f}));
+}
+
+// Integration: particles drawn by a real OpenGL driver on a private Xvfb, read
+// back with glReadPixels before the buffers are swapped. The emitter puts
+// every particle at the node's origin, an 8 x 8 opaque white frame tinted by
+// the particle colour.
+class ParticleSystemNodeUnderXvfb : public ParticleSystemNodeTest {
+protected:
+    static constexpr u32 WIDTH = 256;
+    static constexpr u32 HEIGHT = 128;
+
+    void SetUp() override
+    {
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ParticleSystemNodeTest::SetUp();
+        ASSERT_TRUE(server.start()) << server.error();
+        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
+        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
+        driver = device->getVideoDriver();
+
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(8, 8));
+        image->fill(video::SColor(255, 255, 255, 255));
+        video::ITexture* made = driver->addTexture("spark", image);
+        image->drop();
+        ASSERT_NE(nullptr, made);
+        CSharedRef<TextureContent> content(
+            new TextureContent(CContentKey(manager.get(), "spark.png"), "spark.png", made, {8, 8}));
+        spark = CSharedRef<AtlasTexture>(new AtlasTexture(CContentKey(manager.get(), "spark.png"), content.get(),
+                                                          core::rectf(0.f, 0.f, 1.f, 1.f), {0, 0}, {0, 0}));
+    }
+
+    void TearDown() override
+    {
+        // Everything that holds a texture of the driver goes before the driver.
+        if (node) {
+            node->setEnabled(false);
+            node->setEmitterEnabled(false);
+        }
+        node = CSharedRef<ParticleSystemNode>();
+        spark = CSharedRef<AtlasTexture>();
+        if (device)
+            device->drop();
+        server.stop();
+    }
+
+    // A node at position whose particles live long, do not move and have colour.
+    CSharedRef<ParticleSystemNode> makeSystem(const core::vector3df& position, bool global, video::SColor colour)
+    {
+        CSharedRef<ParticleSystemNode> made = makeNode();
+        made->setPosition(position);
+        made->setGlobal(global);
+        made->setParticleTexture(spark.get());
+        made->setEmitterName("Smoke");
+        PointEmitter& emitter = emitterOf(*made);
+        emitter.setPPSRange({200.f, 200.f});
+        emitter.setLifeTimeRange({5000.f, 5000.f});
+        emitter.setRadiusRange({0.f, 0.f});
+        emitter.setColorStart(colour);
+        emitter.setColorEnd(colour);
+        emitter.setScaleRange({1.f, 1.f});
+        return made;
+    }
+
+    void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
+    {
+        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
+    }
+
+    test::XvfbServer server;
+    irr::IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    CSharedRef<AtlasTexture> spark;
+};
+
+// The batch's run before the particles is drawn through Irrlicht's 2D path
+// (alpha-blended) or as 3D geometry under the screen projection (additive);
+// without a batch the driver's transforms are whatever other drawing left.
+// Every way the particles land on their node, on top of what came before.
+TEST_F(ParticleSystemNodeUnderXvfb, ParticlesShowAtTheirNodeInNodeAndScreenSpace)
+{
+    const struct {
+        const char* name;
+        bool batched;
+        const video::SMaterial* before;
+    } cases[] = {
+        {"nothing queued before", true, nullptr},
+        {"alpha-blended quad queued before", true, &C2DMaterials::alphaBlended()},
+        {"additive quad queued before", true, &C2DMaterials::additive()},
+        {"no batch, transforms of other drawing", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One system in node space at (60, 40), a global one at (160, 40).
+        node = makeSystem({60.f, 40.f, 5.f}, false, video::SColor(255, 255, 128, 0));
+        CSharedRef<ParticleSystemNode> global = makeSystem({160.f, 40.f, 5.f}, true, video::SColor(255, 0, 255, 0));
+        for (int i = 0; i < 2; ++i) {
+            frame(*node);
+            frame(*global);
+        }
+        ASSERT_FALSE(node->getParticles().empty());
+        ASSERT_FALSE(global->getParticles().empty());
+
+        CQuadBatch batch(driver);
+        ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 100)));
+        batch.begin();
+        if (!c.batched) {
+            core::matrix4 perspective;
+            perspective.buildProjectionMatrixPerspectiveFovLH(1.f, 2.f, 1.f, 100.f);
+            driver->setTransform(video::ETS_PROJECTION, perspective);
+            driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+        }
+        if (c.before)
+            batch.addQuad(c.before, {100, 80}, {120, 80}, {120, 100}, {100, 100}, {0, 0}, {1, 0}, {1, 1}, {0, 1},
+                          0.f, video::SColor(255, 200, 0, 0));
+        node->renderWith(driver, c.batched ? &batch : nullptr);
+        global->renderWith(driver, c.batched ? &batch : nullptr);
+        batch.end();
+        glFinish();
+
+        expectPixel(60, 40, 255, 128, 0); // the node's particles, 8 x 8 round its origin
+        expectPixel(57, 37, 255, 128, 0);
+        expectPixel(62, 42, 255, 128, 0);
+        expectPixel(66, 40, 0, 0, 100); // beside them
+        expectPixel(160, 40, 0, 255, 0); // the global particles where they were born
+        expectPixel(170, 40, 0, 0, 100);
+        if (c.before) // drawn before the particles, not lost or covered
+            expectPixel(110, 90, 200, 0, c.before == &C2DMaterials::additive() ? 100 : 0);
+        driver->endScene();
+        global->setEnabled(false);
+        global->setEmitterEnabled(false);
+    }
 }
 
 } // namespace
