@@ -198,8 +198,8 @@ public:
     ~CLastWordsReceiver() override
     {
         for (const auto& service : services) {
-            std::fprintf(stderr, "last use of %s\n", service.name);
             service.use();
+            std::fprintf(stderr, "used %s at exit\n", service.name);
         }
     }
 };
@@ -354,7 +354,7 @@ TEST(DeviceLifecycle, TheServicesOutliveTheDevicesReceivers)
     ASSERT_TRUE(WIFEXITED(child.status)) << "killed by signal " << WTERMSIG(child.status) << "\n" << child.errors;
     EXPECT_EQ(0, WEXITSTATUS(child.status)) << child.output << child.errors;
     for (const auto& service : services)
-        EXPECT_NE(std::string::npos, child.errors.find(std::string("last use of ") + service.name)) << child.errors;
+        EXPECT_NE(std::string::npos, child.errors.find(std::string("used ") + service.name + " at exit")) << child.errors;
     expectNoReport(child);
 }
 
