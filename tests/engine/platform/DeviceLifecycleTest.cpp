@@ -1,8 +1,8 @@
 // The process device's whole life under a private Xvfb: made on first use,
 // reset to OpenGL on its own window, the demo menu screen loaded with its
-// textures, fonts, sounds and particles into a SceneManager, frames run, and
-// the process ended the way the game ends it, with the device going in the
-// exit processing. The life runs in a child process (this test program again,
+// textures, fonts, sounds and particles into a SceneManager, its music
+// streaming, frames run, and the process ended the way the game ends it, with
+// the device going in the exit processing. The life runs in a child process (this test program again,
 // with a filter), so that what happens after main returns can be checked: the
 // exit status, and no sanitizer report and no dead-reference error on its
 // standard error.
@@ -23,7 +23,9 @@
 #include "engine/platform/CImageLoaderRegistry.h"
 #include "engine/platform/CIrrDeviceLinux.h"
 #include "engine/platform/CProfileManager.h"
+#include "engine/platform/CSoundManager.h"
 #include "engine/platform/CSoundPack.h"
+#include "engine/platform/IAudioDriver.h"
 #include "engine/platform/CSoundReaderRegistry.h"
 #include "engine/platform/CTimersManager.h"
 #include "engine/platform/EmitterFactory.h"
@@ -69,6 +71,7 @@ const char* const menuPath = "scenes/DemoMenuScene.qscn";
 
 constexpr u32 STEP_MS = 10;
 constexpr u32 RUN_STEPS = 40;
+constexpr u32 STREAMING_THRESHOLD_BYTES = 131072;
 // Generous for a loaded machine under the sanitizers.
 constexpr auto CHILD_DEADLINE = std::chrono::seconds(240);
 constexpr auto FRAME_DEADLINE = std::chrono::seconds(60);
@@ -138,6 +141,9 @@ void runDemoScreen(bool failOnPurpose)
     ASSERT_TRUE(device.addMessageReceiver(screens.get(), 2));
 
     ASSERT_TRUE(device.dictionary->load("strings/Dictionary.xml"));
+    // The music is streamed by the audio driver's thread, as in the game.
+    ASSERT_TRUE(device.audioDriver);
+    device.audioDriver->setStreamingThreshold(STREAMING_THRESHOLD_BYTES);
     CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
     ASSERT_TRUE(pack && pack->getContentType() == kSoundPackContentType);
     static_cast<CSoundPack*>(pack.get())->registerCues(device.soundManager);
@@ -153,6 +159,8 @@ void runDemoScreen(bool failOnPurpose)
     CSharedRef<BaseNode> root(content->getSceneNode(menuPath, false));
     ASSERT_TRUE(root && root->isKindOf(ENT_SCENE_NODE)) << menuPath;
     ASSERT_TRUE(screens->setScene(static_cast<SceneNode*>(root.get()), SceneManager::stateNavTo()));
+    ASSERT_NE(nullptr, device.soundManager->playCue(CStringId("MenuMusic"), true, 0));
+    ASSERT_NE(nullptr, device.soundManager->playCue(CStringId("MainMenuAmbient"), true, 0));
 
     // The frame loop, a pass at a time, until the screen has run a while.
     CIrrDeviceLinux& platformDevice = static_cast<CIrrDeviceLinux&>(device);
