@@ -1,8 +1,11 @@
 #pragma once
 // The content slot of the content-reference property values: one counted piece
 // of opaque content and the resolver that knows it (the manager of the content's
-// key). Counting goes through that resolver. Owned by its value; main thread only.
+// key). The content is kept through its own count, which the resolver names
+// when the content is set, so the holder may release it after the resolver is
+// gone. Owned by its value; main thread only.
 #include "engine/core/IContentResolver.h"
+#include "engine/core/IReferenceCounted.h"
 
 #include <cassert>
 
@@ -38,7 +41,10 @@ struct SContentLoader<ISound> {
 template <class T>
 class CContentHolder {
 public:
-    explicit CContentHolder(IContentResolver* initialManager = nullptr) : content(nullptr), manager(initialManager) {}
+    explicit CContentHolder(IContentResolver* initialManager = nullptr)
+        : content(nullptr), count(nullptr), manager(initialManager)
+    {
+    }
     ~CContentHolder() { set(nullptr, nullptr); }
     CContentHolder(const CContentHolder&) = delete;
     CContentHolder& operator=(const CContentHolder&) = delete;
@@ -46,8 +52,9 @@ public:
     T* get() const { return content; }
     IContentResolver* getManager() const { return manager; }
 
-    // Keeps newContent (grabbed through owner) and makes owner the manager; a
-    // null content keeps the manager. Holding newContent already changes nothing.
+    // Keeps newContent (grabbed through the count owner names) and makes owner
+    // the manager; a null content keeps the manager. Holding newContent
+    // already changes nothing.
     void set(T* newContent, IContentResolver* owner)
     {
         if (newContent == content)
@@ -55,15 +62,19 @@ public:
         assert(!newContent || owner);
         if (newContent && !owner)
             return; // content nobody can count is never kept
-        if (newContent)
-            owner->grabContent(newContent);
-        T* old = content;
-        IContentResolver* oldManager = manager;
+        const IReferenceCounted* newCount = newContent ? owner->getContentCount(newContent) : nullptr;
+        if (newContent && !newCount)
+            return;
+        if (newCount)
+            newCount->grab();
+        // Dropped last: the old content may own the new one.
+        const IReferenceCounted* oldCount = count;
         content = newContent;
+        count = newCount;
         if (newContent)
             manager = owner;
-        if (old)
-            oldManager->dropContent(old);
+        if (oldCount)
+            oldCount->drop();
     }
 
     // Stores content that came with one reference for the caller (a load) and
@@ -85,7 +96,8 @@ public:
         adopt(SContentLoader<T>::load(*source, path, true), source);
     }
 
-    // The content's name relative to its manager's folder; empty without content.
+    // The content's name relative to its manager's folder; empty without
+    // content. Needs the manager alive, as loads do.
     core::stringc getName() const
     {
         if (!content)
@@ -95,7 +107,8 @@ public:
 
 private:
     T* content;
-    IContentResolver* manager; // not counted; knows content whenever it is set
+    const IReferenceCounted* count; // content's own count, one reference; null without content
+    IContentResolver* manager;      // not counted; knows content whenever it is set
 };
 
 } // namespace corvado

@@ -93,9 +93,9 @@ CPropertyRef CPropertyDataAtlasTexture::clone() const
                                                     : new CPropertyDataAtlasTexture(content.getManager());
     copy->frames = frames;
     copy->frameSource = frameSource;
-    for (AtlasTexture* frame : frames)
-        if (frame)
-            frameSource->grabContent(frame);
+    for (const SFrame& frame : frames)
+        if (frame.count)
+            frame.count->grab();
     return CPropertyRef(copy);
 }
 
@@ -109,9 +109,10 @@ void CPropertyDataAtlasTexture::fromString(const core::stringc& text)
 
 void CPropertyDataAtlasTexture::clearFrames()
 {
-    for (AtlasTexture* frame : frames)
-        if (frame)
-            frameSource->dropContent(frame);
+    // Through the frames' own counts: the manager may be gone.
+    for (const SFrame& frame : frames)
+        if (frame.count)
+            frame.count->drop();
     frames.clear();
     frameSource = nullptr;
 }
@@ -149,8 +150,16 @@ void CPropertyDataAtlasTexture::prepareInterpolation(const IPropertyData* to)
     }
     frameSource = manager;
     frames.reserve(static_cast<size_t>(count));
-    for (u64 k = 0; k < count; ++k)
-        frames.push_back(loadFrame(from, a + static_cast<s64>(k) * step));
+    for (u64 k = 0; k < count; ++k) {
+        // The load's reference becomes the frame's.
+        AtlasTexture* loaded = loadFrame(from, a + static_cast<s64>(k) * step);
+        const IReferenceCounted* frameCount = loaded ? manager->getContentCount(loaded) : nullptr;
+        if (loaded && !frameCount) {
+            manager->dropContent(loaded);
+            loaded = nullptr;
+        }
+        frames.push_back(SFrame{loaded, frameCount});
+    }
 }
 
 bool CPropertyDataAtlasTexture::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
@@ -176,8 +185,8 @@ bool CPropertyDataAtlasTexture::interpolate(const IPropertyData* to, IPropertyDa
             const s64 span = static_cast<s64>(end.frameIndex) - from.frameIndex;
             const s64 d = static_cast<s64>(std::trunc(progress * static_cast<f64>(span)));
             const u64 k = static_cast<u64>(d < 0 ? -d : d);
-            if (k < frames.size() && frames[static_cast<size_t>(k)]) {
-                next = frames[static_cast<size_t>(k)];
+            if (k < frames.size() && frames[static_cast<size_t>(k)].texture) {
+                next = frames[static_cast<size_t>(k)].texture;
                 nextOwner = frameSource;
             } else {
                 loaded = loadFrame(from, from.frameIndex + d);

@@ -41,7 +41,7 @@ public:
     void setTexture(AtlasTexture* texture, IContentResolver* owner);
     // The frames prepareInterpolation loaded, in walking order (null: missing).
     u32 getCachedFrameCount() const { return static_cast<u32>(frames.size()); }
-    AtlasTexture* getCachedFrame(u32 index) const { return index < frames.size() ? frames[index] : nullptr; }
+    AtlasTexture* getCachedFrame(u32 index) const { return index < frames.size() ? frames[index].texture : nullptr; }
 
     const core::stringw& getTypeName() const override;
     const core::stringw& getClassName() const override;
@@ -60,13 +60,20 @@ public:
     void prepareInterpolation(const IPropertyData* to) override;
 
 private:
+    // A preloaded frame and its own count (one reference), so that the value
+    // can release it after the manager is gone.
+    struct SFrame {
+        AtlasTexture* texture;
+        const IReferenceCounted* count;
+    };
+
     void clearFrames();
     // Frame number of the named texture's sequence, one reference for the caller.
     AtlasTexture* loadFrame(const SFrameName& name, s64 number) const;
 
     CContentHolder<AtlasTexture> content;
-    // Each entry counted through frameSource, the manager the frames came from.
-    std::vector<AtlasTexture*> frames;
+    // Each entry came from frameSource, the manager that knows the frames.
+    std::vector<SFrame> frames;
     IContentResolver* frameSource;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 // How the content-reference property values reach loaded content without
 // knowing the content classes: the content manager implements it (tests use a
-// fake). Not counted: it outlives every value and bag that points at it.
-// Main thread only.
+// fake). Not counted: it must outlive the loads, names and interpolations that
+// go through it, but not the content it handed out, which values keep and
+// release through the content's own count (getContentCount), so values, bags
+// and nodes may go after their resolver. Main thread only.
 #include "engine/core/Types.h"
 
 namespace corvado {
@@ -12,6 +14,7 @@ namespace corvado {
 class AtlasTexture;
 class BaseFont;
 class ISound;
+class IReferenceCounted;
 
 class IContentResolver {
 public:
@@ -38,6 +41,13 @@ public:
     virtual core::stringc getContentName(const AtlasTexture* content) const = 0;
     virtual core::stringc getContentName(const BaseFont* content) const = 0;
     virtual core::stringc getContentName(const ISound* content) const = 0;
+
+    // The reference count of content this resolver knows (the content's own
+    // count, which outlives the resolver); null for null content. Holders
+    // grab and drop it directly, so releasing content needs no live resolver.
+    virtual const IReferenceCounted* getContentCount(const AtlasTexture* content) const = 0;
+    virtual const IReferenceCounted* getContentCount(const BaseFont* content) const = 0;
+    virtual const IReferenceCounted* getContentCount(const ISound* content) const = 0;
 };
 
 } // namespace corvado

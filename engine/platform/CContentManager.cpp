@@ -24,6 +24,10 @@ namespace {
 
 constexpr u32 atlasTextureType = makeContentType("atex");
 
+// Passes over the cache at destruction; content whose destruction keeps
+// caching new content cannot hold the manager's end up forever.
+constexpr u32 maxReleasePasses = 64;
+
 void logManager(const core::stringc& hint, s32 severity)
 {
     CEngineLog::Instance().log("CContentManager", hint.c_str(), severity);
@@ -94,6 +98,12 @@ CContentManager::CContentManager(video::IVideoDriver* newVideoDriver, IFileSyste
 
 CContentManager::~CContentManager()
 {
+    // What only the cache holds goes first, pass after pass: a document
+    // dropped releases the textures, fonts and sounds it held, which the next
+    // pass finds unused. Only what others still hold after that outlives the
+    // manager and is detached from it.
+    for (u32 pass = 0; pass < maxReleasePasses && dropUnused(); ++pass) {
+    }
     dropCached(true);
     cache.clear();
     setVideoDriver(nullptr);
@@ -324,8 +334,11 @@ void CContentManager::removeFromCache(IContent* content)
     cached->drop(); // may be content itself: not touched again
 }
 
-void CContentManager::sweepCache()
+void CContentManager::sweepCache() { dropUnused(); }
+
+bool CContentManager::dropUnused()
 {
+    bool dropped = false;
     // A destructor run by a drop may reach the cache (remove itself, load or
     // cache other content): the entry is gone before the drop, and the walk
     // goes on from the next name id rather than from an iterator.
@@ -341,9 +354,11 @@ void CContentManager::sweepCache()
             IContent* unused = item->second;
             items.erase(item);
             unused->drop();
+            dropped = true;
             item = items.upper_bound(nameId);
         }
     }
+    return dropped;
 }
 
 void CContentManager::clearCache()
@@ -352,6 +367,22 @@ void CContentManager::clearCache()
 }
 
 void CContentManager::dropCached(bool detach)
+{
+    // A drop may cache new content in a type already emptied: the walk is
+    // repeated until the cache stays empty.
+    for (u32 pass = 0; pass < maxReleasePasses && hasCached(); ++pass)
+        dropCachedOnce(detach);
+}
+
+bool CContentManager::hasCached() const
+{
+    for (const auto& typeEntry : cache)
+        if (!typeEntry.second.empty())
+            return true;
+    return false;
+}
+
+void CContentManager::dropCachedOnce(bool detach)
 {
     for (auto& typeEntry : cache) {
         ContentCache taken;
@@ -460,6 +491,12 @@ void CContentManager::dropContent(ISound* content)
     if (content)
         content->drop();
 }
+
+const IReferenceCounted* CContentManager::getContentCount(const AtlasTexture* content) const { return content; }
+
+const IReferenceCounted* CContentManager::getContentCount(const BaseFont* content) const { return content; }
+
+const IReferenceCounted* CContentManager::getContentCount(const ISound* content) const { return content; }
 
 core::stringc CContentManager::getContentName(const AtlasTexture* content) const
 {

@@ -8,11 +8,14 @@
 // Lifetimes: the cache holds one reference to each cached object; a clone or
 // an uncacheable object belongs to the caller. Content keeps a raw pointer to
 // this manager in its CContentKey (and content-reference values keep it as
-// their IContentResolver), so the manager must outlive the content it handed
+// their IContentResolver), so the manager should outlive the content it handed
 // out: its owner drops it after the scenes and nodes that use its content.
-// When it is destroyed anyway, cached content that others still hold has its
-// key's manager cleared (with a warning), so that no key of cached content
-// leads to a dead manager; clones and uncacheable objects are not tracked.
+// When it is destroyed anyway, it first drops what only its cache holds (so a
+// cached document releases the textures, fonts and sounds it held), and the
+// cached content that others still hold then has its key's manager cleared
+// (with a warning), so that no key of cached content leads to a dead manager;
+// clones and uncacheable objects are not tracked. Content-reference values
+// release their content through its own count, never through the manager.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
 #include "engine/core/IContentResolver.h"
@@ -134,6 +137,9 @@ public:
     core::stringc getContentName(const AtlasTexture* content) const override;
     core::stringc getContentName(const BaseFont* content) const override;
     core::stringc getContentName(const ISound* content) const override;
+    const IReferenceCounted* getContentCount(const AtlasTexture* content) const override;
+    const IReferenceCounted* getContentCount(const BaseFont* content) const override;
+    const IReferenceCounted* getContentCount(const ISound* content) const override;
 
     virtual bool onVideoDriverDestroyed(CEventVideoDriverDestroyed* msg);
     virtual bool onVideoDriverCreated(CEventVideoDriverCreated* msg);
@@ -166,6 +172,10 @@ private:
     // Drops every cached object; with detach, those that others still hold
     // stop pointing at this manager first.
     void dropCached(bool detach);
+    void dropCachedOnce(bool detach);
+    bool hasCached() const;
+    // sweepCache's pass: whether it dropped anything.
+    bool dropUnused();
 
     video::IVideoDriver* videoDriver; // one Irrlicht reference
     CSharedRef<IFileSystem> fileSystem;

@@ -1,6 +1,9 @@
 #include "engine/core/CPropertyDataAtlasTexture.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/CContentManager.h"
+#include "engine/platform/TextureContent.h"
 
 #include "FakeContentResolver.h"
 
@@ -231,4 +234,40 @@ TEST_F(CPropertyDataAtlasTextureTest, NamesItsTextureRelativeToItsManager)
     EXPECT_EQ(core::stringc("art/bg.png"), holding(nested)->toString());
     EXPECT_EQ(core::stringc("button.png"), holding(button)->toString());
     EXPECT_EQ(core::stringw(L"atlasTexture"), holding(button)->getTypeName());
+}
+
+// Values, their copies and their preloaded frames keep what a real content
+// manager handed them also when the manager goes first.
+TEST(CPropertyDataAtlasTexture, ValuesAndTheirFramesMayOutliveTheirManager)
+{
+    CEngineLog::Instance().setSink([](s32, const c8*, const c8*) {});
+    CSharedRef<CContentManager> manager(new CContentManager(nullptr, nullptr, nullptr));
+    CSharedRef<TextureContent> sheet(
+        new TextureContent(CContentKey(manager.get(), "sheet.png"), "sheet.png", nullptr, core::dimension2du(64, 64)));
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "walk000" + std::to_string(i) + ".png";
+        CSharedRef<AtlasTexture> frame(new AtlasTexture(CContentKey(manager.get(), name.c_str()), sheet.get(),
+                                                        core::rectf(0.f, 0.f, 1.f, 1.f), {0, 0}, {0, 0}));
+        ASSERT_TRUE(manager->addToCache(frame.get()));
+    }
+    sheet.reset();
+
+    AtlasRef from(new CPropertyDataAtlasTexture(manager.get()));
+    from->fromString("walk0001.png");
+    AtlasRef to(new CPropertyDataAtlasTexture(manager.get()));
+    to->fromString("walk0003.png");
+    ASSERT_TRUE(from->getTexture() && to->getTexture());
+    from->prepareInterpolation(to.get());
+    ASSERT_EQ(3u, from->getCachedFrameCount());
+    const CPropertyRef copy = from->clone();
+    AtlasTexture* middle = from->getCachedFrame(1);
+    // The cache, the frames of the value and of its copy.
+    EXPECT_EQ(3, middle->getReferenceCount());
+
+    manager.reset();
+    EXPECT_EQ(2, middle->getReferenceCount());
+    from.reset();
+    to.reset();
+    EXPECT_EQ(1, middle->getReferenceCount()); // the copy's, released without the manager
+    CEngineLog::Instance().setSink(CEngineLog::Sink());
 }

@@ -3,8 +3,10 @@
 // atlas textures, fonts and sounds that counts every reference it hands out,
 // so a test can see loads, leaks and double drops. The content pointers are
 // the fake's own records seen as the opaque content types: property values
-// never look inside them.
+// never look inside them. Each record's count is a counted object of its own,
+// which, like real content, outlives the fake while something holds it.
 #include "engine/core/IContentResolver.h"
+#include "engine/core/IReferenceCounted.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,11 @@ public:
     struct SItem {
         EFakeKind kind;
         std::string name;
-        int references; // the fake's own cache reference is one of them
+        // Its count holds one guard reference besides the others, so that a
+        // drop too many is reported rather than freeing it.
+        IReferenceCounted* count;
+        // The fake's own cache reference is one of them.
+        int references() const { return count->getReferenceCount() - 1; }
     };
     struct SRequest {
         EFakeKind kind;
@@ -32,8 +38,14 @@ public:
 
     ~FakeContentResolver() override
     {
-        for (const SItem& item : items)
-            EXPECT_EQ(1, item.references) << item.name << " still held or dropped too often";
+        for (const SItem& item : items) {
+            EXPECT_EQ(1, item.references()) << item.name << " still held or dropped too often";
+            // The fake's and the guard's references; a holder still keeping
+            // the record releases it later.
+            const int drops = item.count->getReferenceCount() < 2 ? item.count->getReferenceCount() : 2;
+            for (int i = 0; i < drops; ++i)
+                item.count->drop();
+        }
     }
 
     // Names asked for with relative = true are taken from this folder.
@@ -43,7 +55,9 @@ public:
     // Content under name, held by the fake's cache (one reference).
     SItem* add(EFakeKind kind, const std::string& name)
     {
-        items.push_back(SItem{kind, name, 1});
+        IReferenceCounted* count = new IReferenceCounted;
+        count->grab(); // the guard
+        items.push_back(SItem{kind, name, count});
         return &items.back();
     }
     AtlasTexture* addAtlas(const std::string& name) { return asAtlas(add(EFakeKind::Atlas, name)); }
@@ -51,12 +65,12 @@ public:
     ISound* addSound(const std::string& name) { return asSound(add(EFakeKind::Sound, name)); }
 
     // References held outside the fake's cache.
-    int heldOutside(const void* content) const { return item(content) ? item(content)->references - 1 : -1; }
+    int heldOutside(const void* content) const { return item(content) ? item(content)->references() - 1 : -1; }
     int totalHeldOutside() const
     {
         int total = 0;
         for (const SItem& entry : items)
-            total += entry.references - 1;
+            total += entry.references() - 1;
         return total;
     }
     std::string nameOf(const void* content) const { return item(content) ? item(content)->name : std::string(); }
@@ -95,6 +109,18 @@ public:
     core::stringc getContentName(const AtlasTexture* content) const override { return name(content); }
     core::stringc getContentName(const BaseFont* content) const override { return name(content); }
     core::stringc getContentName(const ISound* content) const override { return name(content); }
+    const IReferenceCounted* getContentCount(const AtlasTexture* content) const override
+    {
+        return countOf(content, EFakeKind::Atlas);
+    }
+    const IReferenceCounted* getContentCount(const BaseFont* content) const override
+    {
+        return countOf(content, EFakeKind::Font);
+    }
+    const IReferenceCounted* getContentCount(const ISound* content) const override
+    {
+        return countOf(content, EFakeKind::Sound);
+    }
 
 private:
     const SItem* item(const void* content) const
@@ -115,7 +141,7 @@ private:
             full = folder + "/" + full;
         for (SItem& entry : items) {
             if (entry.kind == kind && entry.name == full) {
-                ++entry.references;
+                entry.count->grab();
                 return &entry;
             }
         }
@@ -129,9 +155,25 @@ private:
             ADD_FAILURE() << "content this fake does not know";
             return;
         }
-        entry->references += delta;
-        if (entry->references < 1)
+        if (delta > 0) {
+            entry->count->grab();
+        } else if (entry->references() <= 1) {
             ADD_FAILURE() << entry->name << " dropped more often than grabbed";
+        } else {
+            entry->count->drop();
+        }
+    }
+
+    const IReferenceCounted* countOf(const void* content, EFakeKind kind) const
+    {
+        if (!content)
+            return nullptr;
+        const SItem* entry = item(content);
+        if (!entry || entry->kind != kind) {
+            ADD_FAILURE() << "count of content this fake does not know";
+            return nullptr;
+        }
+        return entry->count;
     }
 
     core::stringc name(const void* content) const

@@ -5,10 +5,13 @@
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/CContentProcessorsManager.h"
+#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/BitmapFont.h"
 #include "engine/platform/CNullAudioDriver.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/IReadFile.h"
 #include "engine/platform/ISound.h"
+#include "engine/platform/TextureContent.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
@@ -606,6 +609,70 @@ TEST_F(CContentManagerTest, GetSceneNodeGivesANewTreeOfTheDocumentPerRequest)
     EXPECT_EQ(path, first->getContentKey().getName().c_str());
     EXPECT_EQ(1, first->getReferenceCount());
     EXPECT_NE(nullptr, cached(sceneNodeContentType, path));
+}
+
+// A scene document whose states keep an atlas texture, a font and a sound that
+// its values loaded through the manager, and a tree made from it: the tree may
+// go before or after the manager. The content the tree still holds when the
+// manager goes outlives it (with a warning); content only the cached document
+// held goes with the manager without one.
+TEST_F(CContentManagerTest, NodesHoldingLoadedContentMayGoBeforeOrAfterTheManager)
+{
+    const std::string state = "<States><State Name=\"Look\"><Animator Type=\"SetProps\">"
+                              "<atlasTexture Name=\"Image\" Value=\"images/frame.png\"/>"
+                              "<font Name=\"Font\" Value=\"fonts/small.qfnt\"/>"
+                              "<sound Name=\"Sound\" Value=\"sounds/beep.isnd\"/>"
+                              "</Animator></State></States>";
+    const std::string path = write("scenes/Menu.qscn", "<SceneNode Type=\"BaseNode\">" + state +
+                                                           "<SceneNode Type=\"BaseNode\">" + state +
+                                                           "</SceneNode></SceneNode>");
+    for (const bool managerFirst : {true, false}) {
+        SCOPED_TRACE(managerFirst ? "manager first" : "nodes first");
+        manager = CSharedRef<CContentManager>(new CContentManager(nullptr, files.get(), processors.get()));
+        CContentManager* owner = manager.get();
+        {
+            CSharedRef<TextureContent> sheet(
+                new TextureContent(CContentKey(owner, at("scenes/images/sheet.png").c_str()), "sheet.png", nullptr,
+                                   core::dimension2du(64, 64)));
+            CSharedRef<AtlasTexture> frame(new AtlasTexture(CContentKey(owner, at("scenes/images/frame.png").c_str()),
+                                                            sheet.get(), core::rectf(0.f, 0.f, 1.f, 1.f), {0, 0},
+                                                            {0, 0}));
+            CSharedRef<BitmapFont> font(new BitmapFont(CContentKey(owner, at("scenes/fonts/small.qfnt").c_str())));
+            CSharedRef<FakeSound> sound(new FakeSound(CContentKey(owner, at("scenes/sounds/beep.isnd").c_str())));
+            ASSERT_TRUE(manager->addToCache(frame.get()));
+            ASSERT_TRUE(manager->addToCache(font.get()));
+            ASSERT_TRUE(manager->addToCache(sound.get()));
+
+            CSharedRef<BaseNode> tree(manager->getSceneNode(path.c_str(), false));
+            ASSERT_TRUE(tree);
+            ASSERT_EQ(1u, tree->getChildren().size());
+            // Here, in the cache, and in the values of both documents: the
+            // cached one and the tree.
+            EXPECT_EQ(6, frame->getReferenceCount());
+            EXPECT_EQ(6, font->getReferenceCount());
+            log.lines.clear();
+            if (managerFirst) {
+                frame.reset();
+                font.reset();
+                sound.reset();
+                sheet.reset();
+                manager.reset();
+                size_t outlived = 0;
+                for (const auto& line : log.lines)
+                    outlived += line.hint.find("outlives its content manager") != std::string::npos;
+                EXPECT_EQ(2u, outlived) << "the atlas texture and the font the tree holds";
+                tree.reset();
+            } else {
+                tree.reset();
+                frame.reset();
+                font.reset();
+                sound.reset();
+                sheet.reset();
+                manager.reset();
+                EXPECT_TRUE(log.lines.empty()) << log.lines.front().hint;
+            }
+        }
+    }
 }
 
 } // namespace
