@@ -15,7 +15,7 @@
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/ParticleCollection.h"
 #include "engine/platform/SCreationParameters.h"
-#include "tests/support/XvfbServer.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace corvado;
@@ -38,37 +36,14 @@ struct SBench {
     std::string folder;       // mounted as the asset folder
     std::string document;     // fetched from it
     u32 nodes = 0;            // nodes of one fetched tree
-    bool withDemoAssets = true;
 };
 
-SBench bench;
+SBench cache;
 
 // Made before the device singleton, so it stops after the device has gone at
 // exit: the device keeps its X connection until then.
 test::XvfbServer server;
 
-// Warnings and errors reach standard error, each distinct line once; the
-// information lines of every load would drown the figures.
-std::set<std::string> loggedLines;
-u32 errorLines = 0;
-
-void logOnce(s32 severity, const c8* text, const c8* hint)
-{
-    if (severity >= 2)
-        ++errorLines;
-    if (severity < 1)
-        return;
-    const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
-    if (loggedLines.insert(line).second)
-        std::fprintf(stderr, "log %d: %s\n", severity, line.c_str());
-}
-
-
-bool isFile(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 u32 countNodes(const BaseNode* node)
 {
@@ -85,7 +60,7 @@ double microsecondsSince(std::chrono::steady_clock::time_point start)
 
 BaseNode* fetch(CContentManager& content)
 {
-    return content.getSceneNode(core::stringc(bench.document.c_str()), false);
+    return content.getSceneNode(core::stringc(cache.document.c_str()), false);
 }
 
 // What the game has loaded before it opens the menu screen (the intro's
@@ -94,8 +69,6 @@ BaseNode* fetch(CContentManager& content)
 std::vector<CSharedRef<IContent>> preload(CContentManager& content)
 {
     std::vector<CSharedRef<IContent>> held;
-    if (!bench.withDemoAssets)
-        return held;
     const struct {
         u32 type;
         const char* path;
@@ -125,7 +98,7 @@ void BM_FirstLoad(benchmark::State& state)
             state.SkipWithError("the document did not load");
             break;
         }
-        bench.nodes = countNodes(tree.get());
+        cache.nodes = countNodes(tree.get());
     }
 }
 
@@ -174,38 +147,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    bench.folder = QUORVANE_BENCH_ASSETS_DIR;
-    bench.document = documentPath;
-    if (!isFile(bench.folder + "/" + bench.document)) {
-        // Until the demo screen exists, a scene document of the fuzzing corpus.
-        bench.folder = QUORVANE_BENCH_CORPUS_DIR;
-        bench.document = "SceneDocument/menu.qscn";
-        bench.withDemoAssets = false;
-        std::printf("Content cache benchmark: %s/%s is missing, fetching %s/%s\n", QUORVANE_BENCH_ASSETS_DIR,
-                    documentPath, bench.folder.c_str(), bench.document.c_str());
-    }
-    if (!test::XvfbServer::isInstalled()) {
-        std::printf("Content cache benchmark skipped: Xvfb is not installed\n");
+    cache.folder = QUORVANE_BENCH_ASSETS_DIR;
+    cache.document = documentPath;
+    if (!bench::startOpenGLDevice(server, "Content cache benchmark"))
         return 0;
-    }
-    if (!server.start()) {
-        std::printf("Content cache benchmark skipped: %s\n", server.error().c_str());
-        return 0;
-    }
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    CEngineLog::Instance().setSink(logOnce);
-
     IDevice& device = IDevice::Instance();
-    SCreationParameters parameters;
-    parameters.driverType = EDDT_OPENGL;
-    parameters.windowSize = core::dimension2d<s32>(1024, 768);
-    parameters.bits = 32;
-    if (!device.resetDevice(parameters)) {
-        std::printf("Content cache benchmark skipped: no OpenGL driver on %s\n", server.displayName().c_str());
-        return 0;
-    }
-    if (!device.fileSystem->addFileArchive(core::stringc(bench.folder.c_str()), false, false)) {
-        std::printf("Content cache benchmark failed: %s could not be mounted\n", bench.folder.c_str());
+    if (!device.fileSystem->addFileArchive(core::stringc(cache.folder.c_str()), false, false)) {
+        std::printf("Content cache benchmark failed: %s could not be mounted\n", cache.folder.c_str());
         return 1;
     }
 
@@ -217,9 +165,9 @@ int main(int argc, char** argv)
     const double cached = reporter.microseconds["BM_CachedFetch"];
     std::printf("content cache: first load %.0f us, cached fetch %.1f us, ratio %.1f (%s, %u nodes, OpenGL on Xvfb, "
                 "%u error lines logged)\n",
-                first, cached, cached > 0 ? first / cached : 0.0, bench.document.c_str(), bench.nodes, errorLines);
+                first, cached, cached > 0 ? first / cached : 0.0, cache.document.c_str(), cache.nodes, bench::errorLines);
 
     // The window goes while its server still runs; the device itself goes at exit.
     device.closeDevice();
-    return errorLines == 0 && first > 0 && cached > 0 ? 0 : 1;
+    return bench::errorLines == 0 && first > 0 && cached > 0 ? 0 : 1;
 }

@@ -20,18 +20,15 @@
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/SCreationParameters.h"
-#include "tests/support/XvfbServer.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht/irrlicht.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
-#include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace corvado;
@@ -41,18 +38,6 @@ namespace {
 constexpr double RUN_SECONDS = 5.0;
 const char* const scenePath = "scenes/DemoSecondScene.qscn";
 
-double clockSeconds(clockid_t clock)
-{
-    timespec now;
-    ::clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-bool isFile(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The application's part of the frame: on each repaint message the scene
 // begins, the screen's scene manager draws its tree, the scene ends.
@@ -92,7 +77,6 @@ struct SScreen {
     std::vector<CSharedRef<IContent>> held; // the atlas the scene's pictures come from
     std::string folder;
     std::string document;
-    bool withDemoAssets = true;
     std::map<std::string, SFigures> figures;
 };
 
@@ -102,22 +86,6 @@ SScreen screen;
 // exit: the device keeps its X connection until then.
 test::XvfbServer server;
 
-// Warnings and errors reach standard error, each distinct line once; the
-// information lines of every load would drown the figures.
-std::set<std::string> loggedLines;
-u32 errorLines = 0;
-
-void logOnce(s32 severity, const c8* text, const c8* hint)
-{
-    if (severity >= 2)
-        ++errorLines;
-    if (severity < 1)
-        return;
-    const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
-    if (loggedLines.insert(line).second)
-        std::fprintf(stderr, "log %d: %s\n", severity, line.c_str());
-}
-
 
 // The device's own loop (what run does), for RUN_SECONDS of wall time.
 SFigures runLoop(bool drawing)
@@ -126,18 +94,18 @@ SFigures runLoop(bool drawing)
     screen.pass->drawing = drawing;
     SFigures result;
     const u64 framesBefore = screen.pass->frames;
-    const double wallStart = clockSeconds(CLOCK_MONOTONIC);
-    const double processStart = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadStart = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wallStart = bench::clockSeconds(CLOCK_MONOTONIC);
+    const double processStart = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = bench::clockSeconds(CLOCK_THREAD_CPUTIME_ID);
     device.startFrameLoop();
-    while (clockSeconds(CLOCK_MONOTONIC) - wallStart < RUN_SECONDS) {
+    while (bench::clockSeconds(CLOCK_MONOTONIC) - wallStart < RUN_SECONDS) {
         if (!device.runOnePass())
             break;
         ++result.passes;
     }
-    result.wallSeconds = clockSeconds(CLOCK_MONOTONIC) - wallStart;
-    result.processSeconds = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    result.threadSeconds = clockSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    result.wallSeconds = bench::clockSeconds(CLOCK_MONOTONIC) - wallStart;
+    result.processSeconds = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    result.threadSeconds = bench::clockSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     result.frames = screen.pass->frames - framesBefore;
     result.active = device.isWindowActive();
     return result;
@@ -190,8 +158,7 @@ bool makeScreen()
     device.addMessageReceiver(screen.content.get(), 1);
     device.addMessageReceiver(screen.queueClock.get(), 2);
     device.addMessageReceiver(screen.manager.get(), 2);
-    if (screen.withDemoAssets)
-        if (IContent* atlas = screen.content->getContentByPath(atlasTextureCollectionContentType,
+    if (IContent* atlas = screen.content->getContentByPath(atlasTextureCollectionContentType,
                                                                core::stringc("atlases/MainMenu.xml"), false))
             screen.held.push_back(CSharedRef<IContent>(atlas));
     CSharedRef<BaseNode> root(screen.content->getSceneNode(core::stringc(screen.document.c_str()), false));
@@ -203,8 +170,8 @@ bool makeScreen()
     // Let the entering transition end, so that nothing changes any more.
     CIrrDeviceLinux& linuxDevice = static_cast<CIrrDeviceLinux&>(device);
     linuxDevice.startFrameLoop();
-    const double start = clockSeconds(CLOCK_MONOTONIC);
-    while (clockSeconds(CLOCK_MONOTONIC) - start < 1.0 && linuxDevice.runOnePass()) {
+    const double start = bench::clockSeconds(CLOCK_MONOTONIC);
+    while (bench::clockSeconds(CLOCK_MONOTONIC) - start < 1.0 && linuxDevice.runOnePass()) {
     }
     return !screen.manager->isInTransition(scene);
 }
@@ -244,34 +211,9 @@ int main(int argc, char** argv)
         return 1;
     screen.folder = QUORVANE_BENCH_ASSETS_DIR;
     screen.document = scenePath;
-    if (!isFile(screen.folder + "/" + screen.document)) {
-        // Until the demo screens exist, a scene document of the fuzzing corpus.
-        screen.folder = QUORVANE_BENCH_CORPUS_DIR;
-        screen.document = "SceneDocument/menu.qscn";
-        screen.withDemoAssets = false;
-        std::printf("Idle frame loop benchmark: %s/%s is missing, showing %s/%s\n", QUORVANE_BENCH_ASSETS_DIR,
-                    scenePath, screen.folder.c_str(), screen.document.c_str());
-    }
-    if (!test::XvfbServer::isInstalled()) {
-        std::printf("Idle frame loop benchmark skipped: Xvfb is not installed\n");
+    if (!bench::startOpenGLDevice(server, "Idle frame loop benchmark"))
         return 0;
-    }
-    if (!server.start()) {
-        std::printf("Idle frame loop benchmark skipped: %s\n", server.error().c_str());
-        return 0;
-    }
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    CEngineLog::Instance().setSink(logOnce);
-
     IDevice& device = IDevice::Instance();
-    SCreationParameters parameters;
-    parameters.driverType = EDDT_OPENGL;
-    parameters.windowSize = core::dimension2d<s32>(1024, 768);
-    parameters.bits = 32;
-    if (!device.resetDevice(parameters)) {
-        std::printf("Idle frame loop benchmark skipped: no OpenGL driver on %s\n", server.displayName().c_str());
-        return 0;
-    }
     const bool ready = makeScreen();
     if (ready) {
         benchmark::RunSpecifiedBenchmarks();
@@ -283,7 +225,7 @@ int main(int argc, char** argv)
         if (bare != screen.figures.end())
             printFigures(", nothing drawn", bare->second);
         std::printf("(%s, OpenGL on Xvfb, 1024x768, 10 ms steps, %u error lines logged)\n", screen.document.c_str(),
-                    errorLines);
+                    bench::errorLines);
     }
     releaseScreen();
     // The window goes while its server still runs; the device itself goes at exit.

@@ -19,14 +19,12 @@
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
-#include "tests/support/XvfbServer.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,12 +37,6 @@ namespace {
 // Generous: a start that has not drawn the logos by then counts as failed.
 constexpr double FIRST_FRAME_LIMIT_SECONDS = 30.0;
 
-double clockSeconds(clockid_t clock)
-{
-    timespec now;
-    ::clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 bool isFolder(const std::string& path)
 {
@@ -56,20 +48,6 @@ bool isFolder(const std::string& path)
 // exit: the device keeps its X connection until then.
 test::XvfbServer server;
 
-// Warnings and errors reach standard error, each distinct line once.
-std::set<std::string> loggedLines;
-u32 errorLines = 0;
-
-void logOnce(s32 severity, const c8* text, const c8* hint)
-{
-    if (severity >= 2)
-        ++errorLines;
-    if (severity < 1)
-        return;
-    const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
-    if (loggedLines.insert(line).second)
-        std::fprintf(stderr, "log %d: %s\n", severity, line.c_str());
-}
 
 // After the application (priority 0) has drawn a frame, notes whether the
 // screen showed the logos scene.
@@ -113,24 +91,24 @@ const char* const stepNames[GIntroScene::stepCount] = {
 void BM_StartToFirstLogoFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double start = clockSeconds(CLOCK_MONOTONIC);
+        const double start = bench::clockSeconds(CLOCK_MONOTONIC);
         startup.application = new GGameApplication();
-        const double constructed = clockSeconds(CLOCK_MONOTONIC);
+        const double constructed = bench::clockSeconds(CLOCK_MONOTONIC);
         if (!startup.application->init()) {
             state.SkipWithError("init failed");
             return;
         }
-        const double initialised = clockSeconds(CLOCK_MONOTONIC);
+        const double initialised = bench::clockSeconds(CLOCK_MONOTONIC);
         CSharedRef<CFirstLogoWatch> watch(new CFirstLogoWatch(startup.application));
         IDevice& device = IDevice::Instance();
         device.addMessageReceiver(watch.get(), 1);
         // The frame loop that run() is, pass by pass, so that it can stop at the frame.
         CIrrDeviceLinux& loop = static_cast<CIrrDeviceLinux&>(device);
         loop.startFrameLoop();
-        while (!watch->seen && clockSeconds(CLOCK_MONOTONIC) - start < FIRST_FRAME_LIMIT_SECONDS &&
+        while (!watch->seen && bench::clockSeconds(CLOCK_MONOTONIC) - start < FIRST_FRAME_LIMIT_SECONDS &&
                loop.runOnePass())
             ++startup.passes;
-        const double drawn = clockSeconds(CLOCK_MONOTONIC);
+        const double drawn = bench::clockSeconds(CLOCK_MONOTONIC);
         device.removeMessageReceiver(watch.get());
         startup.reached = watch->seen;
         if (!startup.reached) {
@@ -175,19 +153,19 @@ void BM_IntroLoadingSteps(benchmark::State& state)
             state.SkipWithError("no intro scene could be shown");
             return;
         }
-        const double cpuStart = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double threadStart = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double wallStart = clockSeconds(CLOCK_MONOTONIC);
+        const double cpuStart = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = bench::clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double wallStart = bench::clockSeconds(CLOCK_MONOTONIC);
         for (u32 i = 0; i < GIntroScene::stepCount; ++i) {
-            const double stepCpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double stepWall = clockSeconds(CLOCK_MONOTONIC);
+            const double stepCpu = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double stepWall = bench::clockSeconds(CLOCK_MONOTONIC);
             (intro.get()->*GIntroScene::loadingSteps[i].run)();
-            startup.stepCpuMs[i] = (clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - stepCpu) * 1e3;
-            startup.stepWallMs[i] = (clockSeconds(CLOCK_MONOTONIC) - stepWall) * 1e3;
+            startup.stepCpuMs[i] = (bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - stepCpu) * 1e3;
+            startup.stepWallMs[i] = (bench::clockSeconds(CLOCK_MONOTONIC) - stepWall) * 1e3;
         }
-        startup.stepsCpuMs = (clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1e3;
-        startup.stepsThreadMs = (clockSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) * 1e3;
-        startup.stepsWallMs = (clockSeconds(CLOCK_MONOTONIC) - wallStart) * 1e3;
+        startup.stepsCpuMs = (bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1e3;
+        startup.stepsThreadMs = (bench::clockSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) * 1e3;
+        startup.stepsWallMs = (bench::clockSeconds(CLOCK_MONOTONIC) - wallStart) * 1e3;
         startup.stepsRan = true;
         state.SetIterationTime(startup.stepsCpuMs / 1e3);
         startup.application->screenSceneManager->setScene(nullptr);
@@ -240,7 +218,7 @@ int main(int argc, char** argv)
         return 0;
     }
     ::setenv("ALSOFT_DRIVERS", "null", 1);
-    CEngineLog::Instance().setSink(logOnce);
+    CEngineLog::Instance().setSink(bench::logOnce);
     // The device (NULL driver, no window) is made before the clock starts, as
     // the entry point's static start-up does.
     IDevice::Instance();
@@ -262,7 +240,7 @@ int main(int argc, char** argv)
                     startup.stepsCpuMs, startup.stepsThreadMs, startup.stepsWallMs,
                     startup.introFromDocument ? "document" : "bare");
     }
-    std::printf("(working folder %s, %u error lines logged)\n", folder.c_str(), errorLines);
+    std::printf("(working folder %s, %u error lines logged)\n", folder.c_str(), bench::errorLines);
 
     // The window goes while its server still runs; the device, which holds
     // the application as a receiver, goes at exit.

@@ -1,0 +1,70 @@
+#pragma once
+// What the benchmarks that run the device share: a log sink that keeps the
+// figures readable, the clocks they read, and the device's OpenGL window on
+// the benchmark's private Xvfb.
+#include "engine/core/CEngineLog.h"
+#include "engine/platform/IDevice.h"
+#include "engine/platform/SCreationParameters.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+namespace bench {
+
+// Error lines logged so far by the engine.
+inline corvado::u32 errorLines = 0;
+
+// Warnings and errors reach standard error, each distinct line once; the
+// information lines of every load would drown the figures.
+inline void logOnce(corvado::s32 severity, const corvado::c8* text, const corvado::c8* hint)
+{
+    static std::set<std::string> loggedLines;
+    if (severity >= 2)
+        ++errorLines;
+    if (severity < 1)
+        return;
+    const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
+    if (loggedLines.insert(line).second)
+        std::fprintf(stderr, "log %d: %s\n", severity, line.c_str());
+}
+
+inline double clockSeconds(clockid_t clock)
+{
+    timespec now;
+    ::clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Starts the server, routes the engine log through logOnce and gives the
+// process device an OpenGL window of 1024x768. False, with the reason printed
+// after what ("Content cache benchmark"), when the machine cannot: the
+// benchmark is then skipped.
+inline bool startOpenGLDevice(corvado::test::XvfbServer& server, const char* what)
+{
+    if (!corvado::test::XvfbServer::isInstalled()) {
+        std::printf("%s skipped: Xvfb is not installed\n", what);
+        return false;
+    }
+    if (!server.start()) {
+        std::printf("%s skipped: %s\n", what, server.error().c_str());
+        return false;
+    }
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    corvado::CEngineLog::Instance().setSink(logOnce);
+
+    corvado::SCreationParameters parameters;
+    parameters.driverType = corvado::EDDT_OPENGL;
+    parameters.windowSize = corvado::core::dimension2d<corvado::s32>(1024, 768);
+    parameters.bits = 32;
+    if (!corvado::IDevice::Instance().resetDevice(parameters)) {
+        std::printf("%s skipped: no OpenGL driver on %s\n", what, server.displayName().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace bench
