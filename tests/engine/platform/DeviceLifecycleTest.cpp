@@ -76,9 +76,10 @@ constexpr u32 STREAMING_THRESHOLD_BYTES = 131072;
 constexpr auto CHILD_DEADLINE = std::chrono::seconds(240);
 constexpr auto FRAME_DEADLINE = std::chrono::seconds(60);
 
-// The game's application as far as the screen goes: it holds the content
-// manager and the screen manager, draws the screen on every repaint, and lets
-// go of the screens before the content they were loaded from.
+// The game's application as far as the screen goes: it holds the screen
+// manager and the content manager (when given one), draws the screen on
+// every repaint, and lets go of the screens before the content they were
+// loaded from.
 class CScreenPainter : public IEventHandler {
 public:
     CScreenPainter(CContentManager* loader, SceneManager* screens)
@@ -134,7 +135,9 @@ void runDemoScreen(bool failOnPurpose)
     CSharedRef<SceneManager> screens(device.createSceneManager());
     screens->sortRenderList = true;
     screens->setTimersManager(clock.get());
-    CSharedRef<CScreenPainter> painter(new CScreenPainter(content.get(), screens.get()));
+    // A test that fails on its way leaves its content manager to the device
+    // alone, which releases it before the screens loaded through it.
+    CSharedRef<CScreenPainter> painter(new CScreenPainter(failOnPurpose ? nullptr : content.get(), screens.get()));
     ASSERT_TRUE(device.addMessageReceiver(painter.get(), 0));
     ASSERT_TRUE(device.addMessageReceiver(content.get(), 1));
     ASSERT_TRUE(device.addMessageReceiver(clock.get(), 2));
@@ -317,13 +320,17 @@ SChildResult runChild(const char* mode, const corvado::testing::CTempFolder& fol
 }
 
 // What must never appear on a child's standard error: the sanitizers'
-// reports, the dead-reference error, a crash, and content left over when its
-// manager goes (the screens go first).
-void expectNoReport(const SChildResult& child)
+// reports, the dead-reference error, a crash and, in the normal order (the
+// screens go before their content manager), content left over when its
+// manager goes.
+void expectNoReport(const SChildResult& child, bool normalOrder = true)
 {
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "Dead Reference Detected",
-                               "terminate called", "Crash report written", "outlives its content manager"})
+                               "terminate called", "Crash report written"})
         EXPECT_EQ(std::string::npos, child.errors.find(report)) << report << " in\n" << child.errors;
+    if (normalOrder) {
+        EXPECT_EQ(std::string::npos, child.errors.find("outlives its content manager")) << child.errors;
+    }
 }
 
 class DeviceLifecycleUnderXvfb : public ::testing::Test {
@@ -367,8 +374,8 @@ TEST(DeviceLifecycle, TheServicesOutliveTheDevicesReceivers)
 }
 
 // A test that fails with the screen running leaves the device, its OpenGL
-// driver and the loaded content to the exit processing: the program still
-// ends with the failure status and not with a crash.
+// driver, the content manager and the loaded content to the exit processing:
+// the program still ends with the failure status and not with a crash.
 TEST_F(DeviceLifecycleUnderXvfb, AFailedTestWithTheScreenRunningEndsWithoutACrash)
 {
     const SChildResult child = runChild("fail", folder);
@@ -376,7 +383,8 @@ TEST_F(DeviceLifecycleUnderXvfb, AFailedTestWithTheScreenRunningEndsWithoutACras
     ASSERT_TRUE(WIFEXITED(child.status)) << "killed by signal " << WTERMSIG(child.status) << "\n" << child.errors;
     EXPECT_EQ(1, WEXITSTATUS(child.status)) << child.output << child.errors;
     EXPECT_NE(std::string::npos, child.output.find("failing on purpose")) << child.output;
-    expectNoReport(child);
+    EXPECT_NE(std::string::npos, child.errors.find("outlives its content manager")) << child.errors;
+    expectNoReport(child, false);
 }
 
 } // namespace
