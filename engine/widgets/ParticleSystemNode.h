@@ -84,7 +84,8 @@ public:
     // Draws through the quad batch of the node's SceneManager (renderWith).
     void render(video::IVideoDriver* driver, const core::recti* clip) override;
     // Flushes batch (may be null) so that the quads queued before are drawn
-    // first, then draws the mesh with one call: in node space (the world
+    // first, then draws the mesh with one call under the screen projection
+    // (set here, whatever the driver held before): in node space (the world
     // transform is the node's absolute one at depth 0) or, when Global, in
     // screen space; the world transform is the identity again afterwards.
     void renderWith(video::IVideoDriver* driver, CQuadBatch* batch);
