@@ -39,5 +39,25 @@ irr::IrrlichtDevice* createOpenGLTestDevice(irr::u32 width, irr::u32 height)
     return device;
 }
 
+std::string OpenGLTestWindow::open(irr::u32 width, irr::u32 height)
+{
+    if (!server.start())
+        return server.error();
+    device = createOpenGLTestDevice(width, height);
+    if (!device)
+        return "no OpenGL device on " + server.displayName();
+    driver = device->getVideoDriver();
+    return std::string();
+}
+
+void OpenGLTestWindow::close()
+{
+    if (device)
+        device->drop();
+    device = nullptr;
+    driver = nullptr;
+    server.stop();
+}
+
 } // namespace test
 } // namespace corvado

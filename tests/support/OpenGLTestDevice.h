@@ -1,7 +1,11 @@
 #pragma once
 // An Irrlicht OpenGL device for the drawing tests, on the display of a
 // started XvfbServer.
+#include "tests/support/XvfbServer.h"
+
 #include <irrlicht/irrlicht.h>
+
+#include <string>
 
 namespace corvado {
 namespace test {
@@ -17,6 +21,22 @@ irr::IrrlichtDevice* createOpenGLTestDevice(irr::u32 width, irr::u32 height);
 // createOpenGLTestDevice does; for tests that make their OpenGL devices
 // some other way (through the engine's device).
 void keepSoftwareOpenGLLoaded();
+
+// A private Xvfb with one OpenGL device of width x height on it, for the
+// drawing tests' fixtures.
+class OpenGLTestWindow {
+public:
+    ~OpenGLTestWindow() { close(); }
+    // Empty when the window is up, else why it is not.
+    std::string open(irr::u32 width, irr::u32 height);
+    // The device goes before its server; whatever holds the driver's textures
+    // must have gone first.
+    void close();
+
+    XvfbServer server;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+};
 
 } // namespace test
 } // namespace corvado

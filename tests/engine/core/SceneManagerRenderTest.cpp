@@ -61,10 +61,9 @@ protected:
         SceneManagerFixture::SetUp();
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start()) << server.error();
-        irrDevice = test::createOpenGLTestDevice(WIDTH, HEIGHT);
-        ASSERT_NE(nullptr, irrDevice) << "no OpenGL device on " << server.displayName();
-        driver = irrDevice->getVideoDriver();
+        const std::string failure = window.open(WIDTH, HEIGHT);
+        ASSERT_TRUE(failure.empty()) << failure;
+        driver = window.driver;
         batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
         manager->setQuadBatch(batch.get());
         manager->sortRenderList = true;
@@ -74,9 +73,7 @@ protected:
         scene.reset();
         SceneManagerFixture::TearDown();
         batch.reset();
-        if (irrDevice)
-            irrDevice->drop();
-        server.stop();
+        window.close();
     }
 
     void quad(f32 x, f32 y, f32 z, f32 side, video::SColor colour)
@@ -92,8 +89,7 @@ protected:
         test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
-    test::XvfbServer server;
-    irr::IrrlichtDevice* irrDevice = nullptr;
+    test::OpenGLTestWindow window;
     video::IVideoDriver* driver = nullptr;
     CSharedRef<CQuadBatch> batch;
     SceneRef scene;

@@ -339,16 +339,13 @@ protected:
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start()) << server.error();
-        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
-        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
-        driver = device->getVideoDriver();
+        const std::string failure = window.open(WIDTH, HEIGHT);
+        ASSERT_TRUE(failure.empty()) << failure;
+        driver = window.driver;
     }
     void TearDown() override
     {
-        if (device)
-            device->drop();
-        server.stop();
+        window.close();
     }
 
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
@@ -356,8 +353,7 @@ protected:
         test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
-    test::XvfbServer server;
-    irr::IrrlichtDevice* device = nullptr;
+    test::OpenGLTestWindow window;
     video::IVideoDriver* driver = nullptr;
 };
 

@@ -445,10 +445,9 @@ protected:
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ParticleSystemNodeTest::SetUp();
-        ASSERT_TRUE(server.start()) << server.error();
-        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
-        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
-        driver = device->getVideoDriver();
+        const std::string failure = window.open(WIDTH, HEIGHT);
+        ASSERT_TRUE(failure.empty()) << failure;
+        driver = window.driver;
 
         video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(8, 8));
         image->fill(video::SColor(255, 255, 255, 255));
@@ -470,9 +469,7 @@ protected:
         }
         node = CSharedRef<ParticleSystemNode>();
         spark = CSharedRef<AtlasTexture>();
-        if (device)
-            device->drop();
-        server.stop();
+        window.close();
     }
 
     // A node at position whose particles live long, do not move and have colour.
@@ -498,8 +495,7 @@ protected:
         test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
-    test::XvfbServer server;
-    irr::IrrlichtDevice* device = nullptr;
+    test::OpenGLTestWindow window;
     video::IVideoDriver* driver = nullptr;
     CSharedRef<AtlasTexture> spark;
 };

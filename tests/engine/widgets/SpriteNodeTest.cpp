@@ -439,16 +439,13 @@ protected:
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start()) << server.error();
-        device = test::createOpenGLTestDevice(WIDTH, HEIGHT);
-        ASSERT_NE(nullptr, device) << "no OpenGL device on " << server.displayName();
-        driver = device->getVideoDriver();
+        const std::string failure = window.open(WIDTH, HEIGHT);
+        ASSERT_TRUE(failure.empty()) << failure;
+        driver = window.driver;
     }
     void TearDown() override
     {
-        if (device)
-            device->drop();
-        server.stop();
+        window.close();
     }
 
     // A whole-picture atlas texture over a texture of the driver made from
@@ -475,8 +472,7 @@ protected:
         test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
     }
 
-    test::XvfbServer server;
-    irr::IrrlichtDevice* device = nullptr;
+    test::OpenGLTestWindow window;
     video::IVideoDriver* driver = nullptr;
 };
 
