@@ -23,6 +23,7 @@ public:
 
 class GComicsConfiguration {
 public:
+    static constexpr const char* documentPath = "scenes/ComicsConfiguration.xml";
     GComicsConfiguration();
     ~GComicsConfiguration();
     GComicsConfiguration(const GComicsConfiguration&) = delete;

@@ -25,7 +25,6 @@
 #include "engine/platform/ICursorControl.h"
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLReader.h"
 #include "engine/platform/ImageContent.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/GIntroScene.h"
@@ -35,6 +34,7 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/model/GXmlReading.h"
 #include "game/play/GGamePlayScene.h"
 
 #include <irrlicht/IImage.h>
@@ -109,16 +109,6 @@ bool isDeveloperSequence(const c8* text)
             return false;
     }
     return length == developerSequenceLength;
-}
-
-template <class Target>
-void readConfiguration(IFileSystem* files, Target* target, const c8* path)
-{
-    if (!files || !target)
-        return;
-    CSharedRef<IXMLReader> reader(files->createXMLReader(core::stringc(path)));
-    if (reader)
-        target->load(reader.get());
 }
 
 } // namespace
@@ -325,7 +315,7 @@ void GGameApplication::setCursorImage(IDevice& device)
 
 void GGameApplication::readLogosList(IDevice& device)
 {
-    readConfiguration(device.fileSystem.get(), logosList.get(), logosListPath);
+    loadDocument(device.fileSystem.get(), logosList.get(), logosListPath);
 }
 
 bool GGameApplication::showLogosScene()
@@ -498,10 +488,10 @@ core::stringc GGameApplication::saveScreenshot()
 void GGameApplication::reloadConfigurations()
 {
     IFileSystem* files = getFileSystem();
-    readConfiguration(files, buildingsConfiguration.get(), "levels/common/BuildingsConfiguration.xml");
-    readConfiguration(files, upgradesConfiguration.get(), "levels/common/UpgradesConfiguration.xml");
-    readConfiguration(files, comicsConfiguration.get(), "scenes/ComicsConfiguration.xml");
-    readConfiguration(files, levelScores.get(), "scenes/LevelScores.xml");
+    loadDocument(files, buildingsConfiguration.get(), GBuildingsConfiguration::documentPath);
+    loadDocument(files, upgradesConfiguration.get(), GUpgradesConfiguration::documentPath);
+    loadDocument(files, comicsConfiguration.get(), GComicsConfiguration::documentPath);
+    loadDocument(files, levelScores.get(), GLevelScores::reloadPath);
 }
 
 // ---- Messages ----------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "engine/platform/CSoundPack.h"
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLReader.h"
 #include "engine/platform/ParticleCollection.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/IGameServices.h"
@@ -16,6 +15,7 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/model/GXmlReading.h"
 
 namespace quorvane {
 
@@ -199,9 +199,10 @@ void GIntroScene::loadConfigurations()
     IGameServices* services = IGameServices::getInstance();
     if (!services)
         return;
-    readConfiguration(services->getBuildingsConfiguration(), "levels/common/BuildingsConfiguration.xml");
-    readConfiguration(services->getUpgradesConfiguration(), "levels/common/UpgradesConfiguration.xml");
-    readConfiguration(services->getLevelScores(), "levels/common/LevelScores.xml");
+    IFileSystem* files = findFileSystem();
+    loadDocument(files, services->getBuildingsConfiguration(), GBuildingsConfiguration::documentPath);
+    loadDocument(files, services->getUpgradesConfiguration(), GUpgradesConfiguration::documentPath);
+    loadDocument(files, services->getLevelScores(), GLevelScores::documentPath);
 }
 
 void GIntroScene::loadComicsConfiguration()
@@ -209,7 +210,7 @@ void GIntroScene::loadComicsConfiguration()
     IGameServices* services = IGameServices::getInstance();
     if (!services)
         return;
-    readConfiguration(services->getComicsConfiguration(), "scenes/ComicsConfiguration.xml");
+    loadDocument(findFileSystem(), services->getComicsConfiguration(), GComicsConfiguration::documentPath);
     if (GResultsStore* results = services->getResultsStore())
         results->load();
 }
@@ -246,22 +247,13 @@ CSharedRef<TemplateCollectionNode> GIntroScene::fetchTemplates(const char* path)
     return CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(root.get()));
 }
 
-template <class Target>
-void GIntroScene::readConfiguration(Target* target, const char* path) const
+IFileSystem* GIntroScene::findFileSystem() const
 {
-    if (!target)
-        return;
     IGameServices* services = IGameServices::getInstance();
-    IFileSystem* files = services ? services->getFileSystem() : nullptr;
-    if (!files) {
-        CContentManager* content = findContentManager();
-        files = content ? content->getFileSystem() : nullptr;
-    }
-    if (!files)
-        return;
-    CSharedRef<IXMLReader> reader(files->createXMLReader(core::stringc(path)));
-    if (reader)
-        target->load(reader.get());
+    if (IFileSystem* files = services ? services->getFileSystem() : nullptr)
+        return files;
+    CContentManager* content = findContentManager();
+    return content ? content->getFileSystem() : nullptr;
 }
 
 } // namespace quorvane

@@ -16,6 +16,7 @@
 
 namespace corvado {
 class CContentManager;
+class IFileSystem;
 class TemplateCollectionNode;
 } // namespace corvado
 
@@ -107,10 +108,8 @@ private:
     // Stays null when the document is missing or its root is no template
     // collection (the root is dropped then).
     corvado::CSharedRef<corvado::TemplateCollectionNode> fetchTemplates(const char* path) const;
-    // Opens path through the file system's XML reader and hands it to load;
-    // a file that does not open is skipped.
-    template <class Target>
-    void readConfiguration(Target* target, const char* path) const;
+    // The application's file system, else that of the content manager.
+    corvado::IFileSystem* findFileSystem() const;
 };
 
 } // namespace quorvane

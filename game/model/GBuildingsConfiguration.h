@@ -18,6 +18,7 @@ namespace quorvane {
 class GBuildingsConfiguration : public virtual corvado::IReferenceCounted {
 public:
     using TypeMap = std::map<corvado::CStringId, corvado::CSharedRef<GBuildingType>>;
+    static constexpr const char* documentPath = "levels/common/BuildingsConfiguration.xml";
 
     GBuildingsConfiguration();
     ~GBuildingsConfiguration() override;

@@ -20,6 +20,9 @@ struct SLevelScore {
 
 class GLevelScores : public virtual corvado::IReferenceCounted {
 public:
+    // Read at start-up; the developer reload reads reloadPath.
+    static constexpr const char* documentPath = "levels/common/LevelScores.xml";
+    static constexpr const char* reloadPath = "scenes/LevelScores.xml";
     GLevelScores();
     ~GLevelScores() override;
     GLevelScores(const GLevelScores&) = delete;

@@ -18,6 +18,7 @@ namespace quorvane {
 class GUpgradesConfiguration : public virtual corvado::IReferenceCounted {
 public:
     using UpgradeMap = std::map<corvado::CStringId, corvado::CSharedRef<GUpgrade>>;
+    static constexpr const char* documentPath = "levels/common/UpgradesConfiguration.xml";
 
     GUpgradesConfiguration();
     ~GUpgradesConfiguration() override;

@@ -1,13 +1,12 @@
 #pragma once
-// Small helpers shared by the game's configuration readers: finding a
-// document's root element and reading names and texts from attributes the way
-// the engine's own readers do. Stateless; main thread.
+// Small helpers shared by the game's configuration readers: opening a
+// document, finding its root element and reading names and texts from
+// attributes the way the engine's own readers do. Stateless; main thread.
+#include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/Types.h"
-
-namespace corvado {
-class IXMLReader;
-}
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/IXMLReader.h"
 
 namespace quorvane {
 
@@ -22,5 +21,18 @@ corvado::CStringId readNameIdAttribute(const corvado::IXMLReader* reader, const 
 
 // One error line for a configuration document that could not be read whole.
 void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);
+
+// Reads the document at path through files into target (anything with
+// load(IXMLReader*)); nothing happens when either is missing or the file does
+// not open.
+template <class Target>
+void loadDocument(corvado::IFileSystem* files, Target* target, const corvado::c8* path)
+{
+    if (!files || !target)
+        return;
+    corvado::CSharedRef<corvado::IXMLReader> reader(files->createXMLReader(corvado::core::stringc(path)));
+    if (reader)
+        target->load(reader.get());
+}
 
 } // namespace quorvane
