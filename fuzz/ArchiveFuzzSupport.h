@@ -2,8 +2,8 @@
 // Walks a mounted archive the way the file system uses one: every entry is
 // looked up by name and opened, and what opens is read to its end.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IFileArchive.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IFileArchive.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 namespace fuzz {

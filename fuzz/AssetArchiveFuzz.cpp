@@ -2,8 +2,8 @@
 // header and directory checks, and every entry read whole and deciphered.
 #include "ArchiveFuzzSupport.h"
 #include "FuzzSupport.h"
-#include "engine/platform/CAssetArchive.h"
-#include "engine/platform/CAssetArchiveLoader.h"
+#include "engine/platform/files/CAssetArchive.h"
+#include "engine/platform/files/CAssetArchiveLoader.h"
 
 using namespace corvado;
 

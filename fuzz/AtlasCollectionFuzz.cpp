@@ -3,12 +3,12 @@
 // target's private folder. Frames that entered the cache are looked up and
 // the image list is written again.
 #include "FuzzSupport.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IContentProcessor.h"
-#include "engine/platform/IXMLWriter.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/content/IContentProcessor.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 
 using namespace corvado;
 

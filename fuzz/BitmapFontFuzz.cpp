@@ -2,8 +2,8 @@
 // content manager over the NULL driver: pages named "page.png" load from the
 // target's private folder. A font that loaded is measured.
 #include "FuzzSupport.h"
-#include "engine/platform/BaseFont.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
+#include "engine/platform/graphics/BaseFont.h"
 
 using namespace corvado;
 

@@ -5,11 +5,11 @@
 // target builds what it needs once and keeps it for the whole run.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>

@@ -2,9 +2,9 @@
 // ("profile.dat" of the user and of the computer, without a key) and read
 // through a fresh CProfileManager; the bags it took are written out again.
 #include "FuzzSupport.h"
-#include "engine/platform/CProfileManager.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/profiles/CProfileManager.h"
 
 #include <fstream>
 

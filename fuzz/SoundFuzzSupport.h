@@ -3,8 +3,8 @@
 // registry, rewound, read to its end in blocks, rewound and read again (a
 // looping sound).
 #include "FuzzSupport.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/CSoundReaderRegistry.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
 
 #include <vector>
 

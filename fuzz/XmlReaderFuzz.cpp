@@ -1,8 +1,8 @@
 // The XML reader over any bytes: every node is read and every attribute asked
 // for by index and by name, as the engine's document readers do.
 #include "FuzzSupport.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/XMLFactory.h"
 
 using namespace corvado;
 

@@ -2,8 +2,8 @@
 // entry opened (stored, or inflated and checked).
 #include "ArchiveFuzzSupport.h"
 #include "FuzzSupport.h"
-#include "engine/platform/CZipArchive.h"
-#include "engine/platform/CZipArchiveLoader.h"
+#include "engine/platform/files/CZipArchive.h"
+#include "engine/platform/files/CZipArchiveLoader.h"
 
 using namespace corvado;
 

@@ -8,10 +8,10 @@
 // an archive that is not enciphered. Names are stored relative to the folder
 // with '/' separators, sorted as the engine's reader sorts them.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CAssetArchive.h"
-#include "engine/platform/CWriteFile.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CAssetArchive.h"
+#include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
 
 #include <algorithm>
 #include <cstdio>

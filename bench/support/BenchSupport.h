@@ -3,8 +3,10 @@
 // figures readable, the clocks they read, and the device's OpenGL window on
 // the benchmark's private Xvfb.
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/SCreationParameters.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/device/SCreationParameters.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "tests/support/XvfbServer.h"
 
 #include <cstdio>
@@ -56,6 +58,7 @@ inline bool startOpenGLDevice(corvado::test::XvfbServer& server, const char* wha
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     corvado::CEngineLog::Instance().setSink(logOnce);
 
+    corvado::registerWidgetClasses(corvado::CNodeFactory::Instance());
     corvado::SCreationParameters parameters;
     parameters.driverType = corvado::EDDT_OPENGL;
     parameters.windowSize = corvado::core::dimension2d<corvado::s32>(1024, 768);

@@ -4,10 +4,10 @@
 #include "engine/core/CAnimationEvent.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/State.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -6,10 +6,10 @@
 // State with a CAnimationEvent. Made by class name through CNodeFactory. Main
 // thread only.
 #include "engine/core/CStringId.h"
+#include "engine/core/CTimerCallback.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/core/IPropertiesProvider.h"
 #include "engine/core/IPropertyTableOwner.h"
-#include "engine/platform/CTimerCallback.h"
 
 #include <vector>
 

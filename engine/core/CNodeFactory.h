@@ -12,6 +12,7 @@
 namespace corvado {
 
 class Base;
+class IMessageBoxBuilder;
 
 class CNodeFactory {
 public:
@@ -23,7 +24,7 @@ public:
 
     static CNodeFactory& Instance() { return CSingleton<CNodeFactory>::Instance(); }
 
-    // Registers the engine's node and animator classes.
+    // Registers core's node classes and the animators.
     CNodeFactory();
     virtual ~CNodeFactory();
     CNodeFactory(const CNodeFactory&) = delete;
@@ -46,6 +47,11 @@ public:
     // The key is accepted for symmetry; the engine's creators do not use it.
     Base* createAnimator(const core::stringw& className, const CContentKey& key) const;
 
+    // The builder the device gives the scene managers it makes (held here;
+    // null until the widgets set theirs).
+    void setMessageBoxBuilder(IMessageBoxBuilder* builder);
+    IMessageBoxBuilder* getMessageBoxBuilder() const { return messageBoxBuilder; }
+
     template <class Node>
     static BaseNode* createNodeOf(const CContentKey& key)
     {
@@ -55,6 +61,7 @@ public:
 private:
     std::map<core::stringw, NodeCreator> nodeCreators;
     std::map<core::stringw, AnimatorCreator> animatorCreators;
+    IMessageBoxBuilder* messageBoxBuilder;
 };
 
 } // namespace corvado

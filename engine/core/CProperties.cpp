@@ -12,10 +12,10 @@
 #include "engine/core/CPropertyDataStringWArray.h"
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
 #include "engine/core/CPropertyDataProperties.h"
 
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
 
 #include "engine/core/CKeepAlive.h"
-#include "engine/platform/CTimersManager.h"
+#include "engine/core/CTimersManager.h"
 
 namespace corvado {
 

@@ -1,9 +1,9 @@
-#include "engine/platform/CTimersManager.h"
+#include "engine/core/CTimersManager.h"
 
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
 
 #include <algorithm>
 

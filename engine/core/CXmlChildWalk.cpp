@@ -1,6 +1,6 @@
 #include "engine/core/CXmlChildWalk.h"
 
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 
 namespace corvado {
 

@@ -13,6 +13,7 @@ namespace corvado {
 // that a value holds came from, or was handed in with, the resolver that knows it.
 class AtlasTexture;
 class BaseFont;
+class BaseNode;
 class ISound;
 class IReferenceCounted;
 
@@ -27,6 +28,11 @@ public:
     virtual AtlasTexture* getAtlasTexture(const core::stringc& path, bool relative) = 0;
     virtual BaseFont* getFont(const core::stringc& path, bool relative) = 0;
     virtual ISound* getSound(const core::stringc& path, bool relative) = 0;
+
+    // The root of the scene document under path (type "snod"), as
+    // getAtlasTexture: the caller gets one reference, or null. Resolvers that
+    // load no documents answer null.
+    virtual BaseNode* getSceneNode(const core::stringc& path, bool relative) { return nullptr; }
 
     // path made relative to the folder of the document being loaded or saved.
     virtual core::stringc makeRelativePath(const core::stringc& path) const = 0;

@@ -1,8 +1,8 @@
 #include "engine/core/IPropertyData.h"
 
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -3,9 +3,9 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -4,10 +4,10 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/State.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 #include <vector>
 

@@ -5,12 +5,11 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/ICursorControl.h"
+#include "engine/core/IRenderBatch.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/CQuadBatch.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/ICursorControl.h"
-#include "engine/platform/IDevice.h"
 
 namespace corvado {
 
@@ -40,7 +39,7 @@ CStringId SceneManager::stateNavBackFrom()
 
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
-      messageBoxBuilder(nullptr), device(nullptr), delivering(false), postsThisDelivery(0), quadBatch(nullptr)
+      messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.
@@ -64,11 +63,11 @@ SceneManager::~SceneManager()
     setManager(nullptr);
 }
 
-IDevice* SceneManager::getDevice()
+ISceneServices* SceneManager::getServices()
 {
-    if (!device)
-        device = &IDevice::Instance();
-    return device;
+    if (!services)
+        services = ISceneServices::getProcessServices();
+    return services;
 }
 
 namespace {
@@ -358,7 +357,8 @@ bool SceneManager::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
         postMessage(node, EDM_SELF_THEN_PARENTS, ended.get());
         node->setFocused(true);
         // Hover states follow the pointer at once.
-        if (ICursorControl* cursor = getDevice()->getCursorControl()) {
+        ISceneServices* host = getServices();
+        if (ICursorControl* cursor = host ? host->getCursorControl() : nullptr) {
             const core::vector2d<s32> where = cursor->getPosition();
             CSharedRef<CEvent> move(new CEventMouseMove(where.X, where.Y));
             postMessage(node, EDM_CHILDREN_THEN_SELF, move.get());
@@ -395,8 +395,8 @@ void SceneManager::activateClock(SceneNode* scene)
             return;
         }
     }
-    IDevice* owner = getDevice();
-    CTimersManager* clock = owner->createTimersManager();
+    ISceneServices* owner = getServices();
+    CTimersManager* clock = owner ? owner->createTimersManager() : nullptr;
     if (!clock)
         return;
     owner->addMessageReceiver(clock, SCENE_CLOCK_PRIORITY);
@@ -453,8 +453,8 @@ void SceneManager::releaseClocks(std::vector<SSceneClock>& entries)
     for (const SSceneClock& entry : entries) {
         if (entry.scene->getTimersManager() == entry.clock)
             entry.scene->setTimersManager(nullptr);
-        if (device)
-            device->removeMessageReceiver(entry.clock);
+        if (services)
+            services->removeMessageReceiver(entry.clock);
         entry.clock->drop();
         entry.scene->drop();
     }
@@ -609,14 +609,12 @@ bool SceneManager::sendToParent(s32 mode, CEvent* msg)
 
 // ---- Drawing --------------------------------------------------------------------------
 
-CQuadBatch* SceneManager::getQuadBatch(video::IVideoDriver* driver)
+IRenderBatch* SceneManager::getRenderBatch(video::IVideoDriver* driver)
 {
-    if (quadBatch)
-        return quadBatch;
-    IDevice* owner = getDevice();
-    if (owner && driver && owner->videoDriver == driver)
-        return owner->quadBatch.get();
-    return nullptr;
+    if (renderBatch)
+        return renderBatch;
+    ISceneServices* owner = getServices();
+    return owner && driver ? owner->getRenderBatch(driver) : nullptr;
 }
 
 void SceneManager::render(video::IVideoDriver* driver)
@@ -631,7 +629,7 @@ void SceneManager::render(video::IVideoDriver* driver)
     }
     if (sortRenderList)
         renderList.sort();
-    CQuadBatch* batch = getQuadBatch(driver);
+    IRenderBatch* batch = getRenderBatch(driver);
     if (batch) {
         batch->flush();
         batch->begin();

@@ -6,15 +6,15 @@
 // draws its tree through a render list and the driver's quad batch. Made by the
 // device (createSceneManager); the caller owns it. Main thread only.
 #include "engine/core/BaseNode.h"
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
+#include "engine/core/ISceneServices.h"
 
 #include <deque>
 #include <vector>
 
 namespace corvado {
 
-class CQuadBatch;
-class IDevice;
+class IRenderBatch;
 class SceneNode;
 class TemplateCollectionNode;
 
@@ -56,11 +56,11 @@ public:
     // collection and every scene clock (unregistered from the device).
     ~SceneManager() override;
 
-    // The device whose timers managers the scenes get and with which they are
-    // registered (priority 1000). Lent: it must outlive the manager. Without
-    // one, the process-wide device is taken at the first need.
-    void setDevice(IDevice* owningDevice) { device = owningDevice; }
-    IDevice* getDevice();
+    // The services (the device) whose timers managers the scenes get and with
+    // which they are registered (priority 1000). Lent: they must outlive the
+    // manager. Without them, the process's device is taken at the first need.
+    void setServices(ISceneServices* owningServices) { services = owningServices; }
+    ISceneServices* getServices();
 
     // ---- Scenes ----------------------------------------------------------
     //
@@ -156,8 +156,8 @@ public:
     void render(video::IVideoDriver* driver, const core::recti* clip) override { render(driver); }
     // The batch render draws through: the one set here (lent, it must outlive
     // its use), else the device's when driver is the device's driver, else none.
-    void setQuadBatch(CQuadBatch* batch) { quadBatch = batch; }
-    CQuadBatch* getQuadBatch(video::IVideoDriver* driver);
+    void setRenderBatch(IRenderBatch* batch) { renderBatch = batch; }
+    IRenderBatch* getRenderBatch(video::IVideoDriver* driver);
     // One entry for the manager itself (when visible); its own render draws its tree.
     void registerForRender(RenderList* list) override;
     // The list of the last frame while it is drawn; empty between frames.
@@ -206,7 +206,7 @@ private:
     std::vector<SSceneClock> sceneClocks;
     TemplateCollectionNode* templateCollection;
     IMessageBoxBuilder* messageBoxBuilder;
-    IDevice* device;
+    ISceneServices* services;
 
     // Front: the next message to deliver.
     std::deque<SQueued> queue;
@@ -216,7 +216,7 @@ private:
     u32 postsThisDelivery;
     std::vector<BaseNode*> removalList; // one reference each
     RenderList renderList;
-    CQuadBatch* quadBatch;
+    IRenderBatch* renderBatch;
 };
 
 } // namespace corvado

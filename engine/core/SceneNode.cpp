@@ -3,8 +3,8 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/IContentResolver.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CContentManager.h"
 
 namespace corvado {
 
@@ -32,7 +32,7 @@ void SceneNode::setPreviousScene(SceneNode* previous)
 
 SceneNode* SceneNode::gotoScene(const core::stringc& path, bool keepRunning, CStringId outState, CStringId inState)
 {
-    CContentManager* content = getContentKey().manager;
+    IContentResolver* content = getContentKey().manager;
     if (path.empty() || !content)
         return nullptr;
     BaseNode* root = content->getSceneNode(path, true);

@@ -4,8 +4,8 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -4,10 +4,10 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

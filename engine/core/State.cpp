@@ -10,9 +10,9 @@
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CRefSnapshot.h"
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
 
 namespace corvado {
 

@@ -3,8 +3,8 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 

@@ -7,8 +7,9 @@
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/IDevice.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/widgets/NodeDevice.h"
 #include "engine/widgets/TextNode.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ u32 EditNode::now() const
 {
     if (clock)
         return clock->getRealTime();
-    CDeviceClock* deviceClock = IDevice::Instance().timer.get();
+    IDevice* device = getNodeDevice(*this);
+    CDeviceClock* deviceClock = device ? device->timer.get() : nullptr;
     return deviceClock ? deviceClock->getRealTime() : 0;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/ListNodeItem.h"
 
 #include "engine/core/TextUtils.h"
-#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 
 namespace corvado {
 

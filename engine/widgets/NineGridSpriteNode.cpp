@@ -3,10 +3,10 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TexturePixels.h"
 
@@ -80,7 +80,7 @@ const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
                         },
                         [](const IPropertyTableOwner& owner) -> CPropertyRef {
                             AtlasTexture* texture = asGrid(owner).atlasTexture;
-                            CContentManager* manager = texture ? texture->getContentKey().manager : nullptr;
+                            CContentManager* manager = texture ? CContentManager::fromKey(texture->getContentKey()) : nullptr;
                             return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
                         }});
         made.push_back({"TopLeftDelta",

@@ -4,7 +4,7 @@
 // centre in both directions (frames, panels, bars). Hit tests by rectangle.
 // A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 #include <irrlicht/SMaterial.h>
 

@@ -5,15 +5,15 @@
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CRandom.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/BaseEmitter.h"
-#include "engine/platform/C2DMeshBuffer.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CQuadBatch.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/C2DMeshBuffer.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "engine/platform/particles/BaseEmitter.h"
 #include "engine/widgets/TexturePixels.h"
 
 #include <irrlicht/IVideoDriver.h>
@@ -45,7 +45,7 @@ IContentResolver* resolverFor(const AtlasTexture* texture, const CContentKey& no
 {
     if (!texture)
         return nullptr;
-    if (CContentManager* owner = texture->getContentKey().manager)
+    if (CContentManager* owner = CContentManager::fromKey(texture->getContentKey()))
         return owner;
     return nodeKey.manager;
 }
@@ -193,7 +193,7 @@ void ParticleSystemNode::placeGlobalEmitter()
 void ParticleSystemNode::setEmitterName(const core::stringc& emitterName)
 {
     releaseEmitter();
-    CContentManager* manager = getContentKey().manager;
+    CContentManager* manager = CContentManager::fromKey(getContentKey());
     if (!manager)
         return;
     IContent* found = manager->findInCache(emitterContentType, CContentKey(manager, emitterName));

@@ -5,8 +5,8 @@
 // mesh of a textured quad per particle, drawn in node space or, when Global,
 // in screen space. A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
-#include "engine/platform/CParticleArray.h"
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
+#include "engine/platform/particles/CParticleArray.h"
 
 namespace corvado {
 

@@ -4,9 +4,10 @@
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
+#include "engine/widgets/NodeDevice.h"
 
 namespace corvado {
 
@@ -89,8 +90,7 @@ bool SoundNode::isPlaying() const
 
 CSoundManager* SoundNode::findSoundManager() const
 {
-    SceneManager* manager = getSceneManager();
-    IDevice* device = manager ? manager->getDevice() : nullptr;
+    IDevice* device = getSceneManager() ? getNodeDevice(*this) : nullptr;
     return device ? device->soundManager : nullptr;
 }
 

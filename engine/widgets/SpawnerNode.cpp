@@ -8,10 +8,10 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <cmath>
 

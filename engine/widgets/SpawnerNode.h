@@ -6,7 +6,7 @@
 // among the spawner's children, applies a bag of properties and a "LifeTime".
 // A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
 
 namespace corvado {
 

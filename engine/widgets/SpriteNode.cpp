@@ -5,10 +5,10 @@
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/TexturePixels.h"
 
 #include <cmath>
@@ -146,7 +146,7 @@ const CPropertyTable& SpriteNode::getClassPropertyTable()
                         },
                         [](const IPropertyTableOwner& owner) -> CPropertyRef {
                             AtlasTexture* texture = asSprite(owner).atlasTexture;
-                            CContentManager* manager = texture ? texture->getContentKey().manager : nullptr;
+                            CContentManager* manager = texture ? CContentManager::fromKey(texture->getContentKey()) : nullptr;
                             return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
                         }});
         return made;

@@ -5,7 +5,7 @@
 // a pivot, blended normally or additively. Hit tests are per pixel against the
 // picture's alpha. A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 #include <irrlicht/SMaterial.h>
 

@@ -8,12 +8,13 @@
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "engine/widgets/NodeDevice.h"
 #include "engine/widgets/TexturePixels.h"
 
 #include <irrlicht/ITexture.h>
@@ -336,7 +337,8 @@ void TextNode::breakLines()
     // need the device at all.
     displayText = text;
     if (dictionarySubstitution && text.findFirst(L'%') >= 0) {
-        if (CDictionary* dictionary = IDevice::Instance().dictionary.get())
+        IDevice* device = getNodeDevice(*this);
+        if (CDictionary* dictionary = device ? device->dictionary.get() : nullptr)
             displayText = dictionary->substitute(text);
     }
 

@@ -7,8 +7,8 @@
 // edit fields use it. A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/BaseFont.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/BaseFont.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/TextPositions.h"
 
 #include <irrlicht/SMaterial.h>

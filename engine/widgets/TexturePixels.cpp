@@ -2,9 +2,10 @@
 
 #include "engine/core/CSharedRef.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/ImageContent.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/graphics/ImageContent.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/ITexture.h>
@@ -14,7 +15,8 @@ namespace corvado {
 CQuadBatch* getNodeQuadBatch(const BaseNode& node, video::IVideoDriver* driver)
 {
     SceneManager* manager = node.getSceneManager();
-    return manager ? manager->getQuadBatch(driver) : nullptr;
+    // The device's batch is a quad batch; a manager's own may be anything.
+    return manager ? dynamic_cast<CQuadBatch*>(manager->getRenderBatch(driver)) : nullptr;
 }
 
 namespace {
@@ -98,7 +100,7 @@ bool isPixelAlphaAbove(const TextureContent& content, s32 x, s32 y, u32 threshol
     if (x < 0 || y < 0 || u32(x) >= picture.Width || u32(y) >= picture.Height)
         return false;
     s32 alpha = -1;
-    if (CContentManager* manager = content.getContentKey().manager) {
+    if (CContentManager* manager = CContentManager::fromKey(content.getContentKey())) {
         CSharedRef<IContent> loaded(manager->getContentByPath(imageContentType, content.getFileName(), false));
         if (loaded && loaded->getContentType() == imageContentType) {
             const video::IImage* image = static_cast<ImageContent*>(loaded.get())->getImage();

@@ -5,10 +5,10 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IDevice.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/ListNode.h"
 #include "game/app/IGameServices.h"
 

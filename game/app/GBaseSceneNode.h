@@ -5,8 +5,8 @@
 // items their click and hover sounds, logs what happened to its controls, and
 // may go back on Escape or Enter. Made by the node factory from scene
 // documents; the SceneManager's tree holds it. Main thread only.
+#include "engine/core/CTimerCallback.h"
 #include "engine/core/SceneNode.h"
-#include "engine/platform/CTimerCallback.h"
 
 namespace corvado {
 class CEventControlClick;

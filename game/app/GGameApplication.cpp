@@ -10,22 +10,23 @@
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CRandom.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/ICursorControl.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
-#include "engine/platform/AssetsCryptKey.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CProfileManager.h"
-#include "engine/platform/CQuadBatch.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/ICursorControl.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/ImageContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/AssetsCryptKey.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/graphics/ImageContent.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/IAudioDriver.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
@@ -162,6 +163,7 @@ bool GGameApplication::init()
     profiles.load();
 
     CNodeFactory& factory = CNodeFactory::Instance();
+    registerWidgetClasses(factory);
     factory.registerNodeClass<GLogosScene>();
     factory.registerNodeClass<GIntroScene>();
 

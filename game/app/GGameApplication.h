@@ -8,7 +8,7 @@
 // another. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IEventHandler.h"
-#include "engine/platform/SCreationParameters.h"
+#include "engine/platform/device/SCreationParameters.h"
 #include "game/app/IGameServices.h"
 
 #include <irrlicht/dimension2d.h>

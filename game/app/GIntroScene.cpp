@@ -3,12 +3,12 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/sound/CSoundPack.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/IGameServices.h"
 #include "game/model/GBuildingsConfiguration.h"
@@ -223,7 +223,7 @@ CContentManager* GIntroScene::findContentManager() const
         if (CContentManager* content = services->getContentManager())
             return content;
     }
-    return getContentKey().manager;
+    return CContentManager::fromKey(getContentKey());
 }
 
 CSharedRef<IContent> GIntroScene::fetch(u32 type, const char* path) const

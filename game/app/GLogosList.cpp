@@ -1,8 +1,8 @@
 #include "game/app/GLogosList.h"
 
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLReader.h"
 #include "game/model/GXmlReading.h"
 
 #include <cmath>

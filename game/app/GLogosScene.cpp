@@ -3,10 +3,10 @@
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/IDevice.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
 #include "game/app/GLogosList.h"
 #include "game/app/IGameServices.h"
@@ -30,7 +30,7 @@ CContentManager* contentManagerFor(const BaseNode* node)
         if (CContentManager* content = services->getContentManager())
             return content;
     }
-    return node->getContentKey().manager;
+    return CContentManager::fromKey(node->getContentKey());
 }
 
 CDictionary* findDictionary()

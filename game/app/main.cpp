@@ -5,7 +5,7 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IDevice.h"
+#include "engine/platform/device/IDevice.h"
 #include "engine/platform/os/CSingleInstanceGuard.h"
 #include "engine/platform/os/OsFiles.h"
 #include "engine/platform/os/OsPaths.h"

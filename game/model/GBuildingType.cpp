@@ -5,7 +5,7 @@
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CXmlChildWalk.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 
 namespace quorvane {
 

@@ -1,7 +1,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 
 #include "engine/core/CXmlChildWalk.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 #include "game/model/GXmlReading.h"
 
 namespace quorvane {

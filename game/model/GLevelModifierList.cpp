@@ -1,7 +1,7 @@
 #include "game/model/GLevelModifierList.h"
 
 #include "engine/core/CXmlChildWalk.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
 #include "game/model/GXmlReading.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IXMLReader.h"
 
 namespace quorvane {
 

@@ -4,9 +4,9 @@
 // attributes the way the engine's own readers do. Stateless; main thread.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/Types.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/platform/files/IFileSystem.h"
 
 namespace quorvane {
 

@@ -7,22 +7,23 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/ControlNode.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/ParticleCollection.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/sound/CSoundPack.h"
+#include "engine/platform/sound/SoundCue.h"
 #include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/ParticleSystemNode.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/GLogosList.h"
 #include "game/model/GBuildMenuLists.h"
@@ -84,6 +85,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
+        registerWidgetClasses(CNodeFactory::Instance());
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(SLine{level, text ? text : "", hint ? hint : ""});
         });

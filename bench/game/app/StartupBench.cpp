@@ -6,20 +6,20 @@
 //    on an intro scene in the screen's scene manager, so none of the screens'
 //    own waits (the 60 ms step clock, the bar's fifty ticks) is counted.
 // Both figures are printed on one line each, with the steps one by one.
+#include "bench/support/BenchSupport.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CIrrDeviceLinux.h"
-#include "engine/platform/IDevice.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/device/IDevice.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
-#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 

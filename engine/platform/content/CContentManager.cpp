@@ -1,17 +1,17 @@
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/BaseFont.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CWriteFile.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/BaseFont.h"
+#include "engine/platform/sound/ISound.h"
 
 #include <irrlicht/IVideoDriver.h>
 

@@ -19,7 +19,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
 #include "engine/core/IContentResolver.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 #include <map>
 #include <vector>
@@ -42,6 +42,10 @@ class IReadFile;
 
 class CContentManager : public IEventHandler, public IContentResolver {
 public:
+    // The manager that key's content came from; null when it came from no
+    // content manager (none, or another resolver).
+    static CContentManager* fromKey(const CContentKey& key) { return dynamic_cast<CContentManager*>(key.manager); }
+
     // Loads nested deeper than this (a document loading documents loading
     // documents...) are refused: distinct spellings of one file could
     // otherwise nest without end.
@@ -120,7 +124,7 @@ public:
 
     // getContentByPath ("snod", path, relative) as the root node of the
     // document, or null. The caller drops it.
-    BaseNode* getSceneNode(const core::stringc& path, bool relative);
+    BaseNode* getSceneNode(const core::stringc& path, bool relative) override;
 
     // IContentResolver, for the content-reference property values: each
     // load a getContentByPath of the type's code ("atex", "font", "isnd"),

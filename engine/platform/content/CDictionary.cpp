@@ -1,9 +1,9 @@
-#include "engine/platform/CDictionary.h"
+#include "engine/platform/content/CDictionary.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/platform/files/IFileSystem.h"
 
 namespace corvado {
 

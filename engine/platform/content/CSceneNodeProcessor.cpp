@@ -1,14 +1,14 @@
-#include "engine/platform/CSceneNodeProcessor.h"
+#include "engine/platform/content/CSceneNodeProcessor.h"
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/SceneDocument.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IWriteFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 namespace corvado {
 

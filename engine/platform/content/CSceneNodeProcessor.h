@@ -5,7 +5,7 @@
 // folder while it is read or written. Owned by the content processors
 // manager; holds the file system. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

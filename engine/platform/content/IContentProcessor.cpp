@@ -1,4 +1,4 @@
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/device/CDeviceClock.h"
 
 #include <chrono>
 #include <thread>

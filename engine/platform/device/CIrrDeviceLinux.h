@@ -3,11 +3,11 @@
 // video drivers attached to it, the audio driver, the cursor control, the pump
 // that turns window events into device messages and the frame loop. The
 // process-wide device is one of these; main thread only.
-#include "engine/platform/CIrrDeviceStub.h"
-#include "engine/platform/SDevicePlatform.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
+#include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/os/COsEvent.h"
 
-#include "engine/platform/CIrrlichtLogForwarder.h"
+#include "engine/platform/graphics/CIrrlichtLogForwarder.h"
 
 namespace irr {
 class IrrlichtDevice;

@@ -1,12 +1,12 @@
 // The window pump (the device's window procedure) and the frame loop of
 // CIrrDeviceLinux.
-#include "engine/platform/CIrrDeviceLinux.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CWindowCursorControl.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CWindowCursorControl.h"
 #include "engine/platform/os/IOsWindow.h"
 
 #include <irrlicht/IVideoDriver.h>

@@ -1,23 +1,22 @@
-#include "engine/platform/CIrrDeviceStub.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataStringW.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AssetsCryptKey.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CQuadBatch.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/CVideoModeList.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/widgets/MessageBoxNode.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CVideoModeList.h"
+#include "engine/platform/files/AssetsCryptKey.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/IAudioDriver.h"
 
 #include <cstring>
 #include <utility>
@@ -114,9 +113,8 @@ CTimersManager* CIrrDeviceStub::createTimersManager()
 SceneManager* CIrrDeviceStub::createSceneManager()
 {
     SceneManager* manager = new SceneManager(CContentKey(), nullptr, nullptr);
-    manager->setDevice(this);
-    CSharedRef<CMessageBoxBuilder> boxes(new CMessageBoxBuilder);
-    manager->setMessageBoxBuilder(boxes.get());
+    manager->setServices(this);
+    manager->setMessageBoxBuilder(CNodeFactory::Instance().getMessageBoxBuilder());
     return manager;
 }
 

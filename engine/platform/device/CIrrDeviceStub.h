@@ -3,7 +3,7 @@
 // the engine's defaults, clock, file system, dictionary, video-mode list) and
 // keeps the receiver list that messages are delivered through. The platform
 // device derives from it. Main thread only.
-#include "engine/platform/IDevice.h"
+#include "engine/platform/device/IDevice.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CVideoModeList.h"
+#include "engine/platform/device/CVideoModeList.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CWindowCursorControl.h"
+#include "engine/platform/device/CWindowCursorControl.h"
 
 #include "engine/core/BaseNode.h"
 #include "engine/platform/os/IOsCursor.h"

@@ -4,7 +4,7 @@
 // moved with the pointer. Made by the device with its window, which it holds,
 // so the game may keep it longer. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/ICursorControl.h"
+#include "engine/core/ICursorControl.h"
 
 #include <irrlicht/dimension2d.h>
 

@@ -1,24 +1,24 @@
-#include "engine/platform/IDevice.h"
+#include "engine/platform/device/IDevice.h"
 
 #include "engine/core/CContentNameTable.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
+#include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataFactory.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CStringIdTable.h"
-#include "engine/core/CProperties.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/CIrrDeviceLinux.h"
-#include "engine/platform/CProfileManager.h"
-#include "engine/platform/CQuadBatch.h"
-#include "engine/platform/CSoundReaderRegistry.h"
-#include "engine/platform/CVideoModeList.h"
-#include "engine/platform/EmitterFactory.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/device/CVideoModeList.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/particles/EmitterFactory.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
+#include "engine/platform/sound/IAudioDriver.h"
 
 #include <cstdlib>
 
@@ -44,6 +44,14 @@ void createServicesTheDeviceOutlives()
     EmitterFactory::Instance();
     CProfileManager::Instance();
 }
+
+// Scene managers made without the device's services take the process's device.
+ISceneServices* processDevice()
+{
+    return &IDevice::Instance();
+}
+
+const bool processDeviceProvided = (ISceneServices::setProcessProvider(&processDevice), true);
 
 } // namespace
 
@@ -76,6 +84,11 @@ IDevice::IDevice()
 IDevice::~IDevice()
 {
     CSingleton<IDevice>::publish(nullptr);
+}
+
+IRenderBatch* IDevice::getRenderBatch(video::IVideoDriver* driver)
+{
+    return driver && driver == videoDriver ? quadBatch.get() : nullptr;
 }
 
 } // namespace corvado

@@ -6,7 +6,8 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CSingleton.h"
 #include "engine/core/IEventHandler.h"
-#include "engine/platform/SCreationParameters.h"
+#include "engine/core/ISceneServices.h"
+#include "engine/platform/device/SCreationParameters.h"
 
 namespace irr {
 namespace video {
@@ -44,7 +45,7 @@ struct CCreateSingleton<IDevice> {
     static void Destroy(IDevice* device);
 };
 
-class IDevice : public IEventHandler {
+class IDevice : public IEventHandler, public ISceneServices {
 public:
     static IDevice& Instance() { return CSingleton<IDevice>::Instance(); }
 
@@ -67,13 +68,13 @@ public:
     // receiver itself. The content manager works over the current video
     // driver, the file system and the processors' manager.
     virtual CContentManager* createContentManager() = 0;
-    virtual CTimersManager* createTimersManager() = 0;
+    CTimersManager* createTimersManager() override = 0;
     // A root scene manager (no content manager, no name, no parent) whose
     // scenes take their clocks from this device and whose message boxes are
     // the engine's message-box widget.
     virtual SceneManager* createSceneManager() = 0;
     // Lent; null while there is no window.
-    virtual ICursorControl* getCursorControl() = 0;
+    ICursorControl* getCursorControl() override = 0;
     virtual const CVideoModeList& getVideoModeList() = 0;
     virtual void setWindowCaption(const wchar_t* text) = 0;
     virtual void setResizable(bool resizable) = 0;
@@ -86,8 +87,10 @@ public:
     virtual bool openUrl(const c8* address) = 0;
     // Receivers get every message of the device whose category shares a bit
     // with their mask, in ascending priority; the list holds a reference to each.
-    virtual bool addMessageReceiver(IEventHandler* receiver, s32 priority) = 0;
-    virtual void removeMessageReceiver(IEventHandler* receiver) = 0;
+    bool addMessageReceiver(IEventHandler* receiver, s32 priority) override = 0;
+    void removeMessageReceiver(IEventHandler* receiver) override = 0;
+    // The quad batch when driver is the device's video driver.
+    IRenderBatch* getRenderBatch(video::IVideoDriver* driver) override;
 
     // The parameters the device was created or last reset with.
     SCreationParameters creationParams;

@@ -1,4 +1,4 @@
-#include "engine/platform/CAppDataFileSystem.h"
+#include "engine/platform/files/CAppDataFileSystem.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/platform/os/OsFiles.h"

@@ -4,7 +4,7 @@
 // $XDG_DATA_HOME/<PublisherName>/<TitleName> per user (made 0700), and the
 // first $XDG_DATA_DIRS entry/<PublisherName>/<TitleName> for all users (made
 // 0755 where the user may; never writable by every user). Main thread only.
-#include "engine/platform/CFileSystem.h"
+#include "engine/platform/files/CFileSystem.h"
 
 namespace corvado {
 

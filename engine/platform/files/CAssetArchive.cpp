@@ -1,9 +1,9 @@
-#include "engine/platform/CAssetArchive.h"
+#include "engine/platform/files/CAssetArchive.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IReadFile.h"
 
 #include <algorithm>
 #include <memory>

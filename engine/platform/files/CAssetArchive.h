@@ -5,7 +5,7 @@
 // the file position. Keeps the file open while mounted. Made by
 // CAssetArchiveLoader; owned by the file system; main thread.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IFileArchive.h"
+#include "engine/platform/files/IFileArchive.h"
 
 #include <set>
 #include <string>

@@ -1,10 +1,10 @@
-#include "engine/platform/CAssetArchiveLoader.h"
+#include "engine/platform/files/CAssetArchiveLoader.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CAssetArchive.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CAssetArchive.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 

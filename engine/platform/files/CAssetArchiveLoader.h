@@ -2,7 +2,7 @@
 // Mounts asset archives (".qca") with the key of the "AssetsCryptKey" setting,
 // read when an archive is made. Owned by the file system, which it points at
 // without a reference.
-#include "engine/platform/IArchiveLoader.h"
+#include "engine/platform/files/IArchiveLoader.h"
 
 namespace corvado {
 

@@ -1,8 +1,8 @@
-#include "engine/platform/CDiskFiles.h"
+#include "engine/platform/files/CDiskFiles.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CReadFile.h"
-#include "engine/platform/FilePaths.h"
+#include "engine/platform/files/CReadFile.h"
+#include "engine/platform/files/FilePaths.h"
 
 namespace corvado {
 

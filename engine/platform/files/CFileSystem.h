@@ -3,8 +3,8 @@
 // archive, in that order) and the mounted archives. Has no data folders of its
 // own; CAppDataFileSystem adds them. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CDiskFiles.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/files/CDiskFiles.h"
+#include "engine/platform/files/IFileSystem.h"
 
 namespace corvado {
 

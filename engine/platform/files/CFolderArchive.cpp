@@ -1,8 +1,8 @@
-#include "engine/platform/CFolderArchive.h"
+#include "engine/platform/files/CFolderArchive.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CReadFile.h"
-#include "engine/platform/FilePaths.h"
+#include "engine/platform/files/CReadFile.h"
+#include "engine/platform/files/FilePaths.h"
 
 namespace corvado {
 

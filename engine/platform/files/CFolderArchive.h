@@ -3,8 +3,8 @@
 // below its absolute path, and a name that would leave the folder is refused.
 // Made by CFolderArchiveLoader; owned by the file system; main thread.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CDiskFiles.h"
-#include "engine/platform/IFileArchive.h"
+#include "engine/platform/files/CDiskFiles.h"
+#include "engine/platform/files/IFileArchive.h"
 
 namespace corvado {
 

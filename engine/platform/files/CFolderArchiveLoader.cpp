@@ -1,8 +1,8 @@
-#include "engine/platform/CFolderArchiveLoader.h"
+#include "engine/platform/files/CFolderArchiveLoader.h"
 
-#include "engine/platform/CFolderArchive.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/files/CFolderArchive.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
 
 namespace corvado {
 

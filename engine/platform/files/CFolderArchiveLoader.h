@@ -2,8 +2,8 @@
 // Mounts folders as archives. Owned by the file system, which it points at
 // without a reference.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CDiskFiles.h"
-#include "engine/platform/IArchiveLoader.h"
+#include "engine/platform/files/CDiskFiles.h"
+#include "engine/platform/files/IArchiveLoader.h"
 
 namespace corvado {
 

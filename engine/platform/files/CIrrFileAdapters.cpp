@@ -1,7 +1,7 @@
-#include "engine/platform/CIrrFileAdapters.h"
+#include "engine/platform/files/CIrrFileAdapters.h"
 
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 namespace corvado {
 

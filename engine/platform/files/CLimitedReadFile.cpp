@@ -1,4 +1,4 @@
-#include "engine/platform/CLimitedReadFile.h"
+#include "engine/platform/files/CLimitedReadFile.h"
 
 namespace corvado {
 

@@ -3,7 +3,7 @@
 // disk on demand. Holds a reference to the file; every read moves that file's
 // position, so all users of one archive file stay on one thread.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CMemoryReadFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
 
 #include <climits>
 #include <cstring>

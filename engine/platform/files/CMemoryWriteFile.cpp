@@ -1,4 +1,4 @@
-#include "engine/platform/CMemoryWriteFile.h"
+#include "engine/platform/files/CMemoryWriteFile.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // A write file over a fixed block of memory, which it may own; a write past
 // the end is cut short. Made by the file system; the caller drops it.
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CReadFile.h"
+#include "engine/platform/files/CReadFile.h"
 
 #include <climits>
 #include <utility>

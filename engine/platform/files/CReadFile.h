@@ -1,7 +1,7 @@
 #pragma once
 // A file on disk open for reading. Made by the file system and the folder
 // archive; the caller drops it. One thread at a time, except readAt.
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
 #include "engine/platform/os/OsFiles.h"
 
 namespace corvado {

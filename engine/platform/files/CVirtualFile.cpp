@@ -1,4 +1,4 @@
-#include "engine/platform/CVirtualFile.h"
+#include "engine/platform/files/CVirtualFile.h"
 
 #include "engine/core/CEngineLog.h"
 

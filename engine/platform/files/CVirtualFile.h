@@ -2,8 +2,8 @@
 // A file that lives only in memory: written, rewound and read back through the
 // same object. Content grows by whole fixed-size blocks and never shrinks.
 // Owned by its creator (count 1); one thread at a time.
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CWriteFile.h"
+#include "engine/platform/files/CWriteFile.h"
 
 #include "engine/core/CEngineLog.h"
 

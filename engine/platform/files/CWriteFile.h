@@ -3,7 +3,7 @@
 // new file beside it, which close() flushes, syncs and renames over the old
 // one, so a crash or a full disk never loses the old file. Made by the file
 // system (createAndWriteFile); the caller drops it. One thread at a time.
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/files/IWriteFile.h"
 #include "engine/platform/os/OsFiles.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
-#include "engine/platform/CXMLReader.h"
+#include "engine/platform/files/CXMLReader.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
 
 #include <cstring>
 #include <cwchar>

@@ -2,7 +2,7 @@
 // The engine's XML pull reader. Decodes the whole file once at construction
 // (byte-order mark, else UTF-8, else Latin-1) into code points and parses it in
 // place, one node per read. Made through createXMLReader; one thread at a time.
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "engine/platform/CXMLWriter.h"
+#include "engine/platform/files/CXMLWriter.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 namespace corvado {
 

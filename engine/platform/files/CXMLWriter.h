@@ -3,7 +3,7 @@
 // reference to. Elements are indented with tabs by depth; text and attribute
 // values are escaped so that CXMLReader gives them back unchanged. Made
 // through createXMLWriter; one thread at a time.
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLWriter.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "engine/platform/CZipArchive.h"
+#include "engine/platform/files/CZipArchive.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CLimitedReadFile.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CLimitedReadFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IReadFile.h"
 
 #include <zlib.h>
 

@@ -3,7 +3,7 @@
 // found through the central directory. Keeps the file open while mounted.
 // Made by CZipArchiveLoader; owned by the file system; main thread.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IFileArchive.h"
+#include "engine/platform/files/IFileArchive.h"
 
 namespace corvado {
 

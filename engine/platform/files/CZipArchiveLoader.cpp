@@ -1,10 +1,10 @@
-#include "engine/platform/CZipArchiveLoader.h"
+#include "engine/platform/files/CZipArchiveLoader.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CZipArchive.h"
-#include "engine/platform/FilePaths.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CZipArchive.h"
+#include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Mounts ZIP files (".zip", ".pk3"). Owned by the file system, which it points
 // at without a reference.
-#include "engine/platform/IArchiveLoader.h"
+#include "engine/platform/files/IArchiveLoader.h"
 
 namespace corvado {
 

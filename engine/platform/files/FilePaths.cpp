@@ -1,4 +1,4 @@
-#include "engine/platform/FilePaths.h"
+#include "engine/platform/files/FilePaths.h"
 
 namespace corvado {
 

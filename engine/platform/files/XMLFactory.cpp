@@ -1,7 +1,7 @@
-#include "engine/platform/XMLFactory.h"
+#include "engine/platform/files/XMLFactory.h"
 
-#include "engine/platform/CXMLReader.h"
-#include "engine/platform/CXMLWriter.h"
+#include "engine/platform/files/CXMLReader.h"
+#include "engine/platform/files/CXMLWriter.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
-#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 
 #include "engine/core/CPropertyDataAtlasTexture.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 namespace corvado {
 

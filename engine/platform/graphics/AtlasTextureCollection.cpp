@@ -1,13 +1,13 @@
-#include "engine/platform/AtlasTextureCollection.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ AtlasTexture* AtlasTextureCollection::findFrame(const core::stringc& name) const
 bool AtlasTextureCollection::readXml(IXMLReader* reader)
 {
     imageFiles.clear();
-    CContentManager* manager = getContentKey().manager;
+    CContentManager* manager = CContentManager::fromKey(getContentKey());
     if (!manager || !reader)
         return false;
     const core::stringc& documentName = getContentKey().getName();

@@ -1,8 +1,8 @@
-#include "engine/platform/BaseFont.h"
+#include "engine/platform/graphics/BaseFont.h"
 
+#include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/core/CProperties.h"
 
 namespace corvado {
 

@@ -5,7 +5,7 @@
 // Made by the font processor, cached and handed out shared. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
-#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 
 #include <map>
 #include <vector>

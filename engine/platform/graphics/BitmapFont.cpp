@@ -1,12 +1,12 @@
-#include "engine/platform/BitmapFont.h"
+#include "engine/platform/graphics/BitmapFont.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/platform/content/CContentManager.h"
 
 #include <cmath>
 

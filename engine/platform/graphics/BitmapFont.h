@@ -3,7 +3,7 @@
 // and settings from the document's "Font" element. Made by the font processor
 // with the key it is cached under; pages load through the key's content
 // manager. Main thread only.
-#include "engine/platform/BaseFont.h"
+#include "engine/platform/graphics/BaseFont.h"
 
 namespace corvado {
 

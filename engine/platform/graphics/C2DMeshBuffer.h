@@ -3,7 +3,7 @@
 // standard vertices in screen or node space and 16-bit indices. The quad batch
 // takes it (CQuadBatch::addMeshBuffer); a particle system owns one. Main thread.
 #include "engine/core/IReferenceCounted.h"
-#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/graphics/C2DMaterials.h"
 
 #include <irrlicht/EPrimitiveTypes.h>
 #include <irrlicht/S3DVertex.h>

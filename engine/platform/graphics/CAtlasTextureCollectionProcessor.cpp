@@ -1,12 +1,12 @@
-#include "engine/platform/CAtlasTextureCollectionProcessor.h"
+#include "engine/platform/graphics/CAtlasTextureCollectionProcessor.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 
 namespace corvado {
 

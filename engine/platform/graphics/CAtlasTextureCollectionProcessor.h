@@ -4,7 +4,7 @@
 // content cache) and writes its image list back. Owned by the content
 // processors manager; holds the file system. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

@@ -1,13 +1,13 @@
-#include "engine/platform/CAtlasTextureProcessor.h"
+#include "engine/platform/graphics/CAtlasTextureProcessor.h"
 
-#include "engine/platform/IrrlichtRef.h"
+#include "engine/platform/graphics/IrrlichtRef.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/ITexture.h>
 #include <irrlicht/IVideoDriver.h>

@@ -4,7 +4,7 @@
 // TextureContent from the content manager. Frames of atlas collections reach
 // the cache through AtlasTextureCollection instead. Owned by the content
 // processors manager; holds the video driver. Main thread only.
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace irr {
 namespace video {

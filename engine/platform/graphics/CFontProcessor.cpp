@@ -1,15 +1,15 @@
-#include "engine/platform/CFontProcessor.h"
+#include "engine/platform/graphics/CFontProcessor.h"
 
-#include "engine/platform/IrrlichtRef.h"
+#include "engine/platform/graphics/IrrlichtRef.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CXmlChildWalk.h"
-#include "engine/platform/BitmapFont.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/BitmapFont.h"
 
 #include <irrlicht/IVideoDriver.h>
 

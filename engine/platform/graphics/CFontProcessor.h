@@ -4,7 +4,7 @@
 // processors manager; holds the file system and follows the video driver.
 // Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace irr {
 namespace video {

@@ -1,4 +1,4 @@
-#include "engine/platform/CImage.h"
+#include "engine/platform/graphics/CImage.h"
 
 #include <irrlicht/IImage.h>
 

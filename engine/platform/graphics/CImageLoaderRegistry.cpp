@@ -1,11 +1,11 @@
-#include "engine/platform/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CImage.h"
-#include "engine/platform/CIrrFileAdapters.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IWriteFile.h"
-#include "engine/platform/ImageDecoders.h"
+#include "engine/platform/files/CIrrFileAdapters.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/IWriteFile.h"
+#include "engine/platform/graphics/CImage.h"
+#include "engine/platform/graphics/ImageDecoders.h"
 
 #include <irrlicht/IImageLoader.h>
 #include <irrlicht/IImageWriter.h>

@@ -9,7 +9,7 @@
 #include "engine/core/CSingleton.h"
 #include "engine/core/IEventHandler.h"
 
-#include "engine/platform/CIrrlichtLogForwarder.h"
+#include "engine/platform/graphics/CIrrlichtLogForwarder.h"
 
 #include <vector>
 

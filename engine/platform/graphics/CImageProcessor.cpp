@@ -1,10 +1,10 @@
-#include "engine/platform/CImageProcessor.h"
+#include "engine/platform/graphics/CImageProcessor.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CImage.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ImageContent.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/CImage.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/ImageContent.h"
 
 namespace corvado {
 

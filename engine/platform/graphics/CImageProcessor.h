@@ -3,7 +3,7 @@
 // ImageContent through the image-loader registry and writes one back through
 // the registry's writers. Holds no service. Owned by the content processors
 // manager; main thread only.
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CIrrlichtLogForwarder.h"
+#include "engine/platform/graphics/CIrrlichtLogForwarder.h"
 
 #include "engine/core/CEngineLog.h"
 

@@ -1,7 +1,7 @@
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/C2DMeshBuffer.h"
+#include "engine/platform/graphics/C2DMeshBuffer.h"
 
 #include <irrlicht/IVideoDriver.h>
 

@@ -2,8 +2,8 @@
 // Collects textured 2D quads and small meshes of one material and draws each
 // run with one driver call. One per video driver, owned by the device beside
 // the driver (which must outlive it). Main thread only.
-#include "engine/core/IReferenceCounted.h"
-#include "engine/platform/C2DMaterials.h"
+#include "engine/core/IRenderBatch.h"
+#include "engine/platform/graphics/C2DMaterials.h"
 
 #include <irrlicht/EPrimitiveTypes.h>
 #include <irrlicht/S3DVertex.h>
@@ -25,7 +25,7 @@ struct SQuad {
     video::S3DVertex vertices[4];
 };
 
-class CQuadBatch : public virtual IReferenceCounted {
+class CQuadBatch : public IRenderBatch {
 public:
     // Capacities in vertices and indices. A draw of quads holds at most 1023 of
     // them: adding the 1024th quad flushes first.
@@ -47,10 +47,10 @@ public:
     // Puts the driver's transforms in screen space (an orthographic projection
     // of the current render target, pixel (0, 0) top left, identity view and
     // world) and empties the batch without drawing.
-    virtual void begin();
-    virtual void end();
+    void begin() override;
+    void end() override;
     // Draws what the batch holds, if anything, and empties it.
-    virtual void flush();
+    void flush() override;
     // Ignored without a material. A material other than the batch's (compared
     // by value) flushes first.
     virtual void addQuad(const SQuad& quad);

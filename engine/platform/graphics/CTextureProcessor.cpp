@@ -1,15 +1,15 @@
-#include "engine/platform/CTextureProcessor.h"
+#include "engine/platform/graphics/CTextureProcessor.h"
 
-#include "engine/platform/IrrlichtRef.h"
+#include "engine/platform/graphics/IrrlichtRef.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CImage.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/CImage.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
@@ -85,7 +85,7 @@ void CTextureProcessor::onBroadcast(CEvent* msg, ContentCache& cache)
         content->setTexture(nullptr);
         if (type != EET_VIDEO_DRIVER_CREATED)
             continue;
-        CContentManager* manager = content->getContentKey().manager;
+        CContentManager* manager = CContentManager::fromKey(content->getContentKey());
         IFileSystem* files = manager ? manager->getFileSystem() : nullptr;
         if (!files)
             continue;

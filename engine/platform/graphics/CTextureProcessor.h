@@ -3,7 +3,7 @@
 // image file through the video driver it holds, and on a change of video
 // driver releases every cached texture (message 9) and makes it again from its
 // file (message 10). Owned by the content processors manager. Main thread.
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace irr {
 namespace video {

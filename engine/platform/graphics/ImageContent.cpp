@@ -1,4 +1,4 @@
-#include "engine/platform/ImageContent.h"
+#include "engine/platform/graphics/ImageContent.h"
 
 #include <irrlicht/IImage.h>
 

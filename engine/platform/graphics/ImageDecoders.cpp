@@ -1,4 +1,4 @@
-#include "engine/platform/ImageDecoders.h"
+#include "engine/platform/graphics/ImageDecoders.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/ITexture.h>
 

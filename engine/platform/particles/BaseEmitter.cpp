@@ -1,9 +1,9 @@
-#include "engine/platform/BaseEmitter.h"
+#include "engine/platform/particles/BaseEmitter.h"
 
 #include "engine/core/CPropertyDataString.h"
-#include "engine/platform/EmitterProperties.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/particles/EmitterProperties.h"
 
 #include <vector>
 

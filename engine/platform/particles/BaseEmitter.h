@@ -5,10 +5,10 @@
 // timer callback through which a timers manager drives it. Emitters read from
 // particle collections are prototypes in the content cache; particle system
 // nodes run clones of them. A plain BaseEmitter emits nothing. Main thread only.
+#include "engine/core/CTimerCallback.h"
 #include "engine/core/IContent.h"
 #include "engine/core/IPropertiesProvider.h"
 #include "engine/core/IPropertyTableOwner.h"
-#include "engine/platform/CTimerCallback.h"
 
 namespace corvado {
 

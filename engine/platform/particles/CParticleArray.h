@@ -3,7 +3,7 @@
 // when the array is made and never grown, of which the first size() are in
 // use. Owned by the particle system node; its emitter writes into it through a
 // lent pointer. Main thread only.
-#include "engine/platform/Particle.h"
+#include "engine/platform/particles/Particle.h"
 
 #include <cassert>
 #include <vector>

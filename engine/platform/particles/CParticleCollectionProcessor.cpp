@@ -1,10 +1,10 @@
-#include "engine/platform/CParticleCollectionProcessor.h"
+#include "engine/platform/particles/CParticleCollectionProcessor.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ParticleCollection.h"
-#include "engine/platform/ParticleProcessorSupport.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/particles/ParticleProcessorSupport.h"
 
 namespace corvado {
 

@@ -1,11 +1,11 @@
-#include "engine/platform/CParticleEmitterProcessor.h"
+#include "engine/platform/particles/CParticleEmitterProcessor.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/BaseEmitter.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/ParticleProcessorSupport.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/particles/BaseEmitter.h"
+#include "engine/platform/particles/ParticleProcessorSupport.h"
 
 namespace corvado {
 

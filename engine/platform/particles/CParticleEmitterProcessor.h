@@ -4,7 +4,7 @@
 // has the common properties only and emits nothing. Saving is not supported.
 // Owned by the content processors manager; holds the file system. Main thread.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

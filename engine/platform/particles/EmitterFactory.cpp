@@ -1,7 +1,7 @@
-#include "engine/platform/EmitterFactory.h"
+#include "engine/platform/particles/EmitterFactory.h"
 
-#include "engine/platform/PointEmitter.h"
-#include "engine/platform/RectangleEmitter.h"
+#include "engine/platform/particles/PointEmitter.h"
+#include "engine/platform/particles/RectangleEmitter.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
-#include "engine/platform/EmitterProperties.h"
+#include "engine/platform/particles/EmitterProperties.h"
 
 #include "engine/core/CContentKey.h"
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
 
 namespace corvado {
 namespace emitterprops {

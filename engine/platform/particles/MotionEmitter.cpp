@@ -1,8 +1,8 @@
-#include "engine/platform/MotionEmitter.h"
+#include "engine/platform/particles/MotionEmitter.h"
 
 #include "engine/core/CRandom.h"
-#include "engine/platform/CParticleArray.h"
-#include "engine/platform/EmitterProperties.h"
+#include "engine/platform/particles/CParticleArray.h"
+#include "engine/platform/particles/EmitterProperties.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // What the emitting kinds (PointEmitter, RectangleEmitter) share: the ranges of
 // motion, rotation, colour and size and the emission itself. A kind adds only
 // where a new particle starts (drawOffset). Not made on its own; main thread only.
-#include "engine/platform/BaseEmitter.h"
+#include "engine/platform/particles/BaseEmitter.h"
 
 namespace corvado {
 

@@ -1,12 +1,12 @@
-#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/BaseEmitter.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/EmitterFactory.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/particles/BaseEmitter.h"
+#include "engine/platform/particles/EmitterFactory.h"
 
 #include <vector>
 
@@ -36,7 +36,7 @@ ParticleCollection::~ParticleCollection()
 bool ParticleCollection::readXml(IXMLReader* reader)
 {
     clear();
-    CContentManager* manager = getContentKey().manager;
+    CContentManager* manager = CContentManager::fromKey(getContentKey());
     if (!manager || !reader)
         return false;
 

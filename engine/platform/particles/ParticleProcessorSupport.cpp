@@ -1,12 +1,12 @@
-#include "engine/platform/ParticleProcessorSupport.h"
+#include "engine/platform/particles/ParticleProcessorSupport.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 namespace particleprocessors {

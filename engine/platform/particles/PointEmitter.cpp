@@ -1,7 +1,7 @@
-#include "engine/platform/PointEmitter.h"
+#include "engine/platform/particles/PointEmitter.h"
 
 #include "engine/core/CRandom.h"
-#include "engine/platform/EmitterProperties.h"
+#include "engine/platform/particles/EmitterProperties.h"
 
 namespace corvado {
 

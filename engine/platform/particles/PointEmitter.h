@@ -2,7 +2,7 @@
 // The emitter that starts each particle at a random distance (RadiusRange) in a
 // random whole-degree direction from the emit position. Made by the emitter
 // factory as "PointEmitter"; main thread only.
-#include "engine/platform/MotionEmitter.h"
+#include "engine/platform/particles/MotionEmitter.h"
 
 namespace corvado {
 

@@ -1,7 +1,7 @@
-#include "engine/platform/RectangleEmitter.h"
+#include "engine/platform/particles/RectangleEmitter.h"
 
 #include "engine/core/CRandom.h"
-#include "engine/platform/EmitterProperties.h"
+#include "engine/platform/particles/EmitterProperties.h"
 
 namespace corvado {
 

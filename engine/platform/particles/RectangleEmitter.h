@@ -3,7 +3,7 @@
 // around the emit position: XRange and YRange hold the inner and outer half
 // width and half height. Made by the emitter factory as "RectangleEmitter";
 // main thread only.
-#include "engine/platform/MotionEmitter.h"
+#include "engine/platform/particles/MotionEmitter.h"
 
 namespace corvado {
 

@@ -1,12 +1,12 @@
-#include "engine/platform/CProfileManager.h"
+#include "engine/platform/profiles/CProfileManager.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/CWriteFile.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
 
 namespace corvado {
 

@@ -6,7 +6,7 @@
 // profile), as XML XORed with the "ProfilesCryptKey" setting. Process-wide
 // singleton; main thread only.
 #include "engine/core/CSingleton.h"
-#include "engine/platform/CProfileProperties.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 
 #include <functional>
 #include <vector>

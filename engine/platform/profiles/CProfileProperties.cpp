@@ -1,9 +1,9 @@
-#include "engine/platform/CProfileProperties.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CProfileManager.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/profiles/CProfileManager.h"
 
 namespace corvado {
 

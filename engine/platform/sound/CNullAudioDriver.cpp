@@ -1,7 +1,7 @@
-#include "engine/platform/CNullAudioDriver.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
 
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/ISound.h"
 
 namespace corvado {
 

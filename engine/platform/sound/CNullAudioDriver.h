@@ -2,8 +2,8 @@
 // The silent audio driver: makes no sounds. Also the base of the OpenAL driver,
 // which inherits its file opening and streaming threshold. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/sound/IAudioDriver.h"
 
 namespace corvado {
 

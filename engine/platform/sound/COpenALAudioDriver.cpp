@@ -1,13 +1,13 @@
-#include "engine/platform/COpenALAudioDriver.h"
+#include "engine/platform/sound/COpenALAudioDriver.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/COpenALSoundBuffer.h"
-#include "engine/platform/COpenALStaticSound.h"
-#include "engine/platform/COpenALStreamedSound.h"
-#include "engine/platform/CSoundData.h"
-#include "engine/platform/CSoundReaderRegistry.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
+#include "engine/platform/sound/COpenALSoundBuffer.h"
+#include "engine/platform/sound/COpenALStaticSound.h"
+#include "engine/platform/sound/COpenALStreamedSound.h"
+#include "engine/platform/sound/CSoundData.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,9 +4,9 @@
 // refills the streamed sounds every 200 ms under the stream lock. Made once by
 // the device; every streamed sound must be destroyed before it.
 #include "engine/core/CMutex.h"
-#include "engine/platform/CNullAudioDriver.h"
-#include "engine/platform/COpenALHandles.h"
-#include "engine/platform/CThread.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
+#include "engine/platform/sound/COpenALHandles.h"
+#include "engine/platform/sound/CThread.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "engine/platform/COpenALHandles.h"
+#include "engine/platform/sound/COpenALHandles.h"
 
-#include "engine/platform/BaseSoundDecoder.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/COpenALSoundBuffer.h"
+#include "engine/platform/sound/COpenALSoundBuffer.h"
 
 #include "engine/core/CEngineLog.h"
 

@@ -2,8 +2,8 @@
 // One OpenAL buffer filled from a CSoundData, shared by a static sound and all
 // its clones; keeps the data alive as long as itself. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/COpenALHandles.h"
-#include "engine/platform/CSoundData.h"
+#include "engine/platform/sound/COpenALHandles.h"
+#include "engine/platform/sound/CSoundData.h"
 
 namespace corvado {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/COpenALStaticSound.h"
+#include "engine/platform/sound/COpenALStaticSound.h"
 
 namespace corvado {
 

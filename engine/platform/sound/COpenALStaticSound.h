@@ -3,9 +3,9 @@
 // driver makes one per file, the content cache keeps it and hands out clones.
 // Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/COpenALHandles.h"
-#include "engine/platform/COpenALSoundBuffer.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/sound/COpenALHandles.h"
+#include "engine/platform/sound/COpenALSoundBuffer.h"
+#include "engine/platform/sound/ISound.h"
 
 namespace corvado {
 

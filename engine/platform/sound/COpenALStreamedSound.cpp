@@ -1,7 +1,7 @@
-#include "engine/platform/COpenALStreamedSound.h"
+#include "engine/platform/sound/COpenALStreamedSound.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/COpenALAudioDriver.h"
+#include "engine/platform/sound/COpenALAudioDriver.h"
 
 #include <limits>
 #include <new>

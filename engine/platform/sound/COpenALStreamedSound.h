@@ -5,9 +5,9 @@
 // except refill and getState, which the update thread calls under the
 // driver's stream lock; play, stop and looping changes take that lock too.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/COpenALHandles.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
+#include "engine/platform/sound/COpenALHandles.h"
+#include "engine/platform/sound/ISound.h"
 
 #include <memory>
 

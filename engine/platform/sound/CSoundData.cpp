@@ -1,6 +1,6 @@
-#include "engine/platform/CSoundData.h"
+#include "engine/platform/sound/CSoundData.h"
 
-#include "engine/platform/BaseSoundDecoder.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
 
 #include <new>
 

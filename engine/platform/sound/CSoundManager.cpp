@@ -1,10 +1,10 @@
-#include "engine/platform/CSoundManager.h"
+#include "engine/platform/sound/CSoundManager.h"
 
 #include "engine/core/CEventSound.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/sound/IAudioDriver.h"
+#include "engine/platform/sound/SoundCue.h"
 
 #include <algorithm>
 

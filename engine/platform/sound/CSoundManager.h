@@ -9,7 +9,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/IEventHandler.h"
-#include "engine/platform/SoundGroupSettings.h"
+#include "engine/platform/sound/SoundGroupSettings.h"
 
 #include <map>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "engine/platform/CSoundPack.h"
+#include "engine/platform/sound/CSoundPack.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
 
 namespace corvado {
 

@@ -1,11 +1,11 @@
-#include "engine/platform/CSoundPackProcessor.h"
+#include "engine/platform/sound/CSoundPackProcessor.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/CSoundPack.h"
 
 namespace corvado {
 

@@ -4,7 +4,7 @@
 // Saving writes nothing and succeeds. Owned by the content processors
 // manager; holds the file system. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

@@ -1,10 +1,10 @@
-#include "engine/platform/CSoundProcessor.h"
+#include "engine/platform/sound/CSoundProcessor.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/IAudioDriver.h"
+#include "engine/platform/sound/ISound.h"
 
 namespace corvado {
 

@@ -5,7 +5,7 @@
 // outlives the driver that made it. Owned by the content processors manager.
 // Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/IContentProcessor.h"
+#include "engine/platform/content/IContentProcessor.h"
 
 namespace corvado {
 

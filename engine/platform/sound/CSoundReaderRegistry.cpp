@@ -1,9 +1,9 @@
-#include "engine/platform/CSoundReaderRegistry.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
 
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/OggSoundReader.h"
-#include "engine/platform/WavSoundReader.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
+#include "engine/platform/sound/OggSoundReader.h"
+#include "engine/platform/sound/WavSoundReader.h"
 
 namespace corvado {
 

@@ -3,7 +3,7 @@
 // reader for a file by its name, else by probing its content, and hands out a
 // ready decoder. Main thread only; the audio driver is its one client.
 #include "engine/core/CSingleton.h"
-#include "engine/platform/ISoundReader.h"
+#include "engine/platform/sound/ISoundReader.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CThread.h"
+#include "engine/platform/sound/CThread.h"
 
 #include "engine/core/CEngineLog.h"
 

@@ -1,8 +1,8 @@
-#include "engine/platform/OggSoundReader.h"
+#include "engine/platform/sound/OggSoundReader.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>

@@ -2,7 +2,7 @@
 // Reads Ogg Vorbis files through vorbisfile, over the engine's own read, seek,
 // close and tell callbacks on an IReadFile. Registered by CSoundReaderRegistry;
 // stateless, main thread only (a decoder may be read by the audio thread).
-#include "engine/platform/ISoundReader.h"
+#include "engine/platform/sound/ISoundReader.h"
 
 namespace corvado {
 

@@ -1,13 +1,13 @@
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/sound/SoundCue.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/ISound.h"
-#include "engine/platform/IXMLReader.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/IAudioDriver.h"
+#include "engine/platform/sound/ISound.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/platform/WavSoundReader.h"
+#include "engine/platform/sound/WavSoundReader.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
 
 #include <cstring>
 #include <limits>

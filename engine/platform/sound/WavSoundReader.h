@@ -2,7 +2,7 @@
 // Reads RIFF "WAVE" files with plain or extensible PCM, 8 or 16 bits a sample.
 // The file is untrusted: every chunk size is checked against the file before
 // use. Registered by CSoundReaderRegistry; stateless, main thread only.
-#include "engine/platform/ISoundReader.h"
+#include "engine/platform/sound/ISoundReader.h"
 
 namespace corvado {
 

@@ -1,9 +1,9 @@
 #include "engine/core/CPropertyDataAtlasTexture.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include "FakeContentResolver.h"
 

@@ -1,8 +1,8 @@
-#include "engine/platform/CTimersManager.h"
+#include "engine/core/CTimersManager.h"
 
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataString.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

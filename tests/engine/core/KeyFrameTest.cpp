@@ -3,8 +3,8 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataColor.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/KeyFrame.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "StateTestSupport.h"
 
+#include "engine/core/CTimersManager.h"
 #include "engine/core/KeyFrame.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

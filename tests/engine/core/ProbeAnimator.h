@@ -6,8 +6,8 @@
 #include "engine/core/Base.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
 
 namespace corvado {
 namespace fakes {

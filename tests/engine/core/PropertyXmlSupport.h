@@ -2,10 +2,10 @@
 // In-memory XML for the property tests: write through the engine's writer into
 // a virtual file and read documents back through the engine's reader.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
 
 #include <functional>
 #include <string>

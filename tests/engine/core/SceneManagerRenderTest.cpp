@@ -3,8 +3,8 @@
 // glReadPixels before the buffers are swapped.
 #include "SceneTestSupport.h"
 
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "tests/support/FramebufferPixels.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"
@@ -36,7 +36,7 @@ public:
     }
     void render(video::IVideoDriver* driver, const core::recti*) override
     {
-        CQuadBatch* batch = getSceneManager() ? getSceneManager()->getQuadBatch(driver) : nullptr;
+        CQuadBatch* batch = getSceneManager() ? dynamic_cast<CQuadBatch*>(getSceneManager()->getRenderBatch(driver)) : nullptr;
         if (!batch)
             return;
         const core::matrix4& m = getAbsoluteTransform();
@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
         driver = window.driver;
         batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
-        manager->setQuadBatch(batch.get());
+        manager->setRenderBatch(batch.get());
         manager->sortRenderList = true;
     }
     void TearDown() override

@@ -1,7 +1,7 @@
 #include "SceneTestSupport.h"
 
 #include "engine/core/CNodeFactory.h"
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
 
 #include <gtest/gtest.h>
 

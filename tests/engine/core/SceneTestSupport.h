@@ -9,12 +9,12 @@
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
+#include "engine/core/ICursorControl.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
-#include "engine/platform/CIrrDeviceStub.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/ICursorControl.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
 
 #include <gtest/gtest.h>
 

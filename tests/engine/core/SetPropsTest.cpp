@@ -1,9 +1,9 @@
 #include "StateTestSupport.h"
 
 #include "engine/core/CProperties.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SetProps.h"
 #include "engine/core/SetStates.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

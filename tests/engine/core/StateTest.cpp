@@ -1,9 +1,9 @@
 #include "StateTestSupport.h"
 
 #include "engine/core/CPropertyDataString.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/KeyFrame.h"
 #include "engine/core/SetProps.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

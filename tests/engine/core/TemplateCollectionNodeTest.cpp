@@ -5,9 +5,9 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneDocument.h"
 #include "engine/core/State.h"
-#include "engine/platform/CTimersManager.h"
 
 #include <gtest/gtest.h>
 

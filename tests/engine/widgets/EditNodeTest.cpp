@@ -1,7 +1,7 @@
 #include "ListTestSupport.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/device/CDeviceClock.h"
 
 #include <cwctype>
 

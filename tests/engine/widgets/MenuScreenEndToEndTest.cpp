@@ -10,23 +10,25 @@
 // and look at it before committing it.
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
+#include "engine/core/CNodeFactory.h"
 #include "engine/core/CRandom.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CIrrDeviceLinux.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IFileArchive.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/files/IFileArchive.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/sound/CSoundPack.h"
 #include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/TextNode.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/RgbImage.h"
 #include "tests/support/X11TestClient.h"
@@ -278,6 +280,7 @@ protected:
         // No sound card is needed and none is played on: OpenAL Soft's null
         // backend, unless the caller chose one.
         setenv("ALSOFT_DRIVERS", "null", 0);
+        registerWidgetClasses(CNodeFactory::Instance());
         ASSERT_TRUE(std::filesystem::is_directory(QUORVANE_SOURCE_ASSETS)) << QUORVANE_SOURCE_ASSETS;
         ASSERT_TRUE(server.start()) << server.error();
         ASSERT_TRUE(client.connect());

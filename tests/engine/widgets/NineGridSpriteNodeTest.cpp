@@ -4,8 +4,8 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/RenderList.h"
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 namespace corvado {
 namespace testing {

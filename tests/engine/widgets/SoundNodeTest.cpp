@@ -7,10 +7,10 @@
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/CIrrDeviceStub.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/SoundCue.h"
-#include "tests/engine/platform/FakeSoundSupport.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
+#include "tests/engine/platform/sound/FakeSoundSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class SoundNodeTest : public ::testing::Test {
 protected:
     SoundNodeTest()
     {
-        scenes->setDevice(device.get());
+        scenes->setServices(device.get());
         CNodeFactory::Instance().registerNodeClass<SoundNode>();
         // A group that fades out: the node's stops must not wait for it.
         device->soundManager->getGroupSettings(1)->FadeOutMs = 1000;

@@ -2,13 +2,13 @@
 // Pictures for the sprite node tests without a video driver: a texture of
 // chosen sizes that can be locked, atlas frames over it cached in a content
 // manager, and the picture's pixels as a cached image for the hit tests.
-#include "../platform/TestFiles.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/ImageContent.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/ImageContent.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/IImage.h>

@@ -6,10 +6,10 @@
 // and no files: the pages are made directly.
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/BitmapFont.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/BitmapFont.h"
+#include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/TextNode.h"
 
 #include <gtest/gtest.h>

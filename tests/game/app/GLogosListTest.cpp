@@ -1,6 +1,6 @@
 #include "game/app/GLogosList.h"
 
-#include "engine/platform/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 #include "tests/game/model/GameXmlFixtures.h"
 
 #include <gtest/gtest.h>

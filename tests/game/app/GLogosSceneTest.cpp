@@ -1,6 +1,6 @@
 #include "GameScenesTestSupport.h"
 
-#include "engine/platform/CDictionary.h"
+#include "engine/platform/content/CDictionary.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "tests/engine/widgets/SpriteTestSupport.h"

@@ -3,14 +3,14 @@
 // fills in and installs for its own run, and a sound manager whose cues
 // "ButtonClick" and "ButtonOver" play fake sounds that record every play.
 // The screens run in the widget tests' pumped SceneManager on a 10 ms clock.
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
 #include "game/app/IGameServices.h"
-#include "tests/engine/platform/FakeSoundSupport.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/sound/FakeSoundSupport.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <algorithm>

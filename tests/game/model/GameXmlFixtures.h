@@ -3,9 +3,9 @@
 // and a capture of the engine log's lines.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
 
 #include <string>
 #include <vector>

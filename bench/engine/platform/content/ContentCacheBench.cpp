@@ -6,16 +6,16 @@
 // fetch (the cached tree handed out as a clone), and the two times and their
 // ratio are printed on one line. The atlas and particle collection that the
 // game has loaded before it opens the menu are loaded first, untimed.
+#include "bench/support/BenchSupport.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/ParticleCollection.h"
-#include "engine/platform/SCreationParameters.h"
-#include "bench/support/BenchSupport.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/device/SCreationParameters.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,22 +5,22 @@
 // against the wall time, the frames drawn and the loop's passes per second:
 // a loop that sleeps while nothing is due stays far below one core. A second
 // run with nothing drawn shows what the loop itself costs.
+#include "bench/support/BenchSupport.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CIrrDeviceLinux.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IDevice.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/SCreationParameters.h"
-#include "bench/support/BenchSupport.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/device/SCreationParameters.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht/irrlicht.h>

@@ -2,9 +2,9 @@
 // Irrlicht's irrXML (8-bit and wide) and with pugixml, and prints the speeds
 // and their ratios on one line at the end.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht/irrXML.h>

@@ -3,9 +3,9 @@
 // throughputs and their ratio (the goal is at least 0.8). Python's zipfile
 // makes the ZIP file, so the reader meets a file it did not write.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CFileSystem.h"
-#include "engine/platform/IFileArchive.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CFileSystem.h"
+#include "engine/platform/files/IFileArchive.h"
+#include "engine/platform/files/IReadFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // sprite, and prints the frames per second of each, their ratio and the
 // batch's draw calls per frame (against ceil(quads / 1023)) on one line.
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/C2DMaterials.h"
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "tests/support/XvfbServer.h"
 
 #include <benchmark/benchmark.h>

@@ -129,4 +129,32 @@ bool CX11Display::hasWindowManager() const
     return readWindowProperty(display, check, names.netSupportingWmCheck) == check;
 }
 
+bool CX11Display::activateWindow(Window target)
+{
+    if (!connect())
+        return false;
+    char hint[32];
+    std::snprintf(hint, sizeof hint, "0x%llx", static_cast<unsigned long long>(target));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, target, &attributes)) {
+        CEngineLog::Instance().log("The running instance's window is gone", hint, 1);
+        return false;
+    }
+    // Mapping an iconified window restores it; the manager then raises and
+    // focuses it. The request comes from a user's start, like a pager's.
+    XMapRaised(display, target);
+    if (hasWindowManager()) {
+        XEvent message = {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = target;
+        message.xclient.message_type = names.netActiveWindow;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = 2;
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, rootWindow, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    }
+    XSync(display, False);
+    return true;
+}
+
 } // namespace corvado

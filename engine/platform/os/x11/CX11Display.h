@@ -44,6 +44,10 @@ public:
     // True when an EWMH window manager runs (its check window is alive).
     bool hasWindowManager() const;
 
+    // Restores and raises another client's window (the running instance's)
+    // and asks the window manager to focus it. False when the window is gone.
+    bool activateWindow(Window target);
+
 private:
     Display* display;
     int screenNumber;

@@ -1,12 +1,12 @@
 // The content manager with the engine's own processors: how images, scene
 // documents, atlas collections and textures come out of its cache.
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
 
-#include "TextureContentSupport.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/ImageContent.h"
+#include "engine/platform/graphics/ImageContent.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ public:
     }
     void onLoaded() override
     {
-        if (CContentManager* manager = getContentKey().manager)
+        if (CContentManager* manager = CContentManager::fromKey(getContentKey()))
             seen().push_back(SSeen{manager->getCurrentFolder().c_str(), manager->makePath("pics/a.png").c_str()});
     }
     static std::vector<SSeen>& seen()

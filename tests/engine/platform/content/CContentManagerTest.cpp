@@ -1,17 +1,17 @@
-#include "engine/platform/CContentManager.h"
+#include "engine/platform/content/CContentManager.h"
 
-#include "FakeContentProcessor.h"
-#include "TestFiles.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/BitmapFont.h"
-#include "engine/platform/CNullAudioDriver.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ISound.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/BitmapFont.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
+#include "engine/platform/sound/ISound.h"
+#include "tests/engine/platform/content/FakeContentProcessor.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>

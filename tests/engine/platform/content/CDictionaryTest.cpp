@@ -1,9 +1,9 @@
-#include "engine/platform/CDictionary.h"
+#include "engine/platform/content/CDictionary.h"
 
-#include "engine/platform/CWriteFile.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/IXMLWriter.h"
-#include "TestFiles.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

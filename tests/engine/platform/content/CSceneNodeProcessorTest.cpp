@@ -1,7 +1,7 @@
-#include "engine/platform/CSceneNodeProcessor.h"
+#include "engine/platform/content/CSceneNodeProcessor.h"
 
-#include "TextureContentSupport.h"
 #include "engine/core/BaseNode.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/IContentProcessor.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IWriteFile.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/IContentProcessor.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/IWriteFile.h"
 
 #include <functional>
 #include <sstream>

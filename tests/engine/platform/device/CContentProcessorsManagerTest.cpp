@@ -1,8 +1,8 @@
-#include "engine/platform/CContentProcessorsManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
 
-#include "FakeContentProcessor.h"
-#include "TestFiles.h"
 #include "engine/core/CEventSystem.h"
+#include "tests/engine/platform/content/FakeContentProcessor.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>

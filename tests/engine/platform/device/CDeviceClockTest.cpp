@@ -1,6 +1,6 @@
-#include "engine/platform/CDeviceClock.h"
+#include "engine/platform/device/CDeviceClock.h"
 
-#include "tests/engine/platform/DeviceTestSupport.h"
+#include "tests/engine/platform/device/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "engine/platform/CIrrDeviceStub.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
 
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CNullAudioDriver.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/IFileSystem.h"
-#include "tests/engine/platform/DeviceTestSupport.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "tests/engine/platform/device/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

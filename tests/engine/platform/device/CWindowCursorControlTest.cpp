@@ -1,7 +1,7 @@
-#include "engine/platform/CWindowCursorControl.h"
+#include "engine/platform/device/CWindowCursorControl.h"
 
 #include "engine/core/BaseNode.h"
-#include "tests/engine/platform/DeviceTestSupport.h"
+#include "tests/engine/platform/device/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>

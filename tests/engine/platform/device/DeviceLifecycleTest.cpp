@@ -8,30 +8,31 @@
 // standard error.
 #include "engine/core/CContentNameTable.h"
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CPropertyDataFactory.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CStringId.h"
-#include "engine/core/CEventSystem.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CDeviceClock.h"
-#include "engine/platform/CDictionary.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/CIrrDeviceLinux.h"
-#include "engine/platform/CProfileManager.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/IAudioDriver.h"
-#include "engine/platform/CSoundReaderRegistry.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/EmitterFactory.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/ParticleCollection.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/particles/EmitterFactory.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/CSoundPack.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
+#include "engine/platform/sound/IAudioDriver.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@
 #include <vector>
 
 #if !defined(QUORVANE_SOURCE_ASSETS) || !defined(QUORVANE_LSAN_SUPPRESSIONS)
-#error "tests/engine/platform/CMakeLists.txt passes the asset folder and the leak suppressions to this test"
+#error "tests/engine/platform/device/CMakeLists.txt passes the asset folder and the leak suppressions to this test"
 #endif
 
 extern char** environ;
@@ -130,6 +131,7 @@ void runDemoScreen(bool failOnPurpose)
     ASSERT_NE(nullptr, device.videoDriver);
     ASSERT_EQ(video::EDT_OPENGL, device.videoDriver->getDriverType());
 
+    registerWidgetClasses(CNodeFactory::Instance());
     CSharedRef<CContentManager> content(device.createContentManager());
     CSharedRef<CTimersManager> clock(device.createTimersManager());
     CSharedRef<SceneManager> screens(device.createSceneManager());

@@ -1,7 +1,7 @@
-#include "engine/platform/CAppDataFileSystem.h"
+#include "engine/platform/files/CAppDataFileSystem.h"
 
-#include "TestFiles.h"
 #include "engine/core/CSharedRef.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/platform/CAssetArchive.h"
+#include "engine/platform/files/CAssetArchive.h"
 
-#include "TestFiles.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CFileSystem.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CFileSystem.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

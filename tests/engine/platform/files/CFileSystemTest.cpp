@@ -1,13 +1,13 @@
-#include "engine/platform/CFileSystem.h"
+#include "engine/platform/files/CFileSystem.h"
 
-#include "TestFiles.h"
-#include "ZipTestWriter.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CWriteFile.h"
-#include "engine/platform/IFileArchive.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/IXMLWriter.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/IFileArchive.h"
+#include "engine/platform/files/IReadFile.h"
+#include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/files/ZipTestWriter.h"
 
 #include <gtest/gtest.h>
 

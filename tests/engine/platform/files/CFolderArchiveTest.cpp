@@ -1,9 +1,9 @@
-#include "engine/platform/CFolderArchive.h"
+#include "engine/platform/files/CFolderArchive.h"
 
-#include "TestFiles.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CFileSystem.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

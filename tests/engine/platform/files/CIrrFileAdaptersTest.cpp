@@ -1,8 +1,8 @@
-#include "engine/platform/CIrrFileAdapters.h"
+#include "engine/platform/files/CIrrFileAdapters.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/CMemoryWriteFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/CMemoryWriteFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/platform/CLimitedReadFile.h"
+#include "engine/platform/files/CLimitedReadFile.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CMemoryReadFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
 
 #include <gtest/gtest.h>
 

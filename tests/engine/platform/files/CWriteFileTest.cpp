@@ -1,7 +1,7 @@
-#include "engine/platform/CWriteFile.h"
+#include "engine/platform/files/CWriteFile.h"
 
-#include "TestFiles.h"
 #include "engine/core/CSharedRef.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

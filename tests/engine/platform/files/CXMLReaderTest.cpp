@@ -1,9 +1,9 @@
-#include "engine/platform/CXMLReader.h"
+#include "engine/platform/files/CXMLReader.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/platform/CXMLWriter.h"
+#include "engine/platform/files/CXMLWriter.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IXMLReader.h"
-#include "engine/platform/XMLFactory.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/XMLFactory.h"
 
 #include <gtest/gtest.h>
 

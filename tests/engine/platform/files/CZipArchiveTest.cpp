@@ -1,10 +1,10 @@
-#include "engine/platform/CZipArchive.h"
+#include "engine/platform/files/CZipArchive.h"
 
-#include "TestFiles.h"
-#include "ZipTestWriter.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/IReadFile.h"
+#include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/files/ZipTestWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/platform/AtlasTextureCollection.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 
-#include "TextureContentSupport.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 namespace corvado {
 namespace testing {

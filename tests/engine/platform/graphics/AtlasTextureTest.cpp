@@ -1,7 +1,7 @@
-#include "engine/platform/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 
-#include "TextureContentSupport.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 namespace corvado {
 namespace testing {

@@ -1,8 +1,8 @@
-#include "FontTestSupport.h"
+#include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/core/CProperties.h"
+#include "tests/engine/platform/graphics/FontTestSupport.h"
 
 namespace corvado {
 namespace testing {

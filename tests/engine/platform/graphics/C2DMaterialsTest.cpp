@@ -1,4 +1,4 @@
-#include "engine/platform/C2DMaterials.h"
+#include "engine/platform/graphics/C2DMaterials.h"
 
 #include <gtest/gtest.h>
 

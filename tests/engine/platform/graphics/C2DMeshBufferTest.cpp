@@ -1,4 +1,4 @@
-#include "engine/platform/C2DMeshBuffer.h"
+#include "engine/platform/graphics/C2DMeshBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FontTestSupport.h"
+#include "tests/engine/platform/graphics/FontTestSupport.h"
 
 namespace corvado {
 namespace testing {

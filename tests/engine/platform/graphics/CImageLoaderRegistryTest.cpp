@@ -1,10 +1,10 @@
-#include "engine/platform/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CImage.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "engine/platform/CMemoryWriteFile.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/CMemoryWriteFile.h"
+#include "engine/platform/graphics/CImage.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>

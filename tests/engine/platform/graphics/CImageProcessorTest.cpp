@@ -1,7 +1,7 @@
-#include "engine/platform/CImageProcessor.h"
+#include "engine/platform/graphics/CImageProcessor.h"
 
-#include "TextureContentSupport.h"
-#include "engine/platform/ImageContent.h"
+#include "engine/platform/graphics/ImageContent.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 #include <gtest/gtest.h>
 

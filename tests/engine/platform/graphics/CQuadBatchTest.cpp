@@ -1,8 +1,8 @@
-#include "engine/platform/CQuadBatch.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/C2DMeshBuffer.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "engine/platform/graphics/C2DMeshBuffer.h"
+#include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/FramebufferPixels.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/XvfbServer.h"

@@ -2,10 +2,10 @@
 // Font documents for the font tests: a real content manager over a temporary
 // folder (TextureContentSupport), page pictures written as PNG, and a font
 // document text built from glyph lines.
-#include "TextureContentSupport.h"
-#include "engine/platform/BaseFont.h"
-#include "engine/platform/BitmapFont.h"
-#include "engine/platform/CFontProcessor.h"
+#include "engine/platform/graphics/BaseFont.h"
+#include "engine/platform/graphics/BitmapFont.h"
+#include "engine/platform/graphics/CFontProcessor.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 #include <string>
 

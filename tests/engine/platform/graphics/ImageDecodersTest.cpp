@@ -1,10 +1,10 @@
-#include "engine/platform/ImageDecoders.h"
+#include "engine/platform/graphics/ImageDecoders.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/CIrrFileAdapters.h"
-#include "engine/platform/CMemoryReadFile.h"
-#include "tests/engine/platform/TestFiles.h"
+#include "engine/platform/files/CIrrFileAdapters.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>

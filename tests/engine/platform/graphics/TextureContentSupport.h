@@ -3,19 +3,19 @@
 // for the texture, atlas texture and atlas collection tests: PNG pictures
 // written on demand, the driver-change messages delivered the way the device
 // delivers them, and a texture of chosen sizes for the coordinate rules.
-#include "TestFiles.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/AtlasTexture.h"
-#include "engine/platform/AtlasTextureCollection.h"
-#include "engine/platform/CAtlasTextureCollectionProcessor.h"
-#include "engine/platform/CAtlasTextureProcessor.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CImageLoaderRegistry.h"
-#include "engine/platform/CTextureProcessor.h"
-#include "engine/platform/IFileSystem.h"
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/graphics/CAtlasTextureCollectionProcessor.h"
+#include "engine/platform/graphics/CAtlasTextureProcessor.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CTextureProcessor.h"
+#include "engine/platform/graphics/TextureContent.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/IImage.h>

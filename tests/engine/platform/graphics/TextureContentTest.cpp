@@ -1,6 +1,6 @@
-#include "engine/platform/TextureContent.h"
+#include "engine/platform/graphics/TextureContent.h"
 
-#include "TextureContentSupport.h"
+#include "tests/engine/platform/graphics/TextureContentSupport.h"
 
 namespace corvado {
 namespace testing {

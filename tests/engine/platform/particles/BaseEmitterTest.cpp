@@ -1,12 +1,12 @@
-#include "engine/platform/BaseEmitter.h"
+#include "engine/platform/particles/BaseEmitter.h"
 
-#include "EmitterTestSupport.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CParticleArray.h"
-#include "engine/platform/CTimersManager.h"
-#include "../core/PropertyXmlSupport.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/platform/particles/CParticleArray.h"
+#include "tests/engine/core/PropertyXmlSupport.h"
+#include "tests/engine/platform/particles/EmitterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CParticleArray.h"
+#include "engine/platform/particles/CParticleArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/platform/CParticleCollectionProcessor.h"
+#include "engine/platform/particles/CParticleCollectionProcessor.h"
 
-#include "ParticleContentSupport.h"
-#include "engine/platform/BaseEmitter.h"
-#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/particles/BaseEmitter.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "tests/engine/platform/particles/ParticleContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/platform/CParticleEmitterProcessor.h"
+#include "engine/platform/particles/CParticleEmitterProcessor.h"
 
-#include "ParticleContentSupport.h"
-#include "engine/platform/BaseEmitter.h"
+#include "engine/platform/particles/BaseEmitter.h"
+#include "tests/engine/platform/particles/ParticleContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/platform/EmitterFactory.h"
+#include "engine/platform/particles/EmitterFactory.h"
 
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/PointEmitter.h"
-#include "engine/platform/RectangleEmitter.h"
+#include "engine/platform/particles/PointEmitter.h"
+#include "engine/platform/particles/RectangleEmitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/platform/MotionEmitter.h"
+#include "engine/platform/particles/MotionEmitter.h"
 
-#include "EmitterTestSupport.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CParticleArray.h"
-#include "engine/platform/CTimersManager.h"
-#include "engine/platform/PointEmitter.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/platform/particles/CParticleArray.h"
+#include "engine/platform/particles/PointEmitter.h"
+#include "tests/engine/platform/particles/EmitterTestSupport.h"
 
 #include <gtest/gtest.h>
 

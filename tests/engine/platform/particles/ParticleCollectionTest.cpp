@@ -1,10 +1,10 @@
-#include "engine/platform/ParticleCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
 
-#include "ParticleContentSupport.h"
 #include "engine/core/CProperties.h"
-#include "engine/platform/PointEmitter.h"
-#include "engine/platform/RectangleEmitter.h"
-#include "../core/PropertyXmlSupport.h"
+#include "engine/platform/particles/PointEmitter.h"
+#include "engine/platform/particles/RectangleEmitter.h"
+#include "tests/engine/core/PropertyXmlSupport.h"
+#include "tests/engine/platform/particles/ParticleContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // A real content manager over a temporary folder for the particle collection
 // and particle processor tests, with both particle processors registered and
 // the log captured.
-#include "TestFiles.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CParticleCollectionProcessor.h"
-#include "engine/platform/CParticleEmitterProcessor.h"
-#include "engine/platform/IContentProcessor.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/IContentProcessor.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/particles/CParticleCollectionProcessor.h"
+#include "engine/platform/particles/CParticleEmitterProcessor.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Particle.h"
+#include "engine/platform/particles/Particle.h"
 
 #include <gtest/gtest.h>
 

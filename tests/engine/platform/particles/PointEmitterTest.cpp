@@ -1,11 +1,11 @@
-#include "engine/platform/PointEmitter.h"
+#include "engine/platform/particles/PointEmitter.h"
 
-#include "EmitterTestSupport.h"
 #include "engine/core/CPropertyDataColor.h"
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CParticleArray.h"
-#include "engine/platform/RectangleEmitter.h"
+#include "engine/platform/particles/CParticleArray.h"
+#include "engine/platform/particles/RectangleEmitter.h"
+#include "tests/engine/platform/particles/EmitterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/platform/RectangleEmitter.h"
+#include "engine/platform/particles/RectangleEmitter.h"
 
-#include "EmitterTestSupport.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CParticleArray.h"
+#include "engine/platform/particles/CParticleArray.h"
+#include "tests/engine/platform/particles/EmitterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/platform/CProfileManager.h"
+#include "engine/platform/profiles/CProfileManager.h"
 
-#include "TestFiles.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/platform/CVirtualFile.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 

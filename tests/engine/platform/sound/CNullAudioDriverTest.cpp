@@ -1,7 +1,7 @@
-#include "engine/platform/CNullAudioDriver.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
 
-#include "engine/platform/ISound.h"
-#include "SoundTestSupport.h"
+#include "engine/platform/sound/ISound.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

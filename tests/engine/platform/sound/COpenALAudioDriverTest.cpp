@@ -1,8 +1,8 @@
-#include "engine/platform/COpenALAudioDriver.h"
+#include "engine/platform/sound/COpenALAudioDriver.h"
 
-#include "engine/platform/COpenALStreamedSound.h"
-#include "engine/platform/ISound.h"
-#include "SoundTestSupport.h"
+#include "engine/platform/sound/COpenALStreamedSound.h"
+#include "engine/platform/sound/ISound.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/COpenALSoundBuffer.h"
+#include "engine/platform/sound/COpenALSoundBuffer.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/COpenALStaticSound.h"
+#include "engine/platform/sound/COpenALStaticSound.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/COpenALStreamedSound.h"
+#include "engine/platform/sound/COpenALStreamedSound.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

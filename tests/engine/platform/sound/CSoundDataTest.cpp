@@ -1,6 +1,6 @@
-#include "engine/platform/CSoundData.h"
+#include "engine/platform/sound/CSoundData.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/platform/CSoundManager.h"
+#include "engine/platform/sound/CSoundManager.h"
 
-#include "FakeSoundSupport.h"
 #include "engine/core/CEventSound.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/sound/SoundCue.h"
+#include "tests/engine/platform/sound/FakeSoundSupport.h"
 
 #include <gtest/gtest.h>
 

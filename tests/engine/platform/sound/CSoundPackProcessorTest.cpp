@@ -1,11 +1,12 @@
-#include "engine/platform/CSoundPackProcessor.h"
+#include "engine/platform/sound/CSoundPackProcessor.h"
 
 // Before the content fixture: its helpers name ::testing unqualified.
-#include "SoundTestSupport.h"
-#include "SoundContentSupport.h"
-#include "engine/platform/COpenALAudioDriver.h"
-#include "engine/platform/CSoundManager.h"
-#include "engine/platform/SoundCue.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
+
+#include "engine/platform/sound/COpenALAudioDriver.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
+#include "tests/engine/platform/sound/SoundContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/CSoundProcessor.h"
+#include "engine/platform/sound/CSoundProcessor.h"
 
-#include "SoundContentSupport.h"
+#include "tests/engine/platform/sound/SoundContentSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/CSoundReaderRegistry.h"
+#include "engine/platform/sound/CSoundReaderRegistry.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CThread.h"
+#include "engine/platform/sound/CThread.h"
 
 #include <gtest/gtest.h>
 

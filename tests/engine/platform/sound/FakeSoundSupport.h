@@ -6,9 +6,9 @@
 // its threshold as the OpenAL driver would.
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CNullAudioDriver.h"
-#include "engine/platform/IReadFile.h"
-#include "engine/platform/ISound.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/CNullAudioDriver.h"
+#include "engine/platform/sound/ISound.h"
 
 #include <memory>
 #include <string>

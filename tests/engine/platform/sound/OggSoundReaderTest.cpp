@@ -1,6 +1,6 @@
-#include "engine/platform/OggSoundReader.h"
+#include "engine/platform/sound/OggSoundReader.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // A real content manager over a temporary folder with the engine's processors
 // and a fake audio driver (FakeSoundSupport.h), for the tests of the sound
 // and sound-pack processors and of the cues they load. The log is captured.
-#include "FakeSoundSupport.h"
-#include "TestFiles.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/CContentManager.h"
-#include "engine/platform/CContentProcessorsManager.h"
-#include "engine/platform/CSoundPack.h"
-#include "engine/platform/IFileSystem.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/sound/CSoundPack.h"
+#include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/sound/FakeSoundSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SoundCueNames.h"
+#include "engine/platform/sound/SoundCueNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/platform/SoundCue.h"
+#include "engine/platform/sound/SoundCue.h"
 
-#include "SoundContentSupport.h"
-#include "engine/platform/CSoundManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "tests/engine/platform/sound/SoundContentSupport.h"
 
 #include <gtest/gtest.h>
 

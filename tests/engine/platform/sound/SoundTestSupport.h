@@ -4,9 +4,9 @@
 // demand (faster than real time, no sound card).
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
-#include "engine/platform/BaseSoundDecoder.h"
-#include "engine/platform/CFileSystem.h"
-#include "engine/platform/IReadFile.h"
+#include "engine/platform/files/CFileSystem.h"
+#include "engine/platform/files/IReadFile.h"
+#include "engine/platform/sound/BaseSoundDecoder.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>

@@ -1,6 +1,6 @@
-#include "engine/platform/WavSoundReader.h"
+#include "engine/platform/sound/WavSoundReader.h"
 
-#include "SoundTestSupport.h"
+#include "tests/engine/platform/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
