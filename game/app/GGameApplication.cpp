@@ -26,16 +26,16 @@
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/ImageContent.h"
-#include "game/app/GComicsConfiguration.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/screens/GBaseSceneNode.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
@@ -414,8 +414,10 @@ void GGameApplication::playMusic(CSoundManager& sounds)
     constexpr u32 maxChainSteps = 4096;
     const SceneNode* scene = screenSceneManager ? screenSceneManager->getCurrentScene() : nullptr;
     for (u32 steps = 0; scene && steps < maxChainSteps; ++steps) {
-        if (scene->isKindOf(EGT_GAME_PLAY_SCENE)) {
-            sounds.playCue(static_cast<const GGamePlayScene*>(scene)->musicCueId, true, 0);
+        CStringId cue;
+        const GBaseSceneNode* screen = nodeCast<GBaseSceneNode>(scene);
+        if (screen && screen->getOwnMusicCue(cue)) {
+            sounds.playCue(cue, true, 0);
             return;
         }
         scene = scene->getPreviousScene();

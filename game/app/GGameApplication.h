@@ -9,7 +9,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/platform/SCreationParameters.h"
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 
 #include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>

@@ -9,13 +9,13 @@
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/ParticleCollection.h"
-#include "game/app/GComicsConfiguration.h"
-#include "game/app/IGameServices.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/IGameServices.h"
 
 namespace quorvane {
 

@@ -9,7 +9,7 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
-#include "game/app/GBaseSceneNode.h"
+#include "game/screens/GBaseSceneNode.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "GameScenesTestSupport.h"
+#include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/core/TemplateCollectionNode.h"
-#include "game/app/GComicsConfiguration.h"
 #include "game/app/GIntroScene.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 
 namespace quorvane {

@@ -8,7 +8,7 @@
 #include "engine/platform/CSoundManager.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/SoundCue.h"
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 #include "tests/engine/platform/FakeSoundSupport.h"
 #include "tests/engine/platform/TestFiles.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
