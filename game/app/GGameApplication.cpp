@@ -113,6 +113,12 @@ bool isDeveloperSequence(const c8* text)
 
 } // namespace
 
+const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
+{
+    static const std::vector<GNodeClassRow> rows = {nodeClassRow<GLogosScene>(), nodeClassRow<GIntroScene>()};
+    return rows;
+}
+
 GGameApplication::GGameApplication()
     : designSize(designWidth, designHeight),
       letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
@@ -161,9 +167,7 @@ bool GGameApplication::init()
     profiles.setFileSystem(device.fileSystem.get());
     profiles.load();
 
-    CNodeFactory& factory = CNodeFactory::Instance();
-    factory.registerNodeClass<GLogosScene>();
-    factory.registerNodeClass<GIntroScene>();
+    registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 
     instance = this;
     IGameServices::setInstance(this);

@@ -9,6 +9,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/platform/SCreationParameters.h"
+#include "game/app/GNodeClassRow.h"
 #include "game/screens/IGameServices.h"
 
 #include <irrlicht/dimension2d.h>
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvado {
 class CEventKeyDown;
@@ -47,6 +49,10 @@ public:
     static GGameApplication* instance;
     // The developer keys are on; never switched off again by typing.
     static bool developerMode;
+
+    // The node classes init registers, in registration order: those a screen
+    // needs before the intro has registered the others.
+    static const std::vector<GNodeClassRow>& getNodeClassRows();
 
     // Members as at construction; the owned objects are made here, in order.
     GGameApplication();

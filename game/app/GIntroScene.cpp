@@ -32,8 +32,9 @@ const GIntroScene::SLoadingStep GIntroScene::loadingSteps[GIntroScene::stepCount
 
 const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
 {
-    // Each game screen and node class adds its row here, in registration
-    // order, as it joins the game: nodeClassRow<GMainMenuScene>(), ...
+    // Each game class adds its row here as it joins the game, in registration
+    // order (nodeClassRow<GMainMenuScene>(), ...), and its expected row to
+    // the intro's class-row test.
     static const std::vector<GNodeClassRow> rows = {};
     return rows;
 }
@@ -113,9 +114,7 @@ void GIntroScene::updateProgressBar()
 
 void GIntroScene::registerNodeClasses()
 {
-    CNodeFactory& factory = CNodeFactory::Instance();
-    for (const GNodeClassRow& row : getNodeClassRows())
-        factory.registerNodeCreator(row.className, row.creator);
+    registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 }
 
 void GIntroScene::loadSounds()
