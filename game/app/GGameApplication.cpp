@@ -160,7 +160,8 @@ bool GGameApplication::init()
     CRandom::Instance().seed(device.timer ? device.timer->getRealTime() : 0);
     device.framePeriodMs = frameStepMs;
     device.frameStepMs = frameStepMs;
-    writeEngineSettings(device);
+    if (device.settings)
+        writeEngineSettings(*device.settings);
     writeProfileDefaults();
 
     CProfileManager& profiles = CProfileManager::Instance();
@@ -202,11 +203,8 @@ bool GGameApplication::run()
     return IDevice::Instance().run();
 }
 
-void GGameApplication::writeEngineSettings(IDevice& device)
+void GGameApplication::writeEngineSettings(CProperties& settings)
 {
-    if (!device.settings)
-        return;
-    CProperties& settings = *device.settings;
     setWideSetting(settings, "PublisherName", L"Wendrake");
     setWideSetting(settings, "TitleName", L"Quorvane");
     setWideSetting(settings, "AssetsCryptKey", widen(getBuiltInAssetsCryptKey()));

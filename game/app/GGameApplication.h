@@ -28,6 +28,7 @@ class CEventTimeElapsed;
 class CEventVideoDriverCreated;
 class CEventWindowFocus;
 class CMessageMap;
+class CProperties;
 class CTimersManager;
 class IDevice;
 } // namespace corvado
@@ -59,6 +60,10 @@ public:
     // Drops the timers, scene and content managers, then the owned objects;
     // the results store is closed first.
     ~GGameApplication() override;
+
+    // The game's engine settings: publisher and title (which name the
+    // per-user data folder), the asset key and the asset folder.
+    static void writeEngineSettings(corvado::CProperties& settings);
 
     // The start-up: settings, profile defaults, profiles, node classes, the
     // device with the player's video options, managers, assets, sound groups,
@@ -136,7 +141,6 @@ public:
     corvado::u32 lastStepMs;
 
 private:
-    void writeEngineSettings(corvado::IDevice& device);
     void writeProfileDefaults();
     void fillDeviceParameters();
     void createManagers(corvado::IDevice& device);
