@@ -282,7 +282,8 @@ protected:
     }
 
     // Every text of the tree, template parts included, shown with a font and
-    // with every dictionary reference found.
+    // with every dictionary reference found, and never drawn larger than its
+    // font was made (a bitmap font scaled up looks blocky).
     void expectTextsResolved(const BaseNode* node, const std::string& where)
     {
         if (!node)
@@ -290,8 +291,10 @@ protected:
         if (const TextNode* text = nodeCast<TextNode>(node)) {
             const std::string shown = narrow(text->getDisplayText());
             EXPECT_EQ(std::string::npos, shown.find('%')) << where << ": " << shown;
-            if (!text->getText().empty())
+            if (!text->getText().empty()) {
                 EXPECT_NE(nullptr, text->getFont()) << where << ": " << shown;
+                EXPECT_LE(text->getScale(), 1.f) << where << ": " << shown << " at " << text->getFontSize();
+            }
         }
         if (const ControlNode* control = nodeCast<ControlNode>(node))
             expectTextsResolved(control->getTemplateRoot(), where);
@@ -334,7 +337,8 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
     // Longer than the streaming threshold, so that it is streamed.
     EXPECT_LT(131072u, std::filesystem::file_size(std::filesystem::path(QUORVANE_SOURCE_ASSETS) /
                                                   "sounds/MenuMusic.ogg"));
-    for (const char* font : {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt"}) {
+    for (const char* font :
+         {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt", "scenes/fonts/menu_48.qfnt"}) {
         CSharedRef<IContent> made(content->getContentByPath(fontContentType, font, false));
         EXPECT_TRUE(made) << font;
     }
