@@ -343,14 +343,20 @@ protected:
             ADD_FAILURE() << "frame kept as " << root << "/logs/" << name;
     }
 
-    // Waits for the stored menu, its moving layers left out; a frame that
-    // never matched is kept beside the logs.
+    // Waits for a stored screen, the masks left out; a frame that never
+    // matched is kept beside the logs under keptName.
+    void expectScreen(CGameProcess& game, u64 window, const test::SRgbImage& reference, const char* keptName,
+                      test::SRgbImage& frame, const Masks& masks = {})
+    {
+        const bool shown = waitForFrame(game, window, reference, frame, masks);
+        if (!shown)
+            keepFrame(frame, keptName);
+        ASSERT_TRUE(shown) << describe(frame, reference, masks) << "\n" << game.log();
+    }
+    // The stored menu, its moving layers left out.
     void expectMenu(CGameProcess& game, u64 window, const test::SRgbImage& menu, test::SRgbImage& frame)
     {
-        const bool shown = waitForFrame(game, window, menu, frame, MENU_MOVING_LAYERS);
-        if (!shown)
-            keepFrame(frame, "menu.png");
-        ASSERT_TRUE(shown) << describe(frame, menu, MENU_MOVING_LAYERS) << "\n" << game.log();
+        expectScreen(game, window, menu, "menu.png", frame, MENU_MOVING_LAYERS);
     }
 
     // The game ended by a close request, as a window manager sends it.
@@ -485,10 +491,7 @@ TEST_F(QuorvaneExecutable, WithoutAPlayerTheGameStillStartsWithTheFirstLogoUnder
     const u64 window = waitForWindow(game);
     ASSERT_NE(0u, window) << game.log();
     test::SRgbImage frame;
-    const bool logoShown = waitForFrame(game, window, firstLogo, frame);
-    if (!logoShown)
-        keepFrame(frame, "logo.png");
-    ASSERT_TRUE(logoShown) << describe(frame, firstLogo) << "\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, firstLogo, "logo.png", frame));
     closeAndExpectCleanEnd(game, window);
 }
 
