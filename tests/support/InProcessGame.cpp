@@ -34,7 +34,9 @@ void InProcessGame::SetUp()
     ASSERT_TRUE(home.make());
     const std::string game = home.folder("game");
     ASSERT_FALSE(game.empty());
-    std::filesystem::create_directory_symlink(QUORVANE_SOURCE_ASSETS, game + "/assets");
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(QUORVANE_SOURCE_ASSETS, game + "/assets", linked);
+    ASSERT_FALSE(linked) << linked.message();
     savedFolder = std::filesystem::current_path();
     std::filesystem::current_path(game);
     resetProfileStore();
