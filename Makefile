@@ -1,4 +1,4 @@
-# make run: install what is missing, build, start the game.
+# make run: install what is missing, build the game alone, start it.
 # make test: install what is missing, build, run every test (and, with CI set, again under the sanitizers).
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
@@ -20,8 +20,12 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game finds its assets beside itself in the run folder, whatever the working directory.
-run: build
+# Only the game and what it needs (the program, the asset packer and the run
+# folder's archive); the tests, benchmarks and fuzz targets wait for make test.
+# The game finds its assets beside itself in the run folder, whatever the
+# working directory.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target quorvane_run -j $(JOBS)
 	$(BUILD)/run/quorvane
 
 test: build

@@ -7,6 +7,23 @@ function(quorvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# quorvane_game_library(name LINKS ...): the library of a game folder, made of
+# every source in it but an entry point, linking the folders below it. While
+# the folder holds no source yet it is an interface library of its links, so
+# that the folders above may link it already.
+function(quorvane_game_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(sources)
+    quorvane_library(${name} SOURCES ${sources} PUBLIC_LIBS ${ARG_LINKS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+endfunction()
+
 # quorvane_test(name SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 function(quorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -11,6 +11,8 @@
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/ICursorControl.h"
 #include "engine/core/ICursorControl.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
@@ -27,16 +29,16 @@
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/IAudioDriver.h"
 #include "engine/widgets/WidgetClasses.h"
-#include "game/app/GComicsConfiguration.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/screens/GBaseSceneNode.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
@@ -114,6 +116,12 @@ bool isDeveloperSequence(const c8* text)
 
 } // namespace
 
+const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
+{
+    static const std::vector<GNodeClassRow> rows = {nodeClassRow<GLogosScene>(), nodeClassRow<GIntroScene>()};
+    return rows;
+}
+
 GGameApplication::GGameApplication()
     : designSize(designWidth, designHeight),
       letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
@@ -155,17 +163,16 @@ bool GGameApplication::init()
     CRandom::Instance().seed(device.timer ? device.timer->getRealTime() : 0);
     device.framePeriodMs = frameStepMs;
     device.frameStepMs = frameStepMs;
-    writeEngineSettings(device);
+    if (device.settings)
+        writeEngineSettings(*device.settings);
     writeProfileDefaults();
 
     CProfileManager& profiles = CProfileManager::Instance();
     profiles.setFileSystem(device.fileSystem.get());
     profiles.load();
 
-    CNodeFactory& factory = CNodeFactory::Instance();
-    registerWidgetClasses(factory);
-    factory.registerNodeClass<GLogosScene>();
-    factory.registerNodeClass<GIntroScene>();
+    registerWidgetClasses(CNodeFactory::Instance());
+    registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 
     instance = this;
     IGameServices::setInstance(this);
@@ -200,11 +207,8 @@ bool GGameApplication::run()
     return IDevice::Instance().run();
 }
 
-void GGameApplication::writeEngineSettings(IDevice& device)
+void GGameApplication::writeEngineSettings(CProperties& settings)
 {
-    if (!device.settings)
-        return;
-    CProperties& settings = *device.settings;
     setWideSetting(settings, "PublisherName", L"Wendrake");
     setWideSetting(settings, "TitleName", L"Quorvane");
     setWideSetting(settings, "AssetsCryptKey", widen(getBuiltInAssetsCryptKey()));
@@ -416,8 +420,10 @@ void GGameApplication::playMusic(CSoundManager& sounds)
     constexpr u32 maxChainSteps = 4096;
     const SceneNode* scene = screenSceneManager ? screenSceneManager->getCurrentScene() : nullptr;
     for (u32 steps = 0; scene && steps < maxChainSteps; ++steps) {
-        if (scene->isKindOf(EGT_GAME_PLAY_SCENE)) {
-            sounds.playCue(static_cast<const GGamePlayScene*>(scene)->musicCueId, true, 0);
+        CStringId cue;
+        const GBaseSceneNode* screen = nodeCast<GBaseSceneNode>(scene);
+        if (screen && screen->getOwnMusicCue(cue)) {
+            sounds.playCue(cue, true, 0);
             return;
         }
         scene = scene->getPreviousScene();

@@ -9,7 +9,8 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/platform/device/SCreationParameters.h"
-#include "game/app/IGameServices.h"
+#include "game/app/GNodeClassRow.h"
+#include "game/screens/IGameServices.h"
 
 #include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvado {
 class CEventKeyDown;
@@ -26,6 +28,7 @@ class CEventTimeElapsed;
 class CEventVideoDriverCreated;
 class CEventWindowFocus;
 class CMessageMap;
+class CProperties;
 class CTimersManager;
 class IDevice;
 } // namespace corvado
@@ -48,11 +51,19 @@ public:
     // The developer keys are on; never switched off again by typing.
     static bool developerMode;
 
+    // The node classes init registers, in registration order: those a screen
+    // needs before the intro has registered the others.
+    static const std::vector<GNodeClassRow>& getNodeClassRows();
+
     // Members as at construction; the owned objects are made here, in order.
     GGameApplication();
     // Drops the timers, scene and content managers, then the owned objects;
     // the results store is closed first.
     ~GGameApplication() override;
+
+    // The game's engine settings: publisher and title (which name the
+    // per-user data folder), the asset key and the asset folder.
+    static void writeEngineSettings(corvado::CProperties& settings);
 
     // The start-up: settings, profile defaults, profiles, node classes, the
     // device with the player's video options, managers, assets, sound groups,
@@ -130,7 +141,6 @@ public:
     corvado::u32 lastStepMs;
 
 private:
-    void writeEngineSettings(corvado::IDevice& device);
     void writeProfileDefaults();
     void fillDeviceParameters();
     void createManagers(corvado::IDevice& device);

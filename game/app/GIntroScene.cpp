@@ -9,13 +9,13 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
-#include "game/app/GComicsConfiguration.h"
-#include "game/app/IGameServices.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/IGameServices.h"
 
 namespace quorvane {
 
@@ -32,8 +32,9 @@ const GIntroScene::SLoadingStep GIntroScene::loadingSteps[GIntroScene::stepCount
 
 const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
 {
-    // Each game screen and node class adds its row here, in registration
-    // order, as it joins the game: nodeClassRow<GMainMenuScene>(), ...
+    // Each game class adds its row here as it joins the game, in registration
+    // order (nodeClassRow<GMainMenuScene>(), ...), and its expected row to
+    // the intro's class-row test.
     static const std::vector<GNodeClassRow> rows = {};
     return rows;
 }
@@ -113,9 +114,7 @@ void GIntroScene::updateProgressBar()
 
 void GIntroScene::registerNodeClasses()
 {
-    CNodeFactory& factory = CNodeFactory::Instance();
-    for (const GNodeClassRow& row : getNodeClassRows())
-        factory.registerNodeCreator(row.className, row.creator);
+    registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 }
 
 void GIntroScene::loadSounds()

@@ -6,10 +6,10 @@
 // holds the atlas and particle collections it loaded for as long as it lives.
 // Made by the node factory from "scenes/IntroScene.qscn"; the SceneManager's
 // tree holds it. Main thread only.
-#include "engine/core/CNodeFactory.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
-#include "game/app/GBaseSceneNode.h"
+#include "game/app/GNodeClassRow.h"
+#include "game/screens/GBaseSceneNode.h"
 
 #include <initializer_list>
 #include <vector>
@@ -21,20 +21,6 @@ class TemplateCollectionNode;
 } // namespace corvado
 
 namespace quorvane {
-
-// One game node class that the intro's first step registers.
-struct GNodeClassRow {
-    const wchar_t* className;
-    corvado::CNodeFactory::NodeCreator creator;
-    corvado::s32 typeId;
-};
-
-// The row of a node class with the usual creator (no parent, no manager).
-template <class Node>
-GNodeClassRow nodeClassRow()
-{
-    return GNodeClassRow{Node::staticClassName(), &corvado::CNodeFactory::createNodeOf<Node>, Node::TypeId};
-}
 
 class GIntroScene : public corvado::TNodeClass<GIntroScene, GBaseSceneNode, EGT_INTRO_SCENE> {
 public:
@@ -53,7 +39,8 @@ public:
     };
     // The twelve steps in their order.
     static const SLoadingStep loadingSteps[stepCount];
-    // The node classes step 0 registers, in registration order.
+    // The node classes step 0 registers, in registration order: every game
+    // class but those the application registers before the intro.
     static const std::vector<GNodeClassRow>& getNodeClassRows();
 
     GIntroScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);

@@ -9,7 +9,7 @@
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
 #include "game/app/GLogosList.h"
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 
 #include <limits>
 

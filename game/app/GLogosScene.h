@@ -6,7 +6,7 @@
 // after the last logo has gone, opens the intro. Made once at start-up; the
 // SceneManager's tree holds it. Main thread only.
 #include "engine/core/CSharedRef.h"
-#include "game/app/GBaseSceneNode.h"
+#include "game/screens/GBaseSceneNode.h"
 
 namespace corvado {
 class SpriteNode;

@@ -11,4 +11,10 @@ GGamePlayScene::GGamePlayScene(const CContentKey& key, BaseNode* parentNode, Sce
 
 GGamePlayScene::~GGamePlayScene() = default;
 
+bool GGamePlayScene::getOwnMusicCue(CStringId& cue) const
+{
+    cue = musicCueId;
+    return true;
+}
+
 } // namespace quorvane

@@ -1,11 +1,11 @@
 #pragma once
 // The screen that shows a running level. For now only what the application
-// reads of it: its kind (type 1120) and the cue of its level music; the level
+// asks of it: its kind (type 1120) and the cue of its level music; the level
 // set-up, heads-up display and menus join it later. Made by the node factory
 // from "scenes/GamePlayScene.qscn"; the SceneManager's tree holds it. Main
 // thread only.
 #include "engine/core/CStringId.h"
-#include "game/app/GBaseSceneNode.h"
+#include "game/screens/GBaseSceneNode.h"
 
 namespace quorvane {
 
@@ -15,6 +15,9 @@ public:
 
     GGamePlayScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     ~GGamePlayScene() override;
+
+    // The level's music, musicCueId, even while it is still the empty name.
+    bool getOwnMusicCue(corvado::CStringId& cue) const override;
 
     // The level's music cue; the empty name (-1) until a level is set up.
     corvado::CStringId musicCueId;

@@ -199,6 +199,15 @@ u64 X11TestClient::focusedWindow()
     return static_cast<u64>(focus);
 }
 
+bool X11TestClient::setInputFocus(u64 window)
+{
+    if (!isMapped(window))
+        return false;
+    XSetInputFocus(x(display), static_cast<Window>(window), RevertToParent, CurrentTime);
+    XSync(x(display), False);
+    return focusedWindow() == window;
+}
+
 bool X11TestClient::readPixel(u64 window, s32 px, s32 py, u32& rgb)
 {
     XImage* image = XGetImage(x(display), static_cast<Window>(window), px, py, 1, 1, AllPlanes, ZPixmap);

@@ -49,6 +49,10 @@ public:
     // The UTF-8 _NET_WM_NAME of a window.
     std::string title(u64 window);
     u64 focusedWindow();
+    // Gives the window the keyboard focus, as a window manager would when
+    // the user clicks it; under Xvfb without one, XTest keys reach a window
+    // only after this. False when the window is not viewable.
+    bool setInputFocus(u64 window);
 
     // 0x00RRGGBB of one window pixel, through XGetImage.
     bool readPixel(u64 window, s32 x, s32 y, u32& rgb);

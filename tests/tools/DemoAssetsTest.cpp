@@ -1,20 +1,32 @@
 // The demo asset set: every document under assets/ is read by the engine's own
 // readers (on the process device's NULL video driver and, where OpenAL opens
 // its null backend, real sounds), each scene is shown in a pumped
-// SceneManager with its templates, and nothing may log an error: no missing
-// frame, font, sound or emitter, no unknown node class, no property that the
-// node's class does not have, no text whose dictionary key is missing.
+// SceneManager with the templates of its folder, and nothing may log an
+// error: no missing frame, font, sound or emitter, no unknown node class, no
+// property that the node's class does not have, no text whose dictionary key
+// is missing. The game's classes of the intro's table are registered first,
+// so a node whose ClassOverride names one of them is made and checked as it.
+//
+// A new screen: its root class joins gameRootClasses (until the intro's table
+// registers it), and every node its class binds becomes a row of
+// GameScreensHoldWhatTheirClassesBind (document, path, kind, states, shown).
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataInt.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/RenderList.h"
+#include "engine/core/SceneDocument.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/XMLFactory.h"
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
@@ -24,10 +36,12 @@
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
-#include "game/app/GComicsConfiguration.h"
+#include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
+#include "game/app/GNodeClassRow.h"
 #include "game/model/GBuildMenuLists.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -37,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -48,9 +63,16 @@ namespace {
 // Bag keys that differ from their descriptor's name.
 const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 
-// The game's screen classes the documents name as ClassOverride; their
-// documents load as plain scenes here.
+// The game's screen classes the documents name as ClassOverride before the
+// intro's table registers them; until then their documents load as plain
+// scenes here.
 const char* const gameRootClasses[] = {"GLogosScene", "GIntroScene", "GMainMenuScene"};
+
+// The template collection a document is shown with: the level scene
+// manager's for the documents under levels/, else the screens'.
+const char* const levelsFolder = "levels/";
+const char* const levelTemplatesPath = "levels/common/TemplateCollection.qscn";
+const char* const screenTemplatesPath = "scenes/TemplateCollection.qscn";
 
 struct SLine {
     s32 level;
@@ -78,6 +100,98 @@ std::vector<std::string> documents(const char* extension, const char* under = ""
     return found;
 }
 
+bool isGameRootClass(const core::stringw& name)
+{
+    return std::any_of(std::begin(gameRootClasses), std::end(gameRootClasses),
+                       [&](const char* known) { return name == core::stringw(known); });
+}
+
+// The nodes of a scene document whose properties their classes do not have,
+// as "path: Class has no property Key", the path being the node names from
+// the root with '/' between them ("(Type)" for a node without a name). A node
+// is made by its ClassOverride when that class is registered, else by its
+// Type; a Type nobody registered, and a ClassOverride neither registered nor
+// one of gameRootClasses, are problems too. A bag inside a value of the bag
+// and the entries of a text list (which have no name) are passed over.
+std::vector<std::string> unknownProperties(IXMLReader* reader)
+{
+    struct SOpenNode {
+        CSharedRef<BaseNode> made;
+        std::string type;
+        std::string name;
+        std::vector<std::string> problems;
+    };
+    std::vector<std::string> found;
+    std::vector<SOpenNode> open;
+    auto pathOf = [&](const std::vector<SOpenNode>& nodes) {
+        std::string path;
+        for (const SOpenNode& node : nodes)
+            path += (path.empty() ? "" : "/") + (node.name.empty() ? "(" + node.type + ")" : node.name);
+        return path;
+    };
+    auto close = [&]() {
+        const std::string path = pathOf(open);
+        for (const std::string& problem : open.back().problems)
+            found.push_back(path + ": " + problem);
+        open.pop_back();
+    };
+    bool inProperties = false;
+    u32 depth = 0;
+    while (reader->read()) {
+        const core::stringw name = reader->getNodeName();
+        if (reader->getNodeType() == EXN_ELEMENT_END) {
+            if (name == L"SceneNode" && !open.empty())
+                close();
+            else if (name == L"Properties" && depth > 0 && --depth == 0)
+                inProperties = false;
+            continue;
+        }
+        if (reader->getNodeType() != EXN_ELEMENT)
+            continue;
+        if (name == L"SceneNode") {
+            const core::stringw override = reader->getAttributeValue(core::stringw(L"ClassOverride"));
+            const core::stringw type = reader->getAttributeValue(core::stringw(L"Type"));
+            CNodeFactory& factory = CNodeFactory::Instance();
+            SOpenNode node{CSharedRef<BaseNode>(), narrow(type), std::string(), {}};
+            if (!override.empty())
+                node.made = CSharedRef<BaseNode>(factory.createNode(override, CContentKey(nullptr, "")));
+            if (node.made)
+                node.type = narrow(override);
+            else if (!override.empty() && !isGameRootClass(override))
+                node.problems.push_back("no class " + narrow(override) + " for its ClassOverride");
+            if (!node.made)
+                node.made = CSharedRef<BaseNode>(factory.createNode(type, CContentKey(nullptr, "")));
+            if (!node.made)
+                node.problems.push_back("no class " + narrow(type));
+            open.push_back(node);
+            if (reader->isEmptyElement())
+                close();
+        } else if (name == L"Properties") {
+            if (!reader->isEmptyElement() && depth++ == 0)
+                inProperties = !open.empty() && open.back().made;
+        } else if (name == L"stringw" && reader->getAttributeValue(core::stringw(L"Name")).empty()) {
+            continue;
+        } else if (inProperties && depth == 1) {
+            SOpenNode& node = open.back();
+            const std::string key = narrow(reader->getAttributeValue(core::stringw(L"Name")));
+            if (key == "Name")
+                node.name = narrow(reader->getAttributeValue(core::stringw(L"Value")));
+            bool known = std::find(std::begin(bagOnlyKeys), std::end(bagOnlyKeys), key) != std::end(bagOnlyKeys);
+            for (const SPropertyDescriptor& descriptor : node.made->getPropertyTable())
+                known = known || key == descriptor.name.c_str();
+            if (!known)
+                node.problems.push_back(node.type + " has no property " + key);
+        }
+    }
+    return found;
+}
+
+CSharedRef<IXMLReader> readerOver(const std::string& text)
+{
+    CSharedRef<IReadFile> file(new CMemoryReadFile(text.data(), static_cast<long>(text.size()), "fixture.qscn", false));
+    return CSharedRef<IXMLReader>(createXMLReader(file.get()));
+}
+
 class DemoAssets : public controls::ControlsTest {
 protected:
     static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
@@ -89,6 +203,7 @@ protected:
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(SLine{level, text ? text : "", hint ? hint : ""});
         });
+        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
         IDevice& device = IDevice::Instance();
         files = device.fileSystem.get();
         previousFolder = files->getWorkingDirectory();
@@ -103,6 +218,7 @@ protected:
         // it: everything made through it goes before it.
         manager->setTemplateCollection(nullptr);
         collection.reset();
+        levelTemplates.reset();
         sounds.reset();
         if (content)
             content->clearCache();
@@ -136,14 +252,41 @@ protected:
         CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
         ASSERT_TRUE(pack);
         sounds = CSharedRef<CSoundPack>::share(static_cast<CSoundPack*>(pack.get()));
-        CSharedRef<BaseNode> templates(content->getSceneNode("scenes/TemplateCollection.qscn", false));
-        ASSERT_TRUE(templates && templates->isKindOf(ENT_TEMPLATE_COLLECTION_NODE));
-        collection = CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(templates.get()));
+        ASSERT_NO_FATAL_FAILURE(loadTemplates(screenTemplatesPath, collection));
+        ASSERT_NO_FATAL_FAILURE(loadTemplates(levelTemplatesPath, levelTemplates));
+        manager->setTemplateCollection(collection.get());
+    }
+
+    void loadTemplates(const char* path, CSharedRef<TemplateCollectionNode>& into)
+    {
+        CSharedRef<BaseNode> templates(content->getSceneNode(path, false));
+        ASSERT_TRUE(templates && templates->isKindOf(ENT_TEMPLATE_COLLECTION_NODE)) << path;
+        into = CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(templates.get()));
+    }
+
+    // A document's root shown for 400 ms with the templates of its folder,
+    // every text resolved. A root that is no scene (a template collection, a
+    // firework) is a template: loading it was its check.
+    void showDocument(BaseNode* root, const std::string& path)
+    {
+        ASSERT_NE(nullptr, root) << path;
+        SceneNode* scene = nodeCast<SceneNode>(root);
+        if (!scene || root->isKindOf(ENT_TEMPLATE_COLLECTION_NODE))
+            return;
+        const bool level = path.compare(0, std::strlen(levelsFolder), levelsFolder) == 0;
+        manager->setTemplateCollection(level ? levelTemplates.get() : collection.get());
+        ASSERT_TRUE(manager->setScene(scene));
+        scene->updateAbsoluteTransform();
+        step(40);
+        expectTextsResolved(scene, path);
+        manager->setScene(nullptr);
+        step();
         manager->setTemplateCollection(collection.get());
     }
 
     // Every text of the tree, template parts included, shown with a font and
-    // with every dictionary reference found.
+    // with every dictionary reference found, and never drawn larger than its
+    // font was made (a bitmap font scaled up looks blocky).
     void expectTextsResolved(const BaseNode* node, const std::string& where)
     {
         if (!node)
@@ -151,8 +294,10 @@ protected:
         if (const TextNode* text = nodeCast<TextNode>(node)) {
             const std::string shown = narrow(text->getDisplayText());
             EXPECT_EQ(std::string::npos, shown.find('%')) << where << ": " << shown;
-            if (!text->getText().empty())
+            if (!text->getText().empty()) {
                 EXPECT_NE(nullptr, text->getFont()) << where << ": " << shown;
+                EXPECT_LE(text->getScale(), 1.f) << where << ": " << shown << " at " << text->getFontSize();
+            }
         }
         if (const ControlNode* control = nodeCast<ControlNode>(node))
             expectTextsResolved(control->getTemplateRoot(), where);
@@ -165,6 +310,7 @@ protected:
     core::stringc previousFolder;
     CSharedRef<CContentManager> content;
     CSharedRef<CSoundPack> sounds;
+    CSharedRef<TemplateCollectionNode> levelTemplates;
 };
 
 TEST_F(DemoAssets, SharedContentLoadsWhole)
@@ -194,7 +340,8 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
     // Longer than the streaming threshold, so that it is streamed.
     EXPECT_LT(131072u, std::filesystem::file_size(std::filesystem::path(QUORVANE_SOURCE_ASSETS) /
                                                   "sounds/MenuMusic.ogg"));
-    for (const char* font : {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt"}) {
+    for (const char* font :
+         {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt", "scenes/fonts/menu_48.qfnt"}) {
         CSharedRef<IContent> made(content->getContentByPath(fontContentType, font, false));
         EXPECT_TRUE(made) << font;
     }
@@ -207,48 +354,7 @@ TEST_F(DemoAssets, EveryNodeNamesOnlyPropertiesOfItsClass)
         SCOPED_TRACE(path);
         CSharedRef<IXMLReader> reader(files->createXMLReader(path.c_str()));
         ASSERT_TRUE(reader);
-        // The class of every open SceneNode element, and whether its
-        // Properties element is being read.
-        std::vector<CSharedRef<BaseNode>> open;
-        bool inProperties = false;
-        u32 depth = 0;
-        while (reader->read()) {
-            const core::stringw name = reader->getNodeName();
-            if (reader->getNodeType() == EXN_ELEMENT_END) {
-                if (name == L"SceneNode" && !open.empty())
-                    open.pop_back();
-                else if (name == L"Properties" && --depth == 0)
-                    inProperties = false;
-                continue;
-            }
-            if (reader->getNodeType() != EXN_ELEMENT)
-                continue;
-            if (name == L"SceneNode") {
-                const core::stringw override = reader->getAttributeValue(core::stringw(L"ClassOverride"));
-                const core::stringw type = reader->getAttributeValue(core::stringw(L"Type"));
-                bool game = false;
-                for (const char* known : gameRootClasses)
-                    game = game || override == core::stringw(known);
-                EXPECT_TRUE(override.empty() || game) << narrow(override);
-                CSharedRef<BaseNode> made(CNodeFactory::Instance().createNode(type, CContentKey(nullptr, "")));
-                EXPECT_TRUE(made) << "class " << narrow(type);
-                if (!reader->isEmptyElement())
-                    open.push_back(made);
-            } else if (name == L"Properties") {
-                // Only a node's own bag: not one inside a state's animator.
-                if (!reader->isEmptyElement() && depth++ == 0)
-                    inProperties = !open.empty() && open.back();
-            } else if (name == L"stringw" && reader->getAttributeValue(core::stringw(L"Name")).empty()) {
-                continue; // an entry of a text list
-            } else if (inProperties && depth == 1 && !open.empty() && open.back()) {
-                const std::string key = narrow(reader->getAttributeValue(core::stringw(L"Name")));
-                const CPropertyTable& table = open.back()->getPropertyTable();
-                bool known = std::find(std::begin(bagOnlyKeys), std::end(bagOnlyKeys), key) != std::end(bagOnlyKeys);
-                for (const SPropertyDescriptor& descriptor : table)
-                    known = known || key == descriptor.name.c_str();
-                EXPECT_TRUE(known) << narrow(open.back()->getTypeName()) << " has no property " << key;
-            }
-        }
+        EXPECT_EQ(std::vector<std::string>(), unknownProperties(reader.get()));
     }
 }
 
@@ -258,19 +364,94 @@ TEST_F(DemoAssets, EveryScreenShowsWithoutAnError)
     for (const std::string& path : documents(".qscn")) {
         SCOPED_TRACE(path);
         CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
-        ASSERT_TRUE(root);
-        if (root->isKindOf(ENT_TEMPLATE_COLLECTION_NODE))
-            continue;
-        SceneNode* scene = nodeCast<SceneNode>(root.get());
-        ASSERT_NE(nullptr, scene) << "a screen's root is a scene";
-        ASSERT_TRUE(manager->setScene(scene));
-        scene->updateAbsoluteTransform();
-        step(40);
-        expectTextsResolved(scene, path);
-        manager->setScene(nullptr);
-        step();
+        ASSERT_NO_FATAL_FAILURE(showDocument(root.get(), path));
     }
     EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// A game class of this test only, registered by a row as the intro's are: a
+// sprite with a property of its own.
+class GTestBadgeNode : public TNodeClass<GTestBadgeNode, SpriteNode, 1999> {
+public:
+    static const wchar_t* staticClassName() { return L"GTestBadgeNode"; }
+    GTestBadgeNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+    static const CPropertyTable& getClassPropertyTable()
+    {
+        static const CPropertyTable& table = *new CPropertyTable([] {
+            CPropertyTable made = appendPropertyTable(SpriteNode::getClassPropertyTable());
+            made.push_back({"BadgeLevel",
+                            [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                                static_cast<GTestBadgeNode&>(owner).level = propertyAsInt(value);
+                            },
+                            [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                                return CPropertyDataInt::create(static_cast<const GTestBadgeNode&>(owner).level);
+                            }});
+            return made;
+        }());
+        return table;
+    }
+    const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+    void setProperties(CProperties* bag) override
+    {
+        SpriteNode::setProperties(bag);
+        if (bag && bag->indexOf("BadgeLevel") >= 0)
+            level = propertyAsInt(bag->get("BadgeLevel"));
+    }
+
+    s32 level = 0;
+};
+
+// A screen holding a badge by ClassOverride, with extra entries in the
+// badge's own bag.
+std::string badgeScreen(const std::string& extra)
+{
+    return "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"BadgeScreen\"/>"
+           "<vector3d Name=\"Bounds\" Value=\"1024;768;0\"/></Properties>"
+           "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Scene\"/></Properties>"
+           "<SceneNode Type=\"SpriteNode\" ClassOverride=\"GTestBadgeNode\"><Properties>"
+           "<string Name=\"Name\" Value=\"Badge\"/><int Name=\"BadgeLevel\" Value=\"3\"/>" +
+           extra + "</Properties></SceneNode></SceneNode></SceneNode>";
+}
+
+TEST_F(DemoAssets, AGameClassOfATestRowIsCheckedAsItselfByItsClassOverride)
+{
+    quorvane::registerNodeClassRows(CNodeFactory::Instance(), {quorvane::nodeClassRow<GTestBadgeNode>()});
+    loadSharedContent();
+    const std::string good = badgeScreen("<vector3d Name=\"Position\" Value=\"10;20;5\"/>");
+    EXPECT_EQ(std::vector<std::string>(), unknownProperties(readerOver(good).get()));
+    CSharedRef<BaseNode> root(loadSceneDocument(readerOver(good).get(), CContentKey(content.get(), "badge.qscn")));
+    const GTestBadgeNode* badge = nullptr;
+    if (const BaseNode* scene = root ? root->findChild(CStringId("Scene"), 1) : nullptr)
+        badge = nodeCast<GTestBadgeNode>(scene->findChild(CStringId("Badge"), 1));
+    ASSERT_NE(nullptr, badge) << "made by its ClassOverride";
+    EXPECT_EQ(3, badge->level);
+    ASSERT_NO_FATAL_FAILURE(showDocument(root.get(), "scenes/Badge.qscn"));
+    // A template document whose root is no scene, as a firework's, is loaded but not shown.
+    CSharedRef<BaseNode> lone(loadSceneDocument(
+        readerOver("<SceneNode Type=\"SpriteNode\" ClassOverride=\"GTestBadgeNode\"/>").get(),
+        CContentKey(content.get(), "levels/common/Badge/b.qscn")));
+    ASSERT_TRUE(nodeCast<GTestBadgeNode>(lone.get()));
+    ASSERT_NO_FATAL_FAILURE(showDocument(lone.get(), "levels/common/Badge/b.qscn"));
+    EXPECT_EQ(nullptr, manager->getCurrentScene());
+    EXPECT_EQ(std::vector<std::string>(), errors());
+
+    EXPECT_EQ(std::vector<std::string>{"BadgeScreen/Scene/Badge: GTestBadgeNode has no property Glitter"},
+              unknownProperties(readerOver(badgeScreen("<int Name=\"Glitter\" Value=\"1\"/>")).get()));
+}
+
+TEST_F(DemoAssets, ClassesNobodyRegisteredAreNamedWithTheirPlace)
+{
+    const std::string document =
+        "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"Root\"/></Properties>"
+        "<SceneNode Type=\"NoSuchNode\"/>"
+        "<SceneNode Type=\"SpriteNode\" ClassOverride=\"GNoSuchClass\">"
+        "<Properties><string Name=\"Name\" Value=\"Orphan\"/></Properties></SceneNode></SceneNode>";
+    EXPECT_EQ((std::vector<std::string>{"Root/(NoSuchNode): no class NoSuchNode",
+                                        "Root/Orphan: no class GNoSuchClass for its ClassOverride"}),
+              unknownProperties(readerOver(document).get()));
 }
 
 // The demo menu as the end-to-end test and the benchmarks use it: drawn
@@ -432,8 +613,11 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
         const std::string name = entry.first.getString().c_str();
         const quorvane::GBuildingType* type = entry.second.get();
         SCOPED_TRACE(name);
-        EXPECT_LT(0.f, type->cost);
-        EXPECT_LT(0.f, type->buildTime) << "written as a float";
+        // An empty building place (Level 0) is built on, not built.
+        if (type->level != 0) {
+            EXPECT_LT(0.f, type->cost);
+            EXPECT_LT(0.f, type->buildTime) << "written as a float";
+        }
         if (!type->nextLevelName.isEmpty())
             EXPECT_NE(nullptr, buildings->findType(type->nextLevelName)) << "its next level exists";
     }

@@ -6,6 +6,7 @@
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneDocument.h"
 #include "engine/platform/content/CDictionary.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/files/XMLFactory.h"
 #include "engine/platform/graphics/CImageLoaderRegistry.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/support/RecordingQuadBatch.h"
 
 #include <string>
 #include <vector>
@@ -394,18 +396,6 @@ TEST_F(TextNodeTest, SceneDocumentBuildsTextNodesWithTheirFont)
     manager->clearCache();
 }
 
-// Records what reaches the batch instead of drawing it.
-class CRecordingBatch : public CQuadBatch {
-public:
-    CRecordingBatch() : CQuadBatch(CImageLoaderRegistry::Instance().getNullDriver()) {}
-    using CQuadBatch::addQuad;
-    void addQuad(const SQuad& quad) override { added.push_back(quad); }
-    void flush() override { ++flushes; }
-
-    std::vector<SQuad> added;
-    u32 flushes = 0;
-};
-
 TEST_F(TextNodeTest, DrawingPlacesQuadsOnWholeUnitsInTheNodesColour)
 {
     CSharedRef<TextNode> node = makeText(L"abx");
@@ -416,7 +406,7 @@ TEST_F(TextNodeTest, DrawingPlacesQuadsOnWholeUnitsInTheNodesColour)
     ASSERT_EQ(1u, list.size());
     EXPECT_FLOAT_EQ(3.f, list[0].depth);
 
-    CRecordingBatch batch;
+    test::CRecordingBatch batch;
     node->renderWith(&batch, nullptr);
     ASSERT_EQ(3u, batch.added.size());
     EXPECT_EQ(2u, batch.flushes);

@@ -9,10 +9,10 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
-#include "game/app/GComicsConfiguration.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -21,13 +21,15 @@
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/sound/FakeSoundSupport.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/InProcessGame.h"
+#include "tests/support/PreparedPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace quorvane {
@@ -89,7 +91,7 @@ protected:
         setEnvironment("ALSOFT_DRIVERS", "null");
         std::filesystem::create_directories(folder.path() + "/game");
         std::filesystem::current_path(folder.path() + "/game");
-        resetProfileStore();
+        testing::resetProfileStore();
         GGameApplication::developerMode = false;
         writeAsset(GLogosScene::documentPath,
                    node("GLogosScene", "Logos", vectorProperty("Bounds", 1024, 768), node("BaseNode", "Scene")));
@@ -116,18 +118,7 @@ protected:
         app.reset();
         device.reset();
         fake.reset();
-        resetProfileStore();
-    }
-
-    static void resetProfileStore()
-    {
-        CProfileManager& store = CProfileManager::Instance();
-        store.profiles.clear();
-        store.activeProfile = nullptr;
-        store.commonDefaults = CSharedRef<CProfileProperties>(new CProfileProperties(&store));
-        store.playerDefaults = CSharedRef<CProfileProperties>(new CProfileProperties(&store));
-        store.globalProfile = CSharedRef<CProfileProperties>(new CProfileProperties(&store));
-        store.commonProfile = CSharedRef<CProfileProperties>(new CProfileProperties(&store));
+        testing::resetProfileStore();
     }
 
     void writeAsset(const std::string& relative, const std::string& text)
@@ -791,87 +782,70 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Hostel")));
 }
 
-// The real device on its own X server: an OpenGL window whose screenshots
-// are written as numbered JPEG files.
-TEST(GGameApplication, ControlShiftSWritesNumberedScreenshotsUnderXvfb)
+// The game in this process on its own X server, with the OpenGL driver.
+class GGameApplicationInProcess : public testing::InProcessGame {};
+
+TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuAndClosesCleanlyUnderXvfb)
 {
-    if (!test::XvfbServer::isInstalled())
-        GTEST_SKIP() << "Xvfb is not installed";
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.start()) << xvfb.error();
-    corvado::testing::CTempFolder folder;
-    const std::filesystem::path savedFolder = std::filesystem::current_path();
-    setEnvironment("XDG_DATA_HOME", folder.path() + "/data");
-    setEnvironment("XDG_RUNTIME_DIR", folder.path());
-    setEnvironment("ALSOFT_DRIVERS", "null");
-    folder.write("game/assets/scenes/LogosScene.qscn",
-                 node("GLogosScene", "Logos", vectorProperty("Bounds", 1024, 768), node("BaseNode", "Scene")));
-    std::filesystem::current_path(folder.path() + "/game");
-    GGameApplication::developerMode = false;
+    ASSERT_TRUE(startGame());
+    ASSERT_NE(nullptr, device->videoDriver);
+    EXPECT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
+    EXPECT_EQ("Logos", currentScreen());
+    const CProfileProperties* player = CProfileManager::Instance().activeProfile;
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ(core::stringw(testing::preparedPlayerName), player->getName());
+    EXPECT_TRUE(player->getBool("MusicOn")) << "the player's values not in the file come from the defaults";
+
+    // Two logos of 1.5 s, the intro's bar of 1.5 s and the fades between.
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
+    ASSERT_TRUE(runFor(500));
+    ASSERT_TRUE(closeWindow());
+    EXPECT_FALSE(device->isRunning());
+    shutDown();
+    EXPECT_EQ(nullptr, GGameApplication::instance);
+    EXPECT_EQ(nullptr, IGameServices::getInstance());
+}
+
+TEST_F(GGameApplicationInProcess, ControlShiftSWritesNumberedScreenshotsUnderXvfb)
+{
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(runFor(30));
+    const std::string data = userDataFolder() + "/";
+    ASSERT_NE("/", data);
+    auto isJpeg = [&](const std::string& name) {
+        std::ifstream in(data + name, std::ios::binary);
+        unsigned char head[2] = {};
+        in.read(reinterpret_cast<char*>(head), 2);
+        return in.good() && head[0] == 0xFF && head[1] == 0xD8;
+    };
+    auto shoot = [&] { ASSERT_TRUE(pressKey("s", {"Control_L", "Shift_L"})); };
+
+    shoot();
+    EXPECT_FALSE(std::filesystem::exists(data + "screenshot0.jpg")) << "no developer keys without the sequence";
+
+    app->setDeveloperSequence("bellhops");
+    for (const char* letter : {"b", "e", "l", "l", "h", "o", "p", "s"})
+        ASSERT_TRUE(pressKey(letter));
+    ASSERT_TRUE(GGameApplication::developerMode);
+    for (int i = 0; i < 3; ++i)
+        shoot();
+    for (const char* name : {"screenshot0.jpg", "screenshot1.jpg", "screenshot2.jpg"})
+        EXPECT_TRUE(isJpeg(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(data + "screenshot3.jpg"));
+
+    // The first free number is taken: an earlier run's file is never replaced.
+    std::filesystem::remove(data + "screenshot1.jpg");
+    std::filesystem::remove(data + "screenshot2.jpg");
+    const std::string earlier = std::string("\xFF\xD8 earlier run", 14);
     {
-        SDevicePlatform platform;
-        platform.audioDriverType = EDADT_NULL;
-        CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
-        CSharedRef<GGameApplication> app(new GGameApplication);
-        ASSERT_TRUE(app->init());
-        ASSERT_NE(nullptr, device->videoDriver);
-        EXPECT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
-        device->startFrameLoop();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(device->runOnePass());
-
-        const std::string data = folder.path() + "/data/Wendrake/Quorvane/";
-        auto press = [&] {
-            COsEvent event;
-            event.type = EOET_KEY_DOWN;
-            event.keyCode = 83;
-            event.character = 19; // Ctrl+S types a control character
-            event.shift = true;
-            event.control = true;
-            device->handleOsEvent(event);
-        };
-        auto isJpeg = [&](const std::string& name) {
-            std::ifstream in(data + name, std::ios::binary);
-            unsigned char head[2] = {};
-            in.read(reinterpret_cast<char*>(head), 2);
-            return in.good() && head[0] == 0xFF && head[1] == 0xD8;
-        };
-
-        press();
-        EXPECT_FALSE(std::filesystem::exists(data + "screenshot0.jpg"));
-
-        app->setDeveloperSequence("bellhops");
-        for (char c : std::string("bellhops")) {
-            COsEvent key;
-            key.type = EOET_KEY_DOWN;
-            key.character = static_cast<u32>(c);
-            key.keyCode = static_cast<u32>(std::toupper(c));
-            device->handleOsEvent(key);
-        }
-        ASSERT_TRUE(GGameApplication::developerMode);
-        for (int i = 0; i < 3; ++i)
-            press();
-        for (const char* name : {"screenshot0.jpg", "screenshot1.jpg", "screenshot2.jpg"})
-            EXPECT_TRUE(isJpeg(name)) << name;
-        EXPECT_FALSE(std::filesystem::exists(data + "screenshot3.jpg"));
-
-        // The first free number is taken: an earlier run's file is never replaced.
-        std::filesystem::remove(data + "screenshot1.jpg");
-        std::filesystem::remove(data + "screenshot2.jpg");
-        const std::string earlier = std::string("\xFF\xD8 earlier run", 14);
-        {
-            std::ofstream out(data + "screenshot0.jpg", std::ios::binary | std::ios::trunc);
-            out << earlier;
-        }
-        press();
-        EXPECT_TRUE(isJpeg("screenshot1.jpg"));
-        EXPECT_EQ(earlier, folder.read("data/Wendrake/Quorvane/screenshot0.jpg"));
-        EXPECT_FALSE(std::filesystem::exists(data + "screenshot2.jpg"));
-        app.reset();
-        device.reset();
+        std::ofstream out(data + "screenshot0.jpg", std::ios::binary | std::ios::trunc);
+        out << earlier;
     }
-    std::filesystem::current_path(savedFolder);
-    GGameApplication::developerMode = false;
+    shoot();
+    EXPECT_TRUE(isJpeg("screenshot1.jpg"));
+    std::ifstream kept(data + "screenshot0.jpg", std::ios::binary);
+    EXPECT_EQ(earlier, std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
+    EXPECT_FALSE(std::filesystem::exists(data + "screenshot2.jpg"));
 }
 
 } // namespace

@@ -1,9 +1,15 @@
-#include "GameScenesTestSupport.h"
+#include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/core/TemplateCollectionNode.h"
-#include "game/app/GComicsConfiguration.h"
+#include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
+#include "game/app/GLogosScene.h"
+#include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace quorvane {
 namespace {
@@ -178,7 +184,7 @@ TEST_F(GIntroSceneTest, ConfigurationsAreReadAndHeldCollectionsGoWithTheIntro)
         EXPECT_EQ(1, held->getReferenceCount()) << "only the test's own reference is left";
 }
 
-TEST(GIntroSceneSteps, TwelveStepsWeighing160AndNoGameClassRowsYet)
+TEST(GIntroSceneSteps, TwelveStepsWeighing160)
 {
     f32 total = 0.f;
     for (const GIntroScene::SLoadingStep& step : GIntroScene::loadingSteps)
@@ -188,11 +194,128 @@ TEST(GIntroSceneSteps, TwelveStepsWeighing160AndNoGameClassRowsYet)
     EXPECT_EQ(20.f, GIntroScene::loadingSteps[1].weight);
     EXPECT_EQ(30.f, GIntroScene::loadingSteps[8].weight);
     EXPECT_EQ(5.f, GIntroScene::loadingSteps[11].weight);
-    EXPECT_TRUE(GIntroScene::getNodeClassRows().empty());
+}
+
+// ---- Class rows -------------------------------------------------------------
+
+struct SExpectedRow {
+    std::wstring className;
+    s32 typeId;
+};
+
+// The classes the application registers before the intro, then those of the
+// intro's first step, each in registration order. A game class that joins
+// adds its expected row here with its row in the table it belongs to.
+const std::vector<SExpectedRow> expectedApplicationRows = {{L"GLogosScene", 1101}, {L"GIntroScene", 1102}};
+const std::vector<SExpectedRow> expectedIntroRows = {};
+
+std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// What is wrong with the tables: a row other than expected at its place, a
+// class listed twice in a table, a class whose creator makes another class
+// or type, and a type id or class name that two classes share across the
+// tables (a class both tables register keeps one id).
+std::vector<std::string> classRowProblems(const std::vector<std::vector<GNodeClassRow>>& tables,
+                                          const std::vector<std::vector<SExpectedRow>>& expected)
+{
+    std::vector<std::string> problems;
+    std::map<std::wstring, s32> idOfName;
+    std::map<s32, std::wstring> nameOfId;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        std::set<std::wstring> inTable;
+        const std::vector<GNodeClassRow>& rows = tables[t];
+        const std::vector<SExpectedRow>& wanted = expected[t];
+        for (size_t i = 0; i < std::max(rows.size(), wanted.size()); ++i) {
+            const std::string place = "table " + std::to_string(t) + " row " + std::to_string(i) + ": ";
+            if (i >= rows.size()) {
+                problems.push_back(place + "missing " + narrow(wanted[i].className));
+                continue;
+            }
+            const GNodeClassRow& row = rows[i];
+            const std::wstring name = row.className;
+            if (i >= wanted.size() || wanted[i].className != name || wanted[i].typeId != row.typeId)
+                problems.push_back(place + narrow(name) + " " + std::to_string(row.typeId) + " is not the expected row");
+            if (!inTable.insert(name).second)
+                problems.push_back(place + narrow(name) + " is registered twice");
+            CSharedRef<BaseNode> made(row.creator(CContentKey()));
+            if (!made || made->getType() != row.typeId || core::stringw(made->getClassName()) != name.c_str())
+                problems.push_back(place + "the creator of " + narrow(name) + " makes another class");
+            const auto named = idOfName.emplace(name, row.typeId);
+            if (named.first->second != row.typeId)
+                problems.push_back(place + narrow(name) + " has two ids");
+            const auto numbered = nameOfId.emplace(row.typeId, name);
+            if (numbered.first->second != name)
+                problems.push_back(place + narrow(name) + " takes the id " + std::to_string(row.typeId) + " of " +
+                                   narrow(numbered.first->second));
+        }
+    }
+    return problems;
+}
+
+TEST(GIntroSceneClassRows, TheApplicationAndTheIntroRegisterTheExpectedClassesInOrder)
+{
+    EXPECT_EQ(std::vector<std::string>(),
+              classRowProblems({GGameApplication::getNodeClassRows(), GIntroScene::getNodeClassRows()},
+                               {expectedApplicationRows, expectedIntroRows}));
+}
+
+// A test class under the logos scene's id.
+class FakeIdThief : public TNodeClass<FakeIdThief, GBaseSceneNode, EGT_LOGOS_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeIdThief"; }
+    FakeIdThief(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+};
+
+TEST(GIntroSceneClassRows, ARowTwiceOrAClassUnderAnothersIdIsShown)
+{
+    const GNodeClassRow logos = nodeClassRow<GLogosScene>();
+    const GNodeClassRow intro = nodeClassRow<GIntroScene>();
+    const struct {
+        const char* what;
+        std::vector<std::vector<GNodeClassRow>> tables;
+        std::vector<std::vector<SExpectedRow>> expected;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"a row twice in a table",
+         {{logos, intro, logos}},
+         {{{L"GLogosScene", 1101}, {L"GIntroScene", 1102}, {L"GLogosScene", 1101}}},
+         {"table 0 row 2: GLogosScene is registered twice"}},
+        {"a class under another's id",
+         {{logos}, {nodeClassRow<FakeIdThief>()}},
+         {{{L"GLogosScene", 1101}}, {{L"FakeIdThief", 1101}}},
+         {"table 1 row 0: FakeIdThief takes the id 1101 of GLogosScene"}},
+        {"a creator of another class",
+         {{{L"GIntroScene", &CNodeFactory::createNodeOf<GLogosScene>, 1102}}},
+         {{{L"GIntroScene", 1102}}},
+         {"table 0 row 0: the creator of GIntroScene makes another class"}},
+        {"a row missing, another in its place",
+         {{intro}},
+         {{{L"GLogosScene", 1101}, {L"GIntroScene", 1102}}},
+         {"table 0 row 0: GIntroScene 1102 is not the expected row", "table 0 row 1: missing GIntroScene"}},
+        {"a class in both tables with one id",
+         {{logos}, {logos}},
+         {{{L"GLogosScene", 1101}}, {{L"GLogosScene", 1101}}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.problems, classRowProblems(c.tables, c.expected));
+    }
+}
+
+TEST(GIntroSceneClassRows, ARowMakesItsClassWithNoParent)
+{
     const GNodeClassRow row = nodeClassRow<GIntroScene>();
     EXPECT_EQ(1102, row.typeId);
     CSharedRef<BaseNode> made(row.creator(CContentKey()));
     EXPECT_EQ(1102, made->getType());
+    EXPECT_EQ(nullptr, made->getParent());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "game/app/GLogosList.h"
 
 #include "engine/core/IXMLReader.h"
-#include "tests/game/model/GameXmlFixtures.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GameScenesTestSupport.h"
+#include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/platform/content/CDictionary.h"
 #include "game/app/GLogosList.h"

@@ -1,17 +1,23 @@
 // The game program itself, started as a player starts it, on its own Xvfb:
-// every start gets a fresh per-user data folder and runtime folder and the
-// null sound backend; the screen is read back from the X server.
+// every test gets a fresh per-user data folder and runtime folder and the
+// null sound backend; the tests that wait for the main menu write the
+// prepared player's profile first. The screen is read back from the X server,
+// and the layers of a screen that move are left out of every comparison.
 //
 // The stored frames under reference/ (the first logo and the main menu, on a
 // 1024x768 screen) are rewritten from a run of the game with
 //   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable.FromTheRunFolder
 // which captures each one once it stays still, and then skips the checks.
+#include "engine/platform/device/IDevice.h"
+#include "tests/support/PreparedPlayer.h"
 #include "tests/support/RgbImage.h"
+#include "tests/support/ScratchHome.h"
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +29,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +59,14 @@ const double SECOND_START_SECONDS = 10.0;
 const u32 CHANNEL_TOLERANCE = 24;
 const double DIFFERING_SHARE = 0.02;
 
+using Masks = std::vector<core::recti>;
+
+// The layers of the main menu that move or change with the player (the
+// balloons, the welcome line under the title), in pixels of the 1024x768
+// menu; the comparisons with the stored menu leave them out, also when it is
+// rewritten.
+const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216}};
+
 // Between two looks at the screen or the process.
 void pause()
 {
@@ -65,15 +78,15 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference)
+bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference, const Masks& masks = {})
 {
-    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE);
+    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE, masks);
     return result.sameSize && result.differingShare() <= DIFFERING_SHARE;
 }
 
-std::string describe(const test::SRgbImage& frame, const test::SRgbImage& reference)
+std::string describe(const test::SRgbImage& frame, const test::SRgbImage& reference, const Masks& masks = {})
 {
-    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE);
+    const test::SImageComparison result = test::compareImages(frame, reference, CHANNEL_TOLERANCE, masks);
     std::ostringstream text;
     if (!result.sameSize) {
         text << "frame " << frame.width << "x" << frame.height << ", reference " << reference.width << "x"
@@ -203,14 +216,9 @@ protected:
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        char rootTemplate[] = "/tmp/quorvane-run-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(rootTemplate));
-        root = rootTemplate;
-        for (const char* folder : {"data", "runtime", "logs"})
-            ASSERT_EQ(0, mkdir((root + "/" + folder).c_str(), 0700));
-        setVariable("XDG_DATA_HOME", root + "/data");
-        setVariable("XDG_RUNTIME_DIR", root + "/runtime");
-        setVariable("ALSOFT_DRIVERS", "null");
+        ASSERT_TRUE(home.make());
+        root = home.path();
+        ASSERT_FALSE(home.folder("logs").empty());
     }
 
     void TearDown() override
@@ -219,17 +227,12 @@ protected:
             game.kill();
         client.reset();
         xvfb.stop();
-        for (auto it = savedVariables.rbegin(); it != savedVariables.rend(); ++it) {
-            if (it->set)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-        if (!root.empty() && !HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        }
+        home.keep = HasFailure();
     }
+
+    // profile.dat with one active player in the fresh data folder, written as
+    // the game itself would write it, through this process's device.
+    static void preparePlayer() { ASSERT_TRUE(quorvane::testing::writePreparedPlayer(IDevice::Instance())); }
 
     void startScreen(unsigned width, unsigned height)
     {
@@ -284,22 +287,25 @@ protected:
 
     bool grab(u64 window, test::SRgbImage& frame) { return client->readWindow(window, frame); }
 
-    // Waits until a frame matches the reference: true then, with the frame.
-    bool waitForFrame(CGameProcess& game, u64 window, const test::SRgbImage& reference, test::SRgbImage& frame)
+    // Waits until a frame matches the reference outside the masks: true then,
+    // with the frame.
+    bool waitForFrame(CGameProcess& game, u64 window, const test::SRgbImage& reference, test::SRgbImage& frame,
+                      const Masks& masks = {})
     {
         const Clock::time_point start = Clock::now();
         while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
-            if (grab(window, frame) && matches(frame, reference))
+            if (grab(window, frame) && matches(frame, reference, masks))
                 return true;
             pause();
         }
         return false;
     }
 
-    // The first frame that stays unchanged for the given time, after the
-    // frames the skip test accepts. For rewriting the references only.
+    // The first frame that stays unchanged outside the masks for the given
+    // time, after the frames the skip test accepts. For rewriting the
+    // references only.
     bool waitForStillFrame(CGameProcess& game, u64 window, double stillSeconds, const test::SRgbImage* notThis,
-                           test::SRgbImage& frame)
+                           test::SRgbImage& frame, const Masks& masks = {})
     {
         const Clock::time_point start = Clock::now();
         test::SRgbImage candidate;
@@ -309,7 +315,7 @@ protected:
             if (grab(window, current) && !isBlack(current) && !(notThis && matches(current, *notThis))) {
                 // Stricter than a match: a fade moves every channel by a few
                 // steps a frame.
-                const test::SImageComparison change = test::compareImages(current, candidate, 3);
+                const test::SImageComparison change = test::compareImages(current, candidate, 3, masks);
                 if (candidate.isEmpty() || !change.sameSize || change.differingShare() > 0.002) {
                     candidate = current;
                     since = Clock::now();
@@ -337,6 +343,22 @@ protected:
             ADD_FAILURE() << "frame kept as " << root << "/logs/" << name;
     }
 
+    // Waits for a stored screen, the masks left out; a frame that never
+    // matched is kept beside the logs under keptName.
+    void expectScreen(CGameProcess& game, u64 window, const test::SRgbImage& reference, const char* keptName,
+                      test::SRgbImage& frame, const Masks& masks = {})
+    {
+        const bool shown = waitForFrame(game, window, reference, frame, masks);
+        if (!shown)
+            keepFrame(frame, keptName);
+        ASSERT_TRUE(shown) << describe(frame, reference, masks) << "\n" << game.log();
+    }
+    // The stored menu, its moving layers left out.
+    void expectMenu(CGameProcess& game, u64 window, const test::SRgbImage& menu, test::SRgbImage& frame)
+    {
+        expectScreen(game, window, menu, "menu.png", frame, MENU_MOVING_LAYERS);
+    }
+
     // The game ended by a close request, as a window manager sends it.
     void closeAndExpectCleanEnd(CGameProcess& game, u64 window)
     {
@@ -356,6 +378,8 @@ protected:
         }
     }
 
+    // Kept, with the logs and frames, when a test fails.
+    test::CScratchHome home;
     std::string root;
     test::XvfbServer xvfb;
     std::unique_ptr<test::X11TestClient> client;
@@ -363,25 +387,12 @@ protected:
     std::deque<CGameProcess> games;
 
 private:
-    struct SSavedVariable {
-        std::string name;
-        bool set;
-        std::string value;
-    };
-
-    void setVariable(const char* name, const std::string& value)
-    {
-        const char* old = std::getenv(name);
-        savedVariables.push_back({name, old != nullptr, old ? old : ""});
-        setenv(name, value.c_str(), 1);
-    }
-
-    std::vector<SSavedVariable> savedVariables;
     int folders = 0;
 };
 
 TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndACloseRequestEndsWithZeroUnderXvfb)
 {
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     CGameProcess& game = startGame(runFolder());
     const u64 window = waitForWindow(game);
@@ -393,7 +404,7 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
         test::SRgbImage logo;
         test::SRgbImage menu;
         ASSERT_TRUE(waitForStillFrame(game, window, 0.5, nullptr, logo)) << game.log();
-        ASSERT_TRUE(waitForStillFrame(game, window, 4.0, &logo, menu)) << game.log();
+        ASSERT_TRUE(waitForStillFrame(game, window, 4.0, &logo, menu, MENU_MOVING_LAYERS)) << game.log();
         ASSERT_TRUE(test::writePngFile(referencePath("FirstLogo.png"), logo));
         ASSERT_TRUE(test::writePngFile(referencePath("MainMenu.png"), menu));
         closeAndExpectCleanEnd(game, window);
@@ -412,7 +423,7 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
     const Clock::time_point start = Clock::now();
     while (!logoShown && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
         if (grab(window, frame)) {
-            ASSERT_FALSE(matches(frame, menu)) << "the menu came before the first logo";
+            ASSERT_FALSE(matches(frame, menu, MENU_MOVING_LAYERS)) << "the menu came before the first logo";
             logoShown = matches(frame, firstLogo);
         }
         if (!logoShown)
@@ -424,10 +435,7 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
     // Logo 1 is flat orange outside its emblem.
     expectColourAt(frame, 100, 100, 0xE0562A);
 
-    const bool menuShown = waitForFrame(game, window, menu, frame);
-    if (!menuShown)
-        keepFrame(frame, "menu.png");
-    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
     // The menu's panel is flat teal.
     expectColourAt(frame, 330, 400, 0x1E5A64);
 
@@ -436,6 +444,7 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
 
 TEST_F(QuorvaneExecutable, ASecondStartExitsAtOnceWithZeroAndTheFirstKeepsDrawingUnderXvfb)
 {
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     test::SRgbImage menu;
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
@@ -452,15 +461,13 @@ TEST_F(QuorvaneExecutable, ASecondStartExitsAtOnceWithZeroAndTheFirstKeepsDrawin
     // The first goes on from its logos to the menu.
     ASSERT_TRUE(first.isRunning());
     test::SRgbImage frame;
-    const bool menuShown = waitForFrame(first, window, menu, frame);
-    if (!menuShown)
-        keepFrame(frame, "menu.png");
-    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << first.log();
+    ASSERT_NO_FATAL_FAILURE(expectMenu(first, window, menu, frame));
     closeAndExpectCleanEnd(first, window);
 }
 
 TEST_F(QuorvaneExecutable, AFolderWithOnlyTheProgramAndTheArchiveReachesTheSameMenuUnderXvfb)
 {
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     test::SRgbImage menu;
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
@@ -469,10 +476,22 @@ TEST_F(QuorvaneExecutable, AFolderWithOnlyTheProgramAndTheArchiveReachesTheSameM
     ASSERT_NE(0u, window) << game.log();
 
     test::SRgbImage frame;
-    const bool menuShown = waitForFrame(game, window, menu, frame);
-    if (!menuShown)
-        keepFrame(frame, "menu.png");
-    ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
+    closeAndExpectCleanEnd(game, window);
+}
+
+// Without a player the game starts all the same; the main menu then asks for a
+// name (the menus' own tests show that), so this one stops at the first logo.
+TEST_F(QuorvaneExecutable, WithoutAPlayerTheGameStillStartsWithTheFirstLogoUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    test::SRgbImage firstLogo;
+    ASSERT_NO_FATAL_FAILURE(loadReference("FirstLogo.png", firstLogo));
+    CGameProcess& game = startGame(runFolder());
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    test::SRgbImage frame;
+    ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, firstLogo, "logo.png", frame));
     closeAndExpectCleanEnd(game, window);
 }
 
@@ -494,11 +513,13 @@ TEST_F(QuorvaneExecutable, AWideScreenShowsTheMenuBetweenBlackBarsUnderXvfb)
     const s32 left = 160;
     const s32 right = 1120;
     const f32 scale = 720.f / 768.f;
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
     ASSERT_NO_FATAL_FAILURE(startScreen(width, height));
     test::SRgbImage menu;
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
 
-    // Points of the menu inside flat areas, where scaling keeps the colour.
+    // Points of the menu inside flat areas, where scaling keeps the colour,
+    // and outside its moving layers.
     struct SPoint {
         s32 x;
         s32 y;
@@ -511,7 +532,8 @@ TEST_F(QuorvaneExecutable, AWideScreenShowsTheMenuBetweenBlackBarsUnderXvfb)
             for (u32 dy = 0; flat && dy < 9; ++dy)
                 for (u32 dx = 0; flat && dx < 9; ++dx)
                     flat = menu.at(x - 4 + dx, y - 4 + dy) == menu.at(x, y);
-            if (flat)
+            const auto inMask = [&](const core::recti& mask) { return mask.isPointInside(core::vector2di(x, y)); };
+            if (flat && std::none_of(MENU_MOVING_LAYERS.begin(), MENU_MOVING_LAYERS.end(), inMask))
                 points.push_back({left + static_cast<s32>(x * scale), static_cast<s32>(y * scale), menu.at(x, y)});
         }
     }

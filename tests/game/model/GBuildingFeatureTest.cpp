@@ -1,6 +1,6 @@
 #include "game/model/GBuildingFeature.h"
 
-#include "tests/game/model/GameXmlFixtures.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 

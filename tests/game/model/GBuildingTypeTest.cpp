@@ -1,7 +1,7 @@
 #include "game/model/GBuildingType.h"
 
 #include "engine/core/CProperties.h"
-#include "tests/game/model/GameXmlFixtures.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,18 @@ TEST(GGamePlayScene, IsAGameScreenOfType1120WithoutMusicUntilALevelIsSetUp)
     EXPECT_EQ(-1, nodeCast<GGamePlayScene>(made.get())->musicCueId.getId());
 }
 
+TEST(GGamePlayScene, TellsItsMusicAsAScreenWithMusicOfItsOwn)
+{
+    CSharedRef<GGamePlayScene> play(new GGamePlayScene(CContentKey(), nullptr, nullptr));
+    const GBaseSceneNode* screen = play.get();
+    CStringId cue("Before");
+    EXPECT_TRUE(screen->getOwnMusicCue(cue)) << "even before a level is set up";
+    EXPECT_EQ(-1, cue.getId());
+    play->musicCueId = CStringId("GameMusicSetting2");
+    EXPECT_TRUE(screen->getOwnMusicCue(cue));
+    EXPECT_EQ(CStringId("GameMusicSetting2"), cue);
+}
+
 TEST(GGamePlayScene, SubclassesPassTheKindTestAndKeepTheirCue)
 {
     CSharedRef<FakePlayScene> fake(new FakePlayScene(CContentKey(), nullptr, nullptr));

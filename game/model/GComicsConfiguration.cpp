@@ -1,4 +1,4 @@
-#include "game/app/GComicsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/sound/FakeSoundSupport.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"

@@ -1,6 +1,6 @@
-#include "game/app/GComicsConfiguration.h"
+#include "game/model/GComicsConfiguration.h"
 
-#include "tests/game/model/GameXmlFixtures.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 

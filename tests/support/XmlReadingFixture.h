@@ -1,6 +1,7 @@
 #pragma once
-// Small in-memory documents for the tests of the game's configuration readers,
-// and a capture of the engine log's lines.
+// The XML reading fixture of the game's reader tests: a reader over a small
+// in-memory document, moves to the elements a test reads, and a capture of
+// the engine log's lines. Header only; the tests link the engine.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IXMLReader.h"

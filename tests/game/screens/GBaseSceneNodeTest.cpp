@@ -1,7 +1,7 @@
-#include "GameScenesTestSupport.h"
+#include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/widgets/ListNode.h"
-#include "game/app/GBaseSceneNode.h"
+#include "game/screens/GBaseSceneNode.h"
 
 namespace quorvane {
 namespace {
@@ -62,6 +62,9 @@ TEST_F(GBaseSceneNodeTest, IsAKindOfSceneAndControl)
     EXPECT_EQ(core::stringw(L"GBaseSceneNode"), core::stringw(screen->getClassName()));
     CSharedRef<BaseNode> copy(screen->clone(nullptr, nullptr));
     EXPECT_EQ(1100, copy->getType());
+    CStringId music("Unchanged");
+    EXPECT_FALSE(screen->getOwnMusicCue(music)) << "a plain screen leaves the menu music playing";
+    EXPECT_EQ(CStringId("Unchanged"), music);
 }
 
 TEST_F(GBaseSceneNodeTest, FocusedTimeCountsOnlyWhileFocusedAndRestartsOnEachEntry)

@@ -1,4 +1,4 @@
-#include "game/app/GBaseSceneNode.h"
+#include "game/screens/GBaseSceneNode.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
@@ -10,7 +10,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/ListNode.h"
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 
 #include <string>
 
@@ -199,6 +199,11 @@ bool GBaseSceneNode::onTimer(u32 periodMs)
     if (isFocused())
         focusedTimeMs += periodMs;
     return true;
+}
+
+bool GBaseSceneNode::getOwnMusicCue(CStringId& cue) const
+{
+    return false;
 }
 
 CSoundManager* GBaseSceneNode::findSoundManager()

@@ -1,4 +1,4 @@
-#include "game/app/IGameServices.h"
+#include "game/screens/IGameServices.h"
 
 namespace quorvane {
 

@@ -6,7 +6,9 @@
 // may go back on Escape or Enter. Made by the node factory from scene
 // documents; the SceneManager's tree holds it. Main thread only.
 #include "engine/core/CTimerCallback.h"
+#include "engine/core/CTimerCallback.h"
 #include "engine/core/SceneNode.h"
+#include "game/nodes/GameNodeTypes.h"
 
 namespace corvado {
 class CEventControlClick;
@@ -25,14 +27,6 @@ class CSoundManager;
 } // namespace corvado
 
 namespace quorvane {
-
-// The type ids of the game's screens and nodes.
-enum EGameNodeType : corvado::s32 {
-    EGT_BASE_SCENE = 1100,
-    EGT_LOGOS_SCENE = 1101,
-    EGT_INTRO_SCENE = 1102,
-    EGT_GAME_PLAY_SCENE = 1120,
-};
 
 class GBaseSceneNode : public corvado::TNodeClass<GBaseSceneNode, corvado::SceneNode, EGT_BASE_SCENE>,
                        public corvado::CTimerCallback {
@@ -90,6 +84,11 @@ public:
     // scene has the focus. Screens extend it with their own per-tick work.
     // Always stays registered.
     bool onTimer(corvado::u32 periodMs) override;
+
+    // The music this screen plays in place of the menu's, when it has its
+    // own (the play scene: its level's music). The application walks back
+    // from the current screen to the first that has one. None here.
+    virtual bool getOwnMusicCue(corvado::CStringId& cue) const;
 
     // Milliseconds the scene has been focused since it was last entered.
     corvado::u32 focusedTimeMs;
