@@ -270,7 +270,8 @@ void CX11Window::close()
     closeInputContext();
     cursor->detach();
     XDestroyWindow(display->get(), window);
-    XFlush(display->get());
+    // A round trip: once this returns, every other client sees the window gone.
+    XSync(display->get(), False);
     closingWindow = window;
     window = None;
     resetFlags();
