@@ -183,8 +183,12 @@ bool GGameApplication::init()
 
     if (!profiles.commonProfile->getBool("WindowsCursor"))
         setCursorImage(device);
-    if (ICursorControl* cursor = device.getCursorControl())
-        cursor->setVisible(false);
+    // The player always has a pointer: the system's until a screen shows its
+    // own cursor node.
+    if (ICursorControl* cursor = device.getCursorControl()) {
+        cursor->setNodeCursorEnabled(false);
+        cursor->setVisible(true);
+    }
 
     readLogosList(device);
     if (!showLogosScene())

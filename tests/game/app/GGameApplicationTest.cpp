@@ -271,11 +271,16 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     EXPECT_EQ(app->screenTimers.get(), app->screenSceneManager->getManager());
     EXPECT_EQ(app->levelTimers.get(), app->levelSceneManager->getManager());
 
-    // The logos screen is current, and the cursor waits for the main menu.
+    // The logos screen is current, with the system pointer: no screen has
+    // shown a cursor node yet.
     ASSERT_NE(nullptr, app->screenSceneManager->getCurrentScene());
     EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
-    ASSERT_NE(nullptr, device->getCursorControl());
-    EXPECT_FALSE(device->getCursorControl()->isVisible());
+    ICursorControl* cursor = device->getCursorControl();
+    ASSERT_NE(nullptr, cursor);
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_FALSE(cursor->isNodeCursorEnabled());
+    EXPECT_TRUE(cursor->isSystemCursorShown());
+    EXPECT_TRUE(fake->window->cursor->visible);
 }
 
 TEST_F(GGameApplicationTest, DefaultsAreWrittenInTableOrder)

@@ -346,6 +346,17 @@ protected:
         expectCleanLog(game);
     }
 
+    // The pointer's shape has pixels that show.
+    void expectVisiblePointer()
+    {
+        test::SCursorImage pointer;
+        ASSERT_TRUE(client->readCursor(pointer));
+        u32 shown = 0;
+        for (u32 pixel : pointer.pixels)
+            shown += (pixel >> 24) != 0 ? 1 : 0;
+        EXPECT_GT(shown, 0u) << "the pointer is blank (" << pointer.width << "x" << pointer.height << ")";
+    }
+
     // Nothing the sanitizers or the singletons report at exit.
     static void expectCleanLog(const CGameProcess& game)
     {
@@ -431,6 +442,10 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
     ASSERT_TRUE(menuShown) << describe(frame, menu) << "\n" << game.log();
     // The menu's panel is flat teal.
     expectColourAt(frame, 330, 400, 0x1E5A64);
+    // Over the window the pointer is the game's cursor picture, never blank.
+    ASSERT_TRUE(client->movePointerTo(window, 512, 384));
+    client->sync();
+    expectVisiblePointer();
 
     closeAndExpectCleanEnd(game, window);
 }
