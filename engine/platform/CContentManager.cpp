@@ -180,10 +180,9 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     if (!file) {
         if (fileSystem)
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
-        if (!opened) {
-            logManager(core::stringc("Could not open the content ") + key.getName() + " of type " + typeText(type), 2);
+        // Not logged: whether a missing file is a fault is the caller's call.
+        if (!opened)
             return nullptr;
-        }
         file = opened.get();
     }
     bool cached = false;
