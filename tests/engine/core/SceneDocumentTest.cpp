@@ -523,7 +523,7 @@ TEST_F(SceneDocument, StatesAreWrittenInDocumentOrder)
                                "</States></SceneNode>");
     ASSERT_TRUE(first);
     const std::string written = save(first.get());
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<SceneNode Type=\"BaseNode\">\n"
               "\t<States>\n"
               "\t\t<State Name=\"OrderEarlier\" NextState=\"OrderLater\">\n"
@@ -570,7 +570,7 @@ TEST_F(SceneDocument, WritesTypeOnlyAndOnlyNonDefaultProperties)
     const NodeRef root = load("<SceneNode ClassOverride=\"BonusNode\" Type=\"ScoreNode\">"
                               "<SceneNode Type=\"BaseNode\"/></SceneNode>");
     ASSERT_TRUE(root);
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<SceneNode Type=\"BonusNode\">\n"
               "\t<SceneNode Type=\"BaseNode\">\n"
               "\t</SceneNode>\n"
@@ -587,7 +587,7 @@ TEST_F(SceneDocument, InternalNodesAreNotWritten)
     NodeRef listed(new ScoreNode(CContentKey(), root.get(), nullptr));
     nodeCast<ScoreNode>(listed.get())->score = 3;
 
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<SceneNode Type=\"BaseNode\">\n"
               "\t<SceneNode Type=\"ScoreNode\">\n"
               "\t\t<Properties>\n"
