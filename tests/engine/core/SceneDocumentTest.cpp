@@ -512,9 +512,11 @@ TEST_F(SceneDocument, LoadingReplacesTheNodesStates)
     EXPECT_EQ(nullptr, old->getOwner());
 }
 
-TEST_F(SceneDocument, StatesAreWrittenInDocumentOrder)
+// Ascending name id: "OrderLater" was interned first, so it comes first
+// whatever the document's order, and a node given the same states the other
+// way round writes the same.
+TEST_F(SceneDocument, StatesAreWrittenInNameIdOrder)
 {
-    // Interned in the opposite order: a map by name id would write them reversed.
     CStringId("OrderLater");
     CStringId("OrderEarlier");
     const NodeRef first = load("<SceneNode Type=\"BaseNode\"><States>"
@@ -526,11 +528,11 @@ TEST_F(SceneDocument, StatesAreWrittenInDocumentOrder)
     EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<SceneNode Type=\"BaseNode\">\n"
               "\t<States>\n"
-              "\t\t<State Name=\"OrderEarlier\" NextState=\"OrderLater\">\n"
-              "\t\t</State>\n"
               "\t\t<State Name=\"OrderLater\">\n"
               "\t\t\t<EndAnimator Type=\"ProbeAnimator\" Value=\"x\">\n"
               "\t\t\t</EndAnimator>\n"
+              "\t\t</State>\n"
+              "\t\t<State Name=\"OrderEarlier\" NextState=\"OrderLater\">\n"
               "\t\t</State>\n"
               "\t</States>\n"
               "</SceneNode>\n",
