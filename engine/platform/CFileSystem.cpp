@@ -2,7 +2,6 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CRandom.h"
-#include "engine/platform/AssetsCryptKey.h"
 #include "engine/platform/CAssetArchiveLoader.h"
 #include "engine/platform/CFolderArchiveLoader.h"
 #include "engine/platform/CMemoryReadFile.h"
@@ -310,8 +309,6 @@ core::stringc CFileSystem::getSetting(const c8* key) const
         return core::stringc("Durnavel");
     if (std::strcmp(key, "TitleName") == 0)
         return core::stringc("Corvado2d Title");
-    if (std::strcmp(key, "AssetsCryptKey") == 0)
-        return getBuiltInAssetsCryptKey();
     if (std::strcmp(key, "AssetsFolder") == 0)
         return core::stringc("assets");
     return core::stringc();

@@ -4,9 +4,7 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/core/PropertyDataText.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AssetsCryptKey.h"
 #include "engine/platform/CContentManager.h"
 #include "engine/platform/CContentProcessorsManager.h"
 #include "engine/platform/CDeviceClock.h"
@@ -43,9 +41,8 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     addSetting(*settings, "PublisherName", L"Durnavel");
     addSetting(*settings, "TitleName", L"Corvado2d Title");
     addSetting(*settings, "ProfilesCryptKey", L"");
-    // The build's key; never logged.
-    const core::stringc assetsKey = getBuiltInAssetsCryptKey();
-    addSetting(*settings, "AssetsCryptKey", widenText(assetsKey));
+    // Empty: the game sets its own key at start-up.
+    addSetting(*settings, "AssetsCryptKey", L"");
     addSetting(*settings, "AssetsFolder", L"assets");
 
     timer = clock ? CSharedRef<CDeviceClock>::share(clock) : CSharedRef<CDeviceClock>(new CDeviceClock);

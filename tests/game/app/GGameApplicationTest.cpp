@@ -9,6 +9,7 @@
 #include "engine/platform/ICursorControl.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/SoundCue.h"
+#include "game/app/GAssetsCryptKey.h"
 #include "game/app/GComicsConfiguration.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
@@ -234,7 +235,11 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
         ASSERT_NE(nullptr, text);
         EXPECT_EQ(core::stringw(s.value), text->getValue());
     }
-    EXPECT_NE(nullptr, propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey")));
+    // The build's key, which the engine does not know.
+    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey"));
+    ASSERT_NE(nullptr, key);
+    EXPECT_FALSE(key->getValue().empty());
+    EXPECT_EQ(getBuiltInAssetsCryptKey(), core::stringc(key->getValue()));
 
     // The player's video options: the first start goes full screen at the desktop's size.
     EXPECT_EQ(u32(EDDT_DIRECT3D8), device->creationParams.driverType);
