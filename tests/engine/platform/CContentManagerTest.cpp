@@ -218,7 +218,7 @@ TEST_F(CContentManagerTest, FailuresGiveNullWithAtMostOneLogLine)
         {"missing file", itemType, at("missing.fitm"), 0, 0, "", ""},
         {"failing processor", itemType, failing, 1, 2, "FakeProcessor could not read", failing},
         {"no processor", unknownType, unknown, 1, 1, "CContentManager",
-         "IContentProcessor for the content " + unknown + " and type #" + std::to_string(unknownType) + " not found"},
+         "IContentProcessor for the content " + unknown + " and type fxyz not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,8 +432,7 @@ TEST_F(CContentManagerTest, AnUnsuccessfulSaveKeepsTheExistingFile)
         {"empty", false, true, itemType, 1,
          "Nothing was written for the content " + at("target.fitm") + "; the file is kept"},
         {"no processor", false, false, unknownType, 1,
-         "IContentProcessor for saving the content " + at("target.fitm") + " of type #" +
-             std::to_string(unknownType) + " not found"},
+         "IContentProcessor for saving the content " + at("target.fitm") + " of type fxyz not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
