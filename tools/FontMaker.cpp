@@ -235,7 +235,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qfontmake: cannot write %s\n", docPath.c_str());
         return 1;
     }
-    std::fprintf(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Font Type=\"Bitmap\">\n");
+    // The UTF-8 mark: the engine reads a document without one byte by byte.
+    std::fprintf(doc, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Font Type=\"Bitmap\">\n");
     std::fprintf(doc, "  <Properties>\n    <float Name=\"OriginalSize\" Value=\"%d\"/>\n  </Properties>\n",
                  options.size);
     std::fprintf(doc, "  <Texture Filename=\"%s\"/>\n", baseName(pngPath).c_str());

@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TextUtils.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 
 #include <cmath>
 
@@ -555,10 +556,19 @@ void BaseNode::render(video::IVideoDriver* driver, const core::recti* clip)
     core::recti ownClip(core::round32(upperLeft.X), core::round32(upperLeft.Y), core::round32(lowerRight.X),
                         core::round32(lowerRight.Y));
     ownClip.repair();
-    // The driver's quad batch, once there is one, is flushed before and after
-    // these entries, so that they alone are drawn with this clip.
+    // The batch is flushed before and after these entries (setClip flushes),
+    // so that they alone are drawn with this clip; an enclosing clipped node's
+    // clip comes back for what follows.
+    SceneManager* manager = getSceneManager();
+    CQuadBatch* batch = manager ? manager->getQuadBatch(driver) : nullptr;
+    core::recti outerClip;
+    const bool outerClipped = batch && batch->getClip(outerClip);
+    if (batch)
+        batch->setClip(&ownClip);
     for (u32 i = 0; i < own.size(); ++i)
         own[i].node->render(driver, &ownClip);
+    if (batch)
+        batch->setClip(outerClipped ? &outerClip : nullptr);
 }
 
 bool BaseNode::isPointInside(const core::vector3df& point) const

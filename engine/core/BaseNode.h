@@ -229,7 +229,8 @@ public:
     virtual void registerForRender(RenderList* list);
     // With ChildrenClipped: registers the children into a local list (in tree
     // order, unsorted) and renders each entry clipped to this node's absolute
-    // rectangle. Otherwise nothing.
+    // rectangle: the scene manager's quad batch cuts everything drawn in
+    // between to it, and is flushed before and after. Otherwise nothing.
     virtual void render(video::IVideoDriver* driver, const core::recti* clip);
     // True when point, mapped into node space, is strictly inside (0,0)-Bounds.
     // A node whose absolute transform cannot be inverted (a scale of 0) holds no point.

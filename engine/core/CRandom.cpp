@@ -28,9 +28,10 @@ const std::array<f32, 360>& sineTable()
 
 } // namespace
 
+// Not published as the instance while it is built: nothing here reaches
+// Instance(), and a generator made with new must not stand in for it.
 CRandom::CRandom() : index(0), w(defaultW), z(defaultZ)
 {
-    CSingleton<CRandom>::publish(this);
     seed(5489);
     w = defaultW;
     z = defaultZ;

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide random numbers: a multiply-with-carry pair for everyday draws
-// and an MT19937 beside it. Main thread only.
+// and an MT19937 beside it. Instance() is the one shared generator; others may
+// be made beside it and never touch it. Main thread only.
 #include "engine/core/CSingleton.h"
 
 #include <irrlicht/vector2d.h>

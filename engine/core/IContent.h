@@ -15,6 +15,20 @@ constexpr u32 makeContentType(const char (&code)[5])
            (static_cast<u32>(static_cast<u8>(code[2])) << 16) | (static_cast<u32>(static_cast<u8>(code[3])) << 24);
 }
 
+// A content type for the log: its four letters ("snod") when they are
+// printable ASCII, else '#' and the code in decimal.
+inline core::stringc contentTypeText(u32 type)
+{
+    c8 letters[5] = {0};
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 c = (type >> (8 * i)) & 0xFF;
+        if (c < 0x20 || c > 0x7E)
+            return core::stringc("#") + core::stringc(type);
+        letters[i] = static_cast<c8>(c);
+    }
+    return core::stringc(letters);
+}
+
 // Bits of IContent's content flags, read by the content manager.
 enum EContentFlag : u32 {
     ECF_SHARED = 0x1,        // a cached object handed out by reference

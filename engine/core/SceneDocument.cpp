@@ -9,6 +9,7 @@
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/State.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace corvado {
@@ -370,12 +371,17 @@ bool saveNodeStates(const BaseNode* node, IXMLWriter* writer)
         if (!bag->writeXml(writer))
             return false;
     }
-    // In the order the states came, so that load, save, load keeps the document.
-    for (u32 i = 0; i < node->getStateCount(); ++i) {
-        const State* state = node->getStateAt(i);
-        if (state && !state->writeXml(writer))
+    // In ascending name id (the order in which the process first met the
+    // names), whatever order the states came in.
+    std::vector<const State*> ordered;
+    for (u32 i = 0; i < node->getStateCount(); ++i)
+        if (const State* state = node->getStateAt(i))
+            ordered.push_back(state);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const State* a, const State* b) { return a->getName() < b->getName(); });
+    for (const State* state : ordered)
+        if (!state->writeXml(writer))
             return false;
-    }
     writer->writeClosingTag(statesElement().c_str());
     writer->writeLineBreak();
     return writer->isOk();

@@ -64,8 +64,8 @@ bool saveSceneDocument(IXMLWriter* writer, const BaseNode* root);
 bool saveNodeToXml(const BaseNode* node, IXMLWriter* writer, u32 depth = 1);
 
 // The "States" element of node: a "Properties" element holding "DefaultState"
-// when one is set, then every state in the order the node took them (for a
-// loaded node, document order), so that load, save, load is stable.
+// when one is set, then every state in ascending name id, so that the written
+// order depends on the names alone, not on the order the states came in.
 bool saveNodeStates(const BaseNode* node, IXMLWriter* writer);
 
 } // namespace corvado

@@ -182,7 +182,10 @@ core::stringc formatIntList(const core::array<s32>& values)
     for (u32 i = 0; i < values.size(); ++i) {
         if (i)
             text += ";";
-        text += values[i];
+        // Not Irrlicht's number constructor: it negates INT_MIN, which overflows.
+        c8 digits[16];
+        std::snprintf(digits, sizeof digits, "%d", static_cast<int>(values[i]));
+        text += digits;
     }
     return text;
 }

@@ -314,7 +314,13 @@ void ListNode::layoutElements()
     if (!elementTemplate)
         return;
     const CSharedRef<BaseNode> pattern = elementTemplate;
-    const u32 count = static_cast<u32>(columns) * static_cast<u32>(rows);
+    // A column or a row has no place for the grid's other elements: made, they
+    // would show items over the placed ones.
+    u32 count = static_cast<u32>(columns) * static_cast<u32>(rows);
+    if (orientation == ELO_VERTICAL)
+        count = static_cast<u32>(rows);
+    else if (orientation == ELO_HORIZONTAL)
+        count = static_cast<u32>(columns);
     for (u32 i = 0; i < count; ++i) {
         BaseNode* element = pattern->clone(container, getSceneManager());
         if (!element)

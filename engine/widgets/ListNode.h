@@ -177,6 +177,8 @@ private:
     BaseNode* ensureContainer();
     void collectPartIndices();
     void computeGrid();
+    // Makes one element per place and places it: a column of rows elements
+    // (orientation 0), a row of columns elements (1), or the whole grid (2, 3).
     void layoutElements();
     // The element's slot, or -1 when node is no element.
     s32 findElementSlot(const BaseNode* node) const;

@@ -12,6 +12,8 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/ICursorControl.h"
 #include "engine/core/ICursorControl.h"
 #include "engine/core/ICursorControl.h"
 #include "engine/core/RenderList.h"
@@ -21,7 +23,6 @@
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/IDevice.h"
-#include "engine/platform/files/AssetsCryptKey.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/graphics/ImageContent.h"
@@ -29,6 +30,7 @@
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/IAudioDriver.h"
 #include "engine/widgets/WidgetClasses.h"
+#include "game/app/GAssetsCryptKey.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
@@ -192,8 +194,12 @@ bool GGameApplication::init()
 
     if (!profiles.commonProfile->getBool("WindowsCursor"))
         setCursorImage(device);
-    if (ICursorControl* cursor = device.getCursorControl())
-        cursor->setVisible(false);
+    // The player always has a pointer: the system's until a screen shows its
+    // own cursor node.
+    if (ICursorControl* cursor = device.getCursorControl()) {
+        cursor->setNodeCursorEnabled(false);
+        cursor->setVisible(true);
+    }
 
     readLogosList(device);
     if (!showLogosScene())

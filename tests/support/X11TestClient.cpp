@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace corvado {
 namespace test {
@@ -206,6 +207,31 @@ bool X11TestClient::setInputFocus(u64 window)
     XSetInputFocus(x(display), static_cast<Window>(window), RevertToParent, CurrentTime);
     XSync(x(display), False);
     return focusedWindow() == window;
+}
+
+bool X11TestClient::setScreenSaverTimeout(u32 seconds)
+{
+    if (!display)
+        return false;
+    Display* d = x(display);
+    XSetScreenSaver(d, static_cast<int>(seconds), 0, DontPreferBlanking, AllowExposures);
+    XResetScreenSaver(d);
+    XSync(d, False);
+    return true;
+}
+
+bool X11TestClient::isScreenSaverOn()
+{
+    int eventBase = 0, errorBase = 0;
+    if (!display || !XScreenSaverQueryExtension(x(display), &eventBase, &errorBase))
+        return false;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info)
+        return false;
+    const bool on = XScreenSaverQueryInfo(x(display), DefaultRootWindow(x(display)), info) &&
+                    info->state == ScreenSaverOn;
+    XFree(info);
+    return on;
 }
 
 bool X11TestClient::readPixel(u64 window, s32 px, s32 py, u32& rgb)

@@ -54,6 +54,11 @@ public:
     // only after this. False when the window is not viewable.
     bool setInputFocus(u64 window);
 
+    // The server's screen saver: the idle time after which it starts (0 never),
+    // and whether it runs now (MIT-SCREEN-SAVER). The timer starts afresh.
+    bool setScreenSaverTimeout(u32 seconds);
+    bool isScreenSaverOn();
+
     // 0x00RRGGBB of one window pixel, through XGetImage.
     bool readPixel(u64 window, s32 x, s32 y, u32& rgb);
     // The whole window as the server shows it now (XGetImage of its full size).

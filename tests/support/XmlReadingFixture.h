@@ -14,12 +14,15 @@
 namespace quorvane {
 namespace fixtures {
 
-// A reader over the document, not yet moved.
+// A reader over the document (UTF-8, given its mark as the game's documents
+// are), not yet moved.
 inline corvado::CSharedRef<corvado::IXMLReader> readerFor(const std::string& text)
 {
     corvado::CSharedRef<corvado::CVirtualFile> file(new corvado::CVirtualFile("fixture.xml", 256));
-    if (!text.empty())
-        file->write(text.data(), static_cast<corvado::u32>(text.size()));
+    if (!text.empty()) {
+        const std::string marked = "\xEF\xBB\xBF" + text;
+        file->write(marked.data(), static_cast<corvado::u32>(marked.size()));
+    }
     file->seek(0);
     return corvado::CSharedRef<corvado::IXMLReader>(corvado::createXMLReader(file.get()));
 }

@@ -17,6 +17,7 @@
 #include "engine/core/ControlNode.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneDocument.h"
 #include "engine/core/SceneNode.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/XMLFactory.h"
 #include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
 #include "engine/platform/sound/SoundCue.h"
@@ -53,6 +55,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -343,9 +347,29 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
     for (const char* font :
          {"scenes/fonts/arial_14_crisp.qfnt", "scenes/fonts/menu_24.qfnt", "scenes/fonts/menu_48.qfnt"}) {
         CSharedRef<IContent> made(content->getContentByPath(fontContentType, font, false));
-        EXPECT_TRUE(made) << font;
+        ASSERT_TRUE(made) << font;
+        // The Latin-1 glyphs, one character each: the document says UTF-8 by its mark.
+        const BaseFont* loaded = static_cast<BaseFont*>(made.get());
+        EXPECT_EQ(191u, loaded->getGlyphCount()) << font;
+        for (wchar_t ch : {L'\u00A1', L'\u00E9', L'\u00FF'})
+            EXPECT_NE(loaded->getDefaultGlyph(), loaded->getGlyphIndex(ch)) << font << " " << static_cast<u32>(ch);
     }
     EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// Without a mark the reader takes every byte for a character: a document with
+// other than ASCII text says UTF-8 by its mark.
+TEST_F(DemoAssets, DocumentsBeyondAsciiBeginWithTheUtf8Mark)
+{
+    for (const char* extension : {".xml", ".qscn", ".qfnt"}) {
+        for (const std::string& name : documents(extension)) {
+            std::ifstream in(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / name, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+            if (!ascii)
+                EXPECT_EQ(0u, bytes.find("\xEF\xBB\xBF")) << name;
+        }
+    }
 }
 
 TEST_F(DemoAssets, EveryNodeNamesOnlyPropertiesOfItsClass)

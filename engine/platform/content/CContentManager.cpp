@@ -33,13 +33,6 @@ void logManager(const core::stringc& hint, s32 severity)
     CEngineLog::Instance().log("CContentManager", hint.c_str(), severity);
 }
 
-core::stringc typeText(u32 type)
-{
-    core::stringc text("#");
-    text += core::stringc(type);
-    return text;
-}
-
 // Lets saveContent see whether a processor that reported success wrote
 // anything at all.
 class CCountingWriteFile : public IWriteFile {
@@ -180,10 +173,9 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     if (!file) {
         if (fileSystem)
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
-        if (!opened) {
-            logManager(core::stringc("Could not open the content ") + key.getName() + " of type " + typeText(type), 2);
+        // Not logged: whether a missing file is a fault is the caller's call.
+        if (!opened)
             return nullptr;
-        }
         file = opened.get();
     }
     bool cached = false;
@@ -198,19 +190,19 @@ IContent* CContentManager::load(u32 type, IReadFile* file, const CContentKey& ke
     cached = false;
     IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
     if (!processor) {
-        logNoProcessor("IContentProcessor for the content ", file->getFileName(), " and type #", type);
+        logNoProcessor("IContentProcessor for the content ", file->getFileName(), " and type ", type);
         return nullptr;
     }
     // The content is cached only once its load has ended: a document that
     // asks for itself, directly or through others, would load without end.
     if (isLoading(type, key.nameId)) {
-        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + typeText(type) +
+        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + contentTypeText(type) +
                        ": it is part of its own load",
                    2);
         return nullptr;
     }
     if (loading.size() >= maxLoadDepth) {
-        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + typeText(type) +
+        logManager(core::stringc("Refused the content ") + key.getName() + " of type " + contentTypeText(type) +
                        ": loads nested too deep",
                    2);
         return nullptr;
@@ -255,7 +247,7 @@ void CContentManager::logNoProcessor(const c8* what, const core::stringc& name, 
     core::stringc hint(what);
     hint += name;
     hint += link;
-    hint += core::stringc(type);
+    hint += contentTypeText(type);
     hint += " not found";
     logManager(hint, 1);
 }
@@ -273,7 +265,7 @@ bool CContentManager::saveContent(u32 type, IContent* content, const core::strin
 {
     IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
     if (!processor) {
-        logNoProcessor("IContentProcessor for saving the content ", path, " of type #", type);
+        logNoProcessor("IContentProcessor for saving the content ", path, " of type ", type);
         return false;
     }
     if (!content || path.empty() || !fileSystem)
@@ -428,7 +420,7 @@ IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path,
     IContent* content = getContentByPath(type, path, relative);
     if (content && content->getContentType() != type) {
         logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
-                       typeText(type),
+                       contentTypeText(type),
                    2);
         content->drop();
         return nullptr;

@@ -78,8 +78,9 @@ public:
     // content as a new clone. Otherwise the file is opened through the file
     // system and built by the type's processor, then cached unless caching
     // is off or the content is not cacheable (then it is returned as made).
-    // A missing file, a type without a processor and a document that loads
-    // itself are logged here; a processor logs its own failures.
+    // A type without a processor and a document that loads itself are logged
+    // here; a processor logs its own failures; a missing file is not logged
+    // (the caller knows whether the file must exist).
     virtual IContent* getContentByPath(u32 type, const core::stringc& path, bool relative);
     // The same for a file the caller has opened, keyed by the file's name;
     // the manager neither opens nor drops the file.

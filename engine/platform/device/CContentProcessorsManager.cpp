@@ -125,8 +125,8 @@ bool CContentProcessorsManager::addProcessor(IContentProcessor* processor)
         return false;
     const u32 type = processor->getContentType();
     if (getProcessor(type)) {
-        core::stringc hint("IContentProcessor for the type #");
-        hint += core::stringc(type);
+        core::stringc hint("IContentProcessor for the type ");
+        hint += contentTypeText(type);
         hint += " is already present";
         CEngineLog::Instance().log("CContentProcessorsManager", hint.c_str(), 1);
         return false;

@@ -194,6 +194,7 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
         resizeWindow();
         shown = true;
         active = true;
+        updateScreenSaver();
     }
     CSharedRef<CEventVideoDriverCreated> created(new CEventVideoDriverCreated(videoDriver));
     sendDeviceMessage(created.get());

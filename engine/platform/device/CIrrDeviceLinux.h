@@ -114,6 +114,9 @@ private:
     void stepClock(bool& renderPending, u32& idleSleep);
     void destroyWindow();
     void onWindowDestroyed();
+    // The window holds the screen saver off exactly while the application is
+    // active (the Win32 device refuses SC_SCREENSAVE and SC_MONITORPOWER then).
+    void updateScreenSaver();
     void sendMouseMessage(const COsEvent& event, bool press);
     IOsScreen* getScreen();
 

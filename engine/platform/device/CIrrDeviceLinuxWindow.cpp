@@ -123,6 +123,13 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
     case EOET_NONE:
         break;
     }
+    updateScreenSaver();
+}
+
+void CIrrDeviceLinux::updateScreenSaver()
+{
+    if (window)
+        window->suspendScreenSaver(active && window->isOpen());
 }
 
 void CIrrDeviceLinux::destroyWindow()

@@ -12,11 +12,11 @@
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CVideoModeList.h"
-#include "engine/platform/files/AssetsCryptKey.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/IAudioDriver.h"
+#include "engine/widgets/MessageBoxNode.h"
 
 #include <cstring>
 #include <utility>
@@ -42,9 +42,8 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     addSetting(*settings, "PublisherName", L"Durnavel");
     addSetting(*settings, "TitleName", L"Corvado2d Title");
     addSetting(*settings, "ProfilesCryptKey", L"");
-    // The build's key; never logged.
-    const core::stringc assetsKey = getBuiltInAssetsCryptKey();
-    addSetting(*settings, "AssetsCryptKey", widenText(assetsKey));
+    // Empty: the game sets its own key at start-up.
+    addSetting(*settings, "AssetsCryptKey", L"");
     addSetting(*settings, "AssetsFolder", L"assets");
 
     timer = clock ? CSharedRef<CDeviceClock>::share(clock) : CSharedRef<CDeviceClock>(new CDeviceClock);

@@ -24,12 +24,12 @@ u32 le32(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) 
 
 bool entryLess(const SArchiveEntry& a, const SArchiveEntry& b) { return a.name < b.name; }
 
-template <class T>
-const T* findName(const core::array<T>& sorted, const core::stringc& name)
+const SArchiveEntry* findName(const core::array<SArchiveEntry>& sorted, const core::stringc& name)
 {
-    const T* first = sorted.const_pointer();
-    const T* last = first + sorted.size();
-    const T* at = std::lower_bound(first, last, name, [](const T& item, const core::stringc& key) { return item.name < key; });
+    const SArchiveEntry* first = sorted.const_pointer();
+    const SArchiveEntry* last = first + sorted.size();
+    const SArchiveEntry* at = std::lower_bound(
+        first, last, name, [](const SArchiveEntry& item, const core::stringc& key) { return item.name < key; });
     return at != last && at->name == name ? at : nullptr;
 }
 
@@ -136,9 +136,7 @@ bool CAssetArchive::readDirectory()
             CEngineLog::Instance().log("Unsafe name in archive left out", (archiveName + ": " + entry.fullName).c_str(), 2);
             continue;
         }
-        if (lowerNames)
-            entry.fullName = toLowerAscii(entry.fullName);
-        entry.name = fileNamesOnly ? extractFileName(entry.fullName) : entry.fullName;
+        entry.name = entry.fullName;
         found.push_back(entry);
     }
     // File data never overlaps the directory; a wrong key that slipped
@@ -153,15 +151,7 @@ bool CAssetArchive::readDirectory()
         }
     }
     std::stable_sort(found.pointer(), found.pointer() + found.size(), entryLess);
-
-    core::array<SFoldedName> folded;
-    folded.reallocate(found.size());
-    for (u32 i = 0; i < found.size(); ++i)
-        folded.push_back(SFoldedName{toLowerAscii(found[i].name), i});
-    std::stable_sort(folded.pointer(), folded.pointer() + folded.size(),
-                     [](const SFoldedName& a, const SFoldedName& b) { return a.name < b.name; });
     entries = found;
-    foldedNames = folded;
     return true;
 }
 
@@ -187,14 +177,8 @@ s32 CAssetArchive::findFile(const core::stringc& name)
         key = toLowerAscii(key);
     if (fileNamesOnly)
         key = extractFileName(key);
-    if (const SArchiveEntry* exact = findName(entries, key))
-        return static_cast<s32>(exact - entries.const_pointer());
-    const SFoldedName* folded = findName(foldedNames, toLowerAscii(key));
-    if (!folded)
-        return -1;
-    if (reported.insert(std::string(name.c_str())).second)
-        CEngineLog::Instance().log("File found under a name that differs in letter case", name.c_str(), 1);
-    return static_cast<s32>(folded->index);
+    const SArchiveEntry* found = findName(entries, key);
+    return found ? static_cast<s32>(found - entries.const_pointer()) : -1;
 }
 
 IReadFile* CAssetArchive::openFile(const core::stringc& name)

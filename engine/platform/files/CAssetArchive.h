@@ -7,9 +7,6 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/IFileArchive.h"
 
-#include <set>
-#include <string>
-
 namespace corvado {
 
 class CAssetArchive : public IFileArchive {
@@ -24,8 +21,10 @@ public:
     // The entry read whole and deciphered; null for an entry of size 0.
     IReadFile* openFile(s32 index) override;
     IReadFile* openFile(const core::stringc& name) override;
-    // Exact first (with '/' and '\' alike); then without regard to ASCII
-    // letter case, logged once per name.
+    // The name ('/' and '\' alike) lowered with ignoreCase and cut to its
+    // file name with ignorePaths, then compared byte for byte with the names
+    // as stored: ignoreCase finds no stored upper-case letter, ignorePaths no
+    // name inside a folder.
     s32 findFile(const core::stringc& name) override;
     const SArchiveEntry* getFileEntry(u32 index) const override;
 
@@ -33,11 +32,6 @@ public:
     static u32 decipher(u8* bytes, u64 count, const core::stringc& key, u32 keyIndex);
 
 private:
-    struct SFoldedName {
-        core::stringc name; // lower case
-        u32 index;
-    };
-
     CAssetArchive(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths);
     bool readDirectory();
     u32 keyIndexAt(u64 position) const;
@@ -48,8 +42,6 @@ private:
     bool fileNamesOnly;
     core::stringc archiveName;
     core::array<SArchiveEntry> entries;
-    core::array<SFoldedName> foldedNames;
-    std::set<std::string> reported;
 };
 
 } // namespace corvado

@@ -4,7 +4,6 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
-#include "engine/platform/files/AssetsCryptKey.h"
 #include "engine/platform/files/CAssetArchiveLoader.h"
 #include "engine/platform/files/CFolderArchiveLoader.h"
 #include "engine/platform/files/CMemoryReadFile.h"
@@ -310,8 +309,6 @@ core::stringc CFileSystem::getSetting(const c8* key) const
         return core::stringc("Durnavel");
     if (std::strcmp(key, "TitleName") == 0)
         return core::stringc("Corvado2d Title");
-    if (std::strcmp(key, "AssetsCryptKey") == 0)
-        return getBuiltInAssetsCryptKey();
     if (std::strcmp(key, "AssetsFolder") == 0)
         return core::stringc("assets");
     return core::stringc();

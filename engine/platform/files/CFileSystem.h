@@ -50,8 +50,8 @@ public:
 
     void setSettingReader(SettingReader reader) override;
     // Without a reader: "PublisherName" "Durnavel", "TitleName" "Corvado2d
-    // Title", "AssetsCryptKey" the build's key, "AssetsFolder" "assets",
-    // anything else empty.
+    // Title", "AssetsFolder" "assets", anything else ("AssetsCryptKey" too)
+    // empty.
     core::stringc getSetting(const c8* key) const override;
 
 protected:

@@ -53,9 +53,9 @@ inline u32 utf8Sequence(const u8* in, const u8* end, u32& codePoint)
     return 0;
 }
 
-// Decodes UTF-8 up to the first zero byte. Strict: false at the first broken
-// sequence. Otherwise each broken byte becomes the replacement character.
-bool decodeUtf8(const u8* in, const u8* end, wchar_t* out, bool strict, u32& produced)
+// Decodes UTF-8 up to the first zero byte; each byte of a broken sequence
+// becomes the replacement character. The number of characters made.
+u32 decodeUtf8(const u8* in, const u8* end, wchar_t* out)
 {
     wchar_t* o = out;
     while (in < end) {
@@ -85,8 +85,6 @@ bool decodeUtf8(const u8* in, const u8* end, wchar_t* out, bool strict, u32& pro
         u32 codePoint = 0;
         const u32 length = utf8Sequence(in, end, codePoint);
         if (!length) {
-            if (strict)
-                return false;
             *o++ = kReplacement;
             ++in;
             continue;
@@ -94,11 +92,11 @@ bool decodeUtf8(const u8* in, const u8* end, wchar_t* out, bool strict, u32& pro
         *o++ = static_cast<wchar_t>(codePoint);
         in += length;
     }
-    produced = static_cast<u32>(o - out);
-    return true;
+    return static_cast<u32>(o - out);
 }
 
-u32 decodeLatin1(const u8* in, const u8* end, wchar_t* out)
+// Each byte is the character of the same code (0 to 255).
+u32 decodeBytes(const u8* in, const u8* end, wchar_t* out)
 {
     wchar_t* o = out;
     for (; in < end && *in; ++in)
@@ -274,14 +272,13 @@ bool CXMLReader::decode(const u8* bytes, u32 count)
     } else if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         if (!allocateText(count - 3))
             return false;
-        decodeUtf8(bytes + 3, end, text, false, produced);
+        produced = decodeUtf8(bytes + 3, end, text);
     } else {
-        // No mark: UTF-8 when every sequence is well formed, else each byte is
-        // its Latin-1 character. Both give at most one character per byte.
+        // No mark: every byte is one character, even where the bytes would
+        // make well-formed UTF-8.
         if (!allocateText(count))
             return false;
-        if (!decodeUtf8(bytes, end, text, true, produced))
-            produced = decodeLatin1(bytes, end, text);
+        produced = decodeBytes(bytes, end, text);
     }
     text[produced] = 0;
     textSize = produced;

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's XML pull reader. Decodes the whole file once at construction
-// (byte-order mark, else UTF-8, else Latin-1) into code points and parses it in
-// place, one node per read. Made through createXMLReader; one thread at a time.
+// into code points (by its UTF-8, UTF-16 or UTF-32 byte-order mark; without a
+// mark each byte is one character, 0 to 255) and parses it in place, one node
+// per read. Made through createXMLReader; one thread at a time.
 #include "engine/core/IXMLReader.h"
 
 #include <vector>

@@ -21,6 +21,7 @@ void CXMLWriter::flush()
 {
     if (pending.empty())
         return;
+
     // After a short write the document has a gap: nothing more is written.
     if (ok) {
         const s32 written = file->write(pending.data(), static_cast<u32>(pending.size()));
@@ -99,7 +100,9 @@ void CXMLWriter::appendIndent() { pending.append(depth, '\t'); }
 
 void CXMLWriter::writeXMLHeader()
 {
-    pending += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    // The UTF-8 mark first: without one the reader takes each byte for a
+    // character of its own.
+    pending += "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     flush();
     writeLineBreak();
 }

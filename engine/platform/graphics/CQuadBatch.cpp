@@ -12,6 +12,8 @@ namespace corvado {
 namespace {
 
 const u32 QUAD_TABLE_QUADS = CQuadBatch::MAX_INDICES / 6;
+// The user clip planes a clip rectangle takes: left, right, top, bottom.
+const u32 CLIP_PLANES = 4;
 
 // Lists can be joined into one draw; strips, fans and loops cannot (the join
 // would add primitives between the two pieces).
@@ -34,7 +36,7 @@ bool isList(irr::scene::E_PRIMITIVE_TYPE type)
 CQuadBatch::CQuadBatch(video::IVideoDriver* videoDriver)
     : driver(videoDriver), material(C2DMaterials::alphaBlended()), primitiveType(irr::scene::EPT_TRIANGLES),
       quadMode(true), primitiveCount(0), vertices(new video::S3DVertex[MAX_VERTICES]), vertexCount(0),
-      indices(new u16[MAX_INDICES]), indexCount(0), quadIndices(new u16[MAX_INDICES])
+      indices(new u16[MAX_INDICES]), indexCount(0), quadIndices(new u16[MAX_INDICES]), clipped(false)
 {
     for (u32 q = 0; q < QUAD_TABLE_QUADS; ++q) {
         const u16 base = static_cast<u16>(4 * q);
@@ -168,6 +170,44 @@ void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVert
     }
     ++statistics.drawCalls;
     statistics.primitives += drawPrimitives;
+}
+
+void CQuadBatch::setClip(const core::recti* clip)
+{
+    flush();
+    clipped = clip != nullptr;
+    if (clip)
+        clipRect = *clip;
+    applyClip();
+}
+
+bool CQuadBatch::getClip(core::recti& clip) const
+{
+    if (clipped)
+        clip = clipRect;
+    return clipped;
+}
+
+void CQuadBatch::applyClip()
+{
+    // A plane is taken up only when it is switched on: each is switched off
+    // first, so that a new rectangle replaces the old one.
+    for (u32 plane = 0; plane < CLIP_PLANES; ++plane)
+        driver->enableClipPlane(plane, false);
+    if (!clipped)
+        return;
+    // The driver keeps a plane in the space of the view in force when it is
+    // set: the screen's, in which every vertex of the batch lies.
+    setScreenTransforms(driver);
+    const f32 left = static_cast<f32>(clipRect.UpperLeftCorner.X);
+    const f32 top = static_cast<f32>(clipRect.UpperLeftCorner.Y);
+    const f32 right = static_cast<f32>(clipRect.LowerRightCorner.X);
+    const f32 bottom = static_cast<f32>(clipRect.LowerRightCorner.Y);
+    // Each keeps the points where normal . p + d >= 0.
+    driver->setClipPlane(0, core::plane3df(core::vector3df(1.f, 0.f, 0.f), -left), true);
+    driver->setClipPlane(1, core::plane3df(core::vector3df(-1.f, 0.f, 0.f), right), true);
+    driver->setClipPlane(2, core::plane3df(core::vector3df(0.f, 1.f, 0.f), -top), true);
+    driver->setClipPlane(3, core::plane3df(core::vector3df(0.f, -1.f, 0.f), bottom), true);
 }
 
 void CQuadBatch::setScreenTransforms(video::IVideoDriver* videoDriver)

@@ -65,6 +65,13 @@ public:
     // its vertices or primitive count is refused with a log line.
     virtual void addMeshBuffer(const C2DMeshBuffer* buffer);
 
+    // Cuts everything drawn from now on to clip, a rectangle in screen
+    // pixels, through the driver's user clip planes 0 to 3; null cuts nothing.
+    // What the batch holds is drawn first, under the clip it was added with.
+    virtual void setClip(const core::recti* clip);
+    // The clip in force; false when there is none.
+    bool getClip(core::recti& clip) const;
+
     // The transforms begin sets, for geometry drawn past the batch with
     // drawVertexPrimitiveList (a particle mesh): whatever drew before may have
     // left other ones. Nothing without a driver.
@@ -89,6 +96,7 @@ private:
     void draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
               const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);
     void empty();
+    void applyClip();
 
     video::IVideoDriver* driver;
     video::SMaterial material;
@@ -100,6 +108,8 @@ private:
     u16* indices;
     u32 indexCount;
     u16* quadIndices;
+    bool clipped;
+    core::recti clipRect;
     SStatistics statistics;
 };
 

@@ -4,11 +4,13 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
+#include "engine/core/CSharedRef.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/CImage.h"
 #include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/IImage.h>
@@ -32,19 +34,16 @@ u32 CTextureProcessor::getContentType() const
     return textureContentType;
 }
 
-video::ITexture* CTextureProcessor::makeTexture(IReadFile* file, const CContentKey& key,
+video::ITexture* CTextureProcessor::makeTexture(IContent* image, const core::stringc& fileName,
                                                 core::dimension2du& imageSize) const
 {
-    if (!videoDriver || !file)
+    if (!videoDriver || !image || image->getContentType() != imageContentType)
         return nullptr;
-    CImage* image = CImageLoaderRegistry::Instance().loadImage(file, key);
-    if (!image)
-        return nullptr;
+    video::IImage* picture = static_cast<ImageContent*>(image)->getImage();
     // Irrlicht refuses a texture without a name.
-    const core::stringc name = file->getFileName().empty() ? core::stringc("<unnamed>") : file->getFileName();
-    imageSize = image->getImage()->getDimension();
-    video::ITexture* texture = videoDriver->addTexture(name.c_str(), image->getImage());
-    image->drop();
+    const core::stringc name = fileName.empty() ? core::stringc("<unnamed>") : fileName;
+    imageSize = picture->getDimension();
+    video::ITexture* texture = videoDriver->addTexture(name.c_str(), picture);
     if (!texture)
         return nullptr;
     // The content holds the only reference: the texture goes as soon as the
@@ -54,10 +53,15 @@ video::ITexture* CTextureProcessor::makeTexture(IReadFile* file, const CContentK
     return texture;
 }
 
-IContent* CTextureProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)
+IContent* CTextureProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)
 {
+    if (!videoDriver || !manager || !file)
+        return nullptr;
+    // The image of the same file, cached and shared under the same name: a
+    // later driver makes its texture from it without decoding the file again.
+    const CSharedRef<IContent> image(manager->getContent(imageContentType, file));
     core::dimension2du imageSize;
-    video::ITexture* texture = makeTexture(file, key, imageSize);
+    video::ITexture* texture = makeTexture(image.get(), file->getFileName(), imageSize);
     if (!texture)
         return nullptr;
     TextureContent* content = new TextureContent(key, file->getFileName(), texture, imageSize);
@@ -86,15 +90,12 @@ void CTextureProcessor::onBroadcast(CEvent* msg, ContentCache& cache)
         if (type != EET_VIDEO_DRIVER_CREATED)
             continue;
         CContentManager* manager = CContentManager::fromKey(content->getContentKey());
-        IFileSystem* files = manager ? manager->getFileSystem() : nullptr;
-        if (!files)
+        if (!manager)
             continue;
-        IReadFile* file = files->createAndOpenFile(content->getFileName());
-        if (!file)
-            continue;
+        // The cached image when it is still there, else the file once more.
+        const CSharedRef<IContent> image(manager->getContentByPath(imageContentType, content->getFileName(), false));
         core::dimension2du imageSize;
-        video::ITexture* texture = makeTexture(file, content->getContentKey(), imageSize);
-        file->drop();
+        video::ITexture* texture = makeTexture(image.get(), content->getFileName(), imageSize);
         if (texture) {
             content->setImageSize(imageSize);
             content->setTexture(texture);

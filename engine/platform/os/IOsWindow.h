@@ -44,6 +44,10 @@ public:
     virtual bool isMinimized() const = 0;
     // Restores, raises and focuses the window.
     virtual void activate() = 0;
+    // While suspended (and the window open), the screen saver and the
+    // display's power saving stay away; false lets them back, and so does
+    // closing the window. Repeating a state changes nothing.
+    virtual void suspendScreenSaver(bool suspend) = 0;
 
     // The system's window id (for SIrrlichtCreationParameters::WindowId, with
     // IgnoreInput set so that the driver reads no input), 0 while closed.

@@ -233,7 +233,7 @@ TEST(CProperties, EveryValueTypeRoundTripsThroughXml)
     bag->addInt("Int", 7); // a second entry of the same name
 
     const std::string document = writeBag(*bag, true);
-    EXPECT_EQ(0u, document.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Properties>\n"));
+    EXPECT_EQ(0u, document.find("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Properties>\n"));
     EXPECT_EQ(std::string::npos, document.find("Skipped"));
     EXPECT_NE(std::string::npos, document.find("<atlasTexture Name=\"Texture\" Value=\"art/button.png\" />"));
 

@@ -47,7 +47,8 @@ TEST(CPropertyDataStringWArray, WritesAndReadsBackInOrder)
               document.find("<stringwArray Name=\"Items\">\n\t<stringw Value=\"one\" />\n\t<stringw Value=\"\" />\n"));
     EXPECT_EQ(document.size() - 15, document.find("</stringwArray>"));
 
-    CSharedRef<IXMLReader> reader = xmlReaderFor(document);
+    // In a document the fragment follows the header's UTF-8 mark.
+    CSharedRef<IXMLReader> reader = xmlReaderFor("\xEF\xBB\xBF" + document);
     CPropertyDataStringWArray read(texts({L"old"}));
     readList(read, reader.get());
     expectTexts(items, read.getValue());
@@ -59,7 +60,8 @@ TEST(CPropertyDataStringWArray, EmptyListIsAStartAndAClosingTag)
     const std::string document = writeXmlText([&](IXMLWriter* writer) { empty.writeXml(writer, "L"); });
     EXPECT_EQ("<stringwArray Name=\"L\">\n</stringwArray>", document);
 
-    CSharedRef<IXMLReader> reader = xmlReaderFor(document);
+    // In a document the fragment follows the header's UTF-8 mark.
+    CSharedRef<IXMLReader> reader = xmlReaderFor("\xEF\xBB\xBF" + document);
     CPropertyDataStringWArray read(texts({L"old"}));
     readList(read, reader.get());
     EXPECT_EQ(0u, read.getValue().size());

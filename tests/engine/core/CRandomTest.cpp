@@ -1,5 +1,7 @@
 #include "engine/core/CRandom.h"
 
+#include "engine/core/CSharedRef.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,6 +31,30 @@ u32 temper(u32 y)
 }
 
 } // namespace
+
+// The instance is the one singleton: generators made beside it, on the heap
+// or the stack, neither replace it nor draw from its words.
+TEST(CRandom, OtherGeneratorsLeaveTheInstanceAlone)
+{
+    // The Twister restarts whole from a seed: a twin seeded alike foretells
+    // the instance's draws.
+    CRandom twin;
+    twin.seed(42);
+    CRandom& instance = CRandom::Instance();
+    instance.seed(42);
+    EXPECT_EQ(twin.nextMT(), instance.nextMT());
+    {
+        CSharedRef<CRandom> other(new CRandom);
+        EXPECT_EQ(&instance, &CRandom::Instance());
+        other->seed(7);
+        other->nextMT();
+        CRandom local;
+        local.nextMT();
+        EXPECT_EQ(&instance, &CRandom::Instance());
+    }
+    EXPECT_EQ(&instance, &CRandom::Instance());
+    EXPECT_EQ(twin.nextMT(), CRandom::Instance().nextMT());
+}
 
 TEST(CRandom, FreshGeneratorStartsFromTheDefaultWords)
 {

@@ -22,6 +22,23 @@ TEST(IContent, TypeCodesPutTheFirstCharacterInTheLowestByte)
     EXPECT_EQ(0x646e7369u, CSharedRef<Item>(new Item(CContentKey()))->getContentType());
 }
 
+// The log names a type by its letters; a code that is not four printable
+// characters by its number.
+TEST(IContent, TypeTextIsTheFourLettersOrTheNumber)
+{
+    const struct {
+        u32 type;
+        const char* text;
+    } cases[] = {
+        {makeContentType("imag"), "imag"}, {makeContentType("snod"), "snod"}, {makeContentType("a b~"), "a b~"},
+        {0x01020304u, "#16909060"},         {0u, "#0"},                         {0xFF6D6769u, "#4285359977"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(core::stringc(c.text), contentTypeText(c.type));
+    }
+}
+
 TEST(IContent, KeepsItsKeyAndStartsWithoutFlags)
 {
     CSharedRef<Item> item(new Item(CContentKey(nullptr, "sounds/click.wav")));

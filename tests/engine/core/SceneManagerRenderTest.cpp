@@ -121,6 +121,38 @@ TEST_F(SceneManagerRenderUnderXvfb, ColouredQuadsOfTheCurrentSceneLandWhereTheyS
     driver->endScene();
 }
 
+// A clipped node cuts its children at its edges; its siblings, drawn before
+// and after it through the same batch, are not cut.
+TEST_F(SceneManagerRenderUnderXvfb, AClippedNodeCutsItsChildrenButNotItsSiblings)
+{
+    scene = makeScene("Screen");
+    CSharedRef<BaseNode> clipper(new BaseNode(CContentKey(), scene.get(), nullptr));
+    clipper->setChildrenClipped(true);
+    clipper->setPosition(core::vector3df(100, 20, 0));
+    clipper->setBounds(core::vector3df(60, 60, 0));
+    CSharedRef<QuadNode> child(new QuadNode(CContentKey(), clipper.get(), nullptr));
+    child->setPosition(core::vector3df(30, 10, 0)); // 130,30 to 190,90: beyond the right and bottom edges
+    child->setBounds(core::vector3df(60, 60, 0));
+    child->colour = video::SColor(255, 200, 0, 0);
+    quad(20, 20, -5, 40, video::SColor(255, 0, 200, 0));  // green, drawn before, left of the clip
+    quad(200, 20, 5, 40, video::SColor(255, 0, 0, 200));  // blue, drawn after, right of the clip
+    ASSERT_TRUE(manager->setScene(scene.get()));
+
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 0)));
+    manager->render(driver);
+    glFinish();
+
+    expectPixel(140, 40, 200, 0, 0);  // the child inside the clip
+    expectPixel(155, 75, 200, 0, 0);
+    expectPixel(170, 40, 0, 0, 0);    // right of the clip
+    expectPixel(140, 85, 0, 0, 0);    // below it
+    expectPixel(40, 40, 0, 200, 0);   // the sibling before
+    expectPixel(220, 40, 0, 0, 200);  // the sibling after
+    core::recti left;
+    EXPECT_FALSE(batch->getClip(left));
+    driver->endScene();
+}
+
 TEST_F(SceneManagerRenderUnderXvfb, FrozenScenesAreNotDrawn)
 {
     scene = makeScene("Left");

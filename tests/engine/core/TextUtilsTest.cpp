@@ -100,15 +100,23 @@ TEST(TextUtils, IntListsRoundTrip)
         for (u32 i = 0; i < parsed.size(); ++i)
             EXPECT_EQ(c.values[i], parsed[i]);
     }
-    core::array<s32> values;
-    EXPECT_EQ(core::stringc(""), formatIntList(values));
-    values.push_back(10);
-    values.push_back(-3);
-    values.push_back(0);
-    EXPECT_EQ(core::stringc("10;-3;0"), formatIntList(values));
-    core::array<s32> back = parseIntList(formatIntList(values));
-    ASSERT_EQ(3u, back.size());
-    EXPECT_EQ(-3, back[1]);
+    const struct { std::vector<s32> values; const char* text; } formats[] = {
+        {{}, ""},
+        {{10, -3, 0}, "10;-3;0"},
+        {{INT_MIN}, "-2147483648"},  // no negation that overflows
+        {{INT_MAX, INT_MIN, -1}, "2147483647;-2147483648;-1"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.text);
+        core::array<s32> values;
+        for (s32 v : f.values)
+            values.push_back(v);
+        EXPECT_EQ(core::stringc(f.text), formatIntList(values));
+        const core::array<s32> back = parseIntList(formatIntList(values));
+        ASSERT_EQ(f.values.size(), back.size());
+        for (u32 i = 0; i < back.size(); ++i)
+            EXPECT_EQ(f.values[i], back[i]);
+    }
 }
 
 TEST(TextUtils, TrimRemovesOuterBlanksOnly)

@@ -99,28 +99,67 @@ TEST_F(ListNodeTest, GridFromTheElementTemplatePerOrientation)
     ASSERT_NE(nullptr, list);
     const struct {
         s32 orientation;
+        u32 elements;
         u32 slot;
         f32 x;
         f32 y;
     } cases[] = {
-        {0, 0, 0, 0},   {0, 1, 0, 50},   {1, 1, 100, 0},  {1, 2, 200, 0},
-        {2, 1, 0, 50},  {2, 3, 100, 50}, {2, 4, 200, 0},  {3, 2, 200, 0},
-        {3, 3, 0, 50},  {3, 4, 100, 50},
+        {0, 2, 0, 0, 0},   {0, 2, 1, 0, 50},   {1, 3, 1, 100, 0},  {1, 3, 2, 200, 0},
+        {2, 6, 1, 0, 50},  {2, 6, 3, 100, 50}, {2, 6, 4, 200, 0},  {3, 6, 2, 200, 0},
+        {3, 6, 3, 0, 50},  {3, 6, 4, 100, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " slot " << c.slot);
         list->setOrientation(c.orientation);
         EXPECT_EQ(3, list->getColumns());
         EXPECT_EQ(2, list->getRows());
-        EXPECT_EQ(6u, list->getElementCount());
+        // A column or a row makes only the elements it places.
+        EXPECT_EQ(c.elements, list->getElementCount());
         EXPECT_EQ(core::vector3df(c.x, c.y, 0), list->getElementPosition(static_cast<s32>(c.slot)));
     }
-    // A column places its first column only; the others keep the template's place.
     list->setOrientation(0);
     EXPECT_EQ(core::vector3df(0, 0, 0), list->getElementPosition(2));
-    EXPECT_EQ(core::vector3df(0, 0, 0), list->getElementPosition(9));
     list->setOrientation(9);
     EXPECT_EQ(0, list->getOrientation());
+}
+
+// A list wider and taller than its element, full of items: whatever the
+// orientation, the elements that show items lie inside the list and none
+// covers another.
+TEST_F(ListNodeTest, ShownElementsNeverOverlapInAnyOrientation)
+{
+    ListNode* list = showList(300, 100);
+    ASSERT_NE(nullptr, list);
+    list->setStrings(numbers(20));
+    for (s32 orientation = 0; orientation < 4; ++orientation) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        list->setOrientation(orientation);
+        list->refreshElements();
+        std::vector<core::rectf> shown;
+        for (u32 slot = 0; slot < list->getElementCount(); ++slot) {
+            BaseNode* element = list->getElement(slot);
+            ASSERT_NE(nullptr, element);
+            if (!element->isVisible())
+                continue;
+            const core::vector3df& at = element->getPosition();
+            const core::vector3df& size = element->getBounds();
+            const core::rectf place(at.X, at.Y, at.X + size.X, at.Y + size.Y);
+            EXPECT_TRUE(place.UpperLeftCorner.X >= 0 && place.UpperLeftCorner.Y >= 0 &&
+                        place.LowerRightCorner.X <= 300 && place.LowerRightCorner.Y <= 100)
+                << "slot " << slot << " outside the list";
+            for (size_t other = 0; other < shown.size(); ++other) {
+                const core::rectf& before = shown[other];
+                const bool apart = place.UpperLeftCorner.X >= before.LowerRightCorner.X ||
+                                   before.UpperLeftCorner.X >= place.LowerRightCorner.X ||
+                                   place.UpperLeftCorner.Y >= before.LowerRightCorner.Y ||
+                                   before.UpperLeftCorner.Y >= place.LowerRightCorner.Y;
+                EXPECT_TRUE(apart) << "slot " << slot << " covers an element before it";
+            }
+            shown.push_back(place);
+        }
+        const size_t places[] = {2, 3, 6, 6};
+        EXPECT_EQ(places[orientation], shown.size());
+    }
 }
 
 TEST_F(ListNodeTest, ElementTemplateWithoutBoundsCountsAsOneUnit)

@@ -11,6 +11,7 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CNodeFactory.h"
+#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
@@ -42,8 +43,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -354,7 +357,8 @@ protected:
     }
 
     // The source folder itself, or only an archive packed from it with the
-    // build's key, opened as the game opens its archive.
+    // build's key, opened as the game opens its archive: with that key set as
+    // the "AssetsCryptKey" setting (the engine's own default is empty).
     void mountAssets()
     {
         if (GetParam() == EMount::Folder) {
@@ -370,6 +374,11 @@ protected:
         if (std::filesystem::file_size(QUORVANE_ASSETS_KEY_FILE) > 0) {
             EXPECT_EQ(std::string::npos, packed.read("assets.qca").find("DemoMenu_Title"));
         }
+        std::ifstream keyFile(QUORVANE_ASSETS_KEY_FILE, std::ios::binary);
+        std::string key((std::istreambuf_iterator<char>(keyFile)), std::istreambuf_iterator<char>());
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
+            key.pop_back();
+        device->settings->setString("AssetsCryptKey", key.c_str());
         IFileArchive* mounted = device->fileSystem->addFileArchive(archive.c_str(), false, false);
         ASSERT_NE(nullptr, mounted);
         EXPECT_STREQ("qca", mounted->getTypeName());

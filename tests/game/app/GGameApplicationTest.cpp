@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
+#include "game/app/GAssetsCryptKey.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "game/model/GBuildingsConfiguration.h"
@@ -225,7 +226,11 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
         ASSERT_NE(nullptr, text);
         EXPECT_EQ(core::stringw(s.value), text->getValue());
     }
-    EXPECT_NE(nullptr, propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey")));
+    // The build's key, which the engine does not know.
+    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey"));
+    ASSERT_NE(nullptr, key);
+    EXPECT_FALSE(key->getValue().empty());
+    EXPECT_EQ(getBuiltInAssetsCryptKey(), core::stringc(key->getValue()));
 
     // The player's video options: the first start goes full screen at the desktop's size.
     EXPECT_EQ(u32(EDDT_DIRECT3D8), device->creationParams.driverType);
@@ -262,11 +267,16 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     EXPECT_EQ(app->screenTimers.get(), app->screenSceneManager->getManager());
     EXPECT_EQ(app->levelTimers.get(), app->levelSceneManager->getManager());
 
-    // The logos screen is current, and the cursor waits for the main menu.
+    // The logos screen is current, with the system pointer: no screen has
+    // shown a cursor node yet.
     ASSERT_NE(nullptr, app->screenSceneManager->getCurrentScene());
     EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
-    ASSERT_NE(nullptr, device->getCursorControl());
-    EXPECT_FALSE(device->getCursorControl()->isVisible());
+    ICursorControl* cursor = device->getCursorControl();
+    ASSERT_NE(nullptr, cursor);
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_FALSE(cursor->isNodeCursorEnabled());
+    EXPECT_TRUE(cursor->isSystemCursorShown());
+    EXPECT_TRUE(fake->window->cursor->visible);
 }
 
 TEST_F(GGameApplicationTest, DefaultsAreWrittenInTableOrder)

@@ -368,6 +368,17 @@ protected:
         expectCleanLog(game);
     }
 
+    // The pointer's shape has pixels that show.
+    void expectVisiblePointer()
+    {
+        test::SCursorImage pointer;
+        ASSERT_TRUE(client->readCursor(pointer));
+        u32 shown = 0;
+        for (u32 pixel : pointer.pixels)
+            shown += (pixel >> 24) != 0 ? 1 : 0;
+        EXPECT_GT(shown, 0u) << "the pointer is blank (" << pointer.width << "x" << pointer.height << ")";
+    }
+
     // Nothing the sanitizers or the singletons report at exit.
     static void expectCleanLog(const CGameProcess& game)
     {
@@ -386,7 +397,22 @@ protected:
     // A deque: the references startGame hands out stay valid.
     std::deque<CGameProcess> games;
 
+    // Set for the games started after it, and put back at the end.
+    void setVariable(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        savedVariables.push_back({name, old != nullptr, old ? old : ""});
+        setenv(name, value.c_str(), 1);
+    }
+
 private:
+    struct SSavedVariable {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+
+    std::vector<SSavedVariable> savedVariables;
     int folders = 0;
 };
 
@@ -438,6 +464,10 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
     ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
     // The menu's panel is flat teal.
     expectColourAt(frame, 330, 400, 0x1E5A64);
+    // Over the window the pointer is the game's cursor picture, never blank.
+    ASSERT_TRUE(client->movePointerTo(window, 512, 384));
+    client->sync();
+    expectVisiblePointer();
 
     closeAndExpectCleanEnd(game, window);
 }
@@ -503,6 +533,34 @@ TEST_F(QuorvaneExecutable, AFolderWithoutAssetsExitsWithOneUnderXvfb)
     EXPECT_EQ(1, game.exitStatus()) << game.log();
     EXPECT_NE(std::string::npos, game.log().find("Failed to initialize game")) << game.log();
     expectCleanLog(game);
+}
+
+// The crash handler is in place from the start: a crash once the game runs
+// leaves its report in the player's data folder and ends with the signal.
+TEST_F(QuorvaneExecutable, ACrashLeavesAReportInThePlayersFolderAndAFailureStatusUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    setVariable("QUORVANE_DEVELOPER_CRASH", "1");
+    CGameProcess& game = startGame(runFolder());
+    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
+    EXPECT_EQ(-1, game.exitStatus()) << "not ended by a signal\n" << game.log();
+
+    const std::string folder = root + "/data/Wendrake/Quorvane";
+    std::vector<std::string> reports;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, ".crash.txt") == 0)
+            reports.push_back(name);
+    }
+    ASSERT_EQ(1u, reports.size()) << folder << "\n" << game.log();
+    EXPECT_EQ(0u, reports[0].find(std::string(PROGRAM_NAME) + ".")) << reports[0];
+    std::ifstream in(folder + "/" + reports[0]);
+    std::ostringstream report;
+    report << in.rdbuf();
+    EXPECT_EQ(0u, report.str().find("Crash report\nProgram: quorvane\n")) << report.str();
+    EXPECT_NE(std::string::npos, report.str().find("Signal: 11 SIGSEGV")) << report.str();
+    EXPECT_NE(std::string::npos, game.log().find("Crash report written to " + folder + "/")) << game.log();
 }
 
 // The 1024x768 menu scaled by 720 / 768 into the middle 960 columns.

@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 #include <irrlicht/Keycodes.h>
 
 #include <cerrno>
@@ -88,7 +89,8 @@ CX11Window::CX11Window()
     : display(new CX11Display), cursor(nullptr), window(None), closingWindow(None),
       inputMethod(nullptr), inputContext(nullptr), requestedSize(0, 0), size(0, 0),
       fullScreen(false), resizable(false), withWindowManager(false), shown(false),
-      focused(false), minimized(false), focusWhenMapped(false), lastUserTime(CurrentTime)
+      focused(false), minimized(false), focusWhenMapped(false), screenSaverSuspended(false),
+      screenSaverExtension(-1), lastUserTime(CurrentTime)
 {
     cursor = CSharedRef<CX11Cursor>(new CX11Cursor(display));
     std::memset(pressedCharacter, 0, sizeof pressedCharacter);
@@ -97,6 +99,7 @@ CX11Window::CX11Window()
 CX11Window::~CX11Window()
 {
     Display* x = display->get();
+    suspendScreenSaver(false);
     if (window != None) {
         closeInputContext();
         cursor->detach();
@@ -267,6 +270,7 @@ void CX11Window::close()
 {
     if (window == None)
         return;
+    suspendScreenSaver(false);
     closeInputContext();
     cursor->detach();
     XDestroyWindow(display->get(), window);
@@ -651,6 +655,31 @@ void CX11Window::activate()
         focusWhenMapped = true;
     }
     XFlush(x);
+}
+
+void CX11Window::suspendScreenSaver(bool suspend)
+{
+    if (suspend && window == None)
+        return;
+    Display* x = display->get();
+    if (!x || suspend == screenSaverSuspended)
+        return;
+    if (screenSaverExtension < 0) {
+        // Suspending came with version 1.1 of the extension.
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        const bool usable = XScreenSaverQueryExtension(x, &eventBase, &errorBase) &&
+                            XScreenSaverQueryVersion(x, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
+        screenSaverExtension = usable ? 1 : 0;
+        if (!usable)
+            CEngineLog::Instance().log("The X server cannot hold its screen saver off", "MIT-SCREEN-SAVER 1.1", 1);
+    }
+    if (screenSaverExtension == 0)
+        return;
+    // The server counts suspensions per connection and ends ours when the
+    // connection closes, so a crash cannot leave the screen saver off.
+    XScreenSaverSuspend(x, suspend ? True : False);
+    XFlush(x);
+    screenSaverSuspended = suspend;
 }
 
 u64 CX11Window::getNativeId() const

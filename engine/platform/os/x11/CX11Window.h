@@ -31,6 +31,9 @@ public:
     bool isShown() const override;
     bool isMinimized() const override;
     void activate() override;
+    // Through the MIT-SCREEN-SAVER extension (XScreenSaverSuspend); nothing
+    // without it (logged once).
+    void suspendScreenSaver(bool suspend) override;
     u64 getNativeId() const override;
     IOsCursor* getCursor() override;
 
@@ -63,6 +66,9 @@ private:
     bool focused;
     bool minimized;
     bool focusWhenMapped;
+    bool screenSaverSuspended;
+    // -1 not asked yet, 0 the server cannot suspend its screen saver, 1 it can.
+    int screenSaverExtension;
     Time lastUserTime;
     // The character each key typed when pressed, for its release.
     u32 pressedCharacter[256];

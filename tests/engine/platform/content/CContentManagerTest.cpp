@@ -199,7 +199,9 @@ TEST_F(CContentManagerTest, AProcessorThatLeavesItsDocumentPushedDoesNotMoveLate
     EXPECT_EQ(1u, manager->getFolderDepth());
 }
 
-TEST_F(CContentManagerTest, FailuresGiveNullWithOneLogLine)
+// A missing file is the caller's to report (many are optional): the manager
+// logs nothing for it.
+TEST_F(CContentManagerTest, FailuresGiveNullWithAtMostOneLogLine)
 {
     const std::string failing = write("broken.fitm", "fail");
     const std::string unknown = write("thing.fxyz", "");
@@ -208,22 +210,24 @@ TEST_F(CContentManagerTest, FailuresGiveNullWithOneLogLine)
         const char* name;
         u32 type;
         std::string path;
+        size_t lines;
         s32 level;
         std::string text;
         std::string hint;
     } cases[] = {
-        {"missing file", itemType, at("missing.fitm"), 2, "CContentManager",
-         "Could not open the content " + at("missing.fitm") + " of type #" + std::to_string(itemType)},
-        {"failing processor", itemType, failing, 2, "FakeProcessor could not read", failing},
-        {"no processor", unknownType, unknown, 1, "CContentManager",
-         "IContentProcessor for the content " + unknown + " and type #" + std::to_string(unknownType) + " not found"},
+        {"missing file", itemType, at("missing.fitm"), 0, 0, "", ""},
+        {"failing processor", itemType, failing, 1, 2, "FakeProcessor could not read", failing},
+        {"no processor", unknownType, unknown, 1, 1, "CContentManager",
+         "IContentProcessor for the content " + unknown + " and type fxyz not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.lines.clear();
         EXPECT_FALSE(get(c.type, c.path));
         EXPECT_EQ(nullptr, cached(c.type, c.path));
-        ASSERT_EQ(1u, log.lines.size());
+        ASSERT_EQ(c.lines, log.lines.size());
+        if (c.lines == 0)
+            continue;
         EXPECT_EQ(c.level, log.lines[0].level);
         EXPECT_EQ(c.text, log.lines[0].text);
         EXPECT_EQ(c.hint, log.lines[0].hint);
@@ -428,8 +432,7 @@ TEST_F(CContentManagerTest, AnUnsuccessfulSaveKeepsTheExistingFile)
         {"empty", false, true, itemType, 1,
          "Nothing was written for the content " + at("target.fitm") + "; the file is kept"},
         {"no processor", false, false, unknownType, 1,
-         "IContentProcessor for saving the content " + at("target.fitm") + " of type #" +
-             std::to_string(unknownType) + " not found"},
+         "IContentProcessor for saving the content " + at("target.fitm") + " of type fxyz not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -587,13 +590,11 @@ TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
     resolver->dropContent(sound);
     EXPECT_EQ(nullptr, resolver->getSound("", true));
 
-    // Atlas textures and fonts have processors: a missing file is logged as such.
+    // Missing content leaves the reference empty, silently.
     log.lines.clear();
     EXPECT_EQ(nullptr, resolver->getAtlasTexture("frame.png", true));
     EXPECT_EQ(nullptr, resolver->getFont("font.qfnt", false));
-    ASSERT_EQ(2u, log.lines.size());
-    EXPECT_NE(std::string::npos, (log.lines[0].text + log.lines[0].hint).find("frame.png"));
-    EXPECT_NE(std::string::npos, (log.lines[1].text + log.lines[1].hint).find("font.qfnt"));
+    EXPECT_EQ(0u, log.lines.size());
 }
 
 TEST_F(CContentManagerTest, GetSceneNodeGivesANewTreeOfTheDocumentPerRequest)

@@ -45,7 +45,8 @@ protected:
 
 TEST_F(CDictionaryTest, LoadReadsEntriesAndIgnoresTheRest)
 {
-    ASSERT_TRUE(loadText("Dictionary.xml", "<Dictionary>\n"
+    // UTF-8 with its mark, as the game's dictionary is written.
+    ASSERT_TRUE(loadText("Dictionary.xml", "\xEF\xBB\xBF<Dictionary>\n"
                                            "\t<s n=\"plain\">Hello &amp; &lt;welcome&gt;</s>\n"
                                            "\t<s n=\"umlaut\">Gr\xC3\xBC\xC3\x9F" "e</s>\n"
                                            "\t<s n=\"empty\"></s>\n"

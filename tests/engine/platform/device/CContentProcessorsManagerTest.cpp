@@ -51,7 +51,7 @@ TEST(CContentProcessorsManager, FindsTheProcessorOfEachTypeAndRefusesASecond)
     ASSERT_EQ(1u, log.lines.size());
     EXPECT_EQ(1, log.lines[0].level);
     EXPECT_EQ("CContentProcessorsManager", log.lines[0].text);
-    EXPECT_EQ("IContentProcessor for the type #1953394534 is already present", log.lines[0].hint);
+    EXPECT_EQ("IContentProcessor for the type font is already present", log.lines[0].hint);
 }
 
 TEST(CContentProcessorsManager, HoldsOneReferenceToEachProcessorItRegistered)

@@ -167,6 +167,30 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
     }
 }
 
+// The window holds the screen saver off exactly while the application is
+// active, and lets it go when the window closes.
+TEST_F(CIrrDeviceLinuxTest, TheScreenSaverStaysAwayWhileTheApplicationIsActive)
+{
+    EXPECT_FALSE(fake.window->screenSaverSuspended);
+    ASSERT_TRUE(device->resetDevice(openGLParameters()));
+    EXPECT_TRUE(fake.window->screenSaverSuspended);
+    const struct {
+        EOsEventType event;
+        bool suspended;
+    } steps[] = {
+        {EOET_FOCUS_OUT, false}, {EOET_FOCUS_IN, true}, {EOET_MINIMIZED, false},
+        {EOET_SHOWN, true},      {EOET_MOUSE_MOVE, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.event);
+        device->handleOsEvent(FakeOsWindow::event(step.event));
+        EXPECT_EQ(step.suspended, device->isWindowActive());
+        EXPECT_EQ(step.suspended, fake.window->screenSaverSuspended);
+    }
+    device->closeDevice();
+    EXPECT_FALSE(fake.window->screenSaverSuspended);
+}
+
 TEST_F(CIrrDeviceLinuxTest, FullScreenTakesTheWholeScreenAndTheDesktopSizeWhenAsked)
 {
     SCreationParameters params = openGLParameters();

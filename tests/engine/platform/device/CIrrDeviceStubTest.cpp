@@ -65,7 +65,8 @@ protected:
 TEST_F(CIrrDeviceStubTest, SettingsHoldTheEngineDefaultsAsWideTextInOrder)
 {
     const char* keys[] = {"PublisherName", "TitleName", "ProfilesCryptKey", "AssetsCryptKey", "AssetsFolder"};
-    const wchar_t* values[] = {L"Durnavel", L"Corvado2d Title", L"", nullptr, L"assets"};
+    // No key of a game: the game sets its own at start-up.
+    const wchar_t* values[] = {L"Durnavel", L"Corvado2d Title", L"", L"", L"assets"};
     ASSERT_EQ(5u, device->settings->getCount());
     for (u32 i = 0; i < 5; ++i) {
         SCOPED_TRACE(keys[i]);
@@ -73,9 +74,7 @@ TEST_F(CIrrDeviceStubTest, SettingsHoldTheEngineDefaultsAsWideTextInOrder)
         const CPropertyRef value = device->settings->getAt(i);
         ASSERT_TRUE(value);
         EXPECT_EQ(CPropertyDataStringW::typeId, value->getType());
-        if (values[i]) {
-            EXPECT_EQ(core::stringw(values[i]), value->toStringW());
-        }
+        EXPECT_EQ(core::stringw(values[i]), value->toStringW());
     }
     EXPECT_EQ(5u, device->framePeriodMs);
     EXPECT_EQ(15u, device->frameStepMs);
@@ -89,6 +88,11 @@ TEST_F(CIrrDeviceStubTest, TheFileSystemReadsTheSettingsWhenItNeedsThem)
     EXPECT_EQ(core::stringc("Durnavel"), device->fileSystem->getSetting("PublisherName"));
     device->settings->setString("PublisherName", "Other House");
     EXPECT_EQ(core::stringc("Other House"), device->fileSystem->getSetting("PublisherName"));
+
+    // A file system on its own knows the same defaults, and no asset key.
+    CSharedRef<IFileSystem> alone(createFileSystem());
+    EXPECT_EQ(core::stringc("Durnavel"), alone->getSetting("PublisherName"));
+    EXPECT_EQ(core::stringc(), alone->getSetting("AssetsCryptKey"));
 }
 
 TEST_F(CIrrDeviceStubTest, IsTheProcessDeviceWhileItLives)

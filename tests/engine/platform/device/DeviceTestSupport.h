@@ -103,6 +103,7 @@ public:
     {
         if (!isOpen())
             return;
+        screenSaverSuspended = false;
         nativeId = 0;
         ++closeCount;
         events.push_back(event(EOET_DESTROYED));
@@ -141,6 +142,7 @@ public:
     bool isShown() const override { return isOpen(); }
     bool isMinimized() const override { return false; }
     void activate() override { ++activateCount; }
+    void suspendScreenSaver(bool suspend) override { screenSaverSuspended = suspend && isOpen(); }
     u64 getNativeId() const override { return nativeId; }
     IOsCursor* getCursor() override { return cursor.get(); }
 
@@ -163,6 +165,7 @@ public:
     bool fullScreen = false;
     bool resizable = false;
     bool openFails = false;
+    bool screenSaverSuspended = false;
     u32 openCount = 0;
     u32 closeCount = 0;
     u32 activateCount = 0;

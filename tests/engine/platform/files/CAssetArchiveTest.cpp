@@ -165,15 +165,45 @@ TEST_F(CAssetArchiveTest, ReaderSortsAnUnsortedDirectory)
         EXPECT_TRUE(archive->getFileEntry(i - 1)->name < archive->getFileEntry(i)->name);
 }
 
-TEST_F(CAssetArchiveTest, LetterCaseFallbackIsLoggedOncePerName)
+// The looked-up name is lowered (ignoreCase) and cut to its file name
+// (ignorePaths); the stored names are compared as stored, byte for byte.
+TEST_F(CAssetArchiveTest, LookupsFollowTheIgnoreFlagsExactly)
 {
-    CSharedRef<CAssetArchive> archive(archiveOver(rawArchive({{"Scenes/Menu.xml", "menu"}, {"scenes/other", "o"}}, ""), ""));
-    ASSERT_TRUE(archive);
-    CLogCapture log;
-    EXPECT_EQ("menu", readEntry(*archive, "scenes\\menu.XML"));
-    EXPECT_EQ("menu", readEntry(*archive, "scenes\\menu.XML"));
-    EXPECT_EQ("menu", readEntry(*archive, "Scenes/Menu.xml"));
-    EXPECT_EQ(1u, log.count("File found under a name that differs in letter case"));
+    const std::string bytes = rawArchive(
+        {{"Scenes/Menu.xml", "menu"}, {"scenes/other.xml", "other"}, {"top.png", "top"}, {"Upper.png", "upper"}}, "");
+    const struct {
+        bool ignoreCase;
+        bool ignorePaths;
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {false, false, "Scenes/Menu.xml", "menu"},
+        {false, false, "scenes\\other.xml", "other"},
+        {false, false, "scenes/menu.xml", "<null>"},   // another letter case is another name
+        {false, false, "SCENES/OTHER.XML", "<null>"},
+        {false, false, "menu.xml", "<null>"},
+        {true, false, "SCENES/OTHER.XML", "other"},    // lowered, and stored in lower case
+        {true, false, "Scenes/Menu.xml", "<null>"},    // lowered, but stored with capitals
+        {true, false, "Upper.png", "<null>"},
+        {true, false, "TOP.PNG", "top"},
+        {false, true, "some/folder/top.png", "top"},  // cut to "top.png", stored so
+        {false, true, "other.xml", "<null>"},         // stored inside a folder
+        {false, true, "a\\b:Upper.png", "upper"},
+        {true, true, "X/TOP.png", "top"},
+        {true, true, "x/upper.png", "<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " case " << c.ignoreCase << " paths " << c.ignorePaths);
+        u8* copy = new u8[bytes.size()];
+        std::copy(bytes.begin(), bytes.end(), copy);
+        CSharedRef<IReadFile> file(new CMemoryReadFile(copy, static_cast<long>(bytes.size()), "test.qca", true));
+        CSharedRef<CAssetArchive> archive(CAssetArchive::create(file.get(), "", c.ignoreCase, c.ignorePaths));
+        ASSERT_TRUE(archive);
+        CLogCapture log;
+        EXPECT_EQ(c.found, readEntry(*archive, c.name));
+        EXPECT_EQ(std::string(c.found) != "<null>", archive->findFile(c.name) >= 0);
+        EXPECT_EQ(0u, log.count("File found under a name that differs in letter case"));
+    }
 }
 
 TEST_F(CAssetArchiveTest, WrongKeyAndBadHeadersAreErrors)

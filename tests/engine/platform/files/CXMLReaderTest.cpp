@@ -210,11 +210,16 @@ TEST(CXMLReader, ReadsWholeFileAndKeepsNoReference)
     EXPECT_EQ("<a x=1/>", describe(*reader));
 }
 
-// The same document in every encoding the reader detects.
+// The same document in every encoding the reader detects. Without a mark
+// every byte is one character, also where the bytes are well-formed UTF-8:
+// "Grün" gives five characters.
 TEST(CXMLReader, EncodingTable)
 {
     const std::u32string wide = U"Gr\u00FCn \u20AC \U0001F600";
     const std::u32string western = U"Gr\u00FCn";
+    std::u32string bytewise;
+    for (unsigned char byte : utf8(wide))
+        bytewise += static_cast<char32_t>(byte);
     auto document = [](const std::u32string& word) {
         return U"<?xml version=\"1.0\"?>\n<doc word=\"" + word + U"\">" + word + U"</doc>";
     };
@@ -223,7 +228,7 @@ TEST(CXMLReader, EncodingTable)
         std::string bytes;
         std::u32string word;
     } cases[] = {
-        {"UTF-8 without mark", utf8(document(wide)), wide},
+        {"UTF-8 without mark", utf8(document(wide)), bytewise},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8(document(wide)), wide},
         {"UTF-16 LE", utf16(document(wide), false), wide},
         {"UTF-16 BE", utf16(document(wide), true), wide},
@@ -249,8 +254,8 @@ TEST(CXMLReader, EncodingTable)
     }
 }
 
-// Broken sequences: after a mark each becomes '?'; without a mark one broken
-// sequence makes the whole document Latin-1.
+// Broken sequences: after a mark each becomes '?'; without a mark there are
+// none, each byte being a character.
 TEST(CXMLReader, BrokenSequences)
 {
     const struct {
@@ -260,6 +265,7 @@ TEST(CXMLReader, BrokenSequences)
     } cases[] = {
         {"UTF-8 mark, stray byte", "\xEF\xBB\xBF<a>\xC3\xBC\xFC</a>", U"\u00FC?"},
         {"UTF-8 mark, cut sequence", "\xEF\xBB\xBF<a>x\xE2\x82</a>", U"x??"},
+        {"no mark, well-formed", "<a>Gr\xC3\xBCn</a>", U"Gr\u00C3\u00BCn"},
         {"no mark, one broken byte", "<a>\xC3\xBC\xFC</a>", U"\u00C3\u00BC\u00FC"},
         {"no mark, overlong form", "<a>\xC0\xAF</a>", U"\u00C0\u00AF"},
         {"no mark, encoded surrogate", "<a>\xED\xA0\x80</a>", U"\u00ED\u00A0\u0080"},

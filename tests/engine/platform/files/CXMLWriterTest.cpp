@@ -98,7 +98,7 @@ TEST(CXMLWriter, DocumentLayout)
     writer->writeClosingTag(L"Properties");
     writer->writeLineBreak();
     EXPECT_TRUE(writer->isOk());
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<Properties>\n"
               "\t<float Name=\"FontSize\" Value=\"14.000000\" />\n"
               "\t<Properties Name=\"Inner\">\n"

@@ -48,6 +48,29 @@ TEST_F(TextureContentLoad, MadeFromAnImageAndCached)
     CSharedRef<IContent> again = get("itex", path);
     EXPECT_EQ(loaded.get(), again.get());
     EXPECT_EQ(1u, log.count("Loaded texture"));
+
+    // Through the image content of the same file, cached and shared under
+    // the same name: decoded once.
+    EXPECT_EQ(1u, log.count("Loaded image"));
+    IContent* image = cached("imag", path);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(1, image->getReferenceCount());
+    CSharedRef<IContent> shared = get("imag", path);
+    EXPECT_EQ(image, shared.get());
+    EXPECT_EQ(1u, log.count("Loaded image"));
+}
+
+TEST_F(TextureContentLoad, ADriverChangeMakesTheTextureFromTheCachedImage)
+{
+    const std::string path = writePicture("hero.png", 100, 50);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+    loseDriver();
+    gainDriver(driver);
+    ASSERT_NE(nullptr, content->getTexture());
+    EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
+    EXPECT_EQ(1u, log.count("Loaded image"));
 }
 
 TEST_F(TextureContentLoad, NoImageGivesNull)
@@ -78,7 +101,9 @@ TEST_F(TextureContentLoad, DroppedOnDriverLossAndRebuiltWithTheSameSize)
     EXPECT_EQ(content, cached("itex", path));
 }
 
-TEST_F(TextureContentLoad, RebuildTakesTheFileAsItIsNow)
+// The cached image serves while it is cached; once a sweep took it, the
+// rebuild reads the file as it is now.
+TEST_F(TextureContentLoad, RebuildTakesTheFileAsItIsNowOnceTheImageIsSwept)
 {
     const std::string path = writePicture("hero.png", 100, 50);
     CSharedRef<IContent> loaded = get("itex", path);
@@ -89,7 +114,16 @@ TEST_F(TextureContentLoad, RebuildTakesTheFileAsItIsNow)
     writePicture("hero.png", 64, 32);
     gainDriver(driver);
     ASSERT_NE(nullptr, content->getTexture());
+    EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
+
+    manager->sweepCache();
+    EXPECT_EQ(nullptr, cached("imag", path));
+    EXPECT_EQ(content, cached("itex", path));
+    loseDriver();
+    gainDriver(driver);
+    ASSERT_NE(nullptr, content->getTexture());
     EXPECT_EQ(core::dimension2du(64, 32), content->getImageSize());
+    EXPECT_EQ(2u, log.count("Loaded image"));
 }
 
 TEST_F(TextureContentLoad, AFileGoneBeforeTheNewDriverLeavesNoTexture)
@@ -99,6 +133,7 @@ TEST_F(TextureContentLoad, AFileGoneBeforeTheNewDriverLeavesNoTexture)
     ASSERT_TRUE(loaded);
     TextureContent* content = static_cast<TextureContent*>(loaded.get());
 
+    manager->sweepCache();
     loseDriver();
     std::filesystem::remove(path);
     gainDriver(driver);

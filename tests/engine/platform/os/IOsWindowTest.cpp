@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace corvado {
 namespace test {
@@ -140,6 +142,22 @@ TEST_F(OsWindow, CloseRequestArrivesAndTheWindowStaysUntilClosedUnderXvfb)
     ASSERT_TRUE(window->open(200, 100, false));
     ASSERT_TRUE(waitFor(EOET_SHOWN));
     EXPECT_NE(0u, window->getNativeId());
+}
+
+// With a one-second screen saver, the saver stays off while the window
+// holds it, and comes once the window lets it go (closing lets it go).
+TEST_F(OsWindow, HoldsTheScreenSaverOffWhileSuspendedUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(openFocused(200, 100));
+    window->suspendScreenSaver(true);
+    window->suspendScreenSaver(true); // counted once: one release lets it go
+    ASSERT_TRUE(client.setScreenSaverTimeout(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(client.isScreenSaverOn());
+
+    window->close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(client.isScreenSaverOn());
 }
 
 TEST_F(OsWindow, FirstMapAsksForARepaintUnderXvfb)

@@ -131,7 +131,7 @@ protected:
     CSharedRef<CProfileManager> manager;
 };
 
-const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const char* const header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 } // namespace
 
