@@ -12,10 +12,10 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/IRenderBatch.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/graphics/CQuadBatch.h"
 
 #include <cmath>
 
@@ -560,7 +560,7 @@ void BaseNode::render(video::IVideoDriver* driver, const core::recti* clip)
     // so that they alone are drawn with this clip; an enclosing clipped node's
     // clip comes back for what follows.
     SceneManager* manager = getSceneManager();
-    CQuadBatch* batch = manager ? manager->getQuadBatch(driver) : nullptr;
+    IRenderBatch* batch = manager ? manager->getRenderBatch(driver) : nullptr;
     core::recti outerClip;
     const bool outerClipped = batch && batch->getClip(outerClip);
     if (batch)

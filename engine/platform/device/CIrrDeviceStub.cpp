@@ -16,7 +16,6 @@
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/IAudioDriver.h"
-#include "engine/widgets/MessageBoxNode.h"
 
 #include <cstring>
 #include <utility>

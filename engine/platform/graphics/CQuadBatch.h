@@ -68,9 +68,9 @@ public:
     // Cuts everything drawn from now on to clip, a rectangle in screen
     // pixels, through the driver's user clip planes 0 to 3; null cuts nothing.
     // What the batch holds is drawn first, under the clip it was added with.
-    virtual void setClip(const core::recti* clip);
+    void setClip(const core::recti* clip) override;
     // The clip in force; false when there is none.
-    bool getClip(core::recti& clip) const;
+    bool getClip(core::recti& clip) const override;
 
     // The transforms begin sets, for geometry drawn past the batch with
     // drawVertexPrimitiveList (a particle mesh): whatever drew before may have
