@@ -5,26 +5,13 @@
 #include "engine/core/BaseNode.h"
 #include "engine/core/CContentKey.h"
 #include "engine/core/CNodeFactory.h"
-#include "engine/core/ControlNode.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/core/SceneDocument.h"
-#include "engine/core/SceneNode.h"
-#include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/files/XMLFactory.h"
-#include "engine/widgets/BackButtonNode.h"
-#include "engine/widgets/ButtonNode.h"
-#include "engine/widgets/CheckBoxNode.h"
 #include "engine/widgets/MessageBoxNode.h"
-#include "engine/widgets/NineGridSpriteNode.h"
-#include "engine/widgets/ParticleSystemNode.h"
-#include "engine/widgets/ProgressBarNode.h"
-#include "engine/widgets/SoundNode.h"
-#include "engine/widgets/SpawnerNode.h"
-#include "engine/widgets/SpriteNode.h"
-#include "engine/widgets/TabSceneNode.h"
-#include "engine/widgets/TextNode.h"
+#include "engine/widgets/WidgetClasses.h"
 
 using namespace corvado;
 
@@ -34,20 +21,9 @@ bool registerClasses()
 {
     fuzz::silenceLog();
     CNodeFactory& factory = CNodeFactory::Instance();
-    factory.registerNodeClass<SpriteNode>();
-    factory.registerNodeClass<NineGridSpriteNode>();
-    factory.registerNodeClass<TextNode>();
-    factory.registerNodeClass<ControlNode>();
-    factory.registerNodeClass<ButtonNode>();
-    factory.registerNodeClass<BackButtonNode>();
-    factory.registerNodeClass<CheckBoxNode>();
-    factory.registerNodeClass<ProgressBarNode>();
-    factory.registerNodeClass<SceneNode>();
-    factory.registerNodeClass<TabSceneNode>();
+    registerWidgetClasses(factory);
+    // Not made by name in documents, but the loader must survive one named.
     factory.registerNodeClass<MessageBoxNode>();
-    factory.registerNodeClass<ParticleSystemNode>();
-    factory.registerNodeClass<SoundNode>();
-    factory.registerNodeClass<SpawnerNode>();
     return true;
 }
 
