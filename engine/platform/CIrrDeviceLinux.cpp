@@ -45,7 +45,7 @@ core::stringw titleOf(const CProperties& settings)
 CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& devicePlatform)
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
       instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
-      resized(false), destroyReported(false)
+      resized(false), destroyReported(false), vsyncRefusalLogged(false)
 {
     if (!platform.createWindow)
         platform.createWindow = [] { return createOsWindow(); };
@@ -165,7 +165,7 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     p.ZBufferBits = creationParams.zBufferBits;
     p.Fullscreen = false;
     p.Stencilbuffer = creationParams.stencilBuffer;
-    p.Vsync = creationParams.vsync;
+    p.Vsync = creationParams.vsync && (p.DriverType != video::EDT_OPENGL || screenOffersSwapControl());
     p.AntiAlias = creationParams.antiAlias;
     p.WithAlphaChannel = creationParams.withAlphaChannel;
     p.Doublebuffer = creationParams.doublebuffer;
@@ -199,6 +199,18 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     CSharedRef<CEventVideoDriverCreated> created(new CEventVideoDriverCreated(videoDriver));
     sendDeviceMessage(created.get());
     return true;
+}
+
+bool CIrrDeviceLinux::screenOffersSwapControl()
+{
+    IOsScreen* display = getScreen();
+    if (display && display->offersSwapControl())
+        return true;
+    if (!vsyncRefusalLogged) {
+        vsyncRefusalLogged = true;
+        CEngineLog::Instance().log("Vertical sync is not available on this display: the frames are not synced", "", 0);
+    }
+    return false;
 }
 
 bool CIrrDeviceLinux::createAudioDriver(u32 kind)

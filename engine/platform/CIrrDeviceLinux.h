@@ -105,6 +105,12 @@ public:
 private:
     bool createWindow();
     bool createDriver(u32 kind);
+    // Whether the OpenGL driver may be asked for vertical sync. Irrlicht's
+    // driver then sets its context's swap interval without asking whether
+    // the display has one; where it has none (a software driver) the request
+    // goes to the X server, which does not own the context and answers with
+    // an error. False is logged once.
+    bool screenOffersSwapControl();
     bool createAudioDriver(u32 kind);
     void dropVideoDriver();
     // Windowed: the client area goes back to windowSize.
@@ -136,6 +142,7 @@ private:
     bool resized;
     // The window-destroyed message went out for the window that is closed now.
     bool destroyReported;
+    bool vsyncRefusalLogged;
 };
 
 // The name the game knows the platform device by.

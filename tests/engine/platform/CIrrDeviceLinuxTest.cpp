@@ -167,6 +167,33 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
     }
 }
 
+// Vertical sync goes to the OpenGL driver only where the screen can swap with
+// it; elsewhere the driver would ask the X server about a context the server
+// does not own.
+TEST_F(CIrrDeviceLinuxTest, VerticalSyncIsAskedForOnlyWhereTheScreenOffersIt)
+{
+    const struct {
+        bool offered;
+        u32 kind;
+        bool vsync;
+        bool asked;
+    } cases[] = {
+        {true, EDDT_OPENGL, true, true},   {false, EDDT_OPENGL, true, false}, {false, EDDT_DIRECT3D9, true, false},
+        {true, EDDT_OPENGL, false, false}, {false, EDDT_NULL, true, true},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "offered " << c.offered << " kind " << c.kind << " vsync " << c.vsync);
+        fake.screen->swapControl = c.offered;
+        SCreationParameters params = openGLParameters(c.kind);
+        params.vsync = c.vsync;
+        ASSERT_TRUE(device->resetDevice(params));
+        EXPECT_EQ(c.asked, fake.requested.back().Vsync);
+    }
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(),
+                            "Vertical sync is not available on this display: the frames are not synced"));
+}
+
 // The window holds the screen saver off exactly while the application is
 // active, and lets it go when the window closes.
 TEST_F(CIrrDeviceLinuxTest, TheScreenSaverStaysAwayWhileTheApplicationIsActive)
@@ -696,6 +723,8 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     LogCapture log;
     SCreationParameters params = openGLParameters(EDDT_DIRECT3D8);
     params.windowSize = core::dimension2d<s32>(320, 240);
+    // Asked for as the game asks: Mesa's software driver has no swap interval.
+    params.vsync = true;
     ASSERT_TRUE(device->resetDevice(params));
     EXPECT_TRUE(log.has("Direct3D 8 does not exist on this system: using the OpenGL driver"));
     ASSERT_NE(nullptr, device->videoDriver);
@@ -755,6 +784,10 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     colour = video::SColor(255, 20, 160, 90);
     receiver->clear();
     expectColour(colour);
+
+    // Up to here neither our connection nor the driver's met an error of the
+    // server (the test client's look at the destroyed window below makes one).
+    EXPECT_FALSE(log.has("X error"));
 
     // Unconsumed, the request destroys the window and ends the loop.
     consumeClose = false;
