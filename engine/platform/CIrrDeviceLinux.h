@@ -67,8 +67,8 @@ public:
     // 3. a window is made when none is open and a real driver is asked for;
     //    an open window is kept (restyled for the new full-screen flag);
     // 4. the driver of params.driverType: 0 Irrlicht's NULL driver, 1 and 2
-    //    (Direct3D) and 3 the OpenGL driver on the window; the
-    //    video-driver-created message follows.
+    //    (Direct3D, which says once that OpenGL stands in) and 3 the OpenGL
+    //    driver on the window; the video-driver-created message follows.
     // False without a driver. The audio driver and the receivers are kept.
     bool resetDevice(const SCreationParameters& params) override;
     ICursorControl* getCursorControl() override;
@@ -143,6 +143,7 @@ private:
     // The window-destroyed message went out for the window that is closed now.
     bool destroyReported;
     bool vsyncRefusalLogged;
+    bool direct3DNoteLogged;
 };
 
 // The name the game knows the platform device by.

@@ -143,7 +143,7 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         {EDDT_DIRECT3D9, true, video::EDT_OPENGL, "Direct3D 9 does not exist on this system: using the OpenGL driver"},
         {EDDT_NULL, true, video::EDT_NULL, nullptr},
         {7, false, video::EDT_NULL, "Unable to create video driver of unknown type."},
-        {EDDT_DIRECT3D8, true, video::EDT_OPENGL, "Direct3D 8 does not exist on this system: using the OpenGL driver"},
+        {EDDT_DIRECT3D8, true, video::EDT_OPENGL, nullptr}, // the Direct3D note was said already
     };
     ASSERT_TRUE(device->resetDevice(openGLParameters()));
     const u64 id = fake.window->nativeId;
@@ -165,6 +165,21 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         EXPECT_EQ(id, fake.window->nativeId);
         EXPECT_EQ(id, device->creationParams.windowId);
     }
+}
+
+// However often the device is reset to a Direct3D kind, the log says once,
+// as information, that the OpenGL driver stands in.
+TEST_F(CIrrDeviceLinuxTest, TheDirect3DNoteIsSaidOnceAtInformationLevel)
+{
+    std::vector<s32> severities;
+    CEngineLog::Instance().setSink([&](s32 severity, const c8* text, const c8*) {
+        if (std::string(text).find("does not exist on this system") != std::string::npos)
+            severities.push_back(severity);
+    });
+    for (u32 kind : {EDDT_DIRECT3D8, EDDT_DIRECT3D8, EDDT_DIRECT3D9})
+        EXPECT_TRUE(device->resetDevice(openGLParameters(kind)));
+    CEngineLog::Instance().setSink(nullptr);
+    EXPECT_EQ(std::vector<s32>{0}, severities);
 }
 
 // Vertical sync goes to the OpenGL driver only where the screen can swap with
