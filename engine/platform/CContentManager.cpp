@@ -12,6 +12,7 @@
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/IReadFile.h"
 #include "engine/platform/ISound.h"
+#include "engine/platform/ImageContent.h"
 
 #include <irrlicht/IVideoDriver.h>
 
@@ -426,6 +427,11 @@ IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path,
         return nullptr;
     }
     return content;
+}
+
+bool CContentManager::saveImage(ImageContent* image, const core::stringc& path, u32 flags)
+{
+    return saveContent(imageContentType, image, path, flags);
 }
 
 BaseNode* CContentManager::getSceneNode(const core::stringc& path, bool relative)
