@@ -1,8 +1,8 @@
 #pragma once
 // The display the windows appear on: its modes, its gamma ramps and its
-// vertical sync. The
-// display mode itself is never changed (full screen is a window covering the
-// screen). The device owns it (createOsScreen). Main thread only.
+// vertical sync. The display mode itself is never changed (full screen is a
+// window covering the screen). The device owns it (createOsScreen). Main
+// thread only.
 #include "engine/core/IReferenceCounted.h"
 
 #include <irrlicht/irrArray.h>

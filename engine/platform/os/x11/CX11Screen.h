@@ -1,7 +1,7 @@
 #pragma once
 // The X screen's modes (XF86VidMode, else only the desktop mode), gamma
-// ramps (XF86VidMode, else reported as unsupported) and swap control (GLX). Made by createOsScreen,
-// owned by the device. Main thread only.
+// ramps (XF86VidMode, else reported as unsupported) and swap control (GLX).
+// Made by createOsScreen, owned by the device. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/os/IOsScreen.h"
 #include "engine/platform/os/x11/CX11Display.h"
