@@ -494,7 +494,7 @@ core::stringc GGameApplication::saveScreenshot()
     }
     CSharedRef<ImageContent> content(new ImageContent(CContentKey(contentManager.get(), path.c_str()), shot));
     shot->drop();
-    if (!contentManager->saveContent(imageContentType, content.get(), path, 0))
+    if (!contentManager->saveImage(content.get(), path, 0))
         return core::stringc();
     return path;
 }

@@ -68,8 +68,8 @@ public:
     // The start-up: settings, profile defaults, profiles, node classes, the
     // device with the player's video options, managers, assets, sound groups,
     // cursor (the system pointer shown, no cursor node yet), logos list and
-    // the logos scene. False when the device cannot
-    // be reset or the logos scene cannot be made.
+    // the logos scene. False when the device cannot be reset or the logos
+    // scene cannot be made.
     bool init();
     // The device's frame loop until it ends; its result.
     bool run();

@@ -11,6 +11,7 @@
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/BaseFont.h"
+#include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/sound/ISound.h"
 
 #include <irrlicht/IVideoDriver.h>
@@ -426,6 +427,11 @@ IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path,
         return nullptr;
     }
     return content;
+}
+
+bool CContentManager::saveImage(ImageContent* image, const core::stringc& path, u32 flags)
+{
+    return saveContent(imageContentType, image, path, flags);
 }
 
 BaseNode* CContentManager::getSceneNode(const core::stringc& path, bool relative)

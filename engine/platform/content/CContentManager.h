@@ -39,6 +39,7 @@ class CEventVideoDriverDestroyed;
 class CMessageMap;
 class IFileSystem;
 class IReadFile;
+class ImageContent;
 
 class CContentManager : public IEventHandler, public IContentResolver {
 public:
@@ -126,6 +127,9 @@ public:
     // getContentByPath ("snod", path, relative) as the root node of the
     // document, or null. The caller drops it.
     BaseNode* getSceneNode(const core::stringc& path, bool relative) override;
+    // saveContent ("imag", image, path, flags): written in the format of the
+    // path's extension; flags 1 to 100 are the JPEG quality, else the default.
+    bool saveImage(ImageContent* image, const core::stringc& path, u32 flags);
 
     // IContentResolver, for the content-reference property values: each
     // load a getContentByPath of the type's code ("atex", "font", "isnd"),

@@ -45,7 +45,7 @@ core::stringw titleOf(const CProperties& settings)
 CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& devicePlatform)
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
       instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
-      resized(false), destroyReported(false)
+      resized(false), destroyReported(false), vsyncRefusalLogged(false), direct3DNoteLogged(false)
 {
     if (!platform.createWindow)
         platform.createWindow = [] { return createOsWindow(); };
@@ -130,9 +130,14 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
         break;
     case EDDT_DIRECT3D8:
     case EDDT_DIRECT3D9: {
-        const c8* text = kind == EDDT_DIRECT3D8 ? "Direct3D 8 does not exist on this system: using the OpenGL driver"
-                                                : "Direct3D 9 does not exist on this system: using the OpenGL driver";
-        CEngineLog::Instance().log(text, "", 0);
+        // Said once: a later reset with the same stored choice says nothing new.
+        if (!direct3DNoteLogged) {
+            direct3DNoteLogged = true;
+            const c8* text = kind == EDDT_DIRECT3D8
+                                 ? "Direct3D 8 does not exist on this system: using the OpenGL driver"
+                                 : "Direct3D 9 does not exist on this system: using the OpenGL driver";
+            CEngineLog::Instance().log(text, "", 0);
+        }
         p.DriverType = video::EDT_OPENGL;
         break;
     }
@@ -165,7 +170,7 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     p.ZBufferBits = creationParams.zBufferBits;
     p.Fullscreen = false;
     p.Stencilbuffer = creationParams.stencilBuffer;
-    p.Vsync = creationParams.vsync;
+    p.Vsync = creationParams.vsync && (p.DriverType != video::EDT_OPENGL || screenOffersSwapControl());
     p.AntiAlias = creationParams.antiAlias;
     p.WithAlphaChannel = creationParams.withAlphaChannel;
     p.Doublebuffer = creationParams.doublebuffer;
@@ -199,6 +204,18 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     CSharedRef<CEventVideoDriverCreated> created(new CEventVideoDriverCreated(videoDriver));
     sendDeviceMessage(created.get());
     return true;
+}
+
+bool CIrrDeviceLinux::screenOffersSwapControl()
+{
+    IOsScreen* display = getScreen();
+    if (display && display->offersSwapControl())
+        return true;
+    if (!vsyncRefusalLogged) {
+        vsyncRefusalLogged = true;
+        CEngineLog::Instance().log("Vertical sync is not available on this display: the frames are not synced", "", 0);
+    }
+    return false;
 }
 
 bool CIrrDeviceLinux::createAudioDriver(u32 kind)

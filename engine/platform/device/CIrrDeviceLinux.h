@@ -67,8 +67,8 @@ public:
     // 3. a window is made when none is open and a real driver is asked for;
     //    an open window is kept (restyled for the new full-screen flag);
     // 4. the driver of params.driverType: 0 Irrlicht's NULL driver, 1 and 2
-    //    (Direct3D) and 3 the OpenGL driver on the window; the
-    //    video-driver-created message follows.
+    //    (Direct3D, which says once that OpenGL stands in) and 3 the OpenGL
+    //    driver on the window; the video-driver-created message follows.
     // False without a driver. The audio driver and the receivers are kept.
     bool resetDevice(const SCreationParameters& params) override;
     ICursorControl* getCursorControl() override;
@@ -105,6 +105,12 @@ public:
 private:
     bool createWindow();
     bool createDriver(u32 kind);
+    // Whether the OpenGL driver may be asked for vertical sync. Irrlicht's
+    // driver then sets its context's swap interval without asking whether
+    // the display has one; where it has none (a software driver) the request
+    // goes to the X server, which does not own the context and answers with
+    // an error. False is logged once.
+    bool screenOffersSwapControl();
     bool createAudioDriver(u32 kind);
     void dropVideoDriver();
     // Windowed: the client area goes back to windowSize.
@@ -136,6 +142,8 @@ private:
     bool resized;
     // The window-destroyed message went out for the window that is closed now.
     bool destroyReported;
+    bool vsyncRefusalLogged;
+    bool direct3DNoteLogged;
 };
 
 // The name the game knows the platform device by.

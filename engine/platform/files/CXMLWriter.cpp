@@ -21,7 +21,6 @@ void CXMLWriter::flush()
 {
     if (pending.empty())
         return;
-
     // After a short write the document has a gap: nothing more is written.
     if (ok) {
         const s32 written = file->write(pending.data(), static_cast<u32>(pending.size()));

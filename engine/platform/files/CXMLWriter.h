@@ -1,8 +1,9 @@
 #pragma once
 // Writes one XML document as UTF-8 over a write file, which it holds a
-// reference to; the header begins with the UTF-8 byte-order mark. Elements are indented with tabs by depth; text and attribute
-// values are escaped so that CXMLReader gives them back unchanged. Made
-// through createXMLWriter; one thread at a time.
+// reference to; the header begins with the UTF-8 byte-order mark. Elements
+// are indented with tabs by depth; text and attribute values are escaped so
+// that CXMLReader gives them back unchanged. Made through createXMLWriter;
+// one thread at a time.
 #include "engine/core/IXMLWriter.h"
 
 #include <string>

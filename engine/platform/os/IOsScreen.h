@@ -1,7 +1,8 @@
 #pragma once
-// The display the windows appear on: its modes and its gamma ramps. The
-// display mode itself is never changed (full screen is a window covering the
-// screen). The device owns it (createOsScreen). Main thread only.
+// The display the windows appear on: its modes, its gamma ramps and its
+// vertical sync. The display mode itself is never changed (full screen is a
+// window covering the screen). The device owns it (createOsScreen). Main
+// thread only.
 #include "engine/core/IReferenceCounted.h"
 
 #include <irrlicht/irrArray.h>
@@ -31,6 +32,11 @@ public:
     virtual bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) = 0;
     // Reads the ramps back; brightness and contrast come back as 0.
     virtual bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) = 0;
+
+    // Whether an OpenGL context on this display may set its swap interval
+    // (vertical sync) the way Irrlicht's driver does it (GLX_SGI_swap_control).
+    // Asking touches no context.
+    virtual bool offersSwapControl() = 0;
 };
 
 // The caller drops it.

@@ -379,12 +379,13 @@ protected:
         EXPECT_GT(shown, 0u) << "the pointer is blank (" << pointer.width << "x" << pointer.height << ")";
     }
 
-    // Nothing the sanitizers or the singletons report at exit.
+    // Nothing the sanitizers or the singletons report at exit, and no error
+    // of the X server.
     static void expectCleanLog(const CGameProcess& game)
     {
         const std::string log = game.log();
         for (const char* fault : {"Dead Reference Detected", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                  "runtime error:"}) {
+                                  "runtime error:", "X error"}) {
             EXPECT_EQ(std::string::npos, log.find(fault)) << log;
         }
     }

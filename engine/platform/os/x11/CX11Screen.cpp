@@ -3,13 +3,30 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/platform/os/GammaRamp.h"
 
+#include <GL/glx.h>
 #include <X11/extensions/xf86vmode.h>
 
+#include <cstring>
 #include <vector>
 
 namespace corvado {
 
 namespace {
+
+// Whether word stands in the space-separated list.
+bool hasWord(const char* list, const char* word)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(word);
+    for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word)) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == 0 || at[length] == ' ';
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
 
 bool hasVidModeExtension(Display* display)
 {
@@ -20,7 +37,27 @@ bool hasVidModeExtension(Display* display)
 
 } // namespace
 
-CX11Screen::CX11Screen() : display(new CX11Display), gammaChecked(false), rampSize(0) {}
+CX11Screen::CX11Screen() : display(new CX11Display), gammaChecked(false), rampSize(0), swapControl(-1) {}
+
+bool CX11Screen::offersSwapControl()
+{
+    if (swapControl >= 0)
+        return swapControl == 1;
+    swapControl = 0;
+    if (!display->connect())
+        return false;
+    Display* x = display->get();
+    int errorBase = 0;
+    int eventBase = 0;
+    if (!glXQueryExtension(x, &errorBase, &eventBase))
+        return false;
+    // A software driver under GLX has no swap interval: asked anyway, the
+    // request goes to the server for a context it does not know (a
+    // GLXBadContextTag error).
+    const char* extensions = glXQueryExtensionsString(x, display->screen());
+    swapControl = hasWord(extensions, "GLX_SGI_swap_control") ? 1 : 0;
+    return swapControl == 1;
+}
 
 bool CX11Screen::getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The X screen's modes (XF86VidMode, else only the desktop mode) and gamma
-// ramps (XF86VidMode, else reported as unsupported). Made by createOsScreen,
-// owned by the device. Main thread only.
+// The X screen's modes (XF86VidMode, else only the desktop mode), gamma
+// ramps (XF86VidMode, else reported as unsupported) and swap control (GLX).
+// Made by createOsScreen, owned by the device. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/os/IOsScreen.h"
 #include "engine/platform/os/x11/CX11Display.h"
@@ -15,6 +15,9 @@ public:
     bool getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop) override;
     bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast) override;
     bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast) override;
+    // GLX_SGI_swap_control among the extensions GLX can use on this screen
+    // (for a direct context, those its driver offers). Asked once.
+    bool offersSwapControl() override;
 
 private:
     // The server's ramp size, 0 when it has none (logged once).
@@ -23,6 +26,8 @@ private:
     CSharedRef<CX11Display> display;
     bool gammaChecked;
     u32 rampSize;
+    // -1 not asked yet, else the answer.
+    int swapControl;
 };
 
 } // namespace corvado

@@ -156,6 +156,38 @@ TEST_F(CContentManagerEngineContent, ASaveNoProcessorCanMakeLeavesTheFileAsItWas
     EXPECT_EQ("old pcx", folder.read("saved/hero.pcx"));
 }
 
+// An image saved by the manager reads back as the same picture, in the
+// format of its name; what no writer can make leaves the file as it was.
+TEST_F(CContentManagerEngineContent, SaveImageWritesTheFormatOfTheName)
+{
+    const std::string picture = writePicture("pics/hero.png", 6, 3);
+    CSharedRef<IContent> image = get("imag", picture);
+    ASSERT_TRUE(image);
+    ImageContent* content = static_cast<ImageContent*>(image.get());
+    const struct {
+        const char* name;
+        bool saved;
+    } cases[] = {{"saved/copy.png", true}, {"saved/copy.jpg", true}, {"saved/copy.pcx", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = writeText(c.name, "old");
+        EXPECT_EQ(c.saved, manager->saveImage(content, target.c_str(), 90));
+        if (!c.saved) {
+            EXPECT_EQ("old", folder.read(c.name));
+            continue;
+        }
+        manager->clearCache();
+        CSharedRef<IContent> back = get("imag", target);
+        ASSERT_TRUE(back);
+        video::IImage* read = static_cast<ImageContent*>(back.get())->getImage();
+        EXPECT_EQ(core::dimension2du(6, 3), read->getDimension());
+        const video::SColor pixel = read->getPixel(2, 1);
+        EXPECT_NEAR(10, static_cast<int>(pixel.getRed()), 4);
+        EXPECT_NEAR(30, static_cast<int>(pixel.getBlue()), 4);
+    }
+    EXPECT_FALSE(manager->saveImage(nullptr, folder.at("saved/none.png"), 0));
+}
+
 TEST_F(CContentManagerEngineContent, TexturesComeBackAfterADriverChangeAlsoWhenTheirImageWasSwept)
 {
     const std::string path = writePicture("pics/hero.png", 20, 10);

@@ -143,7 +143,7 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         {EDDT_DIRECT3D9, true, video::EDT_OPENGL, "Direct3D 9 does not exist on this system: using the OpenGL driver"},
         {EDDT_NULL, true, video::EDT_NULL, nullptr},
         {7, false, video::EDT_NULL, "Unable to create video driver of unknown type."},
-        {EDDT_DIRECT3D8, true, video::EDT_OPENGL, "Direct3D 8 does not exist on this system: using the OpenGL driver"},
+        {EDDT_DIRECT3D8, true, video::EDT_OPENGL, nullptr}, // the Direct3D note was said already
     };
     ASSERT_TRUE(device->resetDevice(openGLParameters()));
     const u64 id = fake.window->nativeId;
@@ -165,6 +165,48 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         EXPECT_EQ(id, fake.window->nativeId);
         EXPECT_EQ(id, device->creationParams.windowId);
     }
+}
+
+// However often the device is reset to a Direct3D kind, the log says once,
+// as information, that the OpenGL driver stands in.
+TEST_F(CIrrDeviceLinuxTest, TheDirect3DNoteIsSaidOnceAtInformationLevel)
+{
+    std::vector<s32> severities;
+    CEngineLog::Instance().setSink([&](s32 severity, const c8* text, const c8*) {
+        if (std::string(text).find("does not exist on this system") != std::string::npos)
+            severities.push_back(severity);
+    });
+    for (u32 kind : {EDDT_DIRECT3D8, EDDT_DIRECT3D8, EDDT_DIRECT3D9})
+        EXPECT_TRUE(device->resetDevice(openGLParameters(kind)));
+    CEngineLog::Instance().setSink(nullptr);
+    EXPECT_EQ(std::vector<s32>{0}, severities);
+}
+
+// Vertical sync goes to the OpenGL driver only where the screen can swap with
+// it; elsewhere the driver would ask the X server about a context the server
+// does not own.
+TEST_F(CIrrDeviceLinuxTest, VerticalSyncIsAskedForOnlyWhereTheScreenOffersIt)
+{
+    const struct {
+        bool offered;
+        u32 kind;
+        bool vsync;
+        bool asked;
+    } cases[] = {
+        {true, EDDT_OPENGL, true, true},   {false, EDDT_OPENGL, true, false}, {false, EDDT_DIRECT3D9, true, false},
+        {true, EDDT_OPENGL, false, false}, {false, EDDT_NULL, true, true},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "offered " << c.offered << " kind " << c.kind << " vsync " << c.vsync);
+        fake.screen->swapControl = c.offered;
+        SCreationParameters params = openGLParameters(c.kind);
+        params.vsync = c.vsync;
+        ASSERT_TRUE(device->resetDevice(params));
+        EXPECT_EQ(c.asked, fake.requested.back().Vsync);
+    }
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(),
+                            "Vertical sync is not available on this display: the frames are not synced"));
 }
 
 // The window holds the screen saver off exactly while the application is
@@ -696,6 +738,8 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     LogCapture log;
     SCreationParameters params = openGLParameters(EDDT_DIRECT3D8);
     params.windowSize = core::dimension2d<s32>(320, 240);
+    // Asked for as the game asks: Mesa's software driver has no swap interval.
+    params.vsync = true;
     ASSERT_TRUE(device->resetDevice(params));
     EXPECT_TRUE(log.has("Direct3D 8 does not exist on this system: using the OpenGL driver"));
     ASSERT_NE(nullptr, device->videoDriver);
@@ -755,6 +799,10 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     colour = video::SColor(255, 20, 160, 90);
     receiver->clear();
     expectColour(colour);
+
+    // Up to here neither our connection nor the driver's met an error of the
+    // server (the test client's look at the destroyed window below makes one).
+    EXPECT_FALSE(log.has("X error"));
 
     // Unconsumed, the request destroys the window and ends the loop.
     consumeClose = false;

@@ -198,9 +198,17 @@ public:
         return true;
     }
 
+    bool offersSwapControl() override
+    {
+        ++swapControlQueries;
+        return swapControl;
+    }
+
     core::array<SOsVideoMode> modes;
     SOsVideoMode desktop;
     u32 modeQueries = 0;
+    bool swapControl = true;
+    u32 swapControlQueries = 0;
     f32 gamma[3] = {1.f, 1.f, 1.f};
 };
 

@@ -60,19 +60,6 @@ TEST_F(TextureContentLoad, MadeFromAnImageAndCached)
     EXPECT_EQ(1u, log.count("Loaded image"));
 }
 
-TEST_F(TextureContentLoad, ADriverChangeMakesTheTextureFromTheCachedImage)
-{
-    const std::string path = writePicture("hero.png", 100, 50);
-    CSharedRef<IContent> loaded = get("itex", path);
-    ASSERT_TRUE(loaded);
-    TextureContent* content = static_cast<TextureContent*>(loaded.get());
-    loseDriver();
-    gainDriver(driver);
-    ASSERT_NE(nullptr, content->getTexture());
-    EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
-    EXPECT_EQ(1u, log.count("Loaded image"));
-}
-
 TEST_F(TextureContentLoad, NoImageGivesNull)
 {
     const std::string path = writeText("broken.png", "not a picture at all");
@@ -93,12 +80,12 @@ TEST_F(TextureContentLoad, DroppedOnDriverLossAndRebuiltWithTheSameSize)
     EXPECT_EQ(nullptr, content->getTexture());
     EXPECT_EQ(content, cached("itex", path));
 
-    // Another picture of the same size at the same place: the texture is made
-    // again from the file, not kept from before.
+    // A new texture, made from the cached image: the file is not decoded again.
     gainDriver(driver);
     ASSERT_NE(nullptr, content->getTexture());
     EXPECT_EQ(core::dimension2du(100, 50), content->getImageSize());
     EXPECT_EQ(content, cached("itex", path));
+    EXPECT_EQ(1u, log.count("Loaded image"));
 }
 
 // The cached image serves while it is cached; once a sweep took it, the
