@@ -3,7 +3,6 @@
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/sound/CSoundManager.h"
 #include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GNodeBinding.h"
 
@@ -13,43 +12,30 @@ using namespace corvado;
 
 namespace {
 
-CStringId stateOnAppear()
-{
-    static const CStringId id("OnAppear");
-    return id;
-}
+// The names the comic's documents give their states and bubbles. There are
+// three bubble kinds: one that waits for a click and goes when the next comes
+// ("TextBg"), one that goes on by itself once it has appeared
+// ("TextBgNoWait"), and one that goes on by itself and stays until the part
+// ends ("TextBgNoDisappear").
+struct SComicNames {
+    CStringId onAppear{"OnAppear"};
+    CStringId onDisappear{"OnDisappear"};
+    CStringId unhide{"Unhide"};
+    CStringId waitingBubble{"TextBg"};
+    CStringId passingBubble{"TextBgNoWait"};
+    CStringId stayingBubble{"TextBgNoDisappear"};
+};
 
-CStringId stateOnDisappear()
+const SComicNames& names()
 {
-    static const CStringId id("OnDisappear");
-    return id;
-}
-
-// The three bubble kinds: one that waits for a click and goes when the next
-// comes, one that goes on by itself once it has appeared, and one that goes
-// on by itself and stays until the part ends.
-CStringId waitingBubble()
-{
-    static const CStringId id("TextBg");
-    return id;
-}
-
-CStringId passingBubble()
-{
-    static const CStringId id("TextBgNoWait");
-    return id;
-}
-
-CStringId stayingBubble()
-{
-    static const CStringId id("TextBgNoDisappear");
-    return id;
+    static const SComicNames interned;
+    return interned;
 }
 
 bool isBubble(const BaseNode* node)
 {
     const CStringId name = node->getName();
-    return name == waitingBubble() || name == passingBubble() || name == stayingBubble();
+    return name == names().waitingBubble || name == names().passingBubble || name == names().stayingBubble;
 }
 
 } // namespace
@@ -146,9 +132,9 @@ bool GComicsScene::onChildStateEnded(CEventNodeChildStateEnded* msg)
     const BaseNode* node = msg->node;
     if (node && !texts.empty()) {
         const bool pastLast = currentText == static_cast<s32>(texts.size());
-        if (node == getCurrentText() && msg->stateId == stateOnAppear() && node->getName() != waitingBubble())
+        if (node == getCurrentText() && msg->stateId == names().onAppear && node->getName() != names().waitingBubble)
             nextText();
-        else if (pastLast && node == texts.back().get() && msg->stateId == stateOnDisappear() && getCurrentPart())
+        else if (pastLast && node == texts.back().get() && msg->stateId == names().onDisappear && getCurrentPart())
             endPart();
     }
     return GBaseSceneNode::onChildStateEnded(msg);
@@ -163,7 +149,7 @@ void GComicsScene::nextPart()
     if (currentPart >= count) {
         showNode(backButton.get(), true);
         if (backButton)
-            backButton->setState(stateOnAppear(), nullptr);
+            backButton->setState(names().onAppear, nullptr);
         return;
     }
     BaseNode* part = parts[static_cast<u32>(currentPart)].get();
@@ -207,7 +193,7 @@ void GComicsScene::showPart(BaseNode* part)
     currentText = -1;
     part->setVisible(true);
     playCue("ObjectivesWindow");
-    playPartState(stateOnAppear());
+    playPartState(names().onAppear);
 }
 
 void GComicsScene::nextText()
@@ -221,42 +207,42 @@ void GComicsScene::nextText()
     if (currentText < static_cast<s32>(texts.size()))
         ++currentText;
     const CSharedRef<BaseNode> next = CSharedRef<BaseNode>::share(getCurrentText());
-    if (previous && previous->getName() == waitingBubble()) {
-        previous->setState(stateOnDisappear(), nullptr);
+    if (previous && previous->getName() == names().waitingBubble) {
+        previous->setState(names().onDisappear, nullptr);
         if (getCurrentPart() != part)
             return;
     }
     if (next) {
         next->setVisible(true);
         playCue("ComicsText");
-        next->setState(stateOnAppear(), nullptr);
+        next->setState(names().onAppear, nullptr);
         return;
     }
     // A part with bubbles ends when its last bubble has disappeared.
     if (texts.empty()) {
         partEnding = true;
-        playPartState(stateOnDisappear());
+        playPartState(names().onDisappear);
     }
 }
 
 void GComicsScene::endPart()
 {
     for (const CSharedRef<BaseNode>& text : texts) {
-        if (text->getName() != stayingBubble())
+        if (text->getName() != names().stayingBubble)
             text->setVisible(false);
     }
     partEnding = true;
     const s32 ended = currentPart;
     if (darkBg) {
         if (ended == 0)
-            darkBg->setState(stateOnAppear(), nullptr);
+            darkBg->setState(names().onAppear, nullptr);
         if (ended == static_cast<s32>(parts.size()) - 1) {
-            darkBg->setState(stateOnDisappear(), nullptr);
+            darkBg->setState(names().onDisappear, nullptr);
             for (s32 i = 0; i < ended; ++i)
-                parts[static_cast<u32>(i)]->setChildrenState(CStringId("Unhide"), nullptr);
+                parts[static_cast<u32>(i)]->setChildrenState(names().unhide, nullptr);
         }
     }
-    playPartState(stateOnDisappear());
+    playPartState(names().onDisappear);
 }
 
 void GComicsScene::playPartState(CStringId state)
@@ -273,9 +259,9 @@ void GComicsScene::playPartState(CStringId state)
 
 void GComicsScene::onPartStateEnded(CStringId state)
 {
-    if (state == stateOnAppear()) {
+    if (state == names().onAppear) {
         nextText();
-    } else if (state == stateOnDisappear()) {
+    } else if (state == names().onDisappear) {
         partEnding = false;
         nextPart();
     }

@@ -1,10 +1,8 @@
 #include "game/screens/GLevelCompletedScene.h"
 
-#include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileProperties.h"
-#include "engine/platform/sound/CSoundManager.h"
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/screens/GNodeBinding.h"
@@ -19,13 +17,6 @@ namespace quorvane {
 using namespace corvado;
 
 namespace {
-
-// A result line: its parent node and the "Text" child the line is written to.
-void bindLine(const BaseNode* scene, const char* name, CSharedRef<BaseNode>& line, CSharedRef<TextNode>& text)
-{
-    line = bindChild(scene, name);
-    text = bindChild<TextNode>(line.get(), "Text");
-}
 
 void placeNode(BaseNode* node, f32 x, f32 y)
 {
@@ -93,7 +84,7 @@ void GLevelCompletedScene::setUp()
     setNodeText(expertTimeText.get(), listLine("LevelCompleted_ExpertTimeTxt", formatTime(expertTimeMs)));
     writeShownTime();
     layOut(getLevelNumber());
-    setNodeText(doneText.get(), formatText("LevelCompleted_Done", activePlayerName()));
+    writeDoneText();
 }
 
 void GLevelCompletedScene::layOut(s32 levelNumber)
@@ -141,25 +132,6 @@ bool GLevelCompletedScene::onTimer(u32 periodMs)
         if (levelNumber > lastUntimedLevelNumber)
             writeShownTime();
     }
-    return true;
-}
-
-bool GLevelCompletedScene::onControlClicked(CEventControlClicked* msg)
-{
-    GBaseSceneNode::onControlClicked(msg);
-    if (!msg->control || msg->control->getName() != CStringId("OkButton"))
-        return false;
-    close();
-    return true;
-}
-
-bool GLevelCompletedScene::onKeyUp(CEventKeyUp* msg)
-{
-    if (GBaseSceneNode::onKeyUp(msg))
-        return true;
-    if (msg->key != keyEscape && msg->key != keyEnter)
-        return false;
-    close();
     return true;
 }
 

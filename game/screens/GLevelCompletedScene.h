@@ -7,20 +7,14 @@
 // comic and, after the final level, once to the main menu. Made by the node
 // factory from "scenes/LevelCompletedScene.qscn"; the SceneManager's tree
 // holds it. Main thread only.
-#include "engine/core/CSharedRef.h"
-#include "game/screens/GBaseSceneNode.h"
-#include "game/screens/GResultCount.h"
-
-namespace corvado {
-class TextNode;
-}
+#include "game/screens/GResultsScene.h"
 
 namespace quorvane {
 
 class GGameLevelScene;
 
 class GLevelCompletedScene
-    : public corvado::TNodeClass<GLevelCompletedScene, GBaseSceneNode, EGT_LEVEL_COMPLETED_SCENE> {
+    : public corvado::TNodeClass<GLevelCompletedScene, GResultsScene, EGT_LEVEL_COMPLETED_SCENE> {
 public:
     static const wchar_t* staticClassName() { return L"GLevelCompletedScene"; }
     static constexpr const char* documentPath = "scenes/LevelCompletedScene.qscn";
@@ -48,20 +42,17 @@ public:
     // The base behaviour; entered: with a level, the lines, their layout and
     // a new count; consumed.
     bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
-    // The base behaviour; "OkButton" closes and is consumed.
-    bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // The base behaviour; Escape or Enter closes and is consumed.
-    bool onKeyUp(corvado::CEventKeyUp* msg) override;
     // The base tick, the timed cues and the count.
     bool onTimer(corvado::u32 periodMs) override;
 
-    // Whenever the player likes, counted up or not.
-    void close();
+    // Ends the running level and goes back to the scene that opened the
+    // loading screen, on to the map after the very first level and to the
+    // next level's comic; after the final level, once, to the main menu.
+    void close() override;
 
     // The level's number; -1 without a level or configuration.
     corvado::s32 getLevelNumber() const;
 
-    GResultCount count;
     bool fanfarePlayed;
     bool musicPlayed;
     corvado::CSharedRef<corvado::BaseNode> expertTimeNode;
@@ -74,7 +65,6 @@ public:
     corvado::CSharedRef<corvado::TextNode> timeScoreText;
     corvado::CSharedRef<corvado::TextNode> expertScoreText;
     corvado::CSharedRef<corvado::TextNode> scoreText;
-    corvado::CSharedRef<corvado::TextNode> doneText;
 
 private:
     void setUp();

@@ -1,11 +1,9 @@
 #include "game/screens/GMiniCompletedScene.h"
 
-#include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GRunningLevel.h"
-#include "game/screens/GScreenTexts.h"
 
 namespace quorvane {
 
@@ -29,10 +27,8 @@ void GMiniCompletedScene::onLoaded()
 {
     GBaseSceneNode::onLoaded();
     const CSharedRef<BaseNode> scene = bindChild(this, "Scene");
-    timeNode = bindChild(scene.get(), "TimeNode");
-    timeText = bindChild<TextNode>(timeNode.get(), "Text");
-    scoreNode = bindChild(scene.get(), "ScoreNode");
-    scoreText = bindChild<TextNode>(scoreNode.get(), "Text");
+    bindLine(scene.get(), "TimeNode", timeNode, timeText);
+    bindLine(scene.get(), "ScoreNode", scoreNode, scoreText);
     doneText = bindChild<TextNode>(scene.get(), "DoneText");
 }
 
@@ -44,7 +40,7 @@ bool GMiniCompletedScene::onTransitionStart(CEventSceneTransitionStart* msg)
     playCue("AchievementUnlocked");
     count.start(0.f, resultTimeMs, 0.f, resultScore);
     writeShownValues();
-    setNodeText(doneText.get(), formatText("LevelCompleted_Done", activePlayerName()));
+    writeDoneText();
     return true;
 }
 
@@ -59,25 +55,6 @@ bool GMiniCompletedScene::onTimer(u32 periodMs)
     GBaseSceneNode::onTimer(periodMs);
     if (count.tick(periodMs))
         writeShownValues();
-    return true;
-}
-
-bool GMiniCompletedScene::onControlClicked(CEventControlClicked* msg)
-{
-    GBaseSceneNode::onControlClicked(msg);
-    if (!msg->control || msg->control->getName() != CStringId("OkButton"))
-        return false;
-    close();
-    return true;
-}
-
-bool GMiniCompletedScene::onKeyUp(CEventKeyUp* msg)
-{
-    if (GBaseSceneNode::onKeyUp(msg))
-        return true;
-    if (msg->key != keyEscape && msg->key != keyEnter)
-        return false;
-    close();
     return true;
 }
 

@@ -5,17 +5,11 @@
 // opened the loading screen (the map, or the comic that handed over). Made by
 // the node factory from "scenes/MiniCompletedScene.qscn"; the SceneManager's
 // tree holds it. Main thread only.
-#include "engine/core/CSharedRef.h"
-#include "game/screens/GBaseSceneNode.h"
-#include "game/screens/GResultCount.h"
-
-namespace corvado {
-class TextNode;
-}
+#include "game/screens/GResultsScene.h"
 
 namespace quorvane {
 
-class GMiniCompletedScene : public corvado::TNodeClass<GMiniCompletedScene, GBaseSceneNode, EGT_MINI_COMPLETED_SCENE> {
+class GMiniCompletedScene : public corvado::TNodeClass<GMiniCompletedScene, GResultsScene, EGT_MINI_COMPLETED_SCENE> {
 public:
     static const wchar_t* staticClassName() { return L"GMiniCompletedScene"; }
     static constexpr const char* documentPath = "scenes/MiniCompletedScene.qscn";
@@ -33,25 +27,20 @@ public:
     // The base behaviour; entered: the cue "AchievementUnlocked", the lines
     // at 0 and a new count; consumed.
     bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
-    // The base behaviour; "OkButton" closes and is consumed.
-    bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // The base behaviour; Escape or Enter closes and is consumed.
-    bool onKeyUp(corvado::CEventKeyUp* msg) override;
     // The base tick and the count, both lines rewritten while it runs.
     bool onTimer(corvado::u32 periodMs) override;
 
-    // Whenever the player likes, counted up or not.
-    void close();
+    // Ends the running level and goes back to the scene that opened the
+    // loading screen.
+    void close() override;
 
     corvado::s32 maxLevelTime;
     corvado::s32 resultTimeMs;
     corvado::s32 resultScore;
-    GResultCount count;
     corvado::CSharedRef<corvado::BaseNode> timeNode;
     corvado::CSharedRef<corvado::BaseNode> scoreNode;
     corvado::CSharedRef<corvado::TextNode> timeText;
     corvado::CSharedRef<corvado::TextNode> scoreText;
-    corvado::CSharedRef<corvado::TextNode> doneText;
 
 private:
     void writeShownValues();

@@ -10,7 +10,6 @@ namespace {
 using namespace corvado;
 using namespace corvado::controls;
 using testing::CueRecorder;
-
 using testing::screenDocument;
 
 // A node of the comic whose OnAppear and OnDisappear take ms each.
@@ -234,9 +233,10 @@ TEST_F(GComicsSceneTest, APartWithoutBubblesEndsRightAfterItComesUp)
 TEST_F(GComicsSceneTest, BubblesWithoutStatesStillEndTheirPart)
 {
     // Each state a bubble lacks ends at once, inside the call that starts it.
-    CSharedRef<GComicsScene> scene = open(comicDocument(
-        part("First", "Bg", node("BaseNode", "TextBg") + node("BaseNode", "TextBgNoWait") + node("BaseNode", "TextBg")) +
-        part("Second", "Bg", bubbles({"TextBg"}))));
+    CSharedRef<GComicsScene> scene = open(
+        comicDocument(part("First", "Bg",
+                          node("BaseNode", "TextBg") + node("BaseNode", "TextBgNoWait") + node("BaseNode", "TextBg")) +
+            part("Second", "Bg", bubbles({"TextBg"}))));
     ASSERT_TRUE(scene);
     step(6);
     EXPECT_EQ(0, scene->currentText);

@@ -15,19 +15,7 @@ using namespace corvado;
 using namespace corvado::controls;
 using testing::CueRecorder;
 using testing::screenDocument;
-
-std::string narrow(const core::stringw& text)
-{
-    std::string out;
-    for (u32 i = 0; i < text.size(); ++i)
-        out += static_cast<char>(text[i]);
-    return out;
-}
-
-std::string textOf(const TextNode* text)
-{
-    return text ? narrow(text->getText()) : std::string("(none)");
-}
+using testing::textOf;
 
 // A result line: its parent node with the "Text" child.
 std::string line(const char* name)

@@ -12,6 +12,7 @@ using namespace corvado::controls;
 using testing::CueRecorder;
 using testing::FakePlayScene;
 using testing::screenDocument;
+using testing::textOf;
 
 const char* const textNodes[] = {
     "LevelText", "WelcomeText", "InfoText", "ExpertTimeText", "ExpertScoreText", "ScoreText"};
@@ -76,14 +77,6 @@ protected:
         EXPECT_TRUE(below->switchTo(panel.get(), true));
         step(3);
         return panel;
-    }
-
-    static std::string textOf(const TextNode* text)
-    {
-        std::string out;
-        for (u32 i = 0; text && i < text->getText().size(); ++i)
-            out += static_cast<char>(text->getText()[i]);
-        return out;
     }
 
     CueRecorder sounds;

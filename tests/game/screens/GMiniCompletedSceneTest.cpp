@@ -15,14 +15,7 @@ using namespace corvado::controls;
 using testing::CueRecorder;
 using testing::FakeMiniGame;
 using testing::screenDocument;
-
-std::string textOf(const TextNode* text)
-{
-    std::string out;
-    for (u32 i = 0; text && i < text->getText().size(); ++i)
-        out += static_cast<char>(text->getText()[i]);
-    return out;
-}
+using testing::textOf;
 
 std::string line(const char* name)
 {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/TextNode.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/screens/GMiniGameSceneBase.h"
 #include "game/screens/GPlaySceneBase.h"
@@ -104,9 +105,21 @@ inline void registerLevelRoadFakes()
 }
 
 // The nodes a screen bound, as one list to check.
-template <class... Refs> std::vector<const corvado::BaseNode*> boundNodes(const Refs&... refs)
+template <class... Refs>
+std::vector<const corvado::BaseNode*> boundNodes(const Refs&... refs)
 {
     return {static_cast<const corvado::BaseNode*>(refs.get())...};
+}
+
+// The text a TextNode was given, narrowed; "(none)" without a node.
+inline std::string textOf(const corvado::TextNode* text)
+{
+    if (!text)
+        return "(none)";
+    std::string out;
+    for (corvado::u32 i = 0; i < text->getText().size(); ++i)
+        out += static_cast<char>(text->getText()[i]);
+    return out;
 }
 
 // A screen document: the root of className named name (the class name when

@@ -60,7 +60,8 @@ protected:
         files->changeWorkingDirectoryTo(previousFolder);
     }
 
-    template <class Node> CSharedRef<Node> load(const char* path)
+    template <class Node>
+    CSharedRef<Node> load(const char* path)
     {
         CSharedRef<BaseNode> root(content->getSceneNode(path, false));
         EXPECT_TRUE(root) << path;
