@@ -248,6 +248,33 @@ TEST_F(GComicsSceneTest, BubblesWithoutStatesStillEndTheirPart)
     EXPECT_EQ(1, scene->currentPart);
 }
 
+TEST_F(GComicsSceneTest, APartWhoseLastBubbleGoesOnByItselfNeverEndsAndOnlyEscapeLeaves)
+{
+    for (const char* last : {"TextBgNoWait", "TextBgNoDisappear"}) {
+        SCOPED_TRACE(last);
+        CSharedRef<GComicsScene> scene = open(
+            comicDocument(part("First", "Bg", bubbles({"TextBg", last})) + part("Second", "Bg", bubbles({"TextBg"}))));
+        ASSERT_TRUE(scene);
+        step(6);
+        clickScene(scene.get());
+        step(10);
+        EXPECT_EQ(2, scene->currentText) << "one past the last bubble";
+        for (int i = 0; i < 3; ++i) {
+            clickScene(scene.get());
+            step(10);
+        }
+        EXPECT_EQ(2, scene->currentText) << "clicks move the index no further";
+        EXPECT_EQ(0, scene->currentPart);
+        EXPECT_FALSE(scene->partEnding);
+        CSharedRef<CEvent> up(new CEventKeyUp(0, keyEscape, false, false));
+        EXPECT_TRUE(scene->handleMessage(up.get()));
+        step(3);
+        EXPECT_EQ(opener.get(), manager->getCurrentScene());
+        manager->setScene(nullptr);
+        step();
+    }
+}
+
 TEST_F(GComicsSceneTest, EscapeLeavesAtAnyPoint)
 {
     for (u32 stepsBefore : {0u, 3u, 6u, 20u, 40u}) {
