@@ -112,7 +112,11 @@ bool GLoadingLevelScene::loadLevelScene()
         return false;
     const core::stringc folder = getLevelFolder();
     CContentManager* content = findContentManager();
-    levelScene = CSharedRef<BaseNode>(content ? content->getSceneNode(folder + "Level.qscn", false) : nullptr);
+    // The name comes from menus, comics and stored progress: it names one
+    // folder under "levels/" and may lead nowhere else.
+    const bool oneFolder = levelName.findFirst('/') < 0 && levelName.findFirst('\\') < 0 && levelName.find("..") < 0;
+    levelScene =
+        CSharedRef<BaseNode>(content && oneFolder ? content->getSceneNode(folder + "Level.qscn", false) : nullptr);
     if (!levelScene) {
         CEngineLog::Instance().log("Unable to load level scene", folder.c_str(), 2);
         return false;

@@ -64,7 +64,8 @@ public:
     // "levels/" + levelName + "/".
     corvado::core::stringc getLevelFolder() const;
 
-    // The level folder's name under "levels/", for example "level1".
+    // The level folder's name under "levels/", for example "level1"; a name
+    // with a path separator or ".." loads nothing.
     corvado::core::stringc levelName;
     corvado::CSharedRef<corvado::BaseNode> progressBg;
     corvado::CSharedRef<corvado::BaseNode> progressBar;

@@ -218,6 +218,26 @@ TEST_F(GLoadingLevelSceneTest, EveryFailureGoesBackToTheOpenerWithItsLogLine)
     }
 }
 
+TEST_F(GLoadingLevelSceneTest, ANameThatLeavesItsFolderUnderLevelsLoadsNothing)
+{
+    write("scenes/Level.qscn", screenDocument("FakeLevelScene"));
+    write("levels/a/b/Level.qscn", screenDocument("FakeLevelScene"));
+    write(GLoadingLevelScene::playScenePath, screenDocument("FakePlayScene"));
+    for (const char* name : {"../scenes", "a/b", "a\\b", ".."}) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        GLoadingLevelScene* loading = open(name);
+        ASSERT_NE(nullptr, loading);
+        runToTheEnd(loading);
+        EXPECT_EQ(opener.get(), manager->getCurrentScene());
+        EXPECT_EQ(
+            std::vector<std::string>{"Unable to load level scene [levels/" + std::string(name) + "/]"}, failures());
+        manager->setScene(nullptr);
+        step();
+    }
+    EXPECT_EQ(0u, levelRoadJournal().playScenesMade);
+}
+
 TEST_F(GLoadingLevelSceneTest, AnEmptyNameGoesBackWithoutALogLine)
 {
     GLoadingLevelScene* loading = open("");
