@@ -15,6 +15,11 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/GComicsScene.h"
+#include "game/screens/GLevelCompletedScene.h"
+#include "game/screens/GLevelObjectivesScene.h"
+#include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMiniCompletedScene.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -35,7 +40,11 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
     // Each game class adds its row here as it joins the game, in registration
     // order (nodeClassRow<GMainMenuScene>(), ...), and its expected row to
     // the intro's class-row test.
-    static const std::vector<GNodeClassRow> rows = {};
+    static const std::vector<GNodeClassRow> rows = {
+        nodeClassRow<GComicsScene>(),          nodeClassRow<GLoadingLevelScene>(),
+        nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GLevelCompletedScene>(),
+        nodeClassRow<GMiniCompletedScene>(),
+    };
     return rows;
 }
 

@@ -17,4 +17,9 @@ bool GGamePlayScene::getOwnMusicCue(CStringId& cue) const
     return true;
 }
 
+bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* level)
+{
+    return false;
+}
+
 } // namespace quorvane

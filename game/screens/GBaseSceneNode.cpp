@@ -213,10 +213,10 @@ CSoundManager* GBaseSceneNode::findSoundManager()
     return IDevice::Instance().soundManager;
 }
 
-void GBaseSceneNode::playCue(const char* cueName)
+void GBaseSceneNode::playCue(const char* cueName, bool onlyIfNotPlaying)
 {
     if (CSoundManager* sounds = findSoundManager())
-        sounds->playCue(CStringId(cueName), false, 0);
+        sounds->playCue(CStringId(cueName), onlyIfNotPlaying, 0);
 }
 
 } // namespace quorvane

@@ -97,8 +97,9 @@ public:
 
 protected:
     // Plays the cue through the application's sound manager (the device's
-    // when no application is installed); nothing without one.
-    void playCue(const char* cueName);
+    // when no application is installed), with its group's fade-in; nothing
+    // without one, and nothing new while the cue plays when onlyIfNotPlaying.
+    void playCue(const char* cueName, bool onlyIfNotPlaying = false);
     // The sound manager cues play through; null when there is none.
     static corvado::CSoundManager* findSoundManager();
 };

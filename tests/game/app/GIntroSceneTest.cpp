@@ -207,7 +207,10 @@ struct SExpectedRow {
 // intro's first step, each in registration order. A game class that joins
 // adds its expected row here with its row in the table it belongs to.
 const std::vector<SExpectedRow> expectedApplicationRows = {{L"GLogosScene", 1101}, {L"GIntroScene", 1102}};
-const std::vector<SExpectedRow> expectedIntroRows = {};
+const std::vector<SExpectedRow> expectedIntroRows = {
+    {L"GComicsScene", 1127},          {L"GLoadingLevelScene", 1119},  {L"GLevelObjectivesScene", 1121},
+    {L"GLevelCompletedScene", 1123}, {L"GMiniCompletedScene", 1124},
+};
 
 std::string narrow(const std::wstring& text)
 {

@@ -1,6 +1,7 @@
 #include "game/play/GGamePlayScene.h"
 
 #include "engine/core/CNodeFactory.h"
+#include "game/model/GGameLevelScene.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,16 @@ TEST(GGamePlayScene, TellsItsMusicAsAScreenWithMusicOfItsOwn)
     play->musicCueId = CStringId("GameMusicSetting2");
     EXPECT_TRUE(screen->getOwnMusicCue(cue));
     EXPECT_EQ(CStringId("GameMusicSetting2"), cue);
+}
+
+TEST(GGamePlayScene, IsThePlayScreenOfTheScreensButStartsNoLevelYet)
+{
+    CSharedRef<GGamePlayScene> play(new GGamePlayScene(CContentKey(), nullptr, nullptr));
+    GPlaySceneBase* asScreen = nodeCast<GPlaySceneBase>(static_cast<BaseNode*>(play.get()));
+    ASSERT_EQ(play.get(), asScreen);
+    CSharedRef<GGameLevelScene> level(new GGameLevelScene(CContentKey(), nullptr, nullptr));
+    EXPECT_FALSE(asScreen->startLevel("levels/level1/", level.get()));
+    EXPECT_EQ(1, level->getReferenceCount()) << "nothing holds the level";
 }
 
 TEST(GGamePlayScene, SubclassesPassTheKindTestAndKeepTheirCue)

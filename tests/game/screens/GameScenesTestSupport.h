@@ -50,19 +50,24 @@ public:
     GResultsStore* results = nullptr;
 };
 
-// A sound manager holding the two interface cues; every play is recorded by
-// the tag of its cue.
+// A sound manager holding the two interface cues and those a test adds;
+// every play is recorded by the tag of its cue. A fake sound plays until it
+// is stopped.
 class CueRecorder {
 public:
     CueRecorder()
     {
-        for (const char* name : {"ButtonClick", "ButtonOver"}) {
-            corvado::CSharedRef<corvado::SoundCue> cue(new corvado::SoundCue(corvado::CStringId(name)));
-            corvado::CSharedRef<corvado::fakes::FakeSound> sound(
-                new corvado::fakes::FakeSound(corvado::CContentKey(nullptr, name), name, record));
-            cue->addSound(sound.get());
-            manager->addCue(cue.get());
-        }
+        for (const char* name : {"ButtonClick", "ButtonOver"})
+            addCue(name);
+    }
+    void addCue(const char* name, corvado::s32 group = 0)
+    {
+        corvado::CSharedRef<corvado::SoundCue> cue(new corvado::SoundCue(corvado::CStringId(name)));
+        cue->setGroupId(group);
+        corvado::CSharedRef<corvado::fakes::FakeSound> sound(
+            new corvado::fakes::FakeSound(corvado::CContentKey(nullptr, name), name, record));
+        cue->addSound(sound.get());
+        manager->addCue(cue.get());
     }
     size_t plays(const char* name) const
     {

@@ -1,0 +1,29 @@
+#pragma once
+// What the screens ask of a mini-game, which game/minigames implements: the
+// reading of its configuration from its level folder, and the kind (1128) by
+// which the loading screen finds a mini-game root and casts it to this class.
+// The SceneManager's tree holds it. Main thread only.
+#include "engine/core/Types.h"
+#include "game/screens/GBaseSceneNode.h"
+
+namespace quorvane {
+
+class GMiniGameSceneBase : public GBaseSceneNode {
+public:
+    static constexpr corvado::s32 TypeId = EGT_MINI_GAME_SCENE;
+
+    // Every mini-game is of kind 1128, whatever id its own class answers.
+    bool isKindOf(corvado::s32 id) const override { return id == TypeId || GBaseSceneNode::isKindOf(id); }
+
+    // Reads the mini-game's configuration from folder ("levels/<name>/");
+    // false when it cannot be read.
+    virtual bool loadConfiguration(const corvado::core::stringc& folder) = 0;
+
+protected:
+    GMiniGameSceneBase(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager)
+        : GBaseSceneNode(key, parentNode, manager)
+    {
+    }
+};
+
+} // namespace quorvane

@@ -1,0 +1,185 @@
+// The demo documents of the screens around a level, read from assets/: each
+// loads through the content manager into its class with every node the class
+// binds, and the demo comic hands over to the auction once.
+#include "tests/game/screens/GameScenesTestSupport.h"
+#include "tests/game/screens/LevelRoadTestSupport.h"
+
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "game/screens/GComicsScene.h"
+#include "game/screens/GLevelCompletedScene.h"
+#include "game/screens/GLevelObjectivesScene.h"
+#include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMiniCompletedScene.h"
+
+#include <functional>
+#include <set>
+
+namespace quorvane {
+namespace {
+
+using namespace corvado;
+using namespace corvado::controls;
+using testing::CueRecorder;
+using testing::FakeServices;
+
+class LevelScreenDocuments : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        CNodeFactory& factory = CNodeFactory::Instance();
+        registerWidgetClasses(factory);
+        factory.registerNodeClass<GBaseSceneNode>();
+        factory.registerNodeClass<GComicsScene>();
+        factory.registerNodeClass<GLoadingLevelScene>();
+        factory.registerNodeClass<GLevelObjectivesScene>();
+        factory.registerNodeClass<GLevelCompletedScene>();
+        factory.registerNodeClass<GMiniCompletedScene>();
+        // The process device logs its own start before the test listens.
+        IDevice::Instance();
+        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
+            if (level >= 2)
+                errors.push_back(std::string(text) + " [" + (hint ? hint : "") + "]");
+        });
+        previousFolder = files->getWorkingDirectory();
+        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
+        services.contentManager = content.get();
+        services.fileSystem = files.get();
+        ASSERT_TRUE(dictionary->load("strings/Dictionary.xml"));
+        services.dictionary = dictionary.get();
+        for (const char* cue : {"ComicsMusic", "ComicsText", "ObjectivesWindow", "AchievementUnlocked"})
+            sounds.addCue(cue);
+        services.soundManager = sounds.manager.get();
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        content->clearCache();
+        files->changeWorkingDirectoryTo(previousFolder);
+    }
+
+    template <class Node>
+    CSharedRef<Node> load(const char* path)
+    {
+        CSharedRef<BaseNode> root(content->getSceneNode(path, false));
+        EXPECT_TRUE(root) << path;
+        return CSharedRef<Node>::share(nodeCast<Node>(root.get()));
+    }
+
+    // Steps until done answers true; false when it never did.
+    bool runUntil(const std::function<bool()>& done, int maxSteps = 500)
+    {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (done())
+                return true;
+            step();
+        }
+        return done();
+    }
+
+    CSharedRef<IFileSystem> files{createFileSystem()};
+    CSharedRef<CContentProcessorsManager> processors{
+        new CContentProcessorsManager(nullptr, nullptr, files.get(), nullptr)};
+    CSharedRef<CContentManager> content{new CContentManager(nullptr, files.get(), processors.get())};
+    CSharedRef<CDictionary> dictionary{new CDictionary(files.get())};
+    core::stringc previousFolder;
+    FakeServices services;
+    CueRecorder sounds;
+    std::vector<std::string> errors;
+};
+
+TEST_F(LevelScreenDocuments, EachLoadsIntoItsClassWithEveryNodeBound)
+{
+    CSharedRef<GLoadingLevelScene> loading = load<GLoadingLevelScene>(GLoadingLevelScene::documentPath);
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->progressBg && loading->progressBar);
+
+    CSharedRef<GLevelObjectivesScene> objectives = load<GLevelObjectivesScene>(GLevelObjectivesScene::documentPath);
+    ASSERT_TRUE(objectives);
+    for (const BaseNode* bound : testing::boundNodes(objectives->levelText, objectives->welcomeText,
+             objectives->infoText, objectives->clock, objectives->expertTimeText, objectives->goldStar,
+             objectives->expertScoreText, objectives->silverStar, objectives->scoreText))
+        EXPECT_NE(nullptr, bound);
+
+    CSharedRef<GLevelCompletedScene> completed = load<GLevelCompletedScene>(GLevelCompletedScene::documentPath);
+    ASSERT_TRUE(completed);
+    for (const BaseNode* bound :
+        testing::boundNodes(completed->expertTimeNode, completed->timeNode, completed->timeScoreNode,
+            completed->expertScoreNode, completed->scoreNode, completed->expertTimeText, completed->timeText,
+            completed->timeScoreText, completed->expertScoreText, completed->scoreText, completed->doneText))
+        EXPECT_NE(nullptr, bound);
+
+    CSharedRef<GMiniCompletedScene> mini = load<GMiniCompletedScene>(GMiniCompletedScene::documentPath);
+    ASSERT_TRUE(mini);
+    for (const BaseNode* bound :
+        testing::boundNodes(mini->timeNode, mini->scoreNode, mini->timeText, mini->scoreText, mini->doneText))
+        EXPECT_NE(nullptr, bound);
+
+    // The comic the comics configuration names: parts whose bubbles are of
+    // every kind, each part ending with a bubble that waits, one part marked
+    // for the auction.
+    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/Comics1Scene.qscn");
+    ASSERT_TRUE(comic);
+    EXPECT_TRUE(comic->darkBg && comic->backButton);
+    EXPECT_FALSE(comic->backButton->isVisible());
+    ASSERT_LE(2u, comic->parts.size());
+    EXPECT_GE(3u, comic->parts.size());
+    std::set<std::string> kinds;
+    u32 marked = 0;
+    for (const CSharedRef<BaseNode>& part : comic->parts) {
+        SCOPED_TRACE(part->getName().getString().c_str());
+        EXPECT_FALSE(part->isVisible());
+        marked += part->findChild(CStringId(GComicsScene::auctionMarkerName), 1) ? 1 : 0;
+        const BaseNode* bg = part->findChild(CStringId("Bg"), 1);
+        ASSERT_NE(nullptr, bg);
+        ASSERT_LT(0u, bg->getChildCount());
+        for (u32 i = 0; i < bg->getChildCount(); ++i)
+            kinds.insert(bg->getChild(i)->getName().getString().c_str());
+        EXPECT_EQ(CStringId("TextBg"), bg->getChild(bg->getChildCount() - 1)->getName());
+    }
+    EXPECT_EQ((std::set<std::string>{"TextBg", "TextBgNoDisappear", "TextBgNoWait"}), kinds);
+    EXPECT_EQ(1u, marked);
+}
+
+TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenItComesBack)
+{
+    CSharedRef<GBaseSceneNode> map(new GBaseSceneNode(CContentKey(content.get(), "Map"), nullptr, nullptr));
+    ASSERT_TRUE(manager->setScene(map.get()));
+    step(3);
+    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/Comics1Scene.qscn");
+    ASSERT_TRUE(comic);
+    ASSERT_TRUE(map->switchTo(comic.get(), false));
+
+    // The first part, through its bubbles to its end, by clicks.
+    CSharedRef<CEventControlClickedNotify> click(new CEventControlClickedNotify(comic.get()));
+    ASSERT_TRUE(runUntil([&] {
+        if (comic->currentText >= 0 && !comic->partEnding)
+            comic->handleMessage(click.get());
+        return comic->auctionHandedOver;
+    }));
+    EXPECT_EQ(0, comic->currentPart);
+    auto* loading = nodeCast<GLoadingLevelScene>(manager->getCurrentScene());
+    ASSERT_NE(nullptr, loading);
+    EXPECT_EQ(core::stringc(GComicsScene::auctionLevelName), loading->levelName);
+    EXPECT_EQ(comic.get(), loading->getPreviousScene());
+
+    // Until the auction's folder exists, the loading screen goes back, and
+    // the comic goes on with the marked part.
+    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == comic.get() && comic->currentPart == 1; }));
+    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/minigame_auction/]"}, [&] {
+        std::vector<std::string> own;
+        for (const std::string& line : errors)
+            if (line.rfind("Unable to", 0) == 0)
+                own.push_back(line);
+        return own;
+    }());
+    EXPECT_TRUE(comic->parts[1]->isVisible());
+    step(200);
+    EXPECT_EQ(comic.get(), manager->getCurrentScene()) << "no second hand-over";
+    EXPECT_EQ(1, comic->currentPart);
+}
+
+} // namespace
+} // namespace quorvane
