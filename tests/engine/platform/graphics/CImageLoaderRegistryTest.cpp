@@ -10,6 +10,7 @@
 #include <irrlicht/IVideoDriver.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
@@ -64,18 +65,12 @@ bool closeTo(video::SColor a, video::SColor b, s32 tolerance)
         && std::abs(s32(a.getBlue()) - s32(b.getBlue())) <= tolerance;
 }
 
-// A negative tolerance checks the size only: Irrlicht 1.8's PPM loader swaps
-// red and blue of the text PPM files its own writer makes.
-const s32 SIZE_ONLY = -1;
-
 void expectSamePicture(const CImage* image, s32 tolerance)
 {
     ASSERT_NE(nullptr, image);
     const core::dimension2d<u32> size = image->getImage()->getDimension();
     ASSERT_EQ(SIDE, size.Width);
     ASSERT_EQ(SIDE, size.Height);
-    if (tolerance < 0)
-        return;
     EXPECT_TRUE(closeTo(LEFT, image->getImage()->getPixel(2, 8), tolerance));
     EXPECT_TRUE(closeTo(RIGHT, image->getImage()->getPixel(SIDE - 3, 8), tolerance));
 }
@@ -94,7 +89,7 @@ TEST(CImageLoaderRegistry, WrittenImagesLoadBackByTheirExtension)
     const struct {
         const char* name;
         s32 tolerance;
-    } cases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tga", 0}, {"a.ppm", SIZE_ONLY}, {"a.jpg", 12}, {"A.PNG", 0}};
+    } cases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tga", 0}, {"a.ppm", 0}, {"a.jpg", 12}, {"A.PNG", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool written = false;
@@ -127,7 +122,7 @@ TEST(CImageLoaderRegistry, UnknownExtensionIsLoadedByContent)
         {"a.png", "picture.dat", 0},
         {"a.bmp", "picture.xyz", 0},
         {"a.jpg", "picture", 12},
-        {"a.ppm", "folder.v2/picture", SIZE_ONLY},
+        {"a.ppm", "folder.v2/picture", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readAs);
@@ -192,6 +187,131 @@ TEST(CImageLoaderRegistry, WalPicturesOutsideTheirFileAreRefused)
         SCOPED_TRACE(c.name);
         CSharedRef<CImage> image(load(c.bytes, "wall.wal"));
         EXPECT_EQ(nullptr, image.get());
+    }
+}
+
+void putBigEndian(std::string& out, u32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((value >> shift) & 0xff));
+}
+
+void putLittleEndian(std::string& out, u32 value, u32 bytes)
+{
+    for (u32 i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+void pngChunk(std::string& out, const char* type, const std::string& data)
+{
+    putBigEndian(out, u32(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    putBigEndian(out, u32(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// An 8-bit RGBA PNG whose header claims width x height, holding one zero row
+// of that width: enough for a loader that trusts the header to write it.
+std::string pngClaiming(u32 width, u32 height)
+{
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    pngChunk(png, "IHDR", header);
+    const std::string row(size_t(width) * 4 + 1, '\0');
+    std::vector<u8> packed(compressBound(uLong(row.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(row.data()), uLong(row.size()), 9);
+    pngChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+    pngChunk(png, "IEND", "");
+    return png;
+}
+
+std::string bmpClaiming(s32 width, s32 height)
+{
+    std::string bmp("BM");
+    putLittleEndian(bmp, 14 + 40 + 4, 4);
+    putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 14 + 40, 4);
+    putLittleEndian(bmp, 40, 4);
+    putLittleEndian(bmp, u32(width), 4);
+    putLittleEndian(bmp, u32(height), 4);
+    putLittleEndian(bmp, 1, 2);
+    putLittleEndian(bmp, 24, 2);
+    bmp += std::string(24 + 4, '\0');
+    return bmp;
+}
+
+std::string tgaClaiming(u32 width, u32 height)
+{
+    std::string tga("\0\0\2", 3);
+    tga += std::string(9, '\0');
+    putLittleEndian(tga, width, 2);
+    putLittleEndian(tga, height, 2);
+    tga += std::string("\x20\x00", 2);
+    return tga + std::string(64, '\0');
+}
+
+std::string pcxClaiming(u32 width, u32 height)
+{
+    std::string pcx("\x0a\x05\x01\x08", 4);
+    putLittleEndian(pcx, 0, 4);
+    putLittleEndian(pcx, width - 1, 2);
+    putLittleEndian(pcx, height - 1, 2);
+    pcx += std::string(53, '\0');
+    pcx += '\x03';
+    putLittleEndian(pcx, width, 2);
+    return pcx + std::string(128 - pcx.size() + 64, '\0');
+}
+
+std::string jpegClaiming(u32 width, u32 height)
+{
+    std::string jpeg("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x0b\x08", 13);
+    jpeg.push_back(char(height >> 8));
+    jpeg.push_back(char(height & 0xff));
+    jpeg.push_back(char(width >> 8));
+    jpeg.push_back(char(width & 0xff));
+    jpeg += std::string("\x01\x01\x11\x00\xff\xd9", 6);
+    return jpeg;
+}
+
+// Headers whose sizes no picture of the game has: a side of 0 or above 16384,
+// or more than 64 Mi pixels (some wrap 32 bits). The registry refuses each
+// before any loader sees the data, with one line naming the file.
+TEST(CImageLoaderRegistry, ImpossibleSizesAreRefusedBeforeAnyLoaderSeesTheData)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"logo.png", pngClaiming(65536, 65536)},
+        {"wide.png", pngClaiming(16385, 1)},
+        {"empty.png", pngClaiming(0, 16)},
+        {"many.png", pngClaiming(16384, 16384)},
+        // 21846 x 65536 x 3 bytes wrap 32 bits to 131072.
+        {"pixmap.png", std::string("P6 21846 65536\n255\n") + std::string(131072, '\x40')},
+        {"greys.png", std::string("P5 65536 65536\n255\n") + std::string(4096, '\x40')},
+        {"bits.pbm", std::string("P4\n100000 8\n") + std::string(4096, '\xff')},
+        {"wide.bmp", bmpClaiming(20000, 2)},
+        {"mirror.bmp", bmpClaiming(-4, 4)},
+        {"tall.tga", tgaClaiming(1, 20000)},
+        {"wide.pcx", pcxClaiming(30000, 2)},
+        {"big.jpg", jpegClaiming(65535, 65535)},
+        {"wall.wal", wal(0x10000, 0x10000, 100, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CSharedRef<CImage> image(load(c.bytes, c.name));
+        EXPECT_EQ(nullptr, image.get());
+        ASSERT_EQ(1u, log.count("Image size refused"));
+        for (const testing::SLogLine& line : log.lines) {
+            if (line.text == "Image size refused") {
+                EXPECT_EQ(0u, line.hint.find(c.name)) << line.hint;
+            }
+        }
     }
 }
 
