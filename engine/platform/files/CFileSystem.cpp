@@ -317,4 +317,14 @@ core::stringc CFileSystem::getSetting(const c8* key) const
     return core::stringc();
 }
 
+void CFileSystem::setInterruptCheck(InterruptCheck check)
+{
+    interruptCheck = std::move(check);
+}
+
+bool CFileSystem::isInterrupted() const
+{
+    return interruptCheck && interruptCheck();
+}
+
 } // namespace corvado

@@ -27,6 +27,10 @@ public:
     // Reads a device setting ("PublisherName", "TitleName", "AssetsCryptKey")
     // as narrow text at the moment it is needed.
     using SettingReader = std::function<core::stringc(const c8* key)>;
+    // Asked between the pieces of long work on one file (inflating a large
+    // archive entry): true stops that work, which then fails (logged). The
+    // device answers whether its window has a close request waiting.
+    using InterruptCheck = std::function<bool()>;
 
     // checkArchives: a mounted archive's findFile counts first; then the disk.
     virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
@@ -79,6 +83,10 @@ public:
     // An empty reader restores the built-in defaults.
     virtual void setSettingReader(SettingReader reader) = 0;
     virtual core::stringc getSetting(const c8* key) const = 0;
+
+    // An empty check never interrupts.
+    virtual void setInterruptCheck(InterruptCheck check) = 0;
+    virtual bool isInterrupted() const = 0;
 };
 
 // A new file system of this platform with the folder, ZIP and asset-archive

@@ -21,6 +21,7 @@ public:
     bool isOpen() const override;
     bool nextEvent(COsEvent& event) override;
     bool waitEvent(COsEvent& event, u32 timeoutMs) override;
+    bool hasCloseRequest() override;
     void setTitle(const wchar_t* title) override;
     bool setFullScreen(bool fullScreen) override;
     bool isFullScreen() const override;
@@ -45,6 +46,7 @@ private:
     void openInputContext();
     void closeInputContext();
     void resetFlags();
+    static Bool isCloseRequest(Display* x, XEvent* xevent, XPointer self);
 
     CSharedRef<CX11Display> display;
     CSharedRef<CX11Cursor> cursor;
@@ -63,6 +65,8 @@ private:
     bool focused;
     bool minimized;
     bool focusWhenMapped;
+    // Taken out of the queue by hasCloseRequest, not yet given by nextEvent.
+    bool closeRequested;
     Time lastUserTime;
     // The character each key typed when pressed, for its release.
     u32 pressedCharacter[256];
