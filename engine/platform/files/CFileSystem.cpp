@@ -64,6 +64,9 @@ bool CFileSystem::existFile(const core::stringc& path, bool checkArchives) const
 {
     if (checkArchives && archivesHave(path))
         return true;
+    // Only a regular file can open; asking about anything else reads nothing.
+    if (diskFiles->getKind(path) != EOFK_FILE)
+        return false;
     CSharedRef<CReadFile> file(diskFiles->openRead(path, path));
     return !file.isNull();
 }

@@ -26,6 +26,31 @@ EOsFileKind kindOf(const struct stat& info)
 // Reads and writes in pieces the kernel always accepts whole on a regular file.
 const u64 maxChunk = 1u << 30;
 
+// Opened without waiting (a FIFO's open would wait for its other end), then
+// kept only when it is a regular file, in blocking mode again.
+int openRegular(const c8* path, int flags, EOsFileKind* refused)
+{
+    if (refused)
+        *refused = EOFK_NONE;
+    int handle;
+    do
+        handle = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    struct stat info;
+    const bool known = ::fstat(handle, &info) == 0;
+    const bool regular = known && S_ISREG(info.st_mode);
+    const int status = regular ? ::fcntl(handle, F_GETFL) : -1;
+    if (!regular || status < 0 || ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        if (refused && known && !regular)
+            *refused = kindOf(info);
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
 } // namespace
 
 COsFile::~COsFile()
@@ -45,32 +70,17 @@ COsFile& COsFile::operator=(COsFile&& other) noexcept
     return *this;
 }
 
-bool COsFile::openForReading(const c8* path)
+bool COsFile::openForReading(const c8* path, EOsFileKind* refused)
 {
     close();
-    int handle;
-    do
-        handle = ::open(path, O_RDONLY | O_CLOEXEC);
-    while (handle < 0 && errno == EINTR);
-    if (handle < 0)
-        return false;
-    struct stat info;
-    if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(handle);
-        return false;
-    }
-    fd = handle;
-    return true;
+    fd = openRegular(path, O_RDONLY, refused);
+    return fd >= 0;
 }
 
-bool COsFile::openForAppending(const c8* path)
+bool COsFile::openForAppending(const c8* path, EOsFileKind* refused)
 {
     close();
-    int handle;
-    do
-        handle = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    while (handle < 0 && errno == EINTR);
-    fd = handle;
+    fd = openRegular(path, O_WRONLY | O_CREAT | O_APPEND, refused);
     return fd >= 0;
 }
 

@@ -28,10 +28,13 @@ public:
     COsFile(const COsFile&) = delete;
     COsFile& operator=(const COsFile&) = delete;
 
-    // Folders do not open.
-    bool openForReading(const c8* path);
-    // Creates the file when missing; every write goes to its end.
-    bool openForAppending(const c8* path);
+    // Only regular files open: the open never waits (a FIFO without a
+    // writer), and a folder, FIFO, device or socket is refused, its kind in
+    // refused (when given; EOFK_NONE for any other failure).
+    bool openForReading(const c8* path, EOsFileKind* refused = nullptr);
+    // Creates the file when missing; every write goes to its end. Refuses
+    // what is not a regular file, as openForReading does.
+    bool openForAppending(const c8* path, EOsFileKind* refused = nullptr);
     // A new file beside target (same folder), named from target and made with
     // exclusive creation, so it never replaces anything. createdPath: its path.
     bool createBeside(const c8* target, core::stringc& createdPath);
