@@ -75,8 +75,9 @@ public:
     virtual core::stringc getAbsolutePath(const core::stringc& path) const = 0;
     virtual core::stringc getWorkingDirectory() = 0;
     virtual bool changeWorkingDirectoryTo(const core::stringc& path) = 0;
-    // The application's data folders, made when missing; empty when unknown or
-    // when a setting names an unsafe folder.
+    // The application's data folders; empty when unknown or when a setting
+    // names an unsafe folder. The per-user folder is made when missing; the
+    // all-users folder is only read, so it is empty when it is not there.
     virtual core::stringc getUserDataFolder() = 0;
     virtual core::stringc getCommonDataFolder() = 0;
 

@@ -113,6 +113,24 @@ bool COsFile::createBeside(const c8* target, core::stringc& createdPath)
     return false;
 }
 
+bool COsFile::isMadeBeside(const c8* name, const c8* targetName)
+{
+    // "." target "." digits "-" digits ".tmp"
+    const size_t targetLength = std::strlen(targetName);
+    if (name[0] != '.' || std::strncmp(name + 1, targetName, targetLength) != 0 || name[1 + targetLength] != '.')
+        return false;
+    const c8* at = name + 2 + targetLength;
+    for (int part = 0; part < 2; ++part) {
+        const c8* digits = at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        if (at == digits || *at != (part == 0 ? '-' : '.'))
+            return false;
+        ++at;
+    }
+    return std::strcmp(at, "tmp") == 0;
+}
+
 void COsFile::copyPermissionsFrom(const c8* path)
 {
     struct stat info;

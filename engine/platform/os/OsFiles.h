@@ -38,6 +38,9 @@ public:
     // A new file beside target (same folder), named from target and made with
     // exclusive creation, so it never replaces anything. createdPath: its path.
     bool createBeside(const c8* target, core::stringc& createdPath);
+    // Whether a file name is one that createBeside makes for a target of the
+    // name targetName (both without folder).
+    static bool isMadeBeside(const c8* name, const c8* targetName);
     // Gives the open file the permission bits of the file at path, if there is one.
     void copyPermissionsFrom(const c8* path);
 
