@@ -13,8 +13,8 @@
 namespace {
 
 // The per-user data folder the application's file system uses (its publisher
-// and title settings), made here already because the instance lock may have to
-// live in it. Empty when the data home is unknown.
+// and title settings), made here already because the instance lock lives in
+// it. Empty when the data home is unknown.
 corvado::core::stringc makeUserDataFolder()
 {
     corvado::core::stringc folder = corvado::osGetUserDataHome();

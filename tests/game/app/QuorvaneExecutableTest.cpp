@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* const PROGRAM_NAME = "quorvane";
-// Where the single-instance guard keeps the running game's window id.
+// Where the single-instance guard keeps the running game's window id, in the
+// per-user data folder.
 const char* const LOCK_FILE_NAME = "Quorvane_Game_Instance.lock";
 
 // Generous: the logos, the intro and the menu take a few seconds, many more
@@ -269,7 +270,7 @@ protected:
     {
         const Clock::time_point start = Clock::now();
         while (secondsSince(start) < WINDOW_SECONDS && game.isRunning()) {
-            std::ifstream in(root + "/runtime/" + LOCK_FILE_NAME);
+            std::ifstream in(root + "/data/Wendrake/Quorvane/" + LOCK_FILE_NAME);
             std::string line;
             if (std::getline(in, line) && !in.eof() && !line.empty()
                 && line.find_first_not_of("0123456789") == std::string::npos) {
