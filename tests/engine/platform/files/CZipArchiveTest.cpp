@@ -220,3 +220,17 @@ TEST(CZipArchive, AnInterruptedInflationStopsAndGivesNull)
     EXPECT_EQ(2u, asked);
     EXPECT_EQ(1u, log.count("Inflating stopped: the window is closing"));
 }
+
+TEST(CZipArchive, EntryNamesWithControlBytesReachTheLogEscaped)
+{
+    const SZipBytes zip = makeZip({{"evil\x1b]0;owned\x07.xml", "e", 0}, {"good.txt", "g", 0}});
+    CLogCapture log;
+    CSharedRef<CZipArchive> archive(zipOver(zip.bytes));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(1u, log.count("Unsafe name in archive left out"));
+    for (const corvado::testing::SLogLine& line : log.lines) {
+        EXPECT_EQ(std::string::npos, line.hint.find('\x1b')) << line.hint;
+        EXPECT_EQ(std::string::npos, line.hint.find('\x07')) << line.hint;
+    }
+    EXPECT_NE(std::string::npos, log.lines[0].hint.find("evil\\x1b]0;owned\\x07.xml")) << log.lines[0].hint;
+}
