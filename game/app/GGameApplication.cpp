@@ -197,7 +197,14 @@ bool GGameApplication::init()
 
 bool GGameApplication::run()
 {
-    return IDevice::Instance().run();
+    const bool ran = IDevice::Instance().run();
+    return ran && !startupAbandoned;
+}
+
+void GGameApplication::abandonStartup()
+{
+    startupAbandoned = true;
+    IDevice::Instance().closeDevice();
 }
 
 void GGameApplication::writeEngineSettings(IDevice& device)

@@ -50,7 +50,10 @@ int runGame()
     }
     guard.setWindowHandle(corvado::IDevice::Instance().creationParams.windowId);
     if (!application->run()) {
-        CEngineLog::Instance().log("Failed to run game", "", 2);
+        // A screen the start-up needed did not load: the start-up failed.
+        CEngineLog::Instance().log(application->hasAbandonedStartup() ? "Failed to initialize game"
+                                                                       : "Failed to run game",
+                                   "", 2);
         return 1;
     }
     return 0;
