@@ -2,11 +2,14 @@
 // machine may hold them, each on its own Xvfb: every start ends in a clear
 // error or goes on safely, within seconds, and a close request still ends it
 // cleanly. A file beside the program overrides the one in the archive.
+#include "tests/engine/platform/files/ZipTestWriter.h"
+#include "tests/engine/platform/graphics/ImageFileBytes.h"
 #include "tests/game/app/GameProcessSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,51 +23,9 @@ using test::MENU_SECONDS;
 using test::PROGRAM_NAME;
 using test::SECOND_START_SECONDS;
 using test::secondsSince;
-
-void putLe(std::string& out, unsigned long value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-void putBe(std::string& out, unsigned long value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-void pngChunk(std::string& out, const char* type, const std::string& data)
-{
-    putBe(out, data.size());
-    const std::string typed = std::string(type, 4) + data;
-    out += typed;
-    putBe(out, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
-}
-
-// A PNG whose header claims 65536 x 65536 (the pixel count wraps 32 bits)
-// with one row of data: a loader that trusts it writes far past its buffer.
-std::string wrappingPng()
-{
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    putBe(header, 65536);
-    putBe(header, 65536);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    pngChunk(png, "IHDR", header);
-    const std::string row(65536 * 4 + 1, '\0');
-    std::vector<Bytef> packed(compressBound(static_cast<uLong>(row.size())));
-    uLongf packedSize = static_cast<uLongf>(packed.size());
-    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(row.data()), static_cast<uLong>(row.size()), 9);
-    pngChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
-    pngChunk(png, "IEND", "");
-    return png;
-}
-
-// A PPM header in a file named .png: 21846 x 65536 x 3 bytes wrap to 131072.
-std::string pixmapNamedPng()
-{
-    return "P6 21846 65536\n255\n" + std::string(131072, '\x40');
-}
+using testing::pixmapWrappingItsSize;
+using testing::pngClaiming;
+using testing::putLe;
 
 // A ZIP of one deflated entry, "logos/Logos.xml", whose stream really
 // inflates to copies x 64 MiB of spaces (the stated size): a small file that
@@ -171,10 +132,11 @@ TEST_F(QuorvaneHostileFiles, ImagesWithImpossibleSizesAsCursorLogoAndAtlasPageAr
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     const std::string folder = folderWith({PROGRAM_NAME, "assets.qca"});
-    write(folder + "/scenes/images/Cursor.png", wrappingPng());
-    write(folder + "/logos/Logo1.png", wrappingPng());
-    write(folder + "/logos/Logo2.png", pixmapNamedPng());
-    write(folder + "/atlases/MainMenu.png", pixmapNamedPng());
+    // The pixel count of 65536 x 65536 wraps 32 bits.
+    write(folder + "/scenes/images/Cursor.png", pngClaiming(65536, 65536));
+    write(folder + "/logos/Logo1.png", pngClaiming(65536, 65536));
+    write(folder + "/logos/Logo2.png", pixmapWrappingItsSize());
+    write(folder + "/atlases/MainMenu.png", pixmapWrappingItsSize());
     CGameProcess& game = startGame(folder);
     const u64 window = waitForWindow(game);
     ASSERT_NE(0u, window) << game.log();

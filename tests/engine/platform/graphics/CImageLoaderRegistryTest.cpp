@@ -5,12 +5,12 @@
 #include "engine/platform/files/CMemoryWriteFile.h"
 #include "engine/platform/graphics/CImage.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/graphics/ImageFileBytes.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
@@ -20,6 +20,7 @@ namespace corvado {
 namespace {
 
 using testing::CLogCapture;
+using testing::pngClaiming;
 
 const u32 SIDE = 16;
 const video::SColor LEFT(255, 200, 40, 30);
@@ -190,43 +191,10 @@ TEST(CImageLoaderRegistry, WalPicturesOutsideTheirFileAreRefused)
     }
 }
 
-void putBigEndian(std::string& out, u32 value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char((value >> shift) & 0xff));
-}
-
 void putLittleEndian(std::string& out, u32 value, u32 bytes)
 {
     for (u32 i = 0; i < bytes; ++i)
         out.push_back(char((value >> (8 * i)) & 0xff));
-}
-
-void pngChunk(std::string& out, const char* type, const std::string& data)
-{
-    putBigEndian(out, u32(data.size()));
-    const std::string typed = std::string(type, 4) + data;
-    out += typed;
-    putBigEndian(out, u32(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
-}
-
-// An 8-bit RGBA PNG whose header claims width x height, holding one zero row
-// of that width: enough for a loader that trusts the header to write it.
-std::string pngClaiming(u32 width, u32 height)
-{
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    putBigEndian(header, width);
-    putBigEndian(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    pngChunk(png, "IHDR", header);
-    const std::string row(size_t(width) * 4 + 1, '\0');
-    std::vector<u8> packed(compressBound(uLong(row.size())));
-    uLongf packedSize = uLongf(packed.size());
-    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(row.data()), uLong(row.size()), 9);
-    pngChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
-    pngChunk(png, "IEND", "");
-    return png;
 }
 
 std::string bmpClaiming(s32 width, s32 height)
@@ -290,8 +258,7 @@ TEST(CImageLoaderRegistry, ImpossibleSizesAreRefusedBeforeAnyLoaderSeesTheData)
         {"wide.png", pngClaiming(16385, 1)},
         {"empty.png", pngClaiming(0, 16)},
         {"many.png", pngClaiming(16384, 16384)},
-        // 21846 x 65536 x 3 bytes wrap 32 bits to 131072.
-        {"pixmap.png", std::string("P6 21846 65536\n255\n") + std::string(131072, '\x40')},
+        {"pixmap.png", testing::pixmapWrappingItsSize()},
         {"greys.png", std::string("P5 65536 65536\n255\n") + std::string(4096, '\x40')},
         {"bits.pbm", std::string("P4\n100000 8\n") + std::string(4096, '\xff')},
         {"wide.bmp", bmpClaiming(20000, 2)},
