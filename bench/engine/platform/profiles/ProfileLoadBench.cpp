@@ -1,5 +1,6 @@
 // Loads a store of 200,000 players (about 20 MB) with the profile manager, the
-// game's player defaults set, and prints the time of one load (the goal: well
+// game's player defaults set, and prints the time of the first load (fresh
+// memory, as at the game's start), the fastest and the mean (the goal: well
 // within a second). The store is written into a fresh per-user data folder,
 // as plain XML.
 #include "engine/core/CEngineLog.h"
@@ -69,6 +70,8 @@ void BM_ProfileLoad(benchmark::State& state)
 
     double loadSeconds = 0;
     double cpuSeconds = 0;
+    double firstSeconds = -1;
+    double fastestSeconds = 1e9;
     u32 loaded = 0;
     for (auto _ : state) {
         CSharedRef<CProfileManager> manager(new CProfileManager);
@@ -78,7 +81,12 @@ void BM_ProfileLoad(benchmark::State& state)
         const double cpuStart = threadSeconds();
         manager->load();
         cpuSeconds += threadSeconds() - cpuStart;
-        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        loadSeconds += took;
+        // The first load meets fresh memory, as the game's start does.
+        if (firstSeconds < 0)
+            firstSeconds = took;
+        fastestSeconds = took < fastestSeconds ? took : fastestSeconds;
         loaded = manager->getProfileCount();
     }
     std::filesystem::remove_all(home);
@@ -90,11 +98,12 @@ void BM_ProfileLoad(benchmark::State& state)
     const double cpuMs = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["load_ms"] = ms;
     state.counters["load_cpu_ms"] = cpuMs;
-    std::printf("ProfileLoadBench: %u players (%.1f MB): one load %.0f ms, %.0f ms of CPU (goal: well within a "
-                "second)\n",
-                playerCount, static_cast<double>(text.size()) / 1e6, ms, cpuMs);
+    std::printf("ProfileLoadBench: %u players (%.1f MB): first load %.0f ms, fastest %.0f ms, mean %.0f ms (%.0f ms "
+                "of CPU) (goal: well within a second)\n",
+                playerCount, static_cast<double>(text.size()) / 1e6, firstSeconds * 1000.0, fastestSeconds * 1000.0, ms,
+                cpuMs);
 }
 
 } // namespace
 
-BENCHMARK(BM_ProfileLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
