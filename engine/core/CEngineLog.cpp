@@ -55,18 +55,21 @@ void CEngineLog::log(const c8* text, s32 severity) { write(severity, text, nullp
 
 void CEngineLog::setSink(Sink newSink) { sink = std::move(newSink); }
 
-void CEngineLog::write(s32 severity, const c8* text, const c8* hint)
+void CEngineLog::write(s32 severity, const c8* rawText, const c8* rawHint)
 {
     if (severity < level)
         return;
+    // Hints are mostly names from files: one line each, whatever they hold.
+    const core::stringc text = escapeControlBytes(rawText);
+    const core::stringc hint = escapeControlBytes(rawHint);
     if (sink) {
-        sink(severity, text ? text : "", hint ? hint : "");
+        sink(severity, text.c_str(), hint.c_str());
         return;
     }
-    if (hint && *hint)
-        std::fprintf(stderr, "[%s] %s: %s\n", severityName(severity), text ? text : "", hint);
+    if (!hint.empty())
+        std::fprintf(stderr, "[%s] %s: %s\n", severityName(severity), text.c_str(), hint.c_str());
     else
-        std::fprintf(stderr, "[%s] %s\n", severityName(severity), text ? text : "");
+        std::fprintf(stderr, "[%s] %s\n", severityName(severity), text.c_str());
 }
 
 } // namespace corvado

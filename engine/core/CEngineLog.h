@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide logger. Severities: 0 information, 1 warning, 2 error.
 // The narrow sinks write one line to standard error when the severity reaches
-// the level; tests install their own sink. Re-created if used after exit.
+// the level; tests install their own sink. Control bytes in the text and the
+// hint reach every sink escaped (escapeControlBytes). Re-created if used
+// after exit.
 #include "engine/core/CSingleton.h"
 
 #include <functional>

@@ -38,19 +38,51 @@ void logTooDeep(const core::stringw& elementName)
     CEngineLog::Instance().log("Properties nested too deeply", narrowText(elementName).c_str(), 2);
 }
 
+// Most bags (a node's, a player's) hold a few dozen entries at most: a search
+// over them costs less than the index's two allocations an entry.
+const size_t indexedFrom = 32;
+
 } // namespace
 
-void CProperties::SContent::add(const core::stringc& name, const CPropertyRef& value)
+void CProperties::SContent::add(const SEntry& entry)
 {
-    entries.push_back(SEntry{name, value});
-    index[name] = static_cast<s32>(entries.size() - 1);
+    entries.push_back(entry);
+    if (entries.size() <= indexedFrom)
+        return;
+    if (index.empty()) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            index[*entries[i].name] = static_cast<s32>(i);
+    } else {
+        index[*entry.name] = static_cast<s32>(entries.size() - 1);
+    }
+}
+
+s32 CProperties::SContent::find(const core::stringc& name) const
+{
+    if (entries.size() > indexedFrom) {
+        const auto found = index.find(name);
+        return found == index.end() ? -1 : found->second;
+    }
+    for (size_t i = entries.size(); i-- > 0;)
+        if (*entries[i].name == name)
+            return static_cast<s32>(i);
+    return -1;
 }
 
 CProperties::CProperties(IContentResolver* owner) : manager(owner) {}
 
 CProperties::~CProperties() = default;
 
-void CProperties::add(const core::stringc& name, const CPropertyRef& value) { content.add(name, value); }
+void CProperties::add(const core::stringc& name, const CPropertyRef& value)
+{
+    content.add(SEntry{std::make_shared<const core::stringc>(name), value});
+}
+
+void CProperties::addShared(const CProperties& source, u32 index)
+{
+    if (index < source.content.entries.size())
+        content.add(source.content.entries[index]);
+}
 
 void CProperties::set(const core::stringc& name, const CPropertyRef& value)
 {
@@ -63,8 +95,7 @@ void CProperties::set(const core::stringc& name, const CPropertyRef& value)
 
 s32 CProperties::indexOf(const core::stringc& name) const
 {
-    const auto found = content.index.find(name);
-    return found == content.index.end() ? -1 : found->second;
+    return content.find(name);
 }
 
 CPropertyRef CProperties::get(const core::stringc& name) const
@@ -80,7 +111,7 @@ CPropertyRef CProperties::getAt(u32 at) const
 
 const core::stringc& CProperties::getNameAt(u32 at) const
 {
-    return at < content.entries.size() ? content.entries[at].name : emptyStringc();
+    return at < content.entries.size() ? *content.entries[at].name : emptyStringc();
 }
 
 void CProperties::setAt(u32 at, const CPropertyRef& value)
@@ -114,7 +145,7 @@ bool CProperties::readProperty(IXMLReader* reader, SContent& target, u32 depth) 
     if (value && !value->readXml(reader, depth + 1))
         return false;
     if (!name.empty())
-        target.add(narrowText(name), value);
+        target.add(SEntry{std::make_shared<const core::stringc>(narrowText(name)), value});
     return true;
 }
 
@@ -166,7 +197,7 @@ bool CProperties::writeXml(IXMLWriter* writer, bool writeHeader, const core::str
     for (const SEntry& entry : content.entries) {
         if (!entry.value)
             continue;
-        if (!entry.value->writeXml(writer, entry.name, depth + 1))
+        if (!entry.value->writeXml(writer, *entry.name, depth + 1))
             return false;
         writer->writeLineBreak();
     }

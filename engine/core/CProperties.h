@@ -6,6 +6,7 @@
 #include "engine/core/IPropertyData.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace corvado {
@@ -27,6 +28,9 @@ public:
     // Appends an entry, even when the name is there already; get then finds the
     // newer one, and both are written.
     void add(const core::stringc& name, const CPropertyRef& value);
+    // Appends source's entry at index (nothing for an index not below its
+    // count), sharing its name and its value object with source.
+    void addShared(const CProperties& source, u32 index);
     // Replaces the value of the entry get would find, else adds.
     void set(const core::stringc& name, const CPropertyRef& value);
     s32 indexOf(const core::stringc& name) const;
@@ -34,6 +38,8 @@ public:
     CPropertyRef get(const core::stringc& name) const;
 
     u32 getCount() const { return static_cast<u32>(content.entries.size()); }
+    // Room for count entries in all, so that adding that many moves none.
+    void reserve(u32 count) { content.entries.reserve(count); }
     // Null, the empty name, or nothing at all for an index not below the count.
     CPropertyRef getAt(u32 index) const;
     const core::stringc& getNameAt(u32 index) const;
@@ -82,14 +88,18 @@ public:
 
 private:
     struct SEntry {
-        core::stringc name;
+        // Shared by the bags filled from one another (every player's copy of
+        // the defaults), so that such an entry costs no memory of its own.
+        std::shared_ptr<const core::stringc> name;
         CPropertyRef value;
     };
     struct SContent {
         std::vector<SEntry> entries;
-        // Name to the index of its last entry.
+        // Name to the index of its last entry; kept only for bags of more
+        // than indexedFrom entries (smaller ones are searched from the back).
         std::map<core::stringc, s32> index;
-        void add(const core::stringc& name, const CPropertyRef& value);
+        void add(const SEntry& entry);
+        s32 find(const core::stringc& name) const;
     };
 
     bool readProperty(IXMLReader* reader, SContent& target, u32 depth) const;

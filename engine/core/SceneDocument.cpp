@@ -88,6 +88,8 @@ struct SReadContext {
     CNodeFactory* factory;
     // The key of every node below the root: the document's manager, no name.
     CContentKey childKey;
+    // The document's own key, for messages.
+    CContentKey document;
 };
 
 // Reads past the end of the element the reader stands on, whatever it holds.
@@ -115,14 +117,34 @@ bool skipElement(IXMLReader* reader, u32 depth)
 }
 
 // The node a "SceneNode" element names: its ClassOverride when that class is
-// known, else its Type. Null when neither is.
-BaseNode* createNamedNode(IXMLReader* reader, CNodeFactory& factory, const CContentKey& key)
+// known, else its Type. Null when neither is. unknownOverride: the
+// ClassOverride when one was given and nobody registered it, else empty.
+BaseNode* createNamedNode(IXMLReader* reader, CNodeFactory& factory, const CContentKey& key,
+                          core::stringw& unknownOverride)
 {
+    unknownOverride = core::stringw();
     const core::stringw& classOverride = reader->getAttributeValue(classOverrideAttribute());
-    if (!classOverride.empty())
+    if (!classOverride.empty()) {
         if (BaseNode* made = factory.createNode(classOverride, key))
             return made;
+        unknownOverride = classOverride;
+    }
     return factory.createNode(reader->getAttributeValue(typeAttribute()), key);
+}
+
+// Once the node is read (its name is known): a class that the document asked
+// for and did not get is an error, although the node stands as its Type.
+void reportUnknownOverride(const BaseNode* node, const core::stringw& unknownOverride, const CContentKey& document)
+{
+    if (unknownOverride.empty())
+        return;
+    core::stringc hint = node->getName().getString() + ": " + narrowText(unknownOverride);
+    if (!document.getName().empty()) {
+        hint += " (";
+        hint += document.getName();
+        hint += ")";
+    }
+    CEngineLog::Instance().log("Unknown ClassOverride, the node is made as its Type", hint.c_str(), 2);
 }
 
 // The class a "SceneNode" element asks for, for messages.
@@ -169,7 +191,8 @@ bool readChild(BaseNode* parent, const SReadContext& context, u32 depth)
         logTooDeep(sceneNodeElement());
         return false;
     }
-    CSharedRef<BaseNode> child(createNamedNode(reader, *context.factory, context.childKey));
+    core::stringw unknownOverride;
+    CSharedRef<BaseNode> child(createNamedNode(reader, *context.factory, context.childKey, unknownOverride));
     if (!child) {
         // Its content belongs to no node here: skipping it keeps its
         // properties and children off the parent.
@@ -179,7 +202,10 @@ bool readChild(BaseNode* parent, const SReadContext& context, u32 depth)
     }
     // Attached before it reads its own content; the parent holds it from here.
     parent->addChild(child.get());
-    return readNode(child.get(), context, depth);
+    if (!readNode(child.get(), context, depth))
+        return false;
+    reportUnknownOverride(child.get(), unknownOverride, context.document);
+    return true;
 }
 
 // loadNodeFromXml after its checks: the reader stands on node's element.
@@ -249,7 +275,8 @@ BaseNode* loadSceneDocument(IXMLReader* reader, const CContentKey& key, IContent
     while (reader->read()) {
         if (reader->getNodeType() != EXN_ELEMENT || reader->getNodeName() != sceneNodeElement())
             continue;
-        CSharedRef<BaseNode> root(createNamedNode(reader, nodes, key));
+        core::stringw unknownOverride;
+        CSharedRef<BaseNode> root(createNamedNode(reader, nodes, key, unknownOverride));
         if (!root) {
             CEngineLog::Instance().log("Unknown class of scene document root",
                                        narrowText(requestedClass(reader)).c_str(), 2);
@@ -257,6 +284,7 @@ BaseNode* loadSceneDocument(IXMLReader* reader, const CContentKey& key, IContent
         }
         if (!loadNodeFromXml(root.get(), reader, resolver, &nodes, 1))
             return nullptr;
+        reportUnknownOverride(root.get(), unknownOverride, key);
         return root.release();
     }
     CEngineLog::Instance().log("No scene node in document", key.getName().c_str(), 2);
@@ -273,7 +301,7 @@ bool loadNodeFromXml(BaseNode* node, IXMLReader* reader, IContentResolver* resol
         return false;
     }
     const SReadContext context{reader, resolver, factory ? factory : &CNodeFactory::Instance(),
-                               CContentKey(node->getContentKey().manager, core::stringc())};
+                               CContentKey(node->getContentKey().manager, core::stringc()), node->getContentKey()};
     // Held for the read: onLoaded and property setters run node code.
     const CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(node);
     return readNode(node, context, depth);

@@ -220,6 +220,30 @@ core::array<core::stringc> splitString(const core::stringc& text, c8 separator)
     return pieces;
 }
 
+core::stringc escapeControlBytes(const c8* text)
+{
+    core::stringc out;
+    if (!text)
+        return out;
+    static const c8 digits[] = "0123456789abcdef";
+    auto escape = [&out](u8 byte) {
+        const c8 code[5] = {'\\', 'x', digits[byte >> 4], digits[byte & 15], 0};
+        out.append(code);
+    };
+    for (const u8* at = reinterpret_cast<const u8*>(text); *at; ++at) {
+        if (*at < 0x20 || *at == 0x7f) {
+            escape(*at);
+        } else if (*at == 0xc2 && at[1] >= 0x80 && at[1] <= 0x9f) {
+            escape(at[0]);
+            escape(at[1]);
+            ++at;
+        } else {
+            out.append(static_cast<c8>(*at));
+        }
+    }
+    return out;
+}
+
 core::stringc toUtf8(const wchar_t* text)
 {
     core::stringc out;

@@ -41,6 +41,12 @@ core::array<core::stringc> splitString(const core::stringc& text, c8 separator);
 core::stringc toUtf8(const wchar_t* text);
 core::stringc toUtf8(const core::stringw& text);
 
+// Every control byte (below 0x20 and 0x7f) and every C1 control written in
+// UTF-8 (C2 80 to C2 9F) as \xNN, each of its bytes; everything else as it
+// is. So a name taken from a file can neither break a log line nor steer a
+// terminal.
+core::stringc escapeControlBytes(const c8* text);
+
 // Removes " \t\n\r" from both ends.
 void trim(core::stringc& text);
 

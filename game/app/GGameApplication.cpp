@@ -210,7 +210,14 @@ bool GGameApplication::init()
 
 bool GGameApplication::run()
 {
-    return IDevice::Instance().run();
+    const bool ran = IDevice::Instance().run();
+    return ran && !startupAbandoned;
+}
+
+void GGameApplication::abandonStartup()
+{
+    startupAbandoned = true;
+    IDevice::Instance().closeDevice();
 }
 
 void GGameApplication::writeEngineSettings(CProperties& settings)

@@ -71,7 +71,8 @@ public:
     // the logos scene. False when the device cannot be reset or the logos
     // scene cannot be made.
     bool init();
-    // The device's frame loop until it ends; its result.
+    // The device's frame loop until it ends; its result, false when the
+    // start-up was abandoned meanwhile.
     bool run();
     // Fits the design screen into the video driver's screen: stretched when
     // the aspects differ by less than a tenth, else scaled to fit between two
@@ -122,6 +123,9 @@ public:
     GLevelScores* getLevelScores() override { return levelScores.get(); }
     GComicsConfiguration* getComicsConfiguration() override { return comicsConfiguration.get(); }
     GResultsStore* getResultsStore() override { return resultsStore.get(); }
+    // Closes the device; run then gives false and hasAbandonedStartup true.
+    void abandonStartup() override;
+    bool hasAbandonedStartup() const { return startupAbandoned; }
 
     // Read by the screens through instance.
     corvado::core::vector2df designSize;
@@ -155,6 +159,7 @@ private:
 
     std::string typedKeys;
     std::string developerSequence;
+    bool startupAbandoned = false;
     // The screen size the letterbox was last fitted to.
     corvado::core::dimension2d<corvado::u32> letterboxScreenSize;
 };

@@ -1,5 +1,6 @@
 #include "game/app/GIntroScene.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -50,7 +51,7 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
 
 GIntroScene::GIntroScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager), shownProgress(0.f), targetProgress(0.f), totalWeight(0.f), stepIndex(0),
-      stepAccumulatorMs(0)
+      stepAccumulatorMs(0), menuRequested(false)
 {
 }
 
@@ -93,11 +94,17 @@ bool GIntroScene::onTimer(u32 periodMs)
             (this->*step.run)();
             targetProgress += step.weight;
             ++stepIndex;
-        } else if (shownProgress == targetProgress) {
-            if (gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
-                setManager(nullptr);
-                return true;
+        } else if (shownProgress == targetProgress && !menuRequested) {
+            // Opened or not, the intro's work ends here: a menu that did not
+            // load is not asked for again.
+            menuRequested = true;
+            setManager(nullptr);
+            if (!gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
+                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, 2);
+                if (IGameServices* services = IGameServices::getInstance())
+                    services->abandonStartup();
             }
+            return true;
         }
     }
     updateProgressBar();

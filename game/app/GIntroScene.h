@@ -56,8 +56,9 @@ public:
     bool onTransitionEnd(corvado::CEventSceneTransitionEnd* msg) override;
 
     // The step runner: the base tick, a step on every second tick, the main
-    // menu once every step has run and the bar has caught up (tried again
-    // every 60 ms while it cannot be made), then the bar.
+    // menu once every step has run and the bar has caught up, then the bar.
+    // The timer stops once the menu is asked for; a menu that does not load
+    // is reported once and ends the start-up (IGameServices::abandonStartup).
     bool onTimer(corvado::u32 periodMs) override;
     // Moves the bar by a fiftieth of the whole towards the steps run so far.
     void updateProgressBar();
@@ -83,6 +84,8 @@ public:
     corvado::f32 totalWeight;
     corvado::u32 stepIndex;
     corvado::u32 stepAccumulatorMs;
+    // The main menu was asked for (whether it came or not).
+    bool menuRequested;
     std::vector<corvado::CSharedRef<corvado::IContent>> heldAtlases;
     std::vector<corvado::CSharedRef<corvado::IContent>> heldParticleCollections;
 

@@ -1,5 +1,6 @@
 #include "game/app/GLogosScene.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
+#include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/screens/IGameServices.h"
 
@@ -105,10 +107,26 @@ bool GLogosScene::onTimer(u32 periodMs)
         showNextLogo();
         return true;
     }
-    // Without an intro the screen stays as it is, its timer stopped.
-    gotoScene(introPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     setManager(nullptr);
+    openIntro();
     return true;
+}
+
+void GLogosScene::openIntro()
+{
+    // Only the intro leads on to the menus: a document that does not load, or
+    // whose root is of another class (a ClassOverride spelt wrong), would
+    // leave the player here for good.
+    CContentManager* content = contentManagerFor(this);
+    CSharedRef<BaseNode> root(content ? content->getSceneNode(introPath, true) : nullptr);
+    GIntroScene* intro = nodeCast<GIntroScene>(root.get());
+    if (intro && switchTo(intro, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo()))
+        return;
+    CEngineLog::Instance().log(root ? "The intro document holds no intro scene; the start-up ends"
+                                    : "The intro did not load; the start-up ends",
+                               introPath, 2);
+    if (IGameServices* services = IGameServices::getInstance())
+        services->abandonStartup();
 }
 
 void GLogosScene::showNextLogo()

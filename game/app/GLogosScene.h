@@ -44,7 +44,9 @@ public:
     bool sendToChildren(corvado::s32 mode, corvado::CEvent* msg) override;
 
     // The base tick, then the logo's time runs down: the next logo, the final
-    // pause, and at its end the intro (the timer stops either way).
+    // pause, and at its end the intro (the timer stops either way). An intro
+    // that does not load, or is no GIntroScene, is reported once and ends the
+    // start-up (IGameServices::abandonStartup).
     bool onTimer(corvado::u32 periodMs) override;
 
     // Swaps the next logo of the list in, or swaps the last one out and
@@ -60,6 +62,7 @@ public:
 private:
     // The application's list; null without one (no logos then).
     static GLogosList* findLogos();
+    void openIntro();
     void playOn(corvado::SpriteNode* sprite, const char* state);
 };
 

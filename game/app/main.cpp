@@ -34,8 +34,8 @@ void crashOnPurpose()
 }
 
 // The per-user data folder the application's file system uses (its publisher
-// and title settings), made here already because the instance lock may have to
-// live in it. Empty when the data home is unknown.
+// and title settings), made here already because the instance lock lives in
+// it. Empty when the data home is unknown.
 corvado::core::stringc makeUserDataFolder()
 {
     corvado::core::stringc folder = corvado::osGetUserDataHome();
@@ -78,7 +78,10 @@ int runGame()
     if (isCrashRequested())
         crashOnPurpose();
     if (!application->run()) {
-        CEngineLog::Instance().log("Failed to run game", "", 2);
+        // A screen the start-up needed did not load: the start-up failed.
+        CEngineLog::Instance().log(application->hasAbandonedStartup() ? "Failed to initialize game"
+                                                                       : "Failed to run game",
+                                   "", 2);
         return 1;
     }
     return 0;

@@ -46,6 +46,10 @@ public:
     virtual GLevelScores* getLevelScores() = 0;
     virtual GComicsConfiguration* getComicsConfiguration() = 0;
     virtual GResultsStore* getResultsStore() = 0;
+
+    // A screen that the start-up needs did not load: the frame loop ends and
+    // the program ends with the start-up's failure.
+    virtual void abandonStartup() = 0;
 };
 
 } // namespace quorvane

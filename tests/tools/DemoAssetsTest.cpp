@@ -232,12 +232,17 @@ protected:
         files->changeWorkingDirectoryTo(previousFolder);
     }
 
+    // The game's own screen classes (G...) are not registered here: their
+    // screens load as their Type, which the log reports.
     std::vector<std::string> errors() const
     {
         std::vector<std::string> found;
-        for (const SLine& line : lines)
-            if (line.level >= 2)
+        for (const SLine& line : lines) {
+            const bool gameClass = line.text == "Unknown ClassOverride, the node is made as its Type"
+                && line.hint.find(": G") != std::string::npos;
+            if (line.level >= 2 && !gameClass)
                 found.push_back(line.text + " [" + line.hint + "]");
+        }
         return found;
     }
 

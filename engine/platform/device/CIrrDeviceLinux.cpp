@@ -61,6 +61,10 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
     }
     creationParams.windowId = 0;
     CEngineLog::Instance().log(osGetSystemDescription().c_str(), "", 0);
+    // Long work on a file stops once the window is asked to close: the pump
+    // then answers the request without waiting for the work.
+    if (fileSystem)
+        fileSystem->setInterruptCheck([this] { return window && window->isOpen() && window->hasCloseRequest(); });
 
     if (creationParams.driverType != EDDT_NULL)
         createWindow();
@@ -74,6 +78,9 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
 
 CIrrDeviceLinux::~CIrrDeviceLinux()
 {
+    // Others may hold the file system longer than this device lives.
+    if (fileSystem)
+        fileSystem->setInterruptCheck(nullptr);
     // The receivers' content may hold textures of the driver: they go first.
     releaseReceivers();
     cursorControl.reset();

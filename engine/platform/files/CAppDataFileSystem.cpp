@@ -40,7 +40,7 @@ bool CAppDataFileSystem::existFile(const core::stringc& path, bool checkArchives
     return diskFiles->getKind(path) != EOFK_NONE;
 }
 
-core::stringc CAppDataFileSystem::makeDataFolder(const core::stringc& base, u32 mode, bool makeBase)
+core::stringc CAppDataFileSystem::dataFolderIn(const core::stringc& base, bool make)
 {
     const core::stringc names[2] = {getSetting("PublisherName"), getSetting("TitleName")};
     for (const core::stringc& name : names) {
@@ -51,25 +51,26 @@ core::stringc CAppDataFileSystem::makeDataFolder(const core::stringc& base, u32 
     }
     if (base.empty())
         return base;
-    if (makeBase)
-        makeFolders(base, mode);
+    if (make)
+        makeFolders(base, 0700);
     core::stringc folder = base;
     for (const core::stringc& name : names) {
         folder += "/";
         folder += name;
-        osMakeFolder(folder.c_str(), mode);
+        if (make)
+            osMakeFolder(folder.c_str(), 0700);
     }
-    return folder;
+    return make || osGetFileKind(folder.c_str()) == EOFK_FOLDER ? folder : core::stringc();
 }
 
 core::stringc CAppDataFileSystem::getUserDataFolder()
 {
-    return makeDataFolder(osGetUserDataHome(), 0700, true);
+    return dataFolderIn(osGetUserDataHome(), true);
 }
 
 core::stringc CAppDataFileSystem::getCommonDataFolder()
 {
-    return makeDataFolder(osGetSharedDataHome(), 0755, false);
+    return dataFolderIn(osGetSharedDataHome(), false);
 }
 
 } // namespace corvado

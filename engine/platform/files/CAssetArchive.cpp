@@ -132,6 +132,10 @@ bool CAssetArchive::readDirectory()
             return false;
         }
         entry.fullName = toForwardSlashes(entry.fullName);
+        if (entry.size > MAX_ARCHIVE_ENTRY_SIZE) {
+            CEngineLog::Instance().log("Asset archive entry too large, left out", (archiveName + ": " + entry.fullName).c_str(), 2);
+            continue;
+        }
         if (!isSafeArchiveName(entry.fullName)) {
             CEngineLog::Instance().log("Unsafe name in archive left out", (archiveName + ": " + entry.fullName).c_str(), 2);
             continue;

@@ -63,6 +63,9 @@ bool CFileSystem::existFile(const core::stringc& path, bool checkArchives) const
 {
     if (checkArchives && archivesHave(path))
         return true;
+    // Only a regular file can open; asking about anything else reads nothing.
+    if (diskFiles->getKind(path) != EOFK_FILE)
+        return false;
     CSharedRef<CReadFile> file(diskFiles->openRead(path, path));
     return !file.isNull();
 }
@@ -312,6 +315,16 @@ core::stringc CFileSystem::getSetting(const c8* key) const
     if (std::strcmp(key, "AssetsFolder") == 0)
         return core::stringc("assets");
     return core::stringc();
+}
+
+void CFileSystem::setInterruptCheck(InterruptCheck check)
+{
+    interruptCheck = std::move(check);
+}
+
+bool CFileSystem::isInterrupted() const
+{
+    return interruptCheck && interruptCheck();
 }
 
 } // namespace corvado

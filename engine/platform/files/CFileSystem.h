@@ -54,6 +54,9 @@ public:
     // empty.
     core::stringc getSetting(const c8* key) const override;
 
+    void setInterruptCheck(InterruptCheck check) override;
+    bool isInterrupted() const override;
+
 protected:
     // Step 3 of mounting: the loaders that look at the content, skipping those
     // that already failed on the name.
@@ -66,6 +69,7 @@ protected:
     core::array<IArchiveLoader*> archiveLoaders;
     core::array<IFileArchive*> fileArchives;
     SettingReader settingReader;
+    InterruptCheck interruptCheck;
 };
 
 } // namespace corvado

@@ -1,5 +1,7 @@
 #include "engine/platform/files/CReadFile.h"
 
+#include "engine/core/CEngineLog.h"
+
 #include <climits>
 #include <utility>
 
@@ -8,8 +10,14 @@ namespace corvado {
 CReadFile* CReadFile::open(const core::stringc& diskPath, const core::stringc& name)
 {
     COsFile opened;
-    if (!opened.openForReading(diskPath.c_str()))
+    EOsFileKind refused = EOFK_NONE;
+    if (!opened.openForReading(diskPath.c_str(), &refused)) {
+        if (refused != EOFK_NONE)
+            CEngineLog::Instance().log(refused == EOFK_FOLDER ? "A folder is not read as a file"
+                                                              : "Not a regular file, not read",
+                                       diskPath.c_str(), 2);
         return nullptr;
+    }
     const s64 fileSize = opened.getSize();
     if (fileSize < 0)
         return nullptr;

@@ -9,7 +9,8 @@ namespace corvado {
 class CReadFile : public IReadFile {
 public:
     // diskPath as the disk names it ('/' separators); name is what
-    // getFileName reports. Null when the file does not open or is a folder.
+    // getFileName reports. Null when the file does not open; a folder, FIFO,
+    // device or socket is refused without waiting, with a log line.
     static CReadFile* open(const core::stringc& diskPath, const core::stringc& name);
 
     s32 read(void* buffer, u32 sizeToRead) override;

@@ -31,8 +31,12 @@ CWriteFile* CWriteFile::create(const core::stringc& diskPath, bool append)
     COsFile opened;
     core::stringc temporary;
     if (append) {
-        if (!opened.openForAppending(diskPath.c_str()))
+        EOsFileKind refused = EOFK_NONE;
+        if (!opened.openForAppending(diskPath.c_str(), &refused)) {
+            if (refused != EOFK_NONE)
+                CEngineLog::Instance().log("Not a regular file, not written", diskPath.c_str(), 2);
             return nullptr;
+        }
     } else {
         if (osGetFileKind(diskPath.c_str()) == EOFK_FOLDER || !opened.createBeside(diskPath.c_str(), temporary))
             return nullptr;

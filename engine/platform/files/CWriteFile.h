@@ -39,6 +39,13 @@ public:
     // False once a write or flush failed.
     bool isOk() const { return !failed; }
 
+    // Whether name (without folder) is a temporary file that replacing a file
+    // named targetName makes, which an interrupted replacement leaves behind.
+    static bool isTemporaryOf(const core::stringc& name, const core::stringc& targetName)
+    {
+        return COsFile::isMadeBeside(name.c_str(), targetName.c_str());
+    }
+
 private:
     CWriteFile(COsFile&& opened, const core::stringc& target, const core::stringc& temporary, bool appending);
     bool flush();

@@ -215,9 +215,7 @@ void CXMLReader::load(IReadFile* file)
     const long fileSize = file->getSize();
     if (fileSize <= 0)
         return;
-    // The file interface reads at most 2^31 - 1 bytes per call and reports the
-    // count as s32; a document is never that large.
-    if (fileSize > std::numeric_limits<s32>::max()) {
+    if (fileSize > MAX_DOCUMENT_SIZE) {
         CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), 2);
         return;
     }

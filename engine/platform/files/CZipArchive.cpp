@@ -4,6 +4,7 @@
 #include "engine/platform/files/CLimitedReadFile.h"
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 
 #include <zlib.h>
@@ -27,6 +28,8 @@ const u32 maxCommentSize = 0xffff;
 // Deflate cannot expand more than about 1032 to 1; a larger claim is corrupt.
 const u64 maxDeflateRatio = 1032;
 const u32 inflateChunk = 256 * 1024;
+// About 40 ms of inflating the worst case (long runs) on this machine.
+const uLong inflateOutputPiece = 4 * 1024 * 1024;
 
 u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 u32 le32(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) | (static_cast<u32>(p[3]) << 24); }
@@ -48,18 +51,18 @@ bool entryLess(const SArchiveEntry& a, const SArchiveEntry& b)
 
 } // namespace
 
-CZipArchive* CZipArchive::create(IReadFile* file, bool ignoreCase, bool ignorePaths)
+CZipArchive* CZipArchive::create(IReadFile* file, bool ignoreCase, bool ignorePaths, IFileSystem* owner)
 {
     if (!file)
         return nullptr;
-    CSharedRef<CZipArchive> archive(new CZipArchive(file, ignoreCase, ignorePaths));
+    CSharedRef<CZipArchive> archive(new CZipArchive(file, ignoreCase, ignorePaths, owner));
     if (!archive->readDirectory())
         return nullptr;
     return archive.release();
 }
 
-CZipArchive::CZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths)
-    : archiveFile(CSharedRef<IReadFile>::share(file)), lowerNames(ignoreCase), fileNamesOnly(ignorePaths),
+CZipArchive::CZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths, IFileSystem* owner)
+    : archiveFile(CSharedRef<IReadFile>::share(file)), fileSystem(owner), lowerNames(ignoreCase), fileNamesOnly(ignorePaths),
       archiveName(toForwardSlashes(file->getFileName()))
 {
 }
@@ -165,6 +168,10 @@ bool CZipArchive::readDirectory()
         const core::stringc fullName = toForwardSlashes(storedName);
         if (!fullName.empty() && fullName.lastChar() == '/')
             continue; // a folder record
+        if (size > static_cast<u64>(MAX_ARCHIVE_ENTRY_SIZE)) {
+            logError("ZIP entry too large, left out", archiveName + ": " + fullName);
+            continue;
+        }
         if (!isSafeArchiveName(fullName) || (flags & 1)) {
             logError((flags & 1) ? "Encrypted ZIP entry left out" : "Unsafe name in archive left out",
                      archiveName + ": " + fullName);
@@ -263,13 +270,25 @@ IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
         CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), 2);
         return nullptr;
     }
+    // The output is given out in pieces, so that a large entry can be
+    // stopped between two of them.
+    const uLong size = static_cast<uLong>(entry.size);
     stream.next_out = output.get();
-    stream.avail_out = static_cast<uInt>(entry.size);
+    stream.avail_out = 0;
+    uLong checksum = crc32(0L, Z_NULL, 0);
     long left = entry.storedSize;
     long position = entry.offset;
     int result = Z_OK;
     bool readFailed = false;
     while (result == Z_OK) {
+        if (stream.avail_out == 0 && stream.total_out < size) {
+            if (fileSystem && fileSystem->isInterrupted()) {
+                inflateEnd(&stream);
+                CEngineLog::Instance().log("Inflating stopped: the window is closing", entry.name.c_str(), 1);
+                return nullptr;
+            }
+            stream.avail_out = static_cast<uInt>(std::min<uLong>(size - stream.total_out, inflateOutputPiece));
+        }
         if (stream.avail_in == 0) {
             if (left == 0)
                 break; // the stream wants more than the entry holds
@@ -284,11 +303,13 @@ IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
             stream.avail_in = piece;
         }
         // Z_BUF_ERROR here: the stream holds more than the stated size.
+        Bytef* const pieceStart = stream.next_out;
         result = inflate(&stream, Z_NO_FLUSH);
+        checksum = crc32(checksum, pieceStart, static_cast<uInt>(stream.next_out - pieceStart));
     }
-    const bool complete = !readFailed && result == Z_STREAM_END && stream.total_out == static_cast<uLong>(entry.size);
+    const bool complete = !readFailed && result == Z_STREAM_END && stream.total_out == size;
     inflateEnd(&stream);
-    if (!complete || crc32(crc32(0L, Z_NULL, 0), output.get(), static_cast<uInt>(entry.size)) != entry.checksum) {
+    if (!complete || checksum != entry.checksum) {
         CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), 2);
         return nullptr;
     }

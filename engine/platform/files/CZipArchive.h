@@ -7,11 +7,15 @@
 
 namespace corvado {
 
+class IFileSystem;
+
 class CZipArchive : public IFileArchive {
 public:
     // Reads the directory of file; null, logged, when it is not a sound ZIP
-    // file. Entries with unsafe names are left out (logged).
-    static CZipArchive* create(IReadFile* file, bool ignoreCase, bool ignorePaths);
+    // file. Entries with unsafe names or larger than MAX_ARCHIVE_ENTRY_SIZE
+    // are left out (logged). owner (may be null; it owns the archive) is
+    // asked between the pieces of an inflation whether to stop.
+    static CZipArchive* create(IReadFile* file, bool ignoreCase, bool ignorePaths, IFileSystem* owner = nullptr);
 
     const core::stringc& getArchiveName() const override;
     const c8* getTypeName() const override;
@@ -24,12 +28,13 @@ public:
     const SArchiveEntry* getFileEntry(u32 index) const override;
 
 private:
-    CZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths);
+    CZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths, IFileSystem* owner);
     bool readDirectory();
     core::stringc lookupKey(const core::stringc& name) const;
     IReadFile* inflateEntry(const SArchiveEntry& entry);
 
     CSharedRef<IReadFile> archiveFile;
+    IFileSystem* fileSystem; // owns this archive
     bool lowerNames;
     bool fileNamesOnly;
     core::stringc archiveName;

@@ -30,7 +30,7 @@ IFileArchive* CZipArchiveLoader::createArchive(IReadFile* file, bool ignoreCase,
 {
     if (!file || !file->seek(0))
         return nullptr;
-    return CZipArchive::create(file, ignoreCase, ignorePaths);
+    return CZipArchive::create(file, ignoreCase, ignorePaths, fileSystem);
 }
 
 IFileArchive* CZipArchiveLoader::createArchive(const core::stringc& name, bool ignoreCase, bool ignorePaths)

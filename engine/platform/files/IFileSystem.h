@@ -27,6 +27,10 @@ public:
     // Reads a device setting ("PublisherName", "TitleName", "AssetsCryptKey")
     // as narrow text at the moment it is needed.
     using SettingReader = std::function<core::stringc(const c8* key)>;
+    // Asked between the pieces of long work on one file (inflating a large
+    // archive entry): true stops that work, which then fails (logged). The
+    // device answers whether its window has a close request waiting.
+    using InterruptCheck = std::function<bool()>;
 
     // checkArchives: a mounted archive's findFile counts first; then the disk.
     virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
@@ -71,14 +75,19 @@ public:
     virtual core::stringc getAbsolutePath(const core::stringc& path) const = 0;
     virtual core::stringc getWorkingDirectory() = 0;
     virtual bool changeWorkingDirectoryTo(const core::stringc& path) = 0;
-    // The application's data folders, made when missing; empty when unknown or
-    // when a setting names an unsafe folder.
+    // The application's data folders; empty when unknown or when a setting
+    // names an unsafe folder. The per-user folder is made when missing; the
+    // all-users folder is only read, so it is empty when it is not there.
     virtual core::stringc getUserDataFolder() = 0;
     virtual core::stringc getCommonDataFolder() = 0;
 
     // An empty reader restores the built-in defaults.
     virtual void setSettingReader(SettingReader reader) = 0;
     virtual core::stringc getSetting(const c8* key) const = 0;
+
+    // An empty check never interrupts.
+    virtual void setInterruptCheck(InterruptCheck check) = 0;
+    virtual bool isInterrupted() const = 0;
 };
 
 // A new file system of this platform with the folder, ZIP and asset-archive

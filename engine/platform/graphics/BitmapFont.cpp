@@ -7,8 +7,10 @@
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/TextureContent.h"
 
 #include <cmath>
+#include <vector>
 
 namespace corvado {
 
@@ -40,6 +42,36 @@ void logFont(const c8* text, const CContentKey& key, s32 severity)
     CEngineLog::Instance().log(text, key.getName().c_str(), severity);
 }
 
+// A "c" element, kept until every page is known.
+struct SReadGlyph {
+    Glyph glyph;
+    wchar_t character; // 0: the element named none
+};
+
+// Whether a glyph can be drawn and measured sanely: not inside out, no
+// measure beyond the bound, and on a page of known size, inside it.
+bool glyphIsSound(const Glyph& glyph, const SFontTables& tables)
+{
+    const core::rectf& r = glyph.rect;
+    const f32 width = r.LowerRightCorner.X - r.UpperLeftCorner.X;
+    const f32 height = r.LowerRightCorner.Y - r.UpperLeftCorner.Y;
+    const f32 measures[] = {width, height, glyph.before.X, glyph.before.Y, glyph.after.X, glyph.after.Y};
+    if (width < 0.f || height < 0.f)
+        return false;
+    for (f32 measure : measures)
+        if (measure > BitmapFont::maxGlyphExtent || measure < -BitmapFont::maxGlyphExtent)
+            return false;
+    if (glyph.page < 0 || static_cast<size_t>(glyph.page) >= tables.textures.size())
+        return true; // measured, never drawn
+    const AtlasTexture* page = tables.textures[static_cast<size_t>(glyph.page)].get();
+    const TextureContent* texture = page ? page->getTextureContent() : nullptr;
+    if (!texture || texture->getImageSize().Width == 0 || texture->getImageSize().Height == 0)
+        return true;
+    const core::dimension2du& size = texture->getImageSize();
+    return r.UpperLeftCorner.X >= 0.f && r.UpperLeftCorner.Y >= 0.f && r.LowerRightCorner.X <= f32(size.Width)
+        && r.LowerRightCorner.Y <= f32(size.Height);
+}
+
 } // namespace
 
 BitmapFont::BitmapFont(const CContentKey& key) : BaseFont(key) {}
@@ -52,6 +84,7 @@ bool BitmapFont::load(IXMLReader* reader, s32)
     SFontTables made;
     CSharedRef<CProperties> settings;
     u32 kerningElements = 0;
+    std::vector<SReadGlyph> readGlyphs;
     CXmlChildWalk children(reader);
     while (children.next()) {
         const core::stringw& name = reader->getNodeName();
@@ -77,7 +110,7 @@ bool BitmapFont::load(IXMLReader* reader, s32)
             if (page)
                 page->drop(); // the tables hold their own reference
         } else if (name == L"c") {
-            if (made.glyphs.size() >= maxGlyphs) {
+            if (readGlyphs.size() >= maxGlyphs) {
                 logFont("Font has too many glyphs", key, 2);
                 return false;
             }
@@ -92,11 +125,7 @@ bool BitmapFont::load(IXMLReader* reader, s32)
             glyph.before.set(pair[0], pair[1]);
             readNumbers(reader, L"a", pair, 2);
             glyph.after.set(pair[0], pair[1]);
-            // A glyph without a character is stored but stands for none.
-            if (character.empty())
-                made.appendGlyph(glyph);
-            else
-                made.addGlyph(character[0], glyph);
+            readGlyphs.push_back(SReadGlyph{glyph, character.empty() ? L'\0' : character[0]});
         } else if (name == L"k") {
             const core::stringw& characters = reader->getAttributeValue(attributeName(L"c"));
             if (characters.size() == 2) {
@@ -113,6 +142,24 @@ bool BitmapFont::load(IXMLReader* reader, s32)
     if (children.isTruncated()) {
         logFont("Font document ends before its Font element closes", key, 2);
         return false;
+    }
+    // Pages may follow their glyphs in the document: the glyphs are checked
+    // against them now.
+    u32 dropped = 0;
+    for (const SReadGlyph& read : readGlyphs) {
+        if (!glyphIsSound(read.glyph, made)) {
+            ++dropped;
+            continue;
+        }
+        // A glyph without a character is stored but stands for none.
+        if (read.character == L'\0')
+            made.appendGlyph(read.glyph);
+        else
+            made.addGlyph(read.character, read.glyph);
+    }
+    if (dropped) {
+        const core::stringc hint = key.getName() + ": " + core::stringc(dropped);
+        CEngineLog::Instance().log("Font glyphs outside their page or too large were dropped", hint.c_str(), 1);
     }
     for (const Glyph& glyph : made.glyphs) {
         if (glyph.page < 0 || static_cast<size_t>(glyph.page) >= made.textures.size()) {

@@ -13,6 +13,10 @@ public:
     static constexpr u32 maxPages = 256;
     static constexpr u32 maxGlyphs = 65536;
     static constexpr u32 maxKerningPairs = 262144;
+    // No glyph is wider or taller, nor has more room before or after it: a
+    // larger one is dropped (logged), since its line height would push every
+    // text of the font out of sight.
+    static constexpr f32 maxGlyphExtent = 4096.f;
 
     explicit BitmapFont(const CContentKey& key);
 
@@ -25,7 +29,9 @@ public:
     // are passed over. False, the font unchanged, when the document ends
     // before the element closes, its settings cannot be read, or it holds more
     // pages, glyphs or pairs than the limits. Glyphs whose page is not among
-    // the pages are kept (measured, never drawn) with a warning.
+    // the pages are kept (measured, never drawn) with a warning; glyphs whose
+    // rectangle is inside out or leaves its page, or with a measure beyond
+    // maxGlyphExtent, are dropped with a warning.
     bool load(IXMLReader* reader, s32 flags) override;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/platform/files/IWriteFile.h"
 #include "engine/platform/graphics/CImage.h"
 #include "engine/platform/graphics/ImageDecoders.h"
+#include "engine/platform/graphics/ImageHeaders.h"
 
 #include <irrlicht/IImageLoader.h>
 #include <irrlicht/IImageWriter.h>
@@ -14,125 +15,39 @@
 #include <irrlicht/coreutil.h>
 #include <irrlicht/irrlicht.h>
 
+#include <cstdio>
+
 namespace corvado {
 
 namespace {
 
-// Largest image file read whole into memory by a bounded loader.
-const long MAX_IMAGE_FILE = 256L * 1024 * 1024;
+using Decode = video::IImage* (*)(video::IVideoDriver*, const u8*, u32);
+using Recognise = bool (*)(const u8*, u32);
+using ReadHeader = SImageHeader (*)(const u8*, u32);
 
-// A loader over one of the bounded decoders (BMP, JPEG, TGA, PCX). Irrlicht's
-// own loaders of these formats trust the sizes and runs in the file and read
-// or write outside their buffers on damaged files.
-class CBoundedImageLoader : public video::IImageLoader {
-public:
-    using Decode = video::IImage* (*)(video::IVideoDriver*, const u8*, u32);
-    using Recognise = bool (*)(const u8*, u32);
+bool recognisesPng(const u8* data, u32 size)
+{
+    return readPngHeader(data, size).recognised;
+}
 
-    CBoundedImageLoader(video::IVideoDriver* imageDriver, const c8* extension, const c8* otherExtension,
-                        Decode decoder, Recognise recogniser)
-        : driver(imageDriver), first(extension), second(otherExtension), decode(decoder), recognise(recogniser)
-    {
-    }
-
-    bool isALoadableFileExtension(const irr::io::path& fileName) const override
-    {
-        return irr::core::hasFileExtension(fileName, first, second);
-    }
-
-    bool isALoadableFileFormat(irr::io::IReadFile* file) const override
-    {
-        std::vector<u8> bytes;
-        return readAll(file, bytes) && recognise(bytes.data(), u32(bytes.size()));
-    }
-
-    video::IImage* loadImage(irr::io::IReadFile* file) const override
-    {
-        std::vector<u8> bytes;
-        return readAll(file, bytes) ? decode(driver, bytes.data(), u32(bytes.size())) : nullptr;
-    }
-
-    static bool readAll(irr::io::IReadFile* file, std::vector<u8>& bytes)
-    {
-        const long size = file->getSize() - file->getPos();
-        if (size <= 0 || size > MAX_IMAGE_FILE)
-            return false;
-        bytes.resize(size_t(size));
-        long got = 0;
-        while (got < size) {
-            const s32 part = file->read(bytes.data() + got, u32(size - got));
-            if (part <= 0)
-                return false;
-            got += part;
-        }
-        return true;
-    }
-
-private:
-    video::IVideoDriver* driver; // the registry's NULL driver, which outlives the loader
-    irr::io::path first;
-    irr::io::path second;
-    Decode decode;
-    Recognise recognise;
-};
-
-// One of Irrlicht's loaders, given only files that pass a check of their
-// sizes against their length (its own reads trust them).
-class CCheckedImageLoader : public video::IImageLoader {
-public:
-    // Takes its own Irrlicht reference to inner.
-    CCheckedImageLoader(video::IImageLoader* inner, CBoundedImageLoader::Recognise fileFits)
-        : loader(inner), fits(fileFits)
-    {
-        loader->grab();
-    }
-    ~CCheckedImageLoader() override { loader->drop(); }
-    CCheckedImageLoader(const CCheckedImageLoader&) = delete;
-    CCheckedImageLoader& operator=(const CCheckedImageLoader&) = delete;
-
-    bool isALoadableFileExtension(const irr::io::path& fileName) const override
-    {
-        return loader->isALoadableFileExtension(fileName);
-    }
-
-    bool isALoadableFileFormat(irr::io::IReadFile* file) const override
-    {
-        return passes(file) && loader->isALoadableFileFormat(file);
-    }
-
-    video::IImage* loadImage(irr::io::IReadFile* file) const override
-    {
-        return passes(file) ? loader->loadImage(file) : nullptr;
-    }
-
-private:
-    bool passes(irr::io::IReadFile* file) const
-    {
-        const long start = file->getPos();
-        std::vector<u8> bytes;
-        const bool ok = CBoundedImageLoader::readAll(file, bytes) && fits(bytes.data(), u32(bytes.size()));
-        return file->seek(start) && ok;
-    }
-
-    video::IImageLoader* loader;
-    CBoundedImageLoader::Recognise fits;
-};
-
-// The registry's loaders in their order: bounded ones of our own, or
-// Irrlicht's, picked out of the NULL driver's list by extension.
+// The registry's loaders in their order. Without a decoder of our own the
+// format is Irrlicht's loader of the first extension, picked out of the NULL
+// driver's list; fits then says whether the file holds what the header
+// announces (Irrlicht's reads trust it).
 const struct {
-    const c8* extension;
-    const c8* otherExtension;
-    CBoundedImageLoader::Decode decode;
-    CBoundedImageLoader::Recognise recognise; // with Irrlicht's loader: the check it needs, if any
+    const c8* extensions[3];
+    Recognise recognise; // null: never recognised by content
+    ReadHeader header;
+    Decode decode;
+    Recognise fits;
 } LOADERS[] = {
-    {"bmp", "", &decodeBmp, &looksLikeBmp},
-    {"jpg", "jpeg", &decodeJpeg, &looksLikeJpeg},
-    {"tga", "", &decodeTga, &looksLikeTga},
-    {"pcx", "", &decodePcx, &looksLikePcx},
-    {"png", "", nullptr, nullptr},
-    {"wal", "", nullptr, &walFitsItsFile},
-    {"ppm", "", nullptr, nullptr},
+    {{"bmp", "", ""}, &looksLikeBmp, &readBmpHeader, &decodeBmp, nullptr},
+    {{"jpg", "jpeg", ""}, &looksLikeJpeg, &readJpegHeader, &decodeJpeg, nullptr},
+    {{"tga", "", ""}, &looksLikeTga, &readTgaHeader, &decodeTga, nullptr},
+    {{"pcx", "", ""}, &looksLikePcx, &readPcxHeader, &decodePcx, nullptr},
+    {{"png", "", ""}, &recognisesPng, &readPngHeader, nullptr, nullptr},
+    {{"wal", "", ""}, nullptr, &readWalHeader, nullptr, &walFitsItsFile},
+    {{"ppm", "pgm", "pbm"}, &looksLikePnm, &readPnmHeader, &decodePnm, nullptr},
 };
 const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
 
@@ -183,7 +98,85 @@ video::IImageWriter* writerAt(video::IVideoDriver* driver, u32 i)
     return driver->getImageWriter(i);
 }
 
+// The whole file from its start; false when it is empty, unreadable or too
+// large (logged).
+bool readWhole(IReadFile* file, std::vector<u8>& bytes)
+{
+    const long size = file->getSize();
+    if (size > CImageLoaderRegistry::MAX_FILE_SIZE) {
+        CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), 2);
+        return false;
+    }
+    if (size <= 0 || !file->seek(0))
+        return false;
+    bytes.resize(size_t(size));
+    long got = 0;
+    while (got < size) {
+        const s32 part = file->read(bytes.data() + got, u32(size - got));
+        if (part <= 0)
+            return false;
+        got += part;
+    }
+    return true;
+}
+
 } // namespace
+
+struct CImageLoaderRegistry::SImageFormat {
+    SImageFormat(const c8* const (&names)[3], Recognise recogniser, ReadHeader headerReader, Decode decoder,
+                 Recognise fitCheck, video::IImageLoader* irrlichtLoader)
+        : extensions{names[0], names[1], names[2]}, recognise(recogniser), header(headerReader), decode(decoder),
+          fits(fitCheck), loader(irrlichtLoader)
+    {
+        if (loader)
+            loader->grab();
+    }
+    ~SImageFormat()
+    {
+        if (loader)
+            loader->drop();
+    }
+    SImageFormat(const SImageFormat&) = delete;
+    SImageFormat& operator=(const SImageFormat&) = delete;
+
+    bool acceptsName(const irr::io::path& fileName) const
+    {
+        for (const irr::io::path& extension : extensions)
+            if (!extension.empty() && irr::core::hasFileExtension(fileName, extension))
+                return true;
+        return false;
+    }
+
+    bool recognises(const std::vector<u8>& bytes) const
+    {
+        return recognise && recognise(bytes.data(), u32(bytes.size()));
+    }
+
+    video::IImage* load(irr::IrrlichtDevice* device, const std::vector<u8>& bytes,
+                        const core::stringc& fileName) const
+    {
+        const u8* data = bytes.data();
+        const u32 size = u32(bytes.size());
+        if (decode)
+            return decode(device->getVideoDriver(), data, size);
+        if (fits && !fits(data, size))
+            return nullptr;
+        // Irrlicht's memory file only reads the bytes it is lent.
+        irr::io::IReadFile* file =
+            device->getFileSystem()->createMemoryReadFile(const_cast<u8*>(data), s32(size), fileName, false);
+        video::IImage* image = file ? loader->loadImage(file) : nullptr;
+        if (file)
+            file->drop();
+        return image;
+    }
+
+    irr::io::path extensions[3];
+    Recognise recognise;
+    ReadHeader header;
+    Decode decode;
+    Recognise fits;
+    video::IImageLoader* loader; // Irrlicht's, one Irrlicht reference; null with a decoder of our own
+};
 
 
 CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
@@ -199,23 +192,20 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
     video::IVideoDriver* driver = device->getVideoDriver();
 
     for (const auto& entry : LOADERS) {
-        if (entry.decode) {
-            loaders.push_back(
-                new CBoundedImageLoader(driver, entry.extension, entry.otherExtension, entry.decode, entry.recognise));
-            continue;
+        video::IImageLoader* loader = nullptr;
+        if (!entry.decode) {
+            const irr::io::path probe = irr::io::path("image.") + entry.extensions[0];
+            std::vector<video::IImageLoader*> taken;
+            for (const auto& format : formats)
+                if (format->loader)
+                    taken.push_back(format->loader);
+            loader = pick(driver->getImageLoaderCount(), &loaderAt, driver, taken,
+                          [&](video::IImageLoader* candidate) { return candidate->isALoadableFileExtension(probe); });
+            if (!loader)
+                continue;
         }
-        const irr::io::path probe = irr::io::path("image.") + entry.extension;
-        video::IImageLoader* loader =
-            pick(driver->getImageLoaderCount(), &loaderAt, driver, loaders,
-                 [&](video::IImageLoader* candidate) { return candidate->isALoadableFileExtension(probe); });
-        if (!loader)
-            continue;
-        if (entry.recognise) {
-            loaders.push_back(new CCheckedImageLoader(loader, entry.recognise));
-        } else {
-            loader->grab();
-            loaders.push_back(loader);
-        }
+        formats.emplace_back(
+            new SImageFormat(entry.extensions, entry.recognise, entry.header, entry.decode, entry.fits, loader));
     }
     for (const c8* extension : WRITER_EXTENSIONS) {
         const irr::io::path probe = irr::io::path("image.") + extension;
@@ -235,8 +225,7 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
 
 CImageLoaderRegistry::~CImageLoaderRegistry()
 {
-    for (video::IImageLoader* loader : loaders)
-        loader->drop();
+    formats.clear();
     for (video::IImageWriter* writer : writers)
         writer->drop();
     if (device)
@@ -250,30 +239,43 @@ video::IVideoDriver* CImageLoaderRegistry::getNullDriver() const
 
 CImage* CImageLoaderRegistry::loadImage(IReadFile* file, const CContentKey& key) const
 {
-    if (!file)
+    std::vector<u8> bytes;
+    if (!file || !device || !readWhole(file, bytes))
         return nullptr;
     const core::stringc& fileName = file->getFileName();
-    CIrrReadFileAdapter* source = new CIrrReadFileAdapter(file);
-    video::IImage* image = nullptr;
-    std::vector<bool> triedByName(loaders.size(), false);
-    for (size_t i = 0; i < loaders.size() && !image; ++i) {
-        if (!loaders[i]->isALoadableFileExtension(fileName))
+    // By the name first, then by the content; each format at most once.
+    std::vector<const SImageFormat*> candidates;
+    for (const auto& format : formats)
+        if (format->acceptsName(fileName))
+            candidates.push_back(format.get());
+    for (const auto& format : formats)
+        if (!format->acceptsName(fileName) && format->recognises(bytes))
+            candidates.push_back(format.get());
+
+    // A loader never sees a file whose header it cannot read or whose size
+    // is refused; another loader may still take the file.
+    bool sizeRefused = false;
+    SImageHeader refused;
+    for (const SImageFormat* format : candidates) {
+        const SImageHeader header = format->header(bytes.data(), u32(bytes.size()));
+        if (!header.recognised)
             continue;
-        triedByName[i] = true;
-        if (file->seek(0))
-            image = loaders[i]->loadImage(source);
+        if (!imageSizeAllowed(header.width, header.height)) {
+            if (!sizeRefused)
+                refused = header;
+            sizeRefused = true;
+            continue;
+        }
+        if (video::IImage* image = format->load(device, bytes, fileName))
+            return new CImage(image, key);
     }
-    for (size_t i = 0; i < loaders.size() && !image; ++i) {
-        // A loader that failed on this file by its name fails again the same
-        // way; asking twice would only log its complaint twice.
-        if (triedByName[i])
-            continue;
-        if (!file->seek(0) || !loaders[i]->isALoadableFileFormat(source) || !file->seek(0))
-            continue;
-        image = loaders[i]->loadImage(source);
+    if (sizeRefused) {
+        c8 size[48];
+        std::snprintf(size, sizeof size, ": %llux%llu", static_cast<unsigned long long>(refused.width),
+                      static_cast<unsigned long long>(refused.height));
+        CEngineLog::Instance().log("Image size refused", (fileName + size).c_str(), 2);
     }
-    source->drop();
-    return image ? new CImage(image, key) : nullptr;
+    return nullptr;
 }
 
 bool CImageLoaderRegistry::writeImage(IWriteFile* file, video::IImage* image, s32 quality) const

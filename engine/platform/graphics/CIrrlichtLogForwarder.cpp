@@ -24,8 +24,11 @@ bool CIrrlichtLogForwarder::OnEvent(const irr::SEvent& event)
 {
     if (event.EventType != irr::EET_LOG_TEXT_EVENT)
         return false;
-    CEngineLog::Instance().log(event.LogEvent.Text ? event.LogEvent.Text : "", hint,
-                               severityOf(event.LogEvent.Level));
+    // Irrlicht ends some of its texts with a line break of their own.
+    core::stringc text(event.LogEvent.Text ? event.LogEvent.Text : "");
+    while (!text.empty() && (text.lastChar() == '\n' || text.lastChar() == '\r'))
+        text = text.subString(0, text.size() - 1);
+    CEngineLog::Instance().log(text.c_str(), hint, severityOf(event.LogEvent.Level));
     return true;
 }
 

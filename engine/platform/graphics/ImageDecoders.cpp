@@ -24,12 +24,6 @@ u32 read32(const u8* p)
     return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
 }
 
-bool sizeAllowed(u64 width, u64 height)
-{
-    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE
-        && width * height <= MAX_IMAGE_PIXELS;
-}
-
 // An A8R8G8B8 image and its rows while it is filled.
 class CImageTarget {
 public:
@@ -100,7 +94,7 @@ bool walFitsItsFile(const u8* data, u32 size)
     if (size < headerSize)
         return false;
     const u32 width = read32(data + 32), height = read32(data + 36), offset = read32(data + 40);
-    return sizeAllowed(width, height) && offset >= headerSize && u64(offset) + u64(width) * height <= size;
+    return imageSizeAllowed(width, height) && offset >= headerSize && u64(offset) + u64(width) * height <= size;
 }
 
 // ---------------------------------------------------------------- BMP
@@ -179,7 +173,7 @@ video::IImage* decodeBmp(video::IVideoDriver* driver, const u8* data, u32 size)
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (!sizeAllowed(u64(width < 0 ? 0 : width), u64(height)))
+    if (!imageSizeAllowed(u64(width < 0 ? 0 : width), u64(height)))
         return nullptr;
     const u32 w = u32(width), h = u32(height);
 
@@ -319,7 +313,7 @@ bool runJpeg(video::IVideoDriver* driver, const u8* data, u32 size, SJpegState& 
     jpeg_mem_src(&info, data, size);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (!sizeAllowed(info.image_width, info.image_height))
+    if (!imageSizeAllowed(info.image_width, info.image_height))
         return false;
     info.out_color_space = JCS_RGB;
     // As Irrlicht's own loader decodes: the same pixels as before.
@@ -412,7 +406,7 @@ video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size)
     const u32 width = read16(data + 12), height = read16(data + 14), bits = data[16], descriptor = data[17];
     const bool rle = imageType >= 9;
     const u32 kind = rle ? imageType - 8 : imageType; // 1 mapped, 2 true colour, 3 grey
-    if (kind < 1 || kind > 3 || !sizeAllowed(width, height))
+    if (kind < 1 || kind > 3 || !imageSizeAllowed(width, height))
         return nullptr;
     if ((kind == 1 && bits != 8) || (kind == 3 && bits != 8)
         || (kind == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
@@ -502,7 +496,7 @@ video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size)
     if (xMax < xMin || yMax < yMin || bits != 8 || (planes != 1 && planes != 3 && planes != 4))
         return nullptr;
     const u32 width = xMax - xMin + 1, height = yMax - yMin + 1;
-    if (!sizeAllowed(width, height) || bytesPerLine < width)
+    if (!imageSizeAllowed(width, height) || bytesPerLine < width)
         return nullptr;
 
     // 256-colour palette: 769 bytes from the end, led by 12.
@@ -549,6 +543,108 @@ video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size)
             else
                 row[x] = argb(planes == 4 ? line[3 * bytesPerLine + x] : 255, line[x], line[bytesPerLine + x],
                               line[2 * bytesPerLine + x]);
+        }
+    }
+    return target.release();
+}
+
+// ---------------------------------------------------------------- PNM
+
+bool looksLikePnm(const u8* data, u32 size)
+{
+    SPnmHeader header;
+    return parsePnmHeader(data, size, header);
+}
+
+namespace {
+
+// The samples of a plain (text) file, one at a time. A bitmap's samples are
+// single digits that need no space between them.
+class CPnmTextSamples {
+public:
+    CPnmTextSamples(const u8* begin, const u8* end, bool singleDigits)
+        : at(begin), stop(end), single(singleDigits)
+    {
+    }
+
+    bool next(u64& value)
+    {
+        for (;;) {
+            while (at < stop && (*at == ' ' || (*at >= '\t' && *at <= '\r')))
+                ++at;
+            if (at >= stop || *at != '#')
+                break;
+            while (at < stop && *at != '\n' && *at != '\r')
+                ++at;
+        }
+        if (at >= stop || *at < '0' || *at > '9')
+            return false;
+        value = 0;
+        do {
+            value = value * 10 + u64(*at++ - '0');
+            if (value > 0xffff)
+                value = 0xffff + 1; // above every maximum: clamped by the caller
+        } while (!single && at < stop && *at >= '0' && *at <= '9');
+        return true;
+    }
+
+private:
+    const u8* at;
+    const u8* stop;
+    bool single;
+};
+
+} // namespace
+
+video::IImage* decodePnm(video::IVideoDriver* driver, const u8* data, u32 size)
+{
+    SPnmHeader header;
+    if (!parsePnmHeader(data, size, header) || !imageSizeAllowed(header.width, header.height) || header.maxValue == 0
+        || header.maxValue > 0xffff)
+        return nullptr;
+    const u32 width = u32(header.width), height = u32(header.height);
+    const u64 maxValue = header.maxValue;
+    const bool bitmap = header.kind == 1 || header.kind == 4;
+    const bool text = header.kind <= 3;
+    const u32 channels = header.kind == 3 || header.kind == 6 ? 3 : 1;
+    const u8* in = data + header.dataOffset;
+    const u64 available = size - header.dataOffset;
+
+    const u32 sampleBytes = maxValue > 255 ? 2 : 1;
+    const u64 rowBytes = header.kind == 4 ? (u64(width) + 7) / 8 : u64(width) * channels * sampleBytes;
+    if (!text && rowBytes * height > available)
+        return nullptr;
+
+    CImageTarget target(driver, width, height);
+    if (!target.ok())
+        return nullptr;
+    CPnmTextSamples samples(in, data + size, header.kind == 1);
+    auto level = [&](u64 value) { return u32(((value > maxValue ? maxValue : value) * 255 + maxValue / 2) / maxValue); };
+    for (u32 y = 0; y < height; ++y) {
+        const u8* row = in + rowBytes * y;
+        u32* out = target.row(y);
+        for (u32 x = 0; x < width; ++x) {
+            u64 value[3] = {0, 0, 0};
+            for (u32 c = 0; c < channels; ++c) {
+                if (text) {
+                    if (!samples.next(value[c]))
+                        return nullptr;
+                } else if (header.kind == 4) {
+                    value[c] = (row[x / 8] >> (7 - x % 8)) & 1;
+                } else {
+                    const u8* sample = row + (u64(x) * channels + c) * sampleBytes;
+                    value[c] = sampleBytes == 2 ? (u64(sample[0]) << 8) | sample[1] : sample[0];
+                }
+            }
+            if (bitmap) {
+                const u32 grey = value[0] ? 0 : 255;
+                out[x] = argb(255, grey, grey, grey);
+            } else if (channels == 1) {
+                const u32 grey = level(value[0]);
+                out[x] = argb(255, grey, grey, grey);
+            } else {
+                out[x] = argb(255, level(value[0]), level(value[1]), level(value[2]));
+            }
         }
     }
     return target.release();

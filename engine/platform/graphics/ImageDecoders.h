@@ -1,10 +1,10 @@
 #pragma once
 // Bounded decoders for the image formats whose Irrlicht 1.8 loaders trust
-// the file (BMP, JPEG, TGA, PCX): every size, offset and run is checked
+// the file (BMP, JPEG, TGA, PCX, Netpbm): every size, offset and run is checked
 // against the bytes actually there, so a damaged file gives null, never a
 // read or write outside a buffer. Images come out as A8R8G8B8, made by the
 // given driver (the image registry's NULL driver). Main thread.
-#include "engine/core/Types.h"
+#include "engine/platform/graphics/ImageHeaders.h"
 
 namespace irr {
 namespace video {
@@ -15,15 +15,14 @@ class IVideoDriver;
 
 namespace corvado {
 
-// The largest image a decoder makes: sides up to 16384, 64 Mi pixels.
-const u32 MAX_IMAGE_SIDE = 16384;
-const u64 MAX_IMAGE_PIXELS = u64(1) << 26;
-
 // Each returns a new image (the caller drops it) or null.
 video::IImage* decodeBmp(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size);
+// PBM, PGM and PPM, plain (text) and raw: samples scaled from the file's
+// maximum to 0..255, bitmap 1 as black.
+video::IImage* decodePnm(video::IVideoDriver* driver, const u8* data, u32 size);
 
 // Whether a Quake 2 WAL file's first picture lies inside the file, with a
 // size the decoders allow: Irrlicht's WAL loader is only given files that do.
@@ -34,5 +33,6 @@ bool looksLikeBmp(const u8* data, u32 size);
 bool looksLikeJpeg(const u8* data, u32 size);
 bool looksLikeTga(const u8* data, u32 size);
 bool looksLikePcx(const u8* data, u32 size);
+bool looksLikePnm(const u8* data, u32 size);
 
 } // namespace corvado

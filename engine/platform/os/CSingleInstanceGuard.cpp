@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,26 +62,26 @@ u64 parseWindowId(const c8* text, ssize_t length)
 
 } // namespace
 
-CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* fallbackFolder)
+CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* folder)
     : lockFd(-1), anotherRunning(false), runningWindow(0)
 {
-    // The runtime folder first; a folder that exists but refuses the file
-    // gives way to the fallback.
-    const core::stringc folders[] = {usableFolder(std::getenv("XDG_RUNTIME_DIR")), usableFolder(fallbackFolder)};
+    const core::stringc lockFolder = usableFolder(folder);
     int fd = -1;
-    for (const core::stringc& folder : folders) {
-        if (folder.empty())
-            continue;
-        lockPath = folder == "/" ? folder + lockFileName(name) : folder + "/" + lockFileName(name);
+    if (!lockFolder.empty()) {
+        lockPath = lockFolder == "/" ? lockFolder + lockFileName(name) : lockFolder + "/" + lockFileName(name);
         // Close-on-exec: a program we start (the browser) must not keep the
-        // lock after we end.
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0)
-            break;
+        // lock after we end. Without waiting: a FIFO in its place must not
+        // hold the start up; only a regular file will do.
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat info;
+        if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
         CEngineLog::Instance().log("Could not create the instance lock; running unguarded",
-            lockPath.empty() ? (fallbackFolder ? fallbackFolder : "") : lockPath.c_str(), 2);
+            lockPath.empty() ? (folder ? folder : "") : lockPath.c_str(), 2);
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -11,10 +11,12 @@ namespace corvado {
 class CSingleInstanceGuard {
 public:
     // The lock file is "<name>.lock" (characters other than letters, digits,
-    // '-', '_' and '.' become '_') in $XDG_RUNTIME_DIR, or, without a usable
-    // one, in fallbackFolder. When no lock can be made the failure is logged
-    // and the game runs unguarded.
-    CSingleInstanceGuard(const c8* name, const c8* fallbackFolder);
+    // '-', '_' and '.' become '_') in folder, the per-user data folder, which
+    // is the same for every start of one user whatever the environment
+    // ($XDG_RUNTIME_DIR is not used: with and without it two starts would
+    // lock two files). When no lock can be made the failure is logged and
+    // the game runs unguarded.
+    CSingleInstanceGuard(const c8* name, const c8* folder);
     ~CSingleInstanceGuard();
     CSingleInstanceGuard(const CSingleInstanceGuard&) = delete;
     CSingleInstanceGuard& operator=(const CSingleInstanceGuard&) = delete;

@@ -25,6 +25,10 @@ public:
     virtual bool nextEvent(COsEvent& event) = 0;
     // Waits at most timeoutMs for the next event; false when none came.
     virtual bool waitEvent(COsEvent& event, u32 timeoutMs) = 0;
+    // Whether a close request waits, without handling any other event: for
+    // long work between two passes of the pump. The request stays for
+    // nextEvent, which gives it before anything else.
+    virtual bool hasCloseRequest() = 0;
 
     // Kept while closed and applied when the window opens.
     virtual void setTitle(const wchar_t* title) = 0;

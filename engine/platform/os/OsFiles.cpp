@@ -26,6 +26,31 @@ EOsFileKind kindOf(const struct stat& info)
 // Reads and writes in pieces the kernel always accepts whole on a regular file.
 const u64 maxChunk = 1u << 30;
 
+// Opened without waiting (a FIFO's open would wait for its other end), then
+// kept only when it is a regular file, in blocking mode again.
+int openRegular(const c8* path, int flags, EOsFileKind* refused)
+{
+    if (refused)
+        *refused = EOFK_NONE;
+    int handle;
+    do
+        handle = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    struct stat info;
+    const bool known = ::fstat(handle, &info) == 0;
+    const bool regular = known && S_ISREG(info.st_mode);
+    const int status = regular ? ::fcntl(handle, F_GETFL) : -1;
+    if (!regular || status < 0 || ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        if (refused && known && !regular)
+            *refused = kindOf(info);
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
 } // namespace
 
 COsFile::~COsFile()
@@ -45,32 +70,17 @@ COsFile& COsFile::operator=(COsFile&& other) noexcept
     return *this;
 }
 
-bool COsFile::openForReading(const c8* path)
+bool COsFile::openForReading(const c8* path, EOsFileKind* refused)
 {
     close();
-    int handle;
-    do
-        handle = ::open(path, O_RDONLY | O_CLOEXEC);
-    while (handle < 0 && errno == EINTR);
-    if (handle < 0)
-        return false;
-    struct stat info;
-    if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(handle);
-        return false;
-    }
-    fd = handle;
-    return true;
+    fd = openRegular(path, O_RDONLY, refused);
+    return fd >= 0;
 }
 
-bool COsFile::openForAppending(const c8* path)
+bool COsFile::openForAppending(const c8* path, EOsFileKind* refused)
 {
     close();
-    int handle;
-    do
-        handle = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    while (handle < 0 && errno == EINTR);
-    fd = handle;
+    fd = openRegular(path, O_WRONLY | O_CREAT | O_APPEND, refused);
     return fd >= 0;
 }
 
@@ -101,6 +111,24 @@ bool COsFile::createBeside(const c8* target, core::stringc& createdPath)
             return false;
     }
     return false;
+}
+
+bool COsFile::isMadeBeside(const c8* name, const c8* targetName)
+{
+    // "." target "." digits "-" digits ".tmp"
+    const size_t targetLength = std::strlen(targetName);
+    if (name[0] != '.' || std::strncmp(name + 1, targetName, targetLength) != 0 || name[1 + targetLength] != '.')
+        return false;
+    const c8* at = name + 2 + targetLength;
+    for (int part = 0; part < 2; ++part) {
+        const c8* digits = at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        if (at == digits || *at != (part == 0 ? '-' : '.'))
+            return false;
+        ++at;
+    }
+    return std::strcmp(at, "tmp") == 0;
 }
 
 void COsFile::copyPermissionsFrom(const c8* path)

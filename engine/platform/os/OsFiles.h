@@ -28,13 +28,19 @@ public:
     COsFile(const COsFile&) = delete;
     COsFile& operator=(const COsFile&) = delete;
 
-    // Folders do not open.
-    bool openForReading(const c8* path);
-    // Creates the file when missing; every write goes to its end.
-    bool openForAppending(const c8* path);
+    // Only regular files open: the open never waits (a FIFO without a
+    // writer), and a folder, FIFO, device or socket is refused, its kind in
+    // refused (when given; EOFK_NONE for any other failure).
+    bool openForReading(const c8* path, EOsFileKind* refused = nullptr);
+    // Creates the file when missing; every write goes to its end. Refuses
+    // what is not a regular file, as openForReading does.
+    bool openForAppending(const c8* path, EOsFileKind* refused = nullptr);
     // A new file beside target (same folder), named from target and made with
     // exclusive creation, so it never replaces anything. createdPath: its path.
     bool createBeside(const c8* target, core::stringc& createdPath);
+    // Whether a file name is one that createBeside makes for a target of the
+    // name targetName (both without folder).
+    static bool isMadeBeside(const c8* name, const c8* targetName);
     // Gives the open file the permission bits of the file at path, if there is one.
     void copyPermissionsFrom(const c8* path);
 

@@ -8,15 +8,25 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace corvado {
 
 namespace {
 
 const c8* const storeName = "profile.dat";
+// An unreadable store is kept beside the new one under its name and this.
+const c8* const keptSuffix = ".bad";
 const u32 memoryBlockBytes = 0x10000;
 const u32 xorBlockBytes = 4096;
 // Far beyond any real store; a larger file is not read into memory.
 const long maxStoreBytes = 64L * 1024 * 1024;
+
+std::wstring_view viewOf(const core::stringw& text)
+{
+    return std::wstring_view(text.c_str(), text.size());
+}
 
 // Replaces the entries of target by those of source, sharing the values.
 void assignBag(CProperties& target, const CProperties& source)
@@ -123,20 +133,30 @@ bool CProfileManager::addProfile(const core::stringw& name)
 
 bool CProfileManager::load()
 {
+    removeLeftoverTemporaries();
     loadProfiles();
     loadGlobal();
     commonProfile->fillMissingFrom(*commonDefaults);
     return true;
 }
 
-bool CProfileManager::findIn(const std::vector<SLoadedProfile>& loaded, const core::stringw& name) const
+void CProfileManager::removeLeftoverTemporaries()
 {
-    if (find(name))
-        return true;
-    for (const SLoadedProfile& profile : loaded)
-        if (profile.bag->getName() == name)
-            return true;
-    return false;
+    IFileSystem* fileSystem = getFileSystem();
+    const core::stringc folder = fileSystem->getUserDataFolder();
+    core::array<SFileListEntry> entries;
+    if (folder.empty() || !fileSystem->getFileList(folder, entries))
+        return;
+    const core::stringc keptName = core::stringc(storeName) + keptSuffix;
+    for (u32 i = 0; i < entries.size(); ++i) {
+        const core::stringc& name = entries[i].name;
+        if (entries[i].isFolder
+            || !(CWriteFile::isTemporaryOf(name, storeName) || CWriteFile::isTemporaryOf(name, keptName)))
+            continue;
+        const core::stringc path = folder + "/" + name;
+        if (fileSystem->removeFile(path))
+            CEngineLog::Instance().log("Removed a temporary file of an interrupted save", path.c_str(), 1);
+    }
 }
 
 bool CProfileManager::walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement)
@@ -161,7 +181,7 @@ bool CProfileManager::walkStore(const core::stringc& path, const std::function<b
             corrupt = !onElement(reader.get());
     }
     if (!complete || corrupt) {
-        // The file stays as it is on disk until the next save replaces it.
+        // The file stays as it is on disk; the next save keeps a copy first.
         CEngineLog::Instance().log("Profile file is corrupt or truncated", path.c_str(), 2);
         return false;
     }
@@ -178,6 +198,11 @@ bool CProfileManager::loadProfiles()
     CSharedRef<CProfileProperties> common(new CProfileProperties(this));
     bool commonRead = false;
     std::vector<SLoadedProfile> loaded;
+    // Every name taken so far, so that each profile costs one look-up. The
+    // views point into the names of the bags, which outlive the set.
+    std::unordered_set<std::wstring_view> names;
+    for (const CSharedRef<CProfileProperties>& profile : profiles)
+        names.insert(viewOf(profile->getName()));
     const bool read = walkStore(path, [&](IXMLReader* reader) {
         const core::stringw& element = reader->getNodeName();
         if (element == L"CommonProfile") {
@@ -192,12 +217,14 @@ bool CProfileManager::loadProfiles()
         // Read even when skipped, so that its values are not taken for the walk's.
         if (!profile->readParameters(reader))
             return false;
-        if (!name.empty() && !findIn(loaded, name)) {
+        if (!name.empty() && names.insert(viewOf(profile->getName())).second) {
             profile->fillMissingFrom(*playerDefaults);
             loaded.push_back(SLoadedProfile{profile, active});
         }
         return true;
     });
+    // A store that is there but unreadable is kept aside at the next save.
+    unreadableStore = !read && getFileSystem()->existFile(path, false);
     if (!read)
         return false;
 
@@ -213,6 +240,7 @@ bool CProfileManager::loadProfiles()
 
 bool CProfileManager::loadGlobal()
 {
+    // Without the all-users folder there is no global data.
     const core::stringc path = storePath(true);
     if (path.empty())
         return false;
@@ -258,8 +286,16 @@ bool CProfileManager::saveProfile(CProfileProperties* bag)
 bool CProfileManager::saveStore(bool global)
 {
     const core::stringc path = storePath(global);
-    if (path.empty())
+    if (path.empty()) {
+        if (global)
+            CEngineLog::Instance().log("No all-users data folder: the global profile is not saved", "", 1);
         return false;
+    }
+    if (!global && unreadableStore) {
+        if (!keepUnreadableStore(path))
+            return false;
+        unreadableStore = false;
+    }
     CSharedRef<CVirtualFile> plain(new CVirtualFile(storeName, memoryBlockBytes));
     CSharedRef<IXMLWriter> writer(getFileSystem()->createXMLWriter(plain.get()));
     if (!writer)
@@ -286,12 +322,28 @@ bool CProfileManager::saveStore(bool global)
     return writeEncrypted(plain.get(), path);
 }
 
+bool CProfileManager::keepUnreadableStore(const core::stringc& path)
+{
+    const core::stringc kept = path + keptSuffix;
+    CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
+    CSharedRef<CWriteFile> copy(disk ? getFileSystem()->createAndWriteFile(kept) : nullptr);
+    if (!disk || !copy || !xorCopy(disk.get(), copy.get(), core::stringc()) || !copy->close()) {
+        if (copy)
+            copy->discard();
+        CEngineLog::Instance().log("Could not keep the unreadable profile file: it is not replaced", path.c_str(), 2);
+        return false;
+    }
+    CEngineLog::Instance().log("Unreadable profile file kept as", kept.c_str(), 1);
+    return true;
+}
+
 core::stringc CProfileManager::storePath(bool global)
 {
     IFileSystem* fileSystem = getFileSystem();
     core::stringc folder = global ? fileSystem->getCommonDataFolder() : fileSystem->getUserDataFolder();
     if (folder.empty()) {
-        CEngineLog::Instance().log("No data folder for the profiles", global ? "common" : "user", 2);
+        if (!global)
+            CEngineLog::Instance().log("No data folder for the profiles", "user", 2);
         return folder;
     }
     folder += "/";

@@ -59,18 +59,23 @@ public:
     // saved. False for an empty name or one that find finds.
     bool addProfile(const core::stringw& name);
 
-    // loadProfiles, loadGlobal, then the common profile is filled from
-    // commonDefaults. True: a missing or unreadable store only leaves the
-    // profiles as they were.
+    // Removes the temporary files that interrupted saves left beside the
+    // per-user store (logged), then loadProfiles, loadGlobal, then the common
+    // profile is filled from commonDefaults. True: a missing or unreadable
+    // store only leaves the profiles as they were.
     bool load();
-    // The per-user store. False, everything as it was, when the file is
-    // missing; a corrupt or truncated file is logged and left on disk as it is.
+    // The per-user store, in time linear in the number of players. False,
+    // everything as it was, when the file is missing; a corrupt or truncated
+    // file is logged and left on disk as it is, and the next save first keeps
+    // a copy of it as "profile.dat.bad" (replacing an older one).
     bool loadProfiles();
-    // The same for the global profile from the common data folder.
+    // The same for the global profile from the all-users data folder; false
+    // without one.
     bool loadGlobal();
 
     // Safe replacement of the per-user file: true only when every write, the
     // sync, the close and the rename succeeded; otherwise the old file stays.
+    // An unreadable store that could not be kept aside is not replaced.
     bool save();
     // The same for the global file in the common data folder.
     bool saveGlobal();
@@ -95,12 +100,16 @@ private:
     CVirtualFile* readEncrypted(const core::stringc& path);
     bool writeEncrypted(CVirtualFile* plain, const core::stringc& path);
     bool saveStore(bool global);
+    void removeLeftoverTemporaries();
+    // A copy of the store at path beside it; false (logged) when none was made.
+    bool keepUnreadableStore(const core::stringc& path);
     // Walks the decrypted store, handing every element below the root to
     // onElement (false: the file is corrupt). True when the root was closed.
     bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement);
-    bool findIn(const std::vector<SLoadedProfile>& loaded, const core::stringw& name) const;
 
     CSharedRef<IFileSystem> files;
+    // The per-user store is there but failed to load.
+    bool unreadableStore = false;
 };
 
 } // namespace corvado

@@ -31,10 +31,11 @@ bool CProfileProperties::onChanged()
 
 void CProfileProperties::fillMissingFrom(const CProperties& other)
 {
+    reserve(getCount() + other.getCount());
     for (u32 i = 0; i < other.getCount(); ++i) {
         const core::stringc& key = other.getNameAt(i);
         if (indexOf(key) < 0)
-            add(key, other.getAt(i));
+            addShared(other, i);
     }
 }
 

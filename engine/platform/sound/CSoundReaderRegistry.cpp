@@ -1,5 +1,7 @@
 #include "engine/platform/sound/CSoundReaderRegistry.h"
 
+#include "engine/core/CEngineLog.h"
+
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/sound/BaseSoundDecoder.h"
 #include "engine/platform/sound/OggSoundReader.h"
@@ -44,6 +46,12 @@ BaseSoundDecoder* CSoundReaderRegistry::createDecoder(IReadFile* file) const
         if (BaseSoundDecoder* decoder = readers[i]->createDecoder(file))
             return decoder;
     }
+    // A reader that recognises the content has said why it could not decode
+    // it; a file that none recognises is reported here.
+    for (ISoundReader* reader : readers)
+        if (file->seek(0) && reader->isALoadableFileFormat(file))
+            return nullptr;
+    CEngineLog::Instance().log("Sound file is neither WAV nor Ogg Vorbis", fileName.c_str(), 2);
     return nullptr;
 }
 

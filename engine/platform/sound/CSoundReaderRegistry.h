@@ -23,7 +23,8 @@ public:
 
     // A decoder holding its own reference to the file (the caller may drop the
     // file), or null. The caller drops the decoder. The file's position is left
-    // wherever the chosen decoder left it.
+    // wherever the chosen decoder left it. A file that no reader recognises is
+    // logged with its name (a reader logs why it cannot decode its own kind).
     BaseSoundDecoder* createDecoder(IReadFile* file) const;
 
 private:

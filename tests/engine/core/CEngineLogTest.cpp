@@ -63,3 +63,29 @@ TEST(CEngineLog, WideTextBecomesUtf8)
     ASSERT_EQ(1u, capture.lines.size());
     EXPECT_EQ("2|caf\xc3\xa9 \xe2\x82\xac|", capture.lines[0]);
 }
+
+// Names from files reach the log: none can break its line or send a terminal
+// its escape sequences.
+TEST(CEngineLog, ControlBytesReachEverySinkEscaped)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain name.png", "plain name.png"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"evil\x1b[2J.xml", "evil\\x1b[2J.xml"},
+        {"two\nlines\r", "two\\x0alines\\x0d"},
+        {"tab\tdel\x7f", "tab\\x09del\\x7f"},
+        {"csi \xc2\x9b" "1m", "csi \\xc2\\x9b" "1m"},
+        {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+        {"folder\\file", "folder\\file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        LogCapture capture;
+        CEngineLog::Instance().log(c.in, c.in, 2);
+        ASSERT_EQ(1u, capture.lines.size());
+        EXPECT_EQ(std::string("2|") + c.out + "|" + c.out, capture.lines[0]);
+    }
+}

@@ -260,6 +260,28 @@ TEST_F(SceneDocument, ClassOverrideIsTriedBeforeType)
     }
 }
 
+// A ClassOverride spelt wrong gives a node of the Type, which behaves as
+// nothing the document meant: an error naming the node and the class.
+TEST_F(SceneDocument, AnUnknownClassOverrideIsAnErrorNamingTheNodeAndTheClass)
+{
+    const std::string element = "<SceneNode Type=\"ScoreNode\" ClassOverride=\"BonusNod\"><Properties>"
+                                "<string Name=\"Name\" Value=\"Intro\" /></Properties></SceneNode>";
+    const NodeRef root = load(element, "scenes/IntroScene.qscn");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(ScoreNode::TypeId, root->getType());
+    ASSERT_EQ(1u, logLines.size());
+    EXPECT_EQ("2 Unknown ClassOverride, the node is made as its Type [Intro: BonusNod (scenes/IntroScene.qscn)]",
+              logLines[0]);
+
+    logLines.clear();
+    const NodeRef parent = load("<SceneNode Type=\"BaseNode\">" + element + "</SceneNode>", "scenes/Menu.qscn");
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(1u, parent->getChildCount());
+    ASSERT_EQ(1u, logLines.size());
+    EXPECT_EQ("2 Unknown ClassOverride, the node is made as its Type [Intro: BonusNod (scenes/Menu.qscn)]",
+              logLines[0]);
+}
+
 TEST_F(SceneDocument, UnknownClassIsSkippedWithItsWholeElement)
 {
     const NodeRef root = load("<SceneNode Type=\"BaseNode\">"

@@ -106,13 +106,24 @@ TEST_F(GIntroSceneTest, OpensTheMenuOnlyOnceTheBarIsFullEvenWithInstantLoads)
     EXPECT_EQ(nullptr, manager->getTemplateCollection()) << "the menu opens without screen templates";
 }
 
-TEST_F(GIntroSceneTest, AMenuDocumentThatAppearsLaterOpensOnTheNextTry)
+// A menu that does not load is no reason to wait: it is reported once and
+// the start-up ends, instead of asking again every 60 ms for good.
+TEST_F(GIntroSceneTest, AMenuDocumentThatDoesNotLoadIsReportedOnceAndEndsTheStartUp)
 {
+    corvado::testing::CLogCapture log;
     enter();
     EXPECT_EQ(0u, ticksUntilMenu(80));
     EXPECT_EQ(intro.get(), manager->getCurrentScene());
+    EXPECT_EQ(1u, services.startupsAbandoned);
+    EXPECT_EQ(1u, log.count("The main menu did not load; the start-up ends"));
+    EXPECT_EQ(nullptr, intro->getManager()) << "no further tick";
+    const size_t lines = log.lines.size();
     writeMenu();
-    EXPECT_EQ(2u, ticksUntilMenu(4)) << "tried again every 60 ms";
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(1u, services.startupsAbandoned);
+    EXPECT_EQ(lines, log.lines.size());
 }
 
 TEST_F(GIntroSceneTest, TemplateCollectionsGoToTheirSceneManagersWithTheFireworksThatExist)

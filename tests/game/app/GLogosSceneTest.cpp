@@ -1,6 +1,7 @@
 #include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/platform/content/CDictionary.h"
+#include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
 #include "tests/engine/widgets/SpriteTestSupport.h"
@@ -30,6 +31,7 @@ protected:
     {
         ScreenFilesTest::SetUp();
         CNodeFactory::Instance().registerNodeClass<GLogosScene>();
+        CNodeFactory::Instance().registerNodeClass<GIntroScene>();
         services.logos = &logos;
         const std::string swap = timedState("Swap", 500);
         write(GLogosScene::documentPath,
@@ -170,7 +172,7 @@ TEST_F(GLogosSceneTest, ClickEndsOnlySkippableLogosAndNeverReachesTheChildren)
 
 TEST_F(GLogosSceneTest, ClickInTheFinalPauseEndsItWhenTheLastLogoWasSkippableAndNotSkipped)
 {
-    write(GLogosScene::introPath, node("SceneNode", "Intro"));
+    write(GLogosScene::introPath, node("GIntroScene", "Intro"));
     addLogo("a.png", 0, true);
     enter();
     tick();
@@ -182,7 +184,7 @@ TEST_F(GLogosSceneTest, ClickInTheFinalPauseEndsItWhenTheLastLogoWasSkippableAnd
 
 TEST_F(GLogosSceneTest, EmptyListPausesOneSecondThenOpensTheIntro)
 {
-    write(GLogosScene::introPath, node("SceneNode", "Intro"));
+    write(GLogosScene::introPath, node("GIntroScene", "Intro"));
     enter();
     EXPECT_TRUE(scene->logosDone);
     EXPECT_EQ(1000, scene->remainingMs);
@@ -195,14 +197,36 @@ TEST_F(GLogosSceneTest, EmptyListPausesOneSecondThenOpensTheIntro)
     EXPECT_EQ(CStringId("Intro"), current->getName());
 }
 
-TEST_F(GLogosSceneTest, WithoutAnIntroTheScreenStaysWithItsTimerStopped)
+// Only the intro leads on: without one the player would stay here for good,
+// so the start-up ends, once, with the reason in the log.
+TEST_F(GLogosSceneTest, WithoutAnIntroTheStartUpEndsAndTheTimerStops)
 {
-    scene = load<GLogosScene>(GLogosScene::documentPath);
-    ASSERT_TRUE(scene);
-    ASSERT_TRUE(manager->setScene(scene.get()));
-    step(150);
-    EXPECT_EQ(scene.get(), manager->getCurrentScene());
-    EXPECT_EQ(nullptr, scene->getManager());
+    const struct {
+        const char* what;
+        std::string document;
+        const char* line;
+    } cases[] = {
+        {"no document", "", "The intro did not load; the start-up ends"},
+        {"a ClassOverride spelt wrong", "<SceneNode Type=\"SceneNode\" ClassOverride=\"GIntroScen\"/>",
+         "The intro document holds no intro scene; the start-up ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.document.empty())
+            write(GLogosScene::introPath, c.document);
+        services.startupsAbandoned = 0;
+        corvado::testing::CLogCapture log;
+        scene = load<GLogosScene>(GLogosScene::documentPath);
+        ASSERT_TRUE(scene);
+        ASSERT_TRUE(manager->setScene(scene.get()));
+        step(150);
+        EXPECT_EQ(scene.get(), manager->getCurrentScene());
+        EXPECT_EQ(nullptr, scene->getManager());
+        EXPECT_EQ(1u, services.startupsAbandoned);
+        EXPECT_EQ(1u, log.count(c.line));
+        scene.reset();
+        content->clearCache();
+    }
 }
 
 TEST_F(GLogosSceneTest, EnteringLoadsTheDictionary)

@@ -8,51 +8,31 @@
 // 1024x768 screen) are rewritten from a run of the game with
 //   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable.FromTheRunFolder
 // which captures each one once it stays still, and then skips the checks.
-#include "engine/platform/device/IDevice.h"
-#include "tests/support/PreparedPlayer.h"
+#include "tests/game/app/GameProcessSupport.h"
 #include "tests/support/RgbImage.h"
-#include "tests/support/ScratchHome.h"
-#include "tests/support/X11TestClient.h"
-#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace corvado {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-const char* const PROGRAM_NAME = "quorvane";
-// Where the single-instance guard keeps the running game's window id.
-const char* const LOCK_FILE_NAME = "Quorvane_Game_Instance.lock";
-
-// Generous: the logos, the intro and the menu take a few seconds, many more
-// under the sanitizers on a busy machine.
-const double MENU_SECONDS = 60.0;
-const double WINDOW_SECONDS = 30.0;
-const double EXIT_SECONDS = 30.0;
-// A second start only looks at the lock.
-const double SECOND_START_SECONDS = 10.0;
+using test::CGameProcess;
+using test::Clock;
+using test::pause;
+using test::secondsSince;
+using test::EXIT_SECONDS;
+using test::MENU_SECONDS;
+using test::PROGRAM_NAME;
+using test::SECOND_START_SECONDS;
 
 // A frame matches a reference when at most this share of its pixels differs
 // by more than the channel tolerance (text edges, animated bits).
@@ -66,17 +46,6 @@ using Masks = std::vector<core::recti>;
 // menu; the comparisons with the stored menu leave them out, also when it is
 // rewritten.
 const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216}};
-
-// Between two looks at the screen or the process.
-void pause()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference, const Masks& masks = {})
 {
@@ -99,6 +68,7 @@ std::string describe(const test::SRgbImage& frame, const test::SRgbImage& refere
 }
 
 bool channelsNear(u32 a, u32 b)
+
 {
     for (u32 shift : {0u, 8u, 16u})
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF))
@@ -124,167 +94,8 @@ bool isBlack(const test::SRgbImage& frame)
     return true;
 }
 
-// One start of the game: its process, its log (standard output and error)
-// and its exit status once it ended.
-class CGameProcess {
-public:
-    CGameProcess() = default;
-    ~CGameProcess() { kill(); }
-    CGameProcess(const CGameProcess&) = delete;
-    CGameProcess& operator=(const CGameProcess&) = delete;
-
-    // Started from the root folder, so that only the program's own folder can
-    // lead it to its assets.
-    bool start(const std::string& program, const std::string& log)
-    {
-        logPath = log;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, "/");
-        const char* argv[] = {program.c_str(), nullptr};
-        const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed)
-            pid = -1;
-        return !failed;
-    }
-
-    bool isRunning()
-    {
-        poll();
-        return pid > 0;
-    }
-
-    // True once the process ended within the time; exitStatus then holds its
-    // status (-1 when a signal ended it).
-    bool waitForExit(double seconds)
-    {
-        const Clock::time_point start = Clock::now();
-        while (isRunning()) {
-            if (secondsSince(start) > seconds)
-                return false;
-            pause();
-        }
-        return ended;
-    }
-
-    int exitStatus() const { return status; }
-
-    std::string log() const
-    {
-        std::ifstream in(logPath, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    void kill()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            int ignored = 0;
-            waitpid(pid, &ignored, 0);
-            pid = -1;
-        }
-    }
-
-private:
-    void poll()
-    {
-        if (pid <= 0)
-            return;
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            ended = true;
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            pid = -1;
-        }
-    }
-
-    pid_t pid = -1;
-    bool ended = false;
-    int status = -1;
-    std::string logPath;
-};
-
-class QuorvaneExecutable : public ::testing::Test {
+class QuorvaneExecutable : public test::CGameStartTest {
 protected:
-    void SetUp() override
-    {
-        if (!test::XvfbServer::isInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(home.make());
-        root = home.path();
-        ASSERT_FALSE(home.folder("logs").empty());
-    }
-
-    void TearDown() override
-    {
-        for (CGameProcess& game : games)
-            game.kill();
-        client.reset();
-        xvfb.stop();
-        home.keep = HasFailure();
-    }
-
-    // profile.dat with one active player in the fresh data folder, written as
-    // the game itself would write it, through this process's device.
-    static void preparePlayer() { ASSERT_TRUE(quorvane::testing::writePreparedPlayer(IDevice::Instance())); }
-
-    void startScreen(unsigned width, unsigned height)
-    {
-        xvfb.setScreenSize(width, height);
-        ASSERT_TRUE(xvfb.start()) << xvfb.error();
-        client.reset(new test::X11TestClient);
-        ASSERT_TRUE(client->connect());
-    }
-
-    static std::string runFolder() { return QUORVANE_RUN_FOLDER; }
-
-    // A folder of its own holding copies of the named files of the run folder.
-    std::string folderWith(const std::vector<std::string>& names)
-    {
-        const std::string folder = root + "/game" + std::to_string(folders++);
-        fs::create_directories(folder);
-        for (const std::string& name : names) {
-            std::error_code error;
-            fs::copy_file(runFolder() + "/" + name, folder + "/" + name, error);
-            EXPECT_FALSE(error) << name << ": " << error.message();
-        }
-        return folder;
-    }
-
-    CGameProcess& startGame(const std::string& folder)
-    {
-        games.emplace_back();
-        CGameProcess& game = games.back();
-        const std::string log = root + "/logs/game" + std::to_string(games.size()) + ".log";
-        EXPECT_TRUE(game.start(folder + "/" + PROGRAM_NAME, log));
-        return game;
-    }
-
-    // The window id the running game stored in its instance lock, once its
-    // window is on screen; 0 when it did not come in time (or the game ended).
-    u64 waitForWindow(CGameProcess& game)
-    {
-        const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < WINDOW_SECONDS && game.isRunning()) {
-            std::ifstream in(root + "/runtime/" + LOCK_FILE_NAME);
-            std::string line;
-            if (std::getline(in, line) && !in.eof() && !line.empty()
-                && line.find_first_not_of("0123456789") == std::string::npos) {
-                const u64 window = std::stoull(line);
-                if (window && client->isMapped(window))
-                    return window;
-            }
-            pause();
-        }
-        return 0;
-    }
-
     bool grab(u64 window, test::SRgbImage& frame) { return client->readWindow(window, frame); }
 
     // Waits until a frame matches the reference outside the masks: true then,
@@ -359,15 +170,6 @@ protected:
         expectScreen(game, window, menu, "menu.png", frame, MENU_MOVING_LAYERS);
     }
 
-    // The game ended by a close request, as a window manager sends it.
-    void closeAndExpectCleanEnd(CGameProcess& game, u64 window)
-    {
-        ASSERT_TRUE(client->sendCloseRequest(window));
-        ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "the game did not end after the close request";
-        EXPECT_EQ(0, game.exitStatus()) << game.log();
-        expectCleanLog(game);
-    }
-
     // The pointer's shape has pixels that show.
     void expectVisiblePointer()
     {
@@ -378,43 +180,6 @@ protected:
             shown += (pixel >> 24) != 0 ? 1 : 0;
         EXPECT_GT(shown, 0u) << "the pointer is blank (" << pointer.width << "x" << pointer.height << ")";
     }
-
-    // Nothing the sanitizers or the singletons report at exit, and no error
-    // of the X server.
-    static void expectCleanLog(const CGameProcess& game)
-    {
-        const std::string log = game.log();
-        for (const char* fault : {"Dead Reference Detected", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                  "runtime error:", "X error"}) {
-            EXPECT_EQ(std::string::npos, log.find(fault)) << log;
-        }
-    }
-
-    // Kept, with the logs and frames, when a test fails.
-    test::CScratchHome home;
-    std::string root;
-    test::XvfbServer xvfb;
-    std::unique_ptr<test::X11TestClient> client;
-    // A deque: the references startGame hands out stay valid.
-    std::deque<CGameProcess> games;
-
-    // Set for the games started after it, and put back at the end.
-    void setVariable(const char* name, const std::string& value)
-    {
-        const char* old = std::getenv(name);
-        savedVariables.push_back({name, old != nullptr, old ? old : ""});
-        setenv(name, value.c_str(), 1);
-    }
-
-private:
-    struct SSavedVariable {
-        std::string name;
-        bool set;
-        std::string value;
-    };
-
-    std::vector<SSavedVariable> savedVariables;
-    int folders = 0;
 };
 
 TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndACloseRequestEndsWithZeroUnderXvfb)
@@ -546,7 +311,7 @@ TEST_F(QuorvaneExecutable, ACrashLeavesAReportInThePlayersFolderAndAFailureStatu
     ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
     EXPECT_EQ(-1, game.exitStatus()) << "not ended by a signal\n" << game.log();
 
-    const std::string folder = root + "/data/Wendrake/Quorvane";
+    const std::string folder = dataFolder();
     std::vector<std::string> reports;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {

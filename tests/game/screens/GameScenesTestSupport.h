@@ -36,6 +36,7 @@ public:
     GLevelScores* getLevelScores() override { return levelScores; }
     GComicsConfiguration* getComicsConfiguration() override { return comics; }
     GResultsStore* getResultsStore() override { return results; }
+    void abandonStartup() override { ++startupsAbandoned; }
 
     corvado::CContentManager* contentManager = nullptr;
     corvado::CSoundManager* soundManager = nullptr;
@@ -48,6 +49,7 @@ public:
     GLevelScores* levelScores = nullptr;
     GComicsConfiguration* comics = nullptr;
     GResultsStore* results = nullptr;
+    corvado::u32 startupsAbandoned = 0;
 };
 
 // A sound manager holding the two interface cues and those a test adds;

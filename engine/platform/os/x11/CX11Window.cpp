@@ -89,7 +89,7 @@ CX11Window::CX11Window()
     : display(new CX11Display), cursor(nullptr), window(None), closingWindow(None),
       inputMethod(nullptr), inputContext(nullptr), requestedSize(0, 0), size(0, 0),
       fullScreen(false), resizable(false), withWindowManager(false), shown(false),
-      focused(false), minimized(false), focusWhenMapped(false), screenSaverSuspended(false),
+      focused(false), minimized(false), focusWhenMapped(false), closeRequested(false), screenSaverSuspended(false),
       screenSaverExtension(-1), lastUserTime(CurrentTime)
 {
     cursor = CSharedRef<CX11Cursor>(new CX11Cursor(display));
@@ -117,6 +117,7 @@ void CX11Window::resetFlags()
     focused = false;
     minimized = false;
     focusWhenMapped = false;
+    closeRequested = false;
     std::memset(pressedCharacter, 0, sizeof pressedCharacter);
 }
 
@@ -288,6 +289,12 @@ bool CX11Window::isOpen() const
 
 bool CX11Window::nextEvent(COsEvent& event)
 {
+    if (closeRequested && window != None) {
+        closeRequested = false;
+        event = COsEvent();
+        event.type = EOET_CLOSE_REQUEST;
+        return true;
+    }
     Display* x = display->get();
     if (!x)
         return false;
@@ -301,6 +308,27 @@ bool CX11Window::nextEvent(COsEvent& event)
             return true;
     }
     return false;
+}
+
+Bool CX11Window::isCloseRequest(Display*, XEvent* xevent, XPointer self)
+{
+    const CX11Window* owner = reinterpret_cast<const CX11Window*>(self);
+    const XClientMessageEvent& message = xevent->xclient;
+    return xevent->type == ClientMessage && message.window == owner->window
+        && message.message_type == owner->display->atoms().wmProtocols && message.format == 32
+        && static_cast<Atom>(message.data.l[0]) == owner->display->atoms().wmDeleteWindow;
+}
+
+bool CX11Window::hasCloseRequest()
+{
+    Display* x = display->get();
+    if (closeRequested || !x || window == None)
+        return closeRequested;
+    // Reads what the connection holds without waiting; other events stay queued.
+    XEvent found;
+    if (XCheckIfEvent(x, &found, &CX11Window::isCloseRequest, reinterpret_cast<XPointer>(this)))
+        closeRequested = true;
+    return closeRequested;
 }
 
 bool CX11Window::waitEvent(COsEvent& event, u32 timeoutMs)

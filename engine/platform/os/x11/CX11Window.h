@@ -21,6 +21,7 @@ public:
     bool isOpen() const override;
     bool nextEvent(COsEvent& event) override;
     bool waitEvent(COsEvent& event, u32 timeoutMs) override;
+    bool hasCloseRequest() override;
     void setTitle(const wchar_t* title) override;
     bool setFullScreen(bool fullScreen) override;
     bool isFullScreen() const override;
@@ -48,6 +49,7 @@ private:
     void openInputContext();
     void closeInputContext();
     void resetFlags();
+    static Bool isCloseRequest(Display* x, XEvent* xevent, XPointer self);
 
     CSharedRef<CX11Display> display;
     CSharedRef<CX11Cursor> cursor;
@@ -66,6 +68,8 @@ private:
     bool focused;
     bool minimized;
     bool focusWhenMapped;
+    // Taken out of the queue by hasCloseRequest, not yet given by nextEvent.
+    bool closeRequested;
     bool screenSaverSuspended;
     // -1 not asked yet, 0 the server cannot suspend its screen saver, 1 it can.
     int screenSaverExtension;

@@ -7,6 +7,7 @@
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/device/CWindowCursorControl.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
 #include "engine/platform/os/CSingleInstanceGuard.h"
@@ -610,6 +611,17 @@ TEST_F(CIrrDeviceLinuxTest, AConsumedCloseRequestKeepsTheWindowAndAnUnconsumedOn
     ASSERT_TRUE(device->resetDevice(openGLParameters()));
     EXPECT_EQ(2u, fake.window->openCount);
     EXPECT_TRUE(fake.window->isOpen());
+}
+
+TEST_F(CIrrDeviceLinuxTest, AWaitingCloseRequestInterruptsLongFileWorkAndIsStillAnswered)
+{
+    startRunning(10, 10);
+    EXPECT_FALSE(device->fileSystem->isInterrupted());
+    fake.window->push(EOET_CLOSE_REQUEST);
+    EXPECT_TRUE(device->fileSystem->isInterrupted());
+    EXPECT_FALSE(device->runOnePass());
+    EXPECT_EQ(1u, recorder->count(EET_CLOSE_REQUEST));
+    EXPECT_FALSE(device->fileSystem->isInterrupted());
 }
 
 TEST_F(CIrrDeviceLinuxTest, RunEndsWhenTheWindowIsDestroyedFromOutside)

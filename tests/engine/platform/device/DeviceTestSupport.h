@@ -124,6 +124,13 @@ public:
             clock->advance(timeoutMs);
         return nextEvent(out);
     }
+    bool hasCloseRequest() override
+    {
+        for (const COsEvent& e : events)
+            if (e.type == EOET_CLOSE_REQUEST)
+                return true;
+        return false;
+    }
     void setTitle(const wchar_t* text) override { title = text ? text : L""; }
     bool setFullScreen(bool full) override
     {

@@ -69,20 +69,20 @@ TEST_F(CAppDataFileSystemTest, UserFolderFollowsXdgAndIsPrivate)
     EXPECT_EQ(temp.at("home/.local/share/Durnavel/Corvado2d Title"), fileSystem->getUserDataFolder());
 }
 
-TEST_F(CAppDataFileSystemTest, CommonFolderIsNeverWritableByOthers)
+// Reading the all-users data must not write into the system's folders.
+TEST_F(CAppDataFileSystemTest, CommonFolderIsOnlyReadNeverMade)
 {
     fileSystem->setSettingReader([](const c8* key) {
         return core::stringc(std::string(key) == "PublisherName" ? "Pub" : std::string(key) == "TitleName" ? "Game" : "");
     });
+    EXPECT_EQ(core::stringc(), fileSystem->getCommonDataFolder());
+    EXPECT_TRUE(fs::is_empty(temp.path() + "/shared"));
+
+    // One that is there is found, its rights as they were.
+    fs::create_directories(temp.path() + "/shared/Pub/Game");
+    fs::permissions(temp.path() + "/shared/Pub/Game", fs::perms::owner_all);
     const core::stringc folder = fileSystem->getCommonDataFolder();
     EXPECT_EQ(temp.at("shared/Pub/Game"), folder);
-    ASSERT_TRUE(fs::is_directory(folder.c_str()));
-    EXPECT_EQ(fs::perms::none, permissionsOf(folder) & (fs::perms::group_write | fs::perms::others_write));
-    EXPECT_NE(fs::perms::none, permissionsOf(folder) & fs::perms::others_read);
-
-    // A folder that is there already keeps its rights.
-    fs::permissions(folder.c_str(), fs::perms::owner_all);
-    EXPECT_EQ(folder, fileSystem->getCommonDataFolder());
     EXPECT_EQ(fs::perms::owner_all, permissionsOf(folder));
 }
 

@@ -3,12 +3,15 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/CFileSystem.h"
 #include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/IFileArchive.h"
 #include "engine/platform/files/IReadFile.h"
 #include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #ifndef QUORVANE_PACKER_PATH
@@ -56,6 +59,44 @@ std::string rawArchive(const std::vector<SRawEntry>& entries, const std::string&
         bytes[i] ^= key[(i - 16) % key.size()];
     return bytes;
 }
+
+// A file of size bytes that holds head at its start and tail at its end,
+// zeros between: a huge archive without the memory.
+class CSparseFile : public IReadFile {
+public:
+    CSparseFile(const std::string& headBytes, long fileSize, const std::string& tailBytes)
+        : head(headBytes), tail(tailBytes), size(fileSize)
+    {
+    }
+    s32 read(void* buffer, u32 sizeToRead) override
+    {
+        const long count = std::min<long>(sizeToRead, size - pos);
+        u8* out = static_cast<u8*>(buffer);
+        for (long i = 0; i < count; ++i, ++pos) {
+            const long fromTail = pos - (size - static_cast<long>(tail.size()));
+            out[i] = pos < static_cast<long>(head.size()) ? head[pos] : fromTail >= 0 ? tail[fromTail] : 0;
+        }
+        return static_cast<s32>(count);
+    }
+    bool seek(long finalPos, bool relativeMovement) override
+    {
+        const long target = relativeMovement ? pos + finalPos : finalPos;
+        if (target < 0 || target > size)
+            return false;
+        pos = target;
+        return true;
+    }
+    long getSize() const override { return size; }
+    long getPos() const override { return pos; }
+    const core::stringc& getFileName() const override { return name; }
+
+private:
+    std::string head;
+    std::string tail;
+    long size;
+    long pos = 0;
+    core::stringc name = "huge.qca";
+};
 
 CAssetArchive* archiveOver(const std::string& bytes, const std::string& key)
 {
@@ -265,6 +306,31 @@ TEST_F(CAssetArchiveTest, UnsafeNamesAreLeftOut)
     EXPECT_EQ(4u, log.count("Unsafe name in archive left out"));
     EXPECT_EQ(1u, archive->getFileCount());
     EXPECT_EQ("k", readEntry(*archive, "ok"));
+}
+
+TEST_F(CAssetArchiveTest, EntriesLargerThanTheLimitAreLeftOut)
+{
+    const long dataSize = MAX_ARCHIVE_ENTRY_SIZE + 1;
+    const long directoryOffset = 16 + dataSize;
+    std::string directory;
+    for (const char* name : {"huge.xml", "ok.txt"}) {
+        putLe(directory, std::strlen(name), 2);
+        directory += name;
+        putLe(directory, 16, 4);
+        putLe(directory, std::string(name) == "ok.txt" ? 2 : static_cast<unsigned long>(dataSize), 4);
+    }
+    std::string header("QCA", 4);
+    putLe(header, static_cast<unsigned long>(directoryOffset), 4);
+    putLe(header, 2, 4);
+    putLe(header, 0, 4);
+    header += "ok";
+    CSharedRef<IReadFile> file(new CSparseFile(header, directoryOffset + static_cast<long>(directory.size()), directory));
+    CLogCapture log;
+    CSharedRef<CAssetArchive> archive(CAssetArchive::create(file.get(), "", false, false));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(1u, log.count("Asset archive entry too large, left out"));
+    EXPECT_EQ(-1, archive->findFile("huge.xml"));
+    EXPECT_EQ("ok", readEntry(*archive, "ok.txt"));
 }
 
 TEST_F(CAssetArchiveTest, MountedThroughTheFileSystemWithTheKeySetting)

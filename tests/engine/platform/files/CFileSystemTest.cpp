@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace corvado;
 using corvado::testing::CLogCapture;
 using corvado::testing::CTempFolder;
@@ -197,4 +203,42 @@ TEST_F(CFileSystemTest, FilesAndFoldersOnDisk)
     EXPECT_EQ(3, out->write("new", 3));
     EXPECT_TRUE(out->close());
     EXPECT_EQ("new", open("list/new.txt"));
+}
+
+// A FIFO without a writer would make a blocking open wait for ever; a device
+// or a folder is no file either. Each is refused at once, with a log line.
+TEST_F(CFileSystemTest, SpecialFilesAreRefusedWithoutWaiting)
+{
+    const std::string fifo = temp.path() + "/profile.dat";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    temp.write("folder/inside.txt", "i");
+    const struct {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"profile.dat", "Not a regular file, not read"},
+        {"/dev/zero", "Not a regular file, not read"},
+        {"folder", "A folder is not read as a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CLogCapture log;
+        std::future<bool> opened = std::async(std::launch::async, [&] {
+            CSharedRef<IReadFile> file(fileSystem->createAndOpenFile(c.path));
+            return !file.isNull();
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the waiting open go, so that the test can end.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            opened.wait();
+            FAIL() << "the open waited";
+        }
+        EXPECT_FALSE(opened.get());
+        EXPECT_EQ(1u, log.count(c.line));
+    }
+    EXPECT_FALSE(fileSystem->existFile("profile.dat", false));
+    CSharedRef<IXMLReader> reader(fileSystem->createXMLReader("profile.dat"));
+    EXPECT_FALSE(reader);
 }

@@ -183,6 +183,40 @@ TEST(CXMLReader, UnreadableFileIsLoggedAndReadsNothing)
     EXPECT_EQ((std::vector<std::string>{"2|Could not read XML file|broken.xml"}), lines);
 }
 
+// A file that claims a size and counts the bytes asked of it.
+class CHugeFile : public IReadFile {
+public:
+    explicit CHugeFile(long fileSize) : size(fileSize) {}
+    s32 read(void* buffer, u32 sizeToRead) override
+    {
+        asked += sizeToRead;
+        std::memset(buffer, ' ', sizeToRead);
+        return static_cast<s32>(sizeToRead);
+    }
+    bool seek(long, bool) override { return true; }
+    long getSize() const override { return size; }
+    long getPos() const override { return 0; }
+    const core::stringc& getFileName() const override { return name; }
+
+    long size;
+    u64 asked = 0;
+    core::stringc name = "huge.xml";
+};
+
+TEST(CXMLReader, DocumentsAboveTheLimitAreRefusedUnread)
+{
+    std::vector<std::string> lines;
+    CEngineLog::Instance().setSink(
+        [&lines](s32 level, const c8* text, const c8* hint) { lines.push_back(std::to_string(level) + "|" + text + "|" + hint); });
+    CSharedRef<CHugeFile> file(new CHugeFile(CXMLReader::MAX_DOCUMENT_SIZE + 1));
+    CSharedRef<IXMLReader> reader(createXMLReader(file.get()));
+    CEngineLog::Instance().setSink(nullptr);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read());
+    EXPECT_EQ(0u, file->asked);
+    EXPECT_EQ((std::vector<std::string>{"2|XML file too large|huge.xml"}), lines);
+}
+
 TEST(CXMLReader, EmptyOrZeroFileReadsNothing)
 {
     for (const std::string& bytes : {std::string(), std::string(3, '\0'), std::string("\xEF\xBB\xBF"),

@@ -2,6 +2,8 @@
 
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/IFileArchive.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/files/ZipTestWriter.h"
@@ -108,7 +110,8 @@ TEST(CZipArchive, DamagedDeflateStreamsAreErrors)
         {"stated size too large", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 24] += 1; }},
         {"stated size too small", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 24] -= 1; }},
         {"checksum wrong", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 16] ^= 0x01; }},
-        {"size far beyond deflate", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 27] = 0x7f; }},
+        // About 16 MB, below the entry limit but far beyond what deflate makes of the stream.
+        {"size far beyond deflate", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 26] = static_cast<char>(0xf0); }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,4 +178,59 @@ TEST(CZipArchive, UnsafeAndUnsupportedEntriesAreLeftOut)
     EXPECT_EQ(-1, archive->findFile("../evil.txt"));
     EXPECT_EQ("<null>", readEntry(*archive, "odd.bin"));
     EXPECT_EQ(1u, log.count("File has unsupported compression method. %s"));
+}
+
+// Deflate expands at most about 1032 to 1, so a stated size above the limit
+// needs only a fraction of it in the file: such an entry is never inflated.
+TEST(CZipArchive, EntriesLargerThanTheLimitAreLeftOut)
+{
+    const long stated = MAX_ARCHIVE_ENTRY_SIZE + 1;
+    SZipBytes zip = makeZip({{"Logos.xml", std::string(static_cast<size_t>(stated / 1000), '\x55'), 0},
+                             {"small.txt", "s", 8}});
+    // Claim deflate and the huge size for the first entry.
+    const size_t at = zip.directoryOffset;
+    zip.bytes[at + 10] = 8;
+    for (int i = 0; i < 4; ++i)
+        zip.bytes[at + 24 + i] = static_cast<char>((static_cast<unsigned long>(stated) >> (8 * i)) & 0xff);
+    CLogCapture log;
+    CSharedRef<CZipArchive> archive(zipOver(zip.bytes));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(1u, log.count("ZIP entry too large, left out"));
+    EXPECT_EQ(-1, archive->findFile("Logos.xml"));
+    EXPECT_EQ("s", readEntry(*archive, "small.txt"));
+}
+
+// The owner is asked between pieces of the output; true stops the inflation.
+TEST(CZipArchive, AnInterruptedInflationStopsAndGivesNull)
+{
+    const std::string text(9 * 1024 * 1024, ' ');
+    const SZipBytes zip = makeZip({{"big.xml", text, 8}});
+    u8* copy = new u8[zip.bytes.size()];
+    std::copy(zip.bytes.begin(), zip.bytes.end(), copy);
+    CSharedRef<IReadFile> file(new CMemoryReadFile(copy, static_cast<long>(zip.bytes.size()), "test.zip", true));
+    CSharedRef<IFileSystem> files(createFileSystem());
+    CSharedRef<CZipArchive> archive(CZipArchive::create(file.get(), false, false, files.get()));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(text, readEntry(*archive, "big.xml"));
+
+    u32 asked = 0;
+    files->setInterruptCheck([&asked] { return ++asked == 2; });
+    CLogCapture log;
+    EXPECT_EQ(nullptr, archive->openFile("big.xml"));
+    EXPECT_EQ(2u, asked);
+    EXPECT_EQ(1u, log.count("Inflating stopped: the window is closing"));
+}
+
+TEST(CZipArchive, EntryNamesWithControlBytesReachTheLogEscaped)
+{
+    const SZipBytes zip = makeZip({{"evil\x1b]0;owned\x07.xml", "e", 0}, {"good.txt", "g", 0}});
+    CLogCapture log;
+    CSharedRef<CZipArchive> archive(zipOver(zip.bytes));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(1u, log.count("Unsafe name in archive left out"));
+    for (const corvado::testing::SLogLine& line : log.lines) {
+        EXPECT_EQ(std::string::npos, line.hint.find('\x1b')) << line.hint;
+        EXPECT_EQ(std::string::npos, line.hint.find('\x07')) << line.hint;
+    }
+    EXPECT_NE(std::string::npos, log.lines[0].hint.find("evil\\x1b]0;owned\\x07.xml")) << log.lines[0].hint;
 }

@@ -149,6 +149,31 @@ TEST_F(BaseFontTest, PageIndexOutsideThePagesGivesNoTexture)
     EXPECT_FLOAT_EQ(16.f, font->getTextExtent(L"abcd", core::vector2df(0, 0)).Width);
 }
 
+// One absurd glyph would give the font an absurd line height, and every text
+// of it would leave its box: such glyphs go, the others stay as they were.
+TEST_F(BaseFontTest, GlyphsOutsideTheirPageOrAbsurdlyLargeAreDroppedAndTheOthersStay)
+{
+    writePicture("fonts/page.png", 64, 32);
+    const std::string path = writeFont("fonts/absurd.qfnt", glyph("a", "0,0,6,16", "2;3", "2;1") +
+                                                                glyph("b", "0,0,1000000000,1000000000", "0;0", "0;0") +
+                                                                glyph("c", "60,0,70,10", "0;0", "0;0") +
+                                                                glyph("d", "6,0,2,10", "0;0", "0;0") +
+                                                                glyph("e", "6,0,14,18", "0;100000", "0;0") +
+                                                                "<Texture Filename=\"page.png\"/>\n" +
+                                                                glyph("f", "6 0 14 18", "1,4", "3,0"));
+    CLogCapture log;
+    CSharedRef<BaseFont> font = loadFont(path);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(2u, font->getGlyphCount());
+    EXPECT_EQ(1u, log.count("Font glyphs outside their page or too large were dropped"));
+    EXPECT_FLOAT_EQ(22.f, font->getLineHeight());
+    EXPECT_EQ(core::vector2df(8, 18), font->getCharSize(L'f', true));
+    // The dropped characters take the default glyph, the first.
+    EXPECT_EQ(font->getGlyphIndex(L'a'), font->getGlyphIndex(L'b'));
+    EXPECT_EQ(font->getGlyphIndex(L'a'), font->getGlyphIndex(L'e'));
+    EXPECT_FLOAT_EQ(10.f + 12.f, font->getTextExtent(L"af", core::vector2df(0, 0)).Width);
+}
+
 TEST_F(BaseFontTest, AttributesAreWrittenOnlyWhenNotAtTheirDefaults)
 {
     BitmapFont font(CContentKey(manager.get(), "attributes"));

@@ -5,6 +5,7 @@
 #include "engine/platform/files/CMemoryWriteFile.h"
 #include "engine/platform/graphics/CImage.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/graphics/ImageFileBytes.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
@@ -19,6 +20,7 @@ namespace corvado {
 namespace {
 
 using testing::CLogCapture;
+using testing::pngClaiming;
 
 const u32 SIDE = 16;
 const video::SColor LEFT(255, 200, 40, 30);
@@ -64,18 +66,12 @@ bool closeTo(video::SColor a, video::SColor b, s32 tolerance)
         && std::abs(s32(a.getBlue()) - s32(b.getBlue())) <= tolerance;
 }
 
-// A negative tolerance checks the size only: Irrlicht 1.8's PPM loader swaps
-// red and blue of the text PPM files its own writer makes.
-const s32 SIZE_ONLY = -1;
-
 void expectSamePicture(const CImage* image, s32 tolerance)
 {
     ASSERT_NE(nullptr, image);
     const core::dimension2d<u32> size = image->getImage()->getDimension();
     ASSERT_EQ(SIDE, size.Width);
     ASSERT_EQ(SIDE, size.Height);
-    if (tolerance < 0)
-        return;
     EXPECT_TRUE(closeTo(LEFT, image->getImage()->getPixel(2, 8), tolerance));
     EXPECT_TRUE(closeTo(RIGHT, image->getImage()->getPixel(SIDE - 3, 8), tolerance));
 }
@@ -94,7 +90,7 @@ TEST(CImageLoaderRegistry, WrittenImagesLoadBackByTheirExtension)
     const struct {
         const char* name;
         s32 tolerance;
-    } cases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tga", 0}, {"a.ppm", SIZE_ONLY}, {"a.jpg", 12}, {"A.PNG", 0}};
+    } cases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tga", 0}, {"a.ppm", 0}, {"a.jpg", 12}, {"A.PNG", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool written = false;
@@ -127,7 +123,7 @@ TEST(CImageLoaderRegistry, UnknownExtensionIsLoadedByContent)
         {"a.png", "picture.dat", 0},
         {"a.bmp", "picture.xyz", 0},
         {"a.jpg", "picture", 12},
-        {"a.ppm", "folder.v2/picture", SIZE_ONLY},
+        {"a.ppm", "folder.v2/picture", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readAs);
@@ -192,6 +188,97 @@ TEST(CImageLoaderRegistry, WalPicturesOutsideTheirFileAreRefused)
         SCOPED_TRACE(c.name);
         CSharedRef<CImage> image(load(c.bytes, "wall.wal"));
         EXPECT_EQ(nullptr, image.get());
+    }
+}
+
+void putLittleEndian(std::string& out, u32 value, u32 bytes)
+{
+    for (u32 i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+std::string bmpClaiming(s32 width, s32 height)
+{
+    std::string bmp("BM");
+    putLittleEndian(bmp, 14 + 40 + 4, 4);
+    putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 14 + 40, 4);
+    putLittleEndian(bmp, 40, 4);
+    putLittleEndian(bmp, u32(width), 4);
+    putLittleEndian(bmp, u32(height), 4);
+    putLittleEndian(bmp, 1, 2);
+    putLittleEndian(bmp, 24, 2);
+    bmp += std::string(24 + 4, '\0');
+    return bmp;
+}
+
+std::string tgaClaiming(u32 width, u32 height)
+{
+    std::string tga("\0\0\2", 3);
+    tga += std::string(9, '\0');
+    putLittleEndian(tga, width, 2);
+    putLittleEndian(tga, height, 2);
+    tga += std::string("\x20\x00", 2);
+    return tga + std::string(64, '\0');
+}
+
+std::string pcxClaiming(u32 width, u32 height)
+{
+    std::string pcx("\x0a\x05\x01\x08", 4);
+    putLittleEndian(pcx, 0, 4);
+    putLittleEndian(pcx, width - 1, 2);
+    putLittleEndian(pcx, height - 1, 2);
+    pcx += std::string(53, '\0');
+    pcx += '\x03';
+    putLittleEndian(pcx, width, 2);
+    return pcx + std::string(128 - pcx.size() + 64, '\0');
+}
+
+std::string jpegClaiming(u32 width, u32 height)
+{
+    std::string jpeg("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x0b\x08", 13);
+    jpeg.push_back(char(height >> 8));
+    jpeg.push_back(char(height & 0xff));
+    jpeg.push_back(char(width >> 8));
+    jpeg.push_back(char(width & 0xff));
+    jpeg += std::string("\x01\x01\x11\x00\xff\xd9", 6);
+    return jpeg;
+}
+
+// Headers whose sizes no picture of the game has: a side of 0 or above 16384,
+// or more than 64 Mi pixels (some wrap 32 bits). The registry refuses each
+// before any loader sees the data, with one line naming the file.
+TEST(CImageLoaderRegistry, ImpossibleSizesAreRefusedBeforeAnyLoaderSeesTheData)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"logo.png", pngClaiming(65536, 65536)},
+        {"wide.png", pngClaiming(16385, 1)},
+        {"empty.png", pngClaiming(0, 16)},
+        {"many.png", pngClaiming(16384, 16384)},
+        {"pixmap.png", testing::pixmapWrappingItsSize()},
+        {"greys.png", std::string("P5 65536 65536\n255\n") + std::string(4096, '\x40')},
+        {"bits.pbm", std::string("P4\n100000 8\n") + std::string(4096, '\xff')},
+        {"wide.bmp", bmpClaiming(20000, 2)},
+        {"mirror.bmp", bmpClaiming(-4, 4)},
+        {"tall.tga", tgaClaiming(1, 20000)},
+        {"wide.pcx", pcxClaiming(30000, 2)},
+        {"big.jpg", jpegClaiming(65535, 65535)},
+        {"wall.wal", wal(0x10000, 0x10000, 100, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CSharedRef<CImage> image(load(c.bytes, c.name));
+        EXPECT_EQ(nullptr, image.get());
+        ASSERT_EQ(1u, log.count("Image size refused"));
+        for (const testing::SLogLine& line : log.lines) {
+            if (line.text == "Image size refused") {
+                EXPECT_EQ(0u, line.hint.find(c.name)) << line.hint;
+            }
+        }
     }
 }
 

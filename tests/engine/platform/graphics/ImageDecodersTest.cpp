@@ -96,6 +96,66 @@ u32 argbAt(video::IImage* image, u32 x, u32 y)
     return image->getPixel(x, y).color;
 }
 
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// Every Netpbm kind, plain and raw, with comments, a maximum other than 255
+// and two-byte samples: a 2 x 2 picture each, read row by row.
+TEST(ImageDecoders, NetpbmKindsReadTheirSamples)
+{
+    const u32 black = 0xff000000, white = 0xffffffff;
+    const struct {
+        const char* name;
+        std::string bytes;
+        u32 pixels[4];
+    } cases[] = {
+        {"P1", "P1\n# bits\n2 2\n1 0\n0 1\n", {black, white, white, black}},
+        {"P1 packed", "P1 2 2 1001", {black, white, white, black}},
+        {"P4", std::string("P4 2 2\n\x80\x40", 9), {black, white, white, black}},
+        {"P2", "P2 2 2 15\n0 15\n5 10\n", {black, white, 0xff555555, 0xffaaaaaa}},
+        {"P5", std::string("P5 2 2 255\n\x00\xff\x10\x20", 15), {black, white, 0xff101010, 0xff202020}},
+        {"P5 wide", std::string("P5 2 1 65535\n\xff\xff\x00\x00", 17), {white, black}},
+        {"P3", "P3 2 1 255 255 0 0  0 0 255", {0xffff0000, 0xff0000ff}},
+        {"P6", std::string("P6\n2 1\n255\n\x10\x20\x30\x40\x50\x60", 17), {0xff102030, 0xff405060}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = bytesOf(c.bytes);
+        ASSERT_TRUE(looksLikePnm(bytes.data(), u32(bytes.size())));
+        video::IImage* image = decodePnm(driver(), bytes.data(), u32(bytes.size()));
+        ASSERT_NE(nullptr, image);
+        const core::dimension2d<u32> size = image->getDimension();
+        for (u32 i = 0; i < size.Width * size.Height; ++i)
+            EXPECT_EQ(c.pixels[i], argbAt(image, i % size.Width, i / size.Width)) << i;
+        image->drop();
+    }
+}
+
+TEST(ImageDecoders, NetpbmFilesShortOfTheirSamplesOrWithBadHeadersGiveNull)
+{
+    const std::string cases[] = {
+        "P1 2 2 1 0 0",
+        std::string("P4 9 2\n\xff\xff\xff", 10),
+        "P2 2 2 255\n1 2 3",
+        std::string("P5 2 2 255\n\x01\x02\x03", 14),
+        std::string("P5 2 2 256\n\x01\x02\x03\x04\x05\x06\x07", 18),
+        std::string("P6 2 1 255\n\x01\x02\x03\x04\x05", 16),
+        "P3 1 1 0\n0 0 0\n",
+        "P3 1 1 70000\n0 0 0\n",
+        "P21 1 255\n0\n",
+        "P2 1",
+        "P7 1 1 255\n0\n",
+        "P2 0 1 255\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const Bytes bytes = bytesOf(text);
+        EXPECT_EQ(nullptr, decodePnm(driver(), bytes.data(), u32(bytes.size())));
+    }
+}
+
 TEST(ImageDecoders, ReadWhatIrrlichtsWritersWrite)
 {
     const struct {

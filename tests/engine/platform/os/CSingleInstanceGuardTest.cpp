@@ -18,18 +18,18 @@ namespace {
 
 const c8* const NAME = "Quorvane Game Instance";
 
-// A private runtime folder and fallback folder for each test, with
-// XDG_RUNTIME_DIR pointing at the first.
+// A private data folder (the lock's) and a runtime folder for each test, with
+// XDG_RUNTIME_DIR pointing at the second, which the guard must not use.
 class CSingleInstanceGuardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         char runtimeTemplate[] = "/tmp/guard-runtime-XXXXXX";
-        char fallbackTemplate[] = "/tmp/guard-fallback-XXXXXX";
+        char folderTemplate[] = "/tmp/guard-data-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(runtimeTemplate));
-        ASSERT_NE(nullptr, mkdtemp(fallbackTemplate));
+        ASSERT_NE(nullptr, mkdtemp(folderTemplate));
         runtime = runtimeTemplate;
-        fallback = fallbackTemplate;
+        folder = folderTemplate;
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         hadRuntime = old != nullptr;
         oldRuntime = old ? old : "";
@@ -46,7 +46,7 @@ protected:
             setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        std::system(("rm -rf '" + runtime + "' '" + fallback + "'").c_str());
+        std::system(("rm -rf '" + runtime + "' '" + folder + "'").c_str());
     }
 
     std::string lockIn(const std::string& folder) const { return folder + "/Quorvane_Game_Instance.lock"; }
@@ -54,7 +54,7 @@ protected:
     // Another process holding the lock, as a running first instance would.
     void holdLockElsewhere(const std::string& contents)
     {
-        const int fd = ::open(lockIn(runtime).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = ::open(lockIn(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(0, flock(fd, LOCK_EX | LOCK_NB));
         ASSERT_EQ(static_cast<ssize_t>(contents.size()), pwrite(fd, contents.data(), contents.size(), 0));
@@ -69,39 +69,39 @@ protected:
     }
 
     std::string runtime;
-    std::string fallback;
+    std::string folder;
     bool hadRuntime = false;
     std::string oldRuntime;
     std::vector<std::string> lines;
     int heldFd = -1;
 };
 
-TEST_F(CSingleInstanceGuardTest, FirstStartHoldsAPrivateLockInTheRuntimeFolder)
+TEST_F(CSingleInstanceGuardTest, FirstStartHoldsAPrivateLockInTheDataFolder)
 {
-    CSingleInstanceGuard guard(NAME, fallback.c_str());
+    CSingleInstanceGuard guard(NAME, folder.c_str());
     EXPECT_TRUE(guard.isGuarded());
     EXPECT_FALSE(guard.isAnotherInstanceRunning());
     EXPECT_EQ(0u, guard.getRunningInstanceWindow());
     EXPECT_FALSE(guard.activateRunningInstance());
-    EXPECT_EQ(lockIn(runtime), guard.getLockPath().c_str());
+    EXPECT_EQ(lockIn(folder), guard.getLockPath().c_str());
     struct stat info;
-    ASSERT_EQ(0, stat(lockIn(runtime).c_str(), &info));
+    ASSERT_EQ(0, stat(lockIn(folder).c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
     EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(CSingleInstanceGuardTest, SecondStartSeesTheFirstAndItsWindow)
 {
-    CSingleInstanceGuard first(NAME, fallback.c_str());
+    CSingleInstanceGuard first(NAME, folder.c_str());
     ASSERT_TRUE(first.isGuarded());
     {
-        CSingleInstanceGuard beforeTheWindow(NAME, fallback.c_str());
+        CSingleInstanceGuard beforeTheWindow(NAME, folder.c_str());
         EXPECT_TRUE(beforeTheWindow.isAnotherInstanceRunning());
         EXPECT_EQ(0u, beforeTheWindow.getRunningInstanceWindow());
         EXPECT_FALSE(beforeTheWindow.activateRunningInstance());
     }
     ASSERT_TRUE(first.setWindowHandle(0x2a00007));
-    CSingleInstanceGuard second(NAME, fallback.c_str());
+    CSingleInstanceGuard second(NAME, folder.c_str());
     EXPECT_TRUE(second.isAnotherInstanceRunning());
     EXPECT_FALSE(second.isGuarded());
     EXPECT_EQ(0x2a00007u, second.getRunningInstanceWindow());
@@ -117,7 +117,7 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        CSingleInstanceGuard first(NAME, fallback.c_str());
+        CSingleInstanceGuard first(NAME, folder.c_str());
         const char state = first.isGuarded() && first.setWindowHandle(0x1c00003) ? 'y' : 'n';
         if (write(ready[1], &state, 1) != 1)
             _exit(2);
@@ -131,7 +131,7 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_EQ('y', state);
 
     {
-        CSingleInstanceGuard second(NAME, fallback.c_str());
+        CSingleInstanceGuard second(NAME, folder.c_str());
         EXPECT_TRUE(second.isAnotherInstanceRunning());
         EXPECT_EQ(0x1c00003u, second.getRunningInstanceWindow());
     }
@@ -141,12 +141,12 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    CSingleInstanceGuard third(NAME, fallback.c_str());
+    CSingleInstanceGuard third(NAME, folder.c_str());
     EXPECT_FALSE(third.isAnotherInstanceRunning());
     EXPECT_TRUE(third.isGuarded());
     // The dead instance's window id was cleared, so a fourth start learns
     // nothing stale.
-    CSingleInstanceGuard fourth(NAME, fallback.c_str());
+    CSingleInstanceGuard fourth(NAME, folder.c_str());
     EXPECT_TRUE(fourth.isAnotherInstanceRunning());
     EXPECT_EQ(0u, fourth.getRunningInstanceWindow());
 }
@@ -169,61 +169,70 @@ TEST_F(CSingleInstanceGuardTest, MalformedWindowIdsReadAsNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contents);
-        unlink(lockIn(runtime).c_str());
+        unlink(lockIn(folder).c_str());
         holdLockElsewhere(c.contents);
-        CSingleInstanceGuard guard(NAME, fallback.c_str());
+        CSingleInstanceGuard guard(NAME, folder.c_str());
         EXPECT_TRUE(guard.isAnotherInstanceRunning());
         EXPECT_EQ(c.window, guard.getRunningInstanceWindow());
         releaseLock();
     }
 }
 
-TEST_F(CSingleInstanceGuardTest, WithoutAUsableRuntimeFolderTheFallbackIsUsed)
+// Two starts of one user, one with a runtime folder and one without (or with
+// another), lock the same file: the second sees the first.
+TEST_F(CSingleInstanceGuardTest, TheLockIsInTheDataFolderWhateverTheRuntimeFolder)
 {
-    for (const char* runtimeValue : {static_cast<const char*>(nullptr), "", "relative/run", "/no/such/folder"}) {
+    CSingleInstanceGuard first(NAME, folder.c_str());
+    ASSERT_TRUE(first.isGuarded());
+    for (const char* runtimeValue : {static_cast<const char*>(nullptr), "", "relative/run", "/no/such/folder", "/tmp"}) {
         SCOPED_TRACE(runtimeValue ? runtimeValue : "(unset)");
         if (runtimeValue)
             setenv("XDG_RUNTIME_DIR", runtimeValue, 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        CSingleInstanceGuard guard(NAME, fallback.c_str());
-        EXPECT_TRUE(guard.isGuarded());
-        EXPECT_EQ(lockIn(fallback), guard.getLockPath().c_str());
+        CSingleInstanceGuard second(NAME, folder.c_str());
+        EXPECT_TRUE(second.isAnotherInstanceRunning());
+        EXPECT_FALSE(second.isGuarded());
+        EXPECT_EQ(lockIn(folder), second.getLockPath().c_str());
     }
+    EXPECT_NE(0, access(lockIn(runtime).c_str(), F_OK));
 }
 
 // Refusing to start because no lock could be made would lock the player out;
 // the game runs unguarded and says so.
 TEST_F(CSingleInstanceGuardTest, ALockThatCannotBeMadeLogsAndRunsUnguarded)
 {
-    const std::string elsewhere = fallback + "/target";
+    const std::string elsewhere = folder + "/target";
     const struct {
         const char* what;
         bool directoryInTheWay;
         bool symlinkInTheWay;
+        bool fifoInTheWay;
     } cases[] = {
-        {"a folder where the lock file should be", true, false},
-        {"a symbolic link where the lock file should be", false, true},
+        {"a folder where the lock file should be", true, false, false},
+        {"a symbolic link where the lock file should be", false, true, false},
+        {"a FIFO where the lock file should be", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         lines.clear();
-        for (const std::string& folder : {runtime, fallback}) {
-            rmdir(lockIn(folder).c_str());
-            unlink(lockIn(folder).c_str());
-            if (c.directoryInTheWay) {
-                ASSERT_EQ(0, mkdir(lockIn(folder).c_str(), 0700));
-            }
-            if (c.symlinkInTheWay) {
-                ASSERT_EQ(0, symlink(elsewhere.c_str(), lockIn(folder).c_str()));
-            }
+        rmdir(lockIn(folder).c_str());
+        unlink(lockIn(folder).c_str());
+        if (c.directoryInTheWay) {
+            ASSERT_EQ(0, mkdir(lockIn(folder).c_str(), 0700));
         }
-        CSingleInstanceGuard guard(NAME, fallback.c_str());
+        if (c.symlinkInTheWay) {
+            ASSERT_EQ(0, symlink(elsewhere.c_str(), lockIn(folder).c_str()));
+        }
+        if (c.fifoInTheWay) {
+            ASSERT_EQ(0, mkfifo(lockIn(folder).c_str(), 0600));
+        }
+        CSingleInstanceGuard guard(NAME, folder.c_str());
         EXPECT_FALSE(guard.isAnotherInstanceRunning());
         EXPECT_FALSE(guard.isGuarded());
         EXPECT_FALSE(guard.setWindowHandle(1));
         ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ("2 Could not create the instance lock; running unguarded | " + lockIn(fallback), lines[0]);
+        EXPECT_EQ("2 Could not create the instance lock; running unguarded | " + lockIn(folder), lines[0]);
         EXPECT_NE(0, access(elsewhere.c_str(), F_OK)) << "the link was followed";
     }
 
@@ -249,8 +258,8 @@ TEST_F(CSingleInstanceGuardTest, NamesBecomePlainFileNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CSingleInstanceGuard guard(c.name, fallback.c_str());
-        EXPECT_EQ(runtime + "/" + c.file, guard.getLockPath().c_str());
+        CSingleInstanceGuard guard(c.name, folder.c_str());
+        EXPECT_EQ(folder + "/" + c.file, guard.getLockPath().c_str());
         EXPECT_TRUE(guard.isGuarded());
     }
 }

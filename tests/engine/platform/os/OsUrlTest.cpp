@@ -1,4 +1,5 @@
 #include "engine/core/CEngineLog.h"
+#include "engine/core/TextUtils.h"
 #include "engine/platform/os/OsUrl.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,8 @@ TEST_F(OpenUrl, OtherSchemesAndMalformedAddressesAreRefused)
         lines.clear();
         EXPECT_FALSE(openUrl(address));
         ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(std::string("1 Unable to open URL | ") + address, lines[0]);
+        // The log shows the address with its control bytes escaped.
+        EXPECT_EQ(std::string("1 Unable to open URL | ") + escapeControlBytes(address).c_str(), lines[0]);
     }
     EXPECT_FALSE(openUrl(nullptr));
     EXPECT_FALSE(openUrl(std::string("https://example.com/" + std::string(5000, 'a')).c_str()));

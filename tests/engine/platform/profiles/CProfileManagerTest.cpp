@@ -15,6 +15,7 @@
 // Running as root, the kernel refuses a write only at a limit: the file-size
 // limit is the one a test can set and undo.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace corvado;
 using corvado::testing::CLogCapture;
@@ -370,6 +371,10 @@ TEST_F(CProfileManagerTest, LoadTakesFirstOfEachNameAndLastActive)
 
 TEST_F(CProfileManagerTest, GlobalProfileHasItsOwnStore)
 {
+    // The all-users folder is only used where it is there already.
+    EXPECT_FALSE(manager->saveGlobal());
+    EXPECT_FALSE(fs::exists(temp.path() + "/shared/Publisher"));
+    fs::create_directories(temp.path() + "/shared/Publisher/Title");
     manager->globalProfile->setString("Installed", "yes");
     ASSERT_TRUE(manager->addProfile(L"Anna"));
     EXPECT_TRUE(manager->globalProfile->onChanged());
@@ -438,4 +443,91 @@ TEST_F(CProfileManagerTest, InstanceIsOneManager)
     EXPECT_EQ(&first, &CProfileManager::Instance());
     EXPECT_EQ(&first, first.commonProfile->getOwner());
     EXPECT_NE(manager.get(), &first);
+}
+
+// A store of many players loads in one pass: each name is looked up once, not
+// searched for among those read so far (the figure for 200,000 players is
+// ProfileLoadBench's).
+TEST_F(CProfileManagerTest, ManyPlayersLoadInFileOrderWithTheFirstOfEachName)
+{
+    const u32 players = 20000;
+    std::string text = std::string(header) + "<Profiles>\n";
+    for (u32 i = 0; i < players; ++i) {
+        text += "<Profile Name=\"Player " + std::to_string(i) + "\"" + (i == players / 2 ? " Active=\"true\"" : "") +
+                "><Parameters><int Name=\"LevelIndex\" Value=\"" + std::to_string(i % 50) +
+                "\" /></Parameters></Profile>\n";
+        if (i % 1000 == 0)
+            text += "<Profile Name=\"Player 0\"><Parameters /></Profile>\n";
+    }
+    writeUserStore(text + "</Profiles>\n");
+    ASSERT_TRUE(manager->loadProfiles());
+    ASSERT_EQ(players, manager->getProfileCount());
+    for (u32 i : {0u, 1u, players / 2, players - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(core::stringw(("Player " + std::to_string(i)).c_str()), manager->getProfile(i)->getName());
+        EXPECT_EQ(static_cast<s32>(i % 50), manager->getProfile(i)->getInt("LevelIndex"));
+    }
+    EXPECT_EQ(manager->getProfile(players / 2), manager->activeProfile);
+}
+
+// Only names of the save's own pattern beside the store go, at the start.
+TEST_F(CProfileManagerTest, TemporaryFilesOfInterruptedSavesAreRemovedAtTheStart)
+{
+    ASSERT_FALSE(files->getUserDataFolder().empty());
+    const char* leftovers[] = {".profile.dat.4242-0.tmp", ".profile.dat.7-12.tmp", ".profile.dat.bad.99-1.tmp"};
+    const char* others[] = {".profile.dat.tmp", "profile.dat.4242-0.tmp", ".other.dat.1-0.tmp",
+                            ".profile.dat.12-0.tmpx", ".profile.dat.x-0.tmp", "notes.txt"};
+    for (const char* name : leftovers)
+        temp.write(std::string("data/Publisher/Title/") + name, "half a save");
+    for (const char* name : others)
+        temp.write(std::string("data/Publisher/Title/") + name, "kept");
+    CLogCapture log;
+    EXPECT_TRUE(manager->load());
+    EXPECT_EQ(3u, log.count("Removed a temporary file of an interrupted save"));
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(userFolder() + "/" + name)) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(fs::exists(userFolder() + "/" + name)) << name;
+}
+
+// Players in a store that no longer reads are not lost to the first save: it
+// keeps the old bytes as profile.dat.bad (one copy, the latest).
+TEST_F(CProfileManagerTest, AnUnreadableStoreIsKeptAsBadBeforeTheFirstSaveReplacesIt)
+{
+    const std::string first = std::string(header) + "<Profiles>\n<Profile Name=\"Anna\"><Parameters>";
+    const std::string second = std::string(header) + "<Profiles>\n<Profile Name=\"Bert\"><Param";
+    for (const std::string& corrupt : {first, second}) {
+        writeUserStore(corrupt);
+        CSharedRef<CProfileManager> loaded = restart();
+        loaded->load();
+        EXPECT_EQ(0u, loaded->getProfileCount());
+        ASSERT_TRUE(loaded->addProfile(L"New"));
+        CLogCapture log;
+        ASSERT_TRUE(loaded->save());
+        EXPECT_EQ(1u, log.count("Unreadable profile file kept as"));
+        EXPECT_EQ(xorWith(corrupt, key_), temp.read(userStore() + ".bad"));
+        // Kept once: the next save replaces only the store.
+        ASSERT_TRUE(loaded->save());
+        EXPECT_EQ(0u, log.count("Could not keep the unreadable profile file: it is not replaced"));
+        EXPECT_EQ(xorWith(corrupt, key_), temp.read(userStore() + ".bad"));
+        CSharedRef<CProfileManager> again = restart();
+        again->load();
+        ASSERT_EQ(1u, again->getProfileCount());
+    }
+}
+
+// A FIFO in the store's place is neither read (the start would wait for ever)
+// nor replaced, since nothing of it could be kept.
+TEST_F(CProfileManagerTest, AFifoInPlaceOfTheStoreIsRefusedAndNotReplaced)
+{
+    ASSERT_FALSE(files->getUserDataFolder().empty());
+    const std::string store = temp.path() + "/" + userStore();
+    ASSERT_EQ(0, mkfifo(store.c_str(), 0600));
+    CLogCapture log;
+    EXPECT_TRUE(manager->load());
+    EXPECT_EQ(1u, log.count("Not a regular file, not read"));
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    EXPECT_FALSE(manager->save());
+    EXPECT_EQ(1u, log.count("Could not keep the unreadable profile file: it is not replaced"));
+    EXPECT_EQ(fs::file_type::fifo, fs::status(store).type());
 }

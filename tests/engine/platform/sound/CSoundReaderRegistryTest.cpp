@@ -60,12 +60,15 @@ TEST(CSoundReaderRegistry, RefusesWhatNoReaderDecodes)
 {
     LogCapture log;
     EXPECT_EQ(nullptr, CSoundReaderRegistry::Instance().createDecoder(nullptr));
+    // What no reader recognises (a zero-length Ogg file too) is reported by its path.
     EXPECT_TRUE(decode(std::vector<u8>(300, 0x55), "noise.wav").isNull());
-    EXPECT_TRUE(decode({}, "empty.ogg").isNull());
+    EXPECT_TRUE(decode({}, "sounds/empty.ogg").isNull());
     // A broken WAV found by its name is reported once, not again by the probe.
     EXPECT_TRUE(decode(WavWriter().pcmFormat(1, 8000, 24).data(std::vector<u8>(30, 1)).build(), "deep.wav").isNull());
-    ASSERT_EQ(1u, log.lines.size());
-    EXPECT_EQ("2|Unsupported WAV sample format|deep.wav", log.lines[0]);
+    EXPECT_EQ((std::vector<std::string>{"2|Sound file is neither WAV nor Ogg Vorbis|noise.wav",
+                                        "2|Sound file is neither WAV nor Ogg Vorbis|sounds/empty.ogg",
+                                        "2|Unsupported WAV sample format|deep.wav"}),
+              log.lines);
 }
 
 TEST(CSoundReaderRegistry, TheDecoderOutlivesTheCallersFile)
