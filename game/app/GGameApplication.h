@@ -77,10 +77,10 @@ public:
     // black bars. Nothing without the screen scene manager or for a screen
     // width or height of 0. The render pass calls it again whenever the
     // screen's size has changed since.
-    void updateLetterbox();
+    void updateLetterbox() override;
     // The active player's sound values on the groups, and the music started
     // or stopped. Nothing without an active player.
-    void applySoundSettings();
+    void applySoundSettings() override;
     // Called when a level starts or a mini-game ends; nothing to do.
     void onLevelChange(const corvado::c8* levelName);
 
@@ -110,6 +110,7 @@ public:
     void reloadConfigurations();
 
     // IGameServices: all lent.
+    corvado::IDevice* getDevice() override;
     corvado::CContentManager* getContentManager() override { return contentManager.get(); }
     corvado::CSoundManager* getSoundManager() override;
     corvado::CDictionary* getDictionary() override;
@@ -121,6 +122,9 @@ public:
     GLevelScores* getLevelScores() override { return levelScores.get(); }
     GComicsConfiguration* getComicsConfiguration() override { return comicsConfiguration.get(); }
     GResultsStore* getResultsStore() override { return resultsStore.get(); }
+    GAchievements* getAchievements() override { return achievements.get(); }
+    corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
+    corvado::u32 getLastStepMs() override { return lastStepMs; }
 
     // Read by the screens through instance.
     corvado::core::vector2df designSize;
@@ -137,6 +141,7 @@ public:
     corvado::CSharedRef<GLevelScores> levelScores;
     corvado::CSharedRef<GBuildingsConfiguration> buildingsConfiguration;
     corvado::CSharedRef<GUpgradesConfiguration> upgradesConfiguration;
+    corvado::CSharedRef<GAchievements> achievements;
     corvado::CSharedRef<GResultsStore> resultsStore;
     corvado::u32 lastStepMs;
 

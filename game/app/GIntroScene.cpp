@@ -15,6 +15,13 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/GAchievementUnlockedScene.h"
+#include "game/screens/GAchievementsScene.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GInGameMenuScene.h"
+#include "game/screens/GMainMenuScene.h"
+#include "game/screens/GOptionsScene.h"
+#include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -35,7 +42,17 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
     // Each game class adds its row here as it joins the game, in registration
     // order (nodeClassRow<GMainMenuScene>(), ...), and its expected row to
     // the intro's class-row test.
-    static const std::vector<GNodeClassRow> rows = {};
+    static const std::vector<GNodeClassRow> rows = {
+        nodeClassRow<GMainMenuScene>(),
+        nodeClassRow<GSelectPlayerScene>(),
+        nodeClassRow<GSelectPlayerInputNameScene>(),
+        nodeClassRow<GAchievementUnlockedScene>(),
+        nodeClassRow<GAchievementsScene>(),
+        nodeClassRow<GHelpScene>(),
+        nodeClassRow<GCreditsScene>(),
+        nodeClassRow<GInGameMenuScene>(),
+        nodeClassRow<GOptionsScene>(),
+    };
     return rows;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the game's screens use of the application object: its content and
-// sound managers, dictionary, file system, the level scene manager and the
-// configurations it owns. The application implements it and installs itself
+// sound managers, dictionary, file system, the level scene manager, the
+// configurations and achievements it owns, its sound settings, its device
+// parameters and its last time step. The application implements it and installs itself
 // once at start-up (tests install a fake); every getter may answer null, and
 // a screen then skips the work that needs it. Main thread only.
 #include "engine/core/Types.h"
@@ -10,12 +11,15 @@ namespace corvado {
 class CContentManager;
 class CDictionary;
 class CSoundManager;
+class IDevice;
 class IFileSystem;
 class SceneManager;
+struct SCreationParameters;
 } // namespace corvado
 
 namespace quorvane {
 
+class GAchievements;
 class GBuildingsConfiguration;
 class GComicsConfiguration;
 class GLevelScores;
@@ -34,6 +38,9 @@ public:
     static void setInstance(IGameServices* services);
 
     // All lent.
+    // The device the screens open addresses, show the cursor and close the
+    // game through.
+    virtual corvado::IDevice* getDevice() = 0;
     virtual corvado::CContentManager* getContentManager() = 0;
     virtual corvado::CSoundManager* getSoundManager() = 0;
     virtual corvado::CDictionary* getDictionary() = 0;
@@ -46,6 +53,18 @@ public:
     virtual GLevelScores* getLevelScores() = 0;
     virtual GComicsConfiguration* getComicsConfiguration() = 0;
     virtual GResultsStore* getResultsStore() = 0;
+    // The active player's progress, loaded when a player is chosen.
+    virtual GAchievements* getAchievements() = 0;
+
+    // The active player's sound values on the groups, the music started or
+    // stopped; nothing without an active player.
+    virtual void applySoundSettings() = 0;
+    // The parameters the device was last reset with; a screen that resets the
+    // device changes them, resets it and then fits the letterbox again.
+    virtual corvado::SCreationParameters* getDeviceParameters() = 0;
+    virtual void updateLetterbox() = 0;
+    // Milliseconds of the last time step.
+    virtual corvado::u32 getLastStepMs() = 0;
 };
 
 } // namespace quorvane

@@ -549,6 +549,15 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/MainMenuScene.qscn", "Scene/QuitButton", ENT_BUTTON_NODE, "", true},
         {"scenes/MainMenuScene.qscn", "BgScene/Baloon", ENT_CONTROL_NODE, "", true},
         {"scenes/MainMenuScene.qscn", "BgScene/Baloon2", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/PlayersList", ENT_LIST_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/NewPlayerButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/DeletePlayerButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/NameEdit", ENT_EDIT_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/CancelButton", ENT_CONTROL_NODE, "", true},
     };
     for (const auto& row : nodes) {
         SCOPED_TRACE(std::string(row.document) + ": " + row.path);
