@@ -244,6 +244,17 @@ core::stringw GBaseSceneNode::formatText(const char* key, const core::stringw& a
     return core::stringw("%") + core::stringw(key) + core::stringw("%");
 }
 
+IDevice* GBaseSceneNode::findDevice()
+{
+    IGameServices* services = IGameServices::getInstance();
+    return services ? services->getDevice() : &IDevice::Instance();
+}
+
+bool GBaseSceneNode::isNamed(const BaseNode* node, const char* name)
+{
+    return node && node->getName() == CStringId(name);
+}
+
 BaseNode* GBaseSceneNode::findSceneRoot() const
 {
     return findChild(CStringId("Scene"), 1);

@@ -25,6 +25,7 @@ class CEventWindowFocus;
 class CContentManager;
 class CDictionary;
 class CSoundManager;
+class IDevice;
 } // namespace corvado
 
 namespace quorvane {
@@ -118,6 +119,10 @@ protected:
     {
         return parent ? corvado::nodeCast<Node>(parent->findChild(corvado::CStringId(name), 1)) : nullptr;
     }
+    // The application's device, else the process device.
+    static corvado::IDevice* findDevice();
+    // True for a node of that name.
+    static bool isNamed(const corvado::BaseNode* node, const char* name);
     // The direct child "Scene", which holds a screen's controls.
     corvado::BaseNode* findSceneRoot() const;
     // True when node is a direct child name of this scene's "Scene".

@@ -19,21 +19,6 @@ namespace quorvane {
 
 using namespace corvado;
 
-namespace {
-
-IDevice* findDevice()
-{
-    IGameServices* services = IGameServices::getInstance();
-    return services ? services->getDevice() : &IDevice::Instance();
-}
-
-bool named(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
-
-} // namespace
-
 // ---- Pause menu ----------------------------------------------------------------------
 
 GInGameMenuScene::GInGameMenuScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
@@ -71,20 +56,20 @@ bool GInGameMenuScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
     const BaseNode* control = msg->control;
-    if (named(control, "ResumeButton")) {
+    if (isNamed(control, "ResumeButton")) {
         goBack(0, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
-    } else if (named(control, "RestartButton")) {
+    } else if (isNamed(control, "RestartButton")) {
         closeLevel();
         // Past the play scene to the loading scene, which loads the level again.
         goBack(1);
-    } else if (named(control, "OptionsButton")) {
+    } else if (isNamed(control, "OptionsButton")) {
         gotoScene("scenes/OptionsScene.qscn", true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-    } else if (named(control, "HelpButton")) {
+    } else if (isNamed(control, "HelpButton")) {
         gotoScene("scenes/HelpScene.qscn", true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-    } else if (named(control, "MainMenuButton")) {
+    } else if (isNamed(control, "MainMenuButton")) {
         closeLevel();
         goBackToType(EGT_MAIN_MENU_SCENE, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
-    } else if (named(control, "ExitGameButton")) {
+    } else if (isNamed(control, "ExitGameButton")) {
         gotoScene("scenes/QuitConfirmationScene.qscn", true, CStringId("NoTransTo"), SceneManager::stateNavTo());
     } else {
         return false;
@@ -103,12 +88,12 @@ bool GQuitConfirmationScene::onTransitionStart(CEventSceneTransitionStart* msg)
 bool GQuitConfirmationScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
-    if (named(msg->control, "YesButton")) {
+    if (isNamed(msg->control, "YesButton")) {
         if (IDevice* device = findDevice())
             device->closeDevice();
         return true;
     }
-    if (named(msg->control, "NoButton")) {
+    if (isNamed(msg->control, "NoButton")) {
         goBackUnchanged();
         return true;
     }

@@ -26,17 +26,6 @@ using namespace corvado;
 
 namespace {
 
-IDevice* findDevice()
-{
-    IGameServices* services = IGameServices::getInstance();
-    return services ? services->getDevice() : &IDevice::Instance();
-}
-
-bool named(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
-
 // The collections the intro loads for every screen, in its order.
 const char* const sharedAtlases[] = {
     "atlases/Buildings.xml", "atlases/Env1.xml",      "atlases/Env2.xml",     "atlases/Minigame1.xml",
@@ -155,23 +144,23 @@ bool GMainMenuScene::onControlClicked(CEventControlClicked* msg)
     static const CStringId noTransition("NoTransTo");
     static const CStringId slideOut("NavFromSlide");
     static const CStringId slideIn("NavToSlide");
-    if (named(control, "QuitButton"))
+    if (isNamed(control, "QuitButton"))
         gotoScene("scenes/QuitConfirmationScene.qscn", true, noTransition, SceneManager::stateNavTo());
-    else if (named(control, "ChangePlayerButton"))
+    else if (isNamed(control, "ChangePlayerButton"))
         gotoScene(GSelectPlayerScene::documentPath, true, slideOut, SceneManager::stateNavTo());
-    else if (named(control, "NewGameButton"))
+    else if (isNamed(control, "NewGameButton"))
         startNewGame();
-    else if (named(control, "CreditsButton"))
+    else if (isNamed(control, "CreditsButton"))
         gotoScene("scenes/CreditsScene.qscn", true, slideOut, SceneManager::stateNavTo());
-    else if (named(control, "OptionsButton"))
+    else if (isNamed(control, "OptionsButton"))
         gotoScene("scenes/OptionsScene.qscn", true, slideOut, slideIn);
-    else if (named(control, "AchievementsButton"))
+    else if (isNamed(control, "AchievementsButton"))
         gotoScene("scenes/AchievementsScene.qscn", true, slideOut, SceneManager::stateNavTo());
-    else if (named(control, "Baloon2"))
+    else if (isNamed(control, "Baloon2"))
         openPublisherPage();
-    else if (named(control, "BackButton"))
+    else if (isNamed(control, "BackButton"))
         slideBack(false);
-    else if (!named(control, "Baloon"))
+    else if (!isNamed(control, "Baloon"))
         return false;
     return true;
 }

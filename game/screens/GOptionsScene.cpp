@@ -21,12 +21,6 @@ using namespace corvado;
 
 namespace {
 
-IDevice* findDevice()
-{
-    IGameServices* services = IGameServices::getInstance();
-    return services ? services->getDevice() : &IDevice::Instance();
-}
-
 void applySoundSettings()
 {
     if (IGameServices* services = IGameServices::getInstance())

@@ -23,11 +23,6 @@ CProfileManager& profiles()
     return CProfileManager::Instance();
 }
 
-bool named(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
-
 void enable(ControlNode* control, bool on)
 {
     if (control)
@@ -96,11 +91,11 @@ bool GSelectPlayerScene::onTransitionStart(CEventSceneTransitionStart* msg)
 bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
-    if (named(msg->control, "OkButton")) {
+    if (isNamed(msg->control, "OkButton")) {
         acceptPlayer();
-    } else if (named(msg->control, "NewPlayerButton")) {
+    } else if (isNamed(msg->control, "NewPlayerButton")) {
         gotoScene(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-    } else if (named(msg->control, "DeletePlayerButton")) {
+    } else if (isNamed(msg->control, "DeletePlayerButton")) {
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
@@ -223,9 +218,9 @@ bool GSelectPlayerInputNameScene::onTransitionStart(CEventSceneTransitionStart* 
 bool GSelectPlayerInputNameScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
-    if (named(msg->control, "OkButton"))
+    if (isNamed(msg->control, "OkButton"))
         acceptName();
-    else if (named(msg->control, "CancelButton"))
+    else if (isNamed(msg->control, "CancelButton"))
         cancel();
     else
         return false;

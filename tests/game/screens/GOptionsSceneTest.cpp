@@ -11,13 +11,7 @@ namespace {
 
 using namespace corvado;
 using namespace corvado::controls;
-
-// A screen of the main menu's kind, to come back to.
-class FakeMenuScene : public TNodeClass<FakeMenuScene, GBaseSceneNode, EGT_MAIN_MENU_SCENE> {
-public:
-    static const wchar_t* staticClassName() { return L"FakeMenuScene"; }
-    using TNodeClass::TNodeClass;
-};
+using testing::FakeMenuScene;
 
 std::string switchButton(const char* name, f32 y)
 {

@@ -12,12 +12,7 @@ namespace {
 
 using namespace corvado;
 using namespace corvado::controls;
-
-class FakeMenuScene : public TNodeClass<FakeMenuScene, GBaseSceneNode, EGT_MAIN_MENU_SCENE> {
-public:
-    static const wchar_t* staticClassName() { return L"FakeMenuScene"; }
-    using TNodeClass::TNodeClass;
-};
+using testing::FakeMenuScene;
 
 std::string button(const char* name, f32 y)
 {

@@ -13,6 +13,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
+#include "game/screens/GBaseSceneNode.h"
 #include "game/screens/IGameServices.h"
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/sound/FakeSoundSupport.h"
@@ -26,6 +27,13 @@
 
 namespace quorvane {
 namespace testing {
+
+// A plain screen of the main menu's kind, for the screens that go back to it.
+class FakeMenuScene : public corvado::TNodeClass<FakeMenuScene, GBaseSceneNode, EGT_MAIN_MENU_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeMenuScene"; }
+    using TNodeClass::TNodeClass;
+};
 
 // A cursor control that only keeps what it was told.
 class FakeCursorControl : public corvado::ICursorControl {
