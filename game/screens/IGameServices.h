@@ -1,10 +1,11 @@
 #pragma once
-// What the game's screens use of the application object: its content and
-// sound managers, dictionary, file system, the level scene manager, the
-// configurations and achievements it owns, its sound settings, its device
-// parameters and its last time step. The application implements it and installs itself
-// once at start-up (tests install a fake); every getter may answer null, and
-// a screen then skips the work that needs it. Main thread only.
+// What the game's screens use of the application object: the device, its
+// content and sound managers, dictionary, file system, the level scene
+// manager, the configurations and achievements it owns, its sound settings,
+// its device parameters and its last time step. The application implements
+// it and installs itself once at start-up (tests install a fake); every
+// getter may answer null, and a screen then skips the work that needs it.
+// Main thread only.
 #include "engine/core/Types.h"
 
 namespace corvado {
