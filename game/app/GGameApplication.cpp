@@ -34,6 +34,7 @@
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
+#include "game/model/GAchievements.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
@@ -41,6 +42,7 @@
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
 #include "game/screens/GBaseSceneNode.h"
+#include "game/screens/GInGameMenuScene.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
@@ -120,7 +122,8 @@ bool isDeveloperSequence(const c8* text)
 
 const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
 {
-    static const std::vector<GNodeClassRow> rows = {nodeClassRow<GLogosScene>(), nodeClassRow<GIntroScene>()};
+    static const std::vector<GNodeClassRow> rows = {nodeClassRow<GDebugStatsScene>(), nodeClassRow<GLogosScene>(),
+                                                    nodeClassRow<GIntroScene>(), nodeClassRow<GQuitConfirmationScene>()};
     return rows;
 }
 
@@ -129,7 +132,7 @@ GGameApplication::GGameApplication()
       letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
       logosList(new GLogosList), comicsConfiguration(new GComicsConfiguration), levelScores(new GLevelScores),
       buildingsConfiguration(new GBuildingsConfiguration), upgradesConfiguration(new GUpgradesConfiguration),
-      resultsStore(new GResultsStore), lastStepMs(0)
+      achievements(new GAchievements), resultsStore(new GResultsStore), lastStepMs(0)
 {
     // System, flow, keyboard and mouse.
     setEventMask(EEC_SYSTEM | EEC_FLOW | EEC_KEYBOARD | EEC_MOUSE);
@@ -152,6 +155,7 @@ GGameApplication::~GGameApplication()
     levelScores.reset();
     buildingsConfiguration.reset();
     upgradesConfiguration.reset();
+    achievements.reset();
     if (resultsStore)
         resultsStore->close();
     resultsStore.reset();
@@ -189,8 +193,10 @@ bool GGameApplication::init()
     if (device.audioDriver)
         device.audioDriver->setStreamingThreshold(streamingThresholdBytes);
     configureSoundGroups(device);
-    if (profiles.activeProfile)
+    if (profiles.activeProfile) {
         applySoundSettings();
+        achievements->load(profiles.activeProfile->getString(GAchievements::profileKey));
+    }
 
     if (!profiles.commonProfile->getBool("WindowsCursor"))
         setCursorImage(device);
@@ -625,6 +631,11 @@ bool GGameApplication::onKeyDown(CEventKeyDown* msg)
 }
 
 // ---- Services ----------------------------------------------------------------------
+
+IDevice* GGameApplication::getDevice()
+{
+    return &IDevice::Instance();
+}
 
 CSoundManager* GGameApplication::getSoundManager()
 {

@@ -79,10 +79,10 @@ public:
     // black bars. Nothing without the screen scene manager or for a screen
     // width or height of 0. The render pass calls it again whenever the
     // screen's size has changed since.
-    void updateLetterbox();
+    void updateLetterbox() override;
     // The active player's sound values on the groups, and the music started
     // or stopped. Nothing without an active player.
-    void applySoundSettings();
+    void applySoundSettings() override;
     // Called when a level starts or a mini-game ends; nothing to do.
     void onLevelChange(const corvado::c8* levelName);
 
@@ -112,6 +112,7 @@ public:
     void reloadConfigurations();
 
     // IGameServices: all lent.
+    corvado::IDevice* getDevice() override;
     corvado::CContentManager* getContentManager() override { return contentManager.get(); }
     corvado::CSoundManager* getSoundManager() override;
     corvado::CDictionary* getDictionary() override;
@@ -126,6 +127,9 @@ public:
     // Closes the device; run then gives false and hasAbandonedStartup true.
     void abandonStartup() override;
     bool hasAbandonedStartup() const { return startupAbandoned; }
+    GAchievements* getAchievements() override { return achievements.get(); }
+    corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
+    corvado::u32 getLastStepMs() override { return lastStepMs; }
 
     // Read by the screens through instance.
     corvado::core::vector2df designSize;
@@ -142,6 +146,7 @@ public:
     corvado::CSharedRef<GLevelScores> levelScores;
     corvado::CSharedRef<GBuildingsConfiguration> buildingsConfiguration;
     corvado::CSharedRef<GUpgradesConfiguration> upgradesConfiguration;
+    corvado::CSharedRef<GAchievements> achievements;
     corvado::CSharedRef<GResultsStore> resultsStore;
     corvado::u32 lastStepMs;
 

@@ -16,11 +16,18 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/GAchievementUnlockedScene.h"
+#include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GInGameMenuScene.h"
 #include "game/screens/GLevelCompletedScene.h"
 #include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMainMenuScene.h"
 #include "game/screens/GMiniCompletedScene.h"
+#include "game/screens/GOptionsScene.h"
+#include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -45,6 +52,15 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GComicsScene>(),          nodeClassRow<GLoadingLevelScene>(),
         nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),
+        nodeClassRow<GMainMenuScene>(),
+        nodeClassRow<GSelectPlayerScene>(),
+        nodeClassRow<GSelectPlayerInputNameScene>(),
+        nodeClassRow<GAchievementUnlockedScene>(),
+        nodeClassRow<GAchievementsScene>(),
+        nodeClassRow<GHelpScene>(),
+        nodeClassRow<GCreditsScene>(),
+        nodeClassRow<GInGameMenuScene>(),
+        nodeClassRow<GOptionsScene>(),
     };
     return rows;
 }

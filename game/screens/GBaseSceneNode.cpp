@@ -7,6 +7,8 @@
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/ListNode.h"
@@ -217,6 +219,51 @@ void GBaseSceneNode::playCue(const char* cueName, bool onlyIfNotPlaying)
 {
     if (CSoundManager* sounds = findSoundManager())
         sounds->playCue(CStringId(cueName), onlyIfNotPlaying, 0);
+}
+
+CContentManager* GBaseSceneNode::findContentManager() const
+{
+    if (IGameServices* services = IGameServices::getInstance()) {
+        if (CContentManager* content = services->getContentManager())
+            return content;
+    }
+    return CContentManager::fromKey(getContentKey());
+}
+
+CDictionary* GBaseSceneNode::findDictionary()
+{
+    if (IGameServices* services = IGameServices::getInstance())
+        return services->getDictionary();
+    return IDevice::Instance().dictionary.get();
+}
+
+core::stringw GBaseSceneNode::formatText(const char* key, const core::stringw& argument)
+{
+    if (CDictionary* dictionary = findDictionary())
+        return dictionary->format(key, argument, core::stringw(), core::stringw(), core::stringw());
+    return core::stringw("%") + core::stringw(key) + core::stringw("%");
+}
+
+IDevice* GBaseSceneNode::findDevice()
+{
+    IGameServices* services = IGameServices::getInstance();
+    return services ? services->getDevice() : &IDevice::Instance();
+}
+
+bool GBaseSceneNode::isNamed(const BaseNode* node, const char* name)
+{
+    return node && node->getName() == CStringId(name);
+}
+
+BaseNode* GBaseSceneNode::findSceneRoot() const
+{
+    return findChild(CStringId("Scene"), 1);
+}
+
+bool GBaseSceneNode::isSceneControl(const BaseNode* node, const char* name) const
+{
+    const BaseNode* scene = findSceneRoot();
+    return node && scene && node->getParent() == scene && node->getName() == CStringId(name);
 }
 
 } // namespace quorvane

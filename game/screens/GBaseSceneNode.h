@@ -6,7 +6,6 @@
 // may go back on Escape or Enter. Made by the node factory from scene
 // documents; the SceneManager's tree holds it. Main thread only.
 #include "engine/core/CTimerCallback.h"
-#include "engine/core/CTimerCallback.h"
 #include "engine/core/SceneNode.h"
 #include "game/nodes/GameNodeTypes.h"
 
@@ -23,7 +22,10 @@ class CEventTabSwitchStart;
 class CEventValueChanged;
 class CEventWindowDestroyed;
 class CEventWindowFocus;
+class CContentManager;
+class CDictionary;
 class CSoundManager;
+class IDevice;
 } // namespace corvado
 
 namespace quorvane {
@@ -90,6 +92,11 @@ public:
     // from the current screen to the first that has one. None here.
     virtual bool getOwnMusicCue(corvado::CStringId& cue) const;
 
+    // The dictionary's text of key with one argument (and three empty ones);
+    // without a dictionary the key between percent signs, which a text node
+    // resolves when one comes.
+    static corvado::core::stringw formatText(const char* key, const corvado::core::stringw& argument);
+
     // Milliseconds the scene has been focused since it was last entered.
     corvado::u32 focusedTimeMs;
     // Escape or Enter released over the scene goes back.
@@ -102,6 +109,25 @@ protected:
     void playCue(const char* cueName, bool onlyIfNotPlaying = false);
     // The sound manager cues play through; null when there is none.
     static corvado::CSoundManager* findSoundManager();
+    // The application's content manager, else the one this scene was loaded by.
+    corvado::CContentManager* findContentManager() const;
+    // The application's dictionary, else the device's; null when none.
+    static corvado::CDictionary* findDictionary();
+
+    // The direct child name of parent when it is a Node; null otherwise.
+    template <class Node>
+    static Node* childOfKind(const corvado::BaseNode* parent, const char* name)
+    {
+        return parent ? corvado::nodeCast<Node>(parent->findChild(corvado::CStringId(name), 1)) : nullptr;
+    }
+    // The application's device, else the process device.
+    static corvado::IDevice* findDevice();
+    // True for a node of that name.
+    static bool isNamed(const corvado::BaseNode* node, const char* name);
+    // The direct child "Scene", which holds a screen's controls.
+    corvado::BaseNode* findSceneRoot() const;
+    // True when node is a direct child name of this scene's "Scene".
+    bool isSceneControl(const corvado::BaseNode* node, const char* name) const;
 };
 
 } // namespace quorvane

@@ -1,21 +1,26 @@
 #pragma once
-// What the game's screens use of the application object: its content and
-// sound managers, dictionary, file system, the level scene manager and the
-// configurations it owns. The application implements it and installs itself
-// once at start-up (tests install a fake); every getter may answer null, and
-// a screen then skips the work that needs it. Main thread only.
+// What the game's screens use of the application object: the device, its
+// content and sound managers, dictionary, file system, the level scene
+// manager, the configurations and achievements it owns, its sound settings,
+// its device parameters and its last time step. The application implements
+// it and installs itself once at start-up (tests install a fake); every
+// getter may answer null, and a screen then skips the work that needs it.
+// Main thread only.
 #include "engine/core/Types.h"
 
 namespace corvado {
 class CContentManager;
 class CDictionary;
 class CSoundManager;
+class IDevice;
 class IFileSystem;
 class SceneManager;
+struct SCreationParameters;
 } // namespace corvado
 
 namespace quorvane {
 
+class GAchievements;
 class GBuildingsConfiguration;
 class GComicsConfiguration;
 class GLevelScores;
@@ -34,6 +39,9 @@ public:
     static void setInstance(IGameServices* services);
 
     // All lent.
+    // The device the screens open addresses, show the cursor and close the
+    // game through.
+    virtual corvado::IDevice* getDevice() = 0;
     virtual corvado::CContentManager* getContentManager() = 0;
     virtual corvado::CSoundManager* getSoundManager() = 0;
     virtual corvado::CDictionary* getDictionary() = 0;
@@ -50,6 +58,18 @@ public:
     // A screen that the start-up needs did not load: the frame loop ends and
     // the program ends with the start-up's failure.
     virtual void abandonStartup() = 0;
+    // The active player's progress, loaded when a player is chosen.
+    virtual GAchievements* getAchievements() = 0;
+
+    // The active player's sound values on the groups, the music started or
+    // stopped; nothing without an active player.
+    virtual void applySoundSettings() = 0;
+    // The parameters the device was last reset with; a screen that resets the
+    // device changes them, resets it and then fits the letterbox again.
+    virtual corvado::SCreationParameters* getDeviceParameters() = 0;
+    virtual void updateLetterbox() = 0;
+    // Milliseconds of the last time step.
+    virtual corvado::u32 getLastStepMs() = 0;
 };
 
 } // namespace quorvane

@@ -4,8 +4,9 @@
 // SceneManager with the templates of its folder, and nothing may log an
 // error: no missing frame, font, sound or emitter, no unknown node class, no
 // property that the node's class does not have, no text whose dictionary key
-// is missing. The game's classes of the intro's table are registered first,
-// so a node whose ClassOverride names one of them is made and checked as it.
+// is missing. The game's classes of the application's and the intro's tables
+// are registered first, so a node whose ClassOverride names one of them is
+// made and checked as it.
 //
 // A new screen: its root class joins gameRootClasses (until the intro's table
 // registers it), and every node its class binds becomes a row of
@@ -38,6 +39,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
+#include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GNodeClassRow.h"
@@ -209,6 +211,7 @@ protected:
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(SLine{level, text ? text : "", hint ? hint : ""});
         });
+        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
         quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
         IDevice& device = IDevice::Instance();
         files = device.fileSystem.get();
@@ -634,6 +637,45 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Bg/TextBgNoDisappear", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
         {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
         {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/NavToMini3Marker", ENT_BASE_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/PlayersList", ENT_LIST_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/NewPlayerButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerScene.qscn", "Scene/DeletePlayerButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/NameEdit", ENT_EDIT_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/SelectPlayerInputNameScene.qscn", "Scene/CancelButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/SoundSlider", ENT_SLIDER_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/MusicSlider", ENT_SLIDER_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/FullscreenButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/CursorButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/MuteSoundButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/MuteMusicButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene/BackButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/OptionsScene.qscn", "Scene", ENT_BASE_NODE, "NavToSlide;NavBackFromSlide;NavBackFrom", true},
+        {"scenes/CreditsScene.qscn", "Scene/BackButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/HelpScene.qscn", "Scene/TabScene", ENT_TAB_SCENE_NODE, "", true},
+        {"scenes/HelpScene.qscn", "Scene/BackButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/HelpScene.qscn", "Scene/NextButton", ENT_BUTTON_NODE, "", true},
+        {"scenes/HelpScene.qscn", "Scene/CloseButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/ResumeButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/RestartButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/OptionsButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/HelpButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/MainMenuButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/InGameMenuScene.qscn", "Scene/ExitGameButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/QuitConfirmationScene.qscn", "Scene/YesButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/QuitConfirmationScene.qscn", "Scene/NoButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab1/AchievementsList", ENT_LIST_NODE, "", true},
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab2/AchievementsList", ENT_LIST_NODE, "", true},
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab3/AchievementsList", ENT_LIST_NODE, "", true},
+        {"scenes/AchievementsScene.qscn", "Scene/EarnedText", ENT_TEXT_NODE, "", true},
+        {"scenes/AchievementsScene.qscn", "Scene/BackButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/AchievementUnlockedScene.qscn", "Scene/AchImage", ENT_SPRITE_NODE, "", true},
+        {"scenes/AchievementUnlockedScene.qscn", "Scene/AchName", ENT_TEXT_NODE, "", true},
+        {"scenes/AchievementUnlockedScene.qscn", "Scene/AchDesc", ENT_TEXT_NODE, "", true},
+        {"scenes/AchievementUnlockedScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
     };
     for (const auto& row : nodes) {
         SCOPED_TRACE(std::string(row.document) + ": " + row.path);

@@ -217,10 +217,27 @@ struct SExpectedRow {
 // The classes the application registers before the intro, then those of the
 // intro's first step, each in registration order. A game class that joins
 // adds its expected row here with its row in the table it belongs to.
-const std::vector<SExpectedRow> expectedApplicationRows = {{L"GLogosScene", 1101}, {L"GIntroScene", 1102}};
+const std::vector<SExpectedRow> expectedApplicationRows = {
+    {L"GDebugStatsScene", 1000},
+    {L"GLogosScene", 1101},
+    {L"GIntroScene", 1102},
+    {L"GQuitConfirmationScene", 1126},
+};
 const std::vector<SExpectedRow> expectedIntroRows = {
-    {L"GComicsScene", 1127},          {L"GLoadingLevelScene", 1119},  {L"GLevelObjectivesScene", 1121},
-    {L"GLevelCompletedScene", 1123}, {L"GMiniCompletedScene", 1124},
+    {L"GComicsScene", 1127},
+    {L"GLoadingLevelScene", 1119},
+    {L"GLevelObjectivesScene", 1121},
+    {L"GLevelCompletedScene", 1123},
+    {L"GMiniCompletedScene", 1124},
+    {L"GMainMenuScene", 1103},
+    {L"GSelectPlayerScene", 1108},
+    {L"GSelectPlayerInputNameScene", 1109},
+    {L"GAchievementUnlockedScene", 1122},
+    {L"GAchievementsScene", 1113},
+    {L"GHelpScene", 1115},
+    {L"GCreditsScene", 1114},
+    {L"GInGameMenuScene", 1125},
+    {L"GOptionsScene", 1110},
 };
 
 std::string narrow(const std::wstring& text)

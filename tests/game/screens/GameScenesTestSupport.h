@@ -4,27 +4,99 @@
 // "ButtonClick" and "ButtonOver" play fake sounds that record every play.
 // The screens run in the widget tests' pumped SceneManager on a 10 ms clock.
 #include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/CContentProcessorsManager.h"
+#include "engine/core/ICursorControl.h"
+#include "engine/platform/device/CIrrDeviceStub.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/device/SCreationParameters.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
+#include "game/screens/GBaseSceneNode.h"
 #include "game/screens/IGameServices.h"
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/sound/FakeSoundSupport.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace testing {
+
+// A plain screen of the main menu's kind, for the screens that go back to it.
+class FakeMenuScene : public corvado::TNodeClass<FakeMenuScene, GBaseSceneNode, EGT_MAIN_MENU_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeMenuScene"; }
+    using TNodeClass::TNodeClass;
+};
+
+// A cursor control that only keeps what it was told.
+class FakeCursorControl : public corvado::ICursorControl {
+public:
+    void setVisible(bool on) override { visible = on; }
+    bool isVisible() const override { return visible; }
+    void setNodeCursorEnabled(bool) override {}
+    bool isNodeCursorEnabled() const override { return true; }
+    bool isCursorNodeShown() const override { return visible; }
+    bool isSystemCursorShown() const override { return !visible; }
+    void updatePosition() override {}
+    void setPosition(corvado::s32, corvado::s32) override {}
+    corvado::core::vector2d<corvado::s32> getPosition() const override { return {-1, -1}; }
+    void setCursorImage(corvado::video::IImage* image, corvado::s32, corvado::s32) override
+    {
+        ++imageChanges;
+        lastImage = image;
+    }
+    void setCursorNode(corvado::BaseNode*) override {}
+    corvado::BaseNode* getCursorNode() const override { return nullptr; }
+
+    bool visible = false;
+    int imageChanges = 0;
+    corvado::video::IImage* lastImage = nullptr;
+};
+
+// A device without a window that records the addresses it is asked to open,
+// its closing and its resets (answered by resetResult).
+class FakeDevice : public corvado::CIrrDeviceStub {
+public:
+    FakeDevice() : CIrrDeviceStub(ENGINE_VERSION) {}
+    void sleep(corvado::u32, bool) override {}
+    corvado::ICursorControl* getCursorControl() override { return cursor.get(); }
+    void setWindowCaption(const wchar_t*) override {}
+    void setResizable(bool) override {}
+    bool isWindowActive() const override { return true; }
+    bool isWindowFocused() const override { return true; }
+    bool isWindowMinimized() const override { return false; }
+    bool openUrl(const corvado::c8* address) override
+    {
+        openedUrls.push_back(address);
+        return true;
+    }
+    void closeDevice() override { ++closes; }
+    bool resetDevice(const corvado::SCreationParameters& params) override
+    {
+        resets.push_back(params);
+        return resetResult;
+    }
+
+    corvado::CSharedRef<FakeCursorControl> cursor{new FakeCursorControl()};
+    std::vector<std::string> openedUrls;
+    std::vector<corvado::SCreationParameters> resets;
+    bool resetResult = true;
+    int closes = 0;
+};
 
 class FakeServices : public IGameServices {
 public:
     FakeServices() { IGameServices::setInstance(this); }
     ~FakeServices() override { IGameServices::setInstance(nullptr); }
 
+    corvado::IDevice* getDevice() override { return device ? device : &corvado::IDevice::Instance(); }
     corvado::CContentManager* getContentManager() override { return contentManager; }
     corvado::CSoundManager* getSoundManager() override { return soundManager; }
     corvado::CDictionary* getDictionary() override { return dictionary; }
@@ -37,7 +109,18 @@ public:
     GComicsConfiguration* getComicsConfiguration() override { return comics; }
     GResultsStore* getResultsStore() override { return results; }
     void abandonStartup() override { ++startupsAbandoned; }
+    GAchievements* getAchievements() override { return achievements; }
+    void applySoundSettings() override
+    {
+        ++soundSettingsApplied;
+        if (onApplySoundSettings)
+            onApplySoundSettings();
+    }
+    corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
+    void updateLetterbox() override { ++letterboxUpdates; }
+    corvado::u32 getLastStepMs() override { return lastStepMs; }
 
+    corvado::IDevice* device = nullptr;
     corvado::CContentManager* contentManager = nullptr;
     corvado::CSoundManager* soundManager = nullptr;
     corvado::CDictionary* dictionary = nullptr;
@@ -50,6 +133,12 @@ public:
     GComicsConfiguration* comics = nullptr;
     GResultsStore* results = nullptr;
     corvado::u32 startupsAbandoned = 0;
+    GAchievements* achievements = nullptr;
+    std::function<void()> onApplySoundSettings;
+    corvado::SCreationParameters deviceParameters;
+    corvado::u32 lastStepMs = 0;
+    int soundSettingsApplied = 0;
+    int letterboxUpdates = 0;
 };
 
 // A sound manager holding the two interface cues and those a test adds;
@@ -62,7 +151,8 @@ public:
         for (const char* name : {"ButtonClick", "ButtonOver"})
             addCue(name);
     }
-    void addCue(const char* name, corvado::s32 group = 0)
+    // A further cue of the same kind, in the effects group unless told.
+    corvado::SoundCue* addCue(const char* name, corvado::s32 group = 0)
     {
         corvado::CSharedRef<corvado::SoundCue> cue(new corvado::SoundCue(corvado::CStringId(name)));
         cue->setGroupId(group);
@@ -70,6 +160,7 @@ public:
             new corvado::fakes::FakeSound(corvado::CContentKey(nullptr, name), name, record));
         cue->addSound(sound.get());
         manager->addCue(cue.get());
+        return cue.get();
     }
     size_t plays(const char* name) const
     {
@@ -102,6 +193,14 @@ protected:
     }
 
     void write(const std::string& relative, const std::string& text) { folder.write(relative, text); }
+
+    // The control's own click, as a finished press of the pointer makes it.
+    static void press(corvado::BaseNode* target)
+    {
+        corvado::ControlNode* control = corvado::nodeCast<corvado::ControlNode>(target);
+        ASSERT_NE(nullptr, control);
+        EXPECT_TRUE(control->click());
+    }
 
     // The root of a document of the folder, loaded through the content manager.
     template <class Node>

@@ -1,0 +1,21 @@
+#pragma once
+// Opening a level by name from a menu screen: the level loading scene
+// "scenes/LoadingLevelScene.qscn" is opened (not kept running, "NavFrom" and
+// "NavTo") and, once it is the loading scene's class, told which level to
+// load. Main thread only.
+#include "engine/core/Types.h"
+
+#include <irrlicht/irrString.h>
+
+namespace corvado {
+class SceneNode;
+} // namespace corvado
+
+namespace quorvane {
+
+constexpr const char* loadingLevelScenePath = "scenes/LoadingLevelScene.qscn";
+
+// The scene switched to (lent), or null when the document does not open.
+corvado::SceneNode* openLevelLoading(corvado::SceneNode& from, const corvado::core::stringc& levelName);
+
+} // namespace quorvane

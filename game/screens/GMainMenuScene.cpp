@@ -1,0 +1,291 @@
+#include "game/screens/GMainMenuScene.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/ICursorControl.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/widgets/TextNode.h"
+#include "game/screens/GLevelOpening.h"
+#include "game/screens/GSelectPlayerScene.h"
+#include "game/screens/IGameServices.h"
+
+#ifndef QUORVANE_PUBLISHER_URL
+#define QUORVANE_PUBLISHER_URL ""
+#endif
+
+namespace quorvane {
+
+using namespace corvado;
+
+namespace {
+
+// The collections the intro loads for every screen, in its order.
+const char* const sharedAtlases[] = {
+    "atlases/Buildings.xml", "atlases/Env1.xml",      "atlases/Env2.xml",     "atlases/Minigame1.xml",
+    "atlases/Minigame2.xml", "atlases/Minigame3.xml", "atlases/Minigame4.xml", "atlases/MainMenu.xml",
+    "atlases/GameMenu.xml",  "atlases/ObjMenu.xml",   "atlases/ShopMenu.xml",  "atlases/MapMenu.xml",
+};
+const char* const sharedParticles[] = {"scenes/ParticleCollection.xml", "levels/common/ParticleCollection.xml"};
+
+const CStringId& scrollingState()
+{
+    static const CStringId id("Scrolling");
+    return id;
+}
+
+bool fileExists(const char* path)
+{
+    IGameServices* services = IGameServices::getInstance();
+    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+    return files && files->existFile(path);
+}
+
+} // namespace
+
+bool isPublisherUrl(const std::string& address)
+{
+    const bool scheme = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!scheme)
+        return false;
+    for (unsigned char c : address) {
+        if (c < 33 || c == 127)
+            return false;
+    }
+    return true;
+}
+
+GMainMenuScene::GMainMenuScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), clipListening(false)
+{
+}
+
+GMainMenuScene::~GMainMenuScene()
+{
+    if (clipNode && clipListening)
+        clipNode->removePreHandler(this);
+}
+
+void GMainMenuScene::onLoaded()
+{
+    GBaseSceneNode::onLoaded();
+    sceneRoot = CSharedRef<BaseNode>::share(findSceneRoot());
+    welcomeText = CSharedRef<TextNode>::share(childOfKind<TextNode>(sceneRoot.get(), "WelcomeText"));
+    const BaseNode* background = findChild(CStringId("BgScene"), 1);
+    const BaseNode* active = background ? background->findChild(CStringId("ActiveBg"), 1) : nullptr;
+    backButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(active, "BackButton"));
+    clipNode = CSharedRef<BaseNode>::share(active ? active->findChild(CStringId("ClipNode"), 1) : nullptr);
+}
+
+bool GMainMenuScene::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    GBaseSceneNode::onTransitionStart(msg);
+    if (msg->to == this) {
+        emptyCache();
+        IDevice* device = findDevice();
+        if (ICursorControl* cursor = device ? device->getCursorControl() : nullptr)
+            cursor->setVisible(true);
+        if (CSoundManager* sounds = findSoundManager()) {
+            sounds->playCue(CStringId("MenuMusic"), true, 0);
+            sounds->playCue(CStringId("MainMenuAmbient"), true, 0);
+        }
+        showWelcome();
+        if (msg->from && msg->from->getType() == EGT_LEVEL_COMPLETED_SCENE) {
+            startScrolling();
+        } else {
+            if (clipNode)
+                clipNode->setVisible(false);
+            if (backButton) {
+                backButton->setEnabled(false);
+                backButton->setVisible(false);
+            }
+        }
+        return true;
+    }
+    if (msg->from == this) {
+        slideBack(true);
+        if (msg->to && msg->to->isKindOf(EGT_MAP_SCENE))
+            stopTownCues();
+        return true;
+    }
+    return false;
+}
+
+bool GMainMenuScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
+{
+    GBaseSceneNode::onTransitionEnd(msg);
+    if (msg->to == this) {
+        if (!CProfileManager::Instance().activeProfile) {
+            if (SceneNode* list = gotoScene(GSelectPlayerScene::documentPath, true, SceneManager::stateNavFrom(),
+                                            SceneManager::stateNavTo()))
+                list->gotoScene(GSelectPlayerScene::inputNamePath, true, SceneManager::stateNavFrom(),
+                                SceneManager::stateNavTo());
+        }
+        return true;
+    }
+    if (msg->from == this) {
+        if (msg->to && msg->to->isKindOf(EGT_MAP_SCENE))
+            stopTownCues();
+        return true;
+    }
+    return false;
+}
+
+bool GMainMenuScene::onControlClicked(CEventControlClicked* msg)
+{
+    GBaseSceneNode::onControlClicked(msg);
+    const ControlNode* control = msg->control;
+    static const CStringId noTransition("NoTransTo");
+    static const CStringId slideOut("NavFromSlide");
+    static const CStringId slideIn("NavToSlide");
+    if (isNamed(control, "QuitButton"))
+        gotoScene("scenes/QuitConfirmationScene.qscn", true, noTransition, SceneManager::stateNavTo());
+    else if (isNamed(control, "ChangePlayerButton"))
+        gotoScene(GSelectPlayerScene::documentPath, true, slideOut, SceneManager::stateNavTo());
+    else if (isNamed(control, "NewGameButton"))
+        startNewGame();
+    else if (isNamed(control, "CreditsButton"))
+        gotoScene("scenes/CreditsScene.qscn", true, slideOut, SceneManager::stateNavTo());
+    else if (isNamed(control, "OptionsButton"))
+        gotoScene("scenes/OptionsScene.qscn", true, slideOut, slideIn);
+    else if (isNamed(control, "AchievementsButton"))
+        gotoScene("scenes/AchievementsScene.qscn", true, slideOut, SceneManager::stateNavTo());
+    else if (isNamed(control, "Baloon2"))
+        openPublisherPage();
+    else if (isNamed(control, "BackButton"))
+        slideBack(false);
+    else if (!isNamed(control, "Baloon"))
+        return false;
+    return true;
+}
+
+bool GMainMenuScene::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)
+{
+    if (clipNode && msg->node == clipNode.get()) {
+        if (msg->stateId != scrollingState())
+            return false;
+        slideBack(false);
+        return true;
+    }
+    return GBaseSceneNode::onChildrenStateEnded(msg);
+}
+
+void GMainMenuScene::slideBack(bool instant)
+{
+    static const CStringId slideIn("NavBackToSlide");
+    static const CStringId disappear("Disappear");
+    if (sceneRoot) {
+        sceneRoot->setVisible(true);
+        sceneRoot->setState(slideIn, nullptr);
+        // The jump ends the slide in its place and tells of its end.
+        if (instant)
+            sceneRoot->stopAllStates(true);
+    }
+    if (clipNode) {
+        if (clipListening)
+            clipNode->removePreHandler(this);
+        clipListening = false;
+        clipNode->setVisible(false);
+        const core::array<BaseNode*>& children = clipNode->getChildren();
+        for (u32 i = 0; i < children.size(); ++i)
+            children[i]->stopAllStates(false);
+    }
+    if (backButton) {
+        backButton->setEnabled(false);
+        backButton->setState(disappear, nullptr);
+        if (instant)
+            backButton->stopAllStates(true);
+    }
+}
+
+void GMainMenuScene::startNewGame()
+{
+    CProfileProperties* player = CProfileManager::Instance().activeProfile;
+    if (!player)
+        return;
+    if (player->getInt("MaxUnlockedLevelIndex") == -1) {
+        player->setInt("LevelIndex", 0);
+        openLevelLoading(*this, firstLevelName);
+        return;
+    }
+    gotoScene(mapScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+}
+
+void GMainMenuScene::emptyCache()
+{
+    CContentManager* content = findContentManager();
+    if (!content)
+        return;
+    sharedContent.clear();
+    content->clearCache();
+    // Only collections that existed before come back; a missing one stays
+    // missing without a word, as in the intro.
+    auto reload = [&](u32 type, const char* path) {
+        if (!fileExists(path))
+            return;
+        CSharedRef<IContent> made(content->getContentByPath(type, path, false));
+        if (made)
+            sharedContent.push_back(made);
+    };
+    for (const char* path : sharedAtlases)
+        reload(atlasTextureCollectionContentType, path);
+    for (const char* path : sharedParticles)
+        reload(particleCollectionContentType, path);
+}
+
+void GMainMenuScene::stopTownCues()
+{
+    CSoundManager* sounds = findSoundManager();
+    if (!sounds)
+        return;
+    for (const char* cue : {"MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"})
+        sounds->stopCue(CStringId(cue), 0);
+}
+
+void GMainMenuScene::openPublisherPage()
+{
+    if (publisherUrl.empty())
+        return;
+    if (!isPublisherUrl(publisherUrl)) {
+        CEngineLog::Instance().log("The publisher's address is no http or https address", publisherUrl.c_str(), 2);
+        return;
+    }
+    if (IDevice* device = findDevice())
+        device->openUrl(publisherUrl.c_str());
+}
+
+void GMainMenuScene::showWelcome()
+{
+    if (!welcomeText)
+        return;
+    const CProfileProperties* player = CProfileManager::Instance().activeProfile;
+    welcomeText->setText(formatText("MainMenu_WelcomeTxt", player ? player->getName() : core::stringw()));
+}
+
+void GMainMenuScene::startScrolling()
+{
+    if (sceneRoot) {
+        sceneRoot->setVisible(false);
+        sceneRoot->setPosition(core::vector3df(1024.f, 0.f, 0.f));
+    }
+    if (clipNode) {
+        if (!clipListening)
+            clipNode->addPreHandler(this);
+        clipListening = true;
+        clipNode->setVisible(true);
+        clipNode->setChildrenState(scrollingState(), nullptr);
+    }
+    if (backButton) {
+        backButton->setEnabled(true);
+        backButton->setVisible(true);
+        backButton->setState(CStringId("Appear"), nullptr);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,283 @@
+#include "game/screens/GSelectPlayerScene.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/EditNode.h"
+#include "engine/widgets/ListNode.h"
+#include "game/model/GAchievements.h"
+#include "game/screens/IGameServices.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+using namespace corvado;
+
+namespace {
+
+CProfileManager& profiles()
+{
+    return CProfileManager::Instance();
+}
+
+void enable(ControlNode* control, bool on)
+{
+    if (control)
+        control->setEnabled(on);
+}
+
+s32 activeIndex()
+{
+    CProfileManager& store = profiles();
+    for (u32 i = 0; i < store.getProfileCount(); ++i) {
+        if (store.getProfile(i) == store.activeProfile)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---- Player list -------------------------------------------------------------------
+
+GSelectPlayerScene::GSelectPlayerScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), playerCountOnLeave(0)
+{
+}
+
+GSelectPlayerScene::~GSelectPlayerScene() = default;
+
+void GSelectPlayerScene::onLoaded()
+{
+    GBaseSceneNode::onLoaded();
+    const BaseNode* scene = findSceneRoot();
+    playersList = CSharedRef<ListNode>::share(childOfKind<ListNode>(scene, "PlayersList"));
+    okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
+    newPlayerButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "NewPlayerButton"));
+    deletePlayerButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "DeletePlayerButton"));
+}
+
+bool GSelectPlayerScene::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    GBaseSceneNode::onTransitionStart(msg);
+    const u32 count = profiles().getProfileCount();
+    if (msg->to == this) {
+        if (msg->forward) {
+            fillList(true);
+            playerCountOnLeave = count;
+        } else {
+            fillList(false);
+            if (playersList) {
+                if (count != playerCountOnLeave && count != 0) {
+                    playersList->setSelectedItem(static_cast<s32>(count) - 1, true);
+                    playersList->refreshElements();
+                }
+                playersList->setFocused(true);
+            }
+        }
+        updateButtons();
+        return true;
+    }
+    if (msg->from == this) {
+        playerCountOnLeave = count;
+        return true;
+    }
+    return false;
+}
+
+bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
+{
+    GBaseSceneNode::onControlClicked(msg);
+    if (isNamed(msg->control, "OkButton")) {
+        acceptPlayer();
+    } else if (isNamed(msg->control, "NewPlayerButton")) {
+        gotoScene(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    } else if (isNamed(msg->control, "DeletePlayerButton")) {
+        core::array<core::stringw> buttons;
+        buttons.push_back(L"%Yes%");
+        buttons.push_back(L"%No%");
+        showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(), L"%SelectPlayer_WantDelete%");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool GSelectPlayerScene::onMessageBoxResult(CEventMessageBoxResult* msg)
+{
+    GBaseSceneNode::onMessageBoxResult(msg);
+    if (msg->result == 0)
+        deleteSelectedPlayer();
+    return true;
+}
+
+bool GSelectPlayerScene::onKeyUp(CEventKeyUp* msg)
+{
+    if (GBaseSceneNode::onKeyUp(msg))
+        return true;
+    if (msg->key != keyEscape && msg->key != keyEnter)
+        return false;
+    acceptPlayer();
+    return true;
+}
+
+void GSelectPlayerScene::fillList(bool selectActive)
+{
+    if (!playersList)
+        return;
+    CProfileManager& store = profiles();
+    playersList->setItemCount(static_cast<s32>(store.getProfileCount()));
+    for (u32 i = 0; i < store.getProfileCount(); ++i)
+        playersList->setItemText(i, 0, store.getProfile(i)->getName());
+    if (selectActive && store.activeProfile)
+        playersList->setSelectedItem(activeIndex(), true);
+    playersList->refreshElements();
+}
+
+void GSelectPlayerScene::acceptPlayer()
+{
+    CProfileManager& store = profiles();
+    const s32 index = playersList ? playersList->getSelectedItem() : 0;
+    // An index outside the list makes no player active.
+    store.setActiveProfile(index < 0 ? store.getProfileCount() : static_cast<u32>(index));
+    CProfileProperties* player = store.activeProfile;
+    if (!player)
+        return;
+    store.save();
+    if (IGameServices* services = IGameServices::getInstance()) {
+        services->applySoundSettings();
+        if (GAchievements* achievements = services->getAchievements())
+            achievements->load(player->getString(GAchievements::profileKey));
+    }
+    static const CStringId slideIn("NavBackToSlide");
+    goBack(0, SceneManager::stateNavBackFrom(), slideIn);
+}
+
+void GSelectPlayerScene::deleteSelectedPlayer()
+{
+    if (!playersList)
+        return;
+    CProfileManager& store = profiles();
+    const s32 index = playersList->getSelectedItem();
+    if (index < 0 || static_cast<u32>(index) >= store.getProfileCount())
+        return;
+    store.removeProfile(static_cast<u32>(index));
+    store.save();
+    fillList(false);
+    const u32 count = store.getProfileCount();
+    if (count > 0) {
+        playersList->setSelectedItem(std::min(index, static_cast<s32>(count) - 1), true);
+        playersList->refreshElements();
+    } else {
+        enable(okButton.get(), false);
+    }
+    enable(newPlayerButton.get(), count < maxPlayers);
+    enable(deletePlayerButton.get(), count > 0);
+}
+
+void GSelectPlayerScene::updateButtons()
+{
+    const u32 count = profiles().getProfileCount();
+    enable(okButton.get(), count > 0);
+    enable(newPlayerButton.get(), count < maxPlayers);
+    enable(deletePlayerButton.get(), count > 0);
+}
+
+// ---- Name entry ----------------------------------------------------------------------
+
+GSelectPlayerInputNameScene::GSelectPlayerInputNameScene(const CContentKey& key, BaseNode* parentNode,
+                                                         SceneManager* manager)
+    : TNodeClass(key, parentNode, manager)
+{
+}
+
+GSelectPlayerInputNameScene::~GSelectPlayerInputNameScene() = default;
+
+void GSelectPlayerInputNameScene::onLoaded()
+{
+    GBaseSceneNode::onLoaded();
+    const BaseNode* scene = findSceneRoot();
+    nameEdit = CSharedRef<EditNode>::share(childOfKind<EditNode>(scene, "NameEdit"));
+    okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
+}
+
+bool GSelectPlayerInputNameScene::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    GBaseSceneNode::onTransitionStart(msg);
+    if (msg->to != this)
+        return false;
+    if (nameEdit)
+        nameEdit->setText(core::stringw());
+    enable(okButton.get(), false);
+    return true;
+}
+
+bool GSelectPlayerInputNameScene::onControlClicked(CEventControlClicked* msg)
+{
+    GBaseSceneNode::onControlClicked(msg);
+    if (isNamed(msg->control, "OkButton"))
+        acceptName();
+    else if (isNamed(msg->control, "CancelButton"))
+        cancel();
+    else
+        return false;
+    return true;
+}
+
+bool GSelectPlayerInputNameScene::onValueChanged(CEventValueChanged* msg)
+{
+    GBaseSceneNode::onValueChanged(msg);
+    if (nameEdit && msg->sender == nameEdit.get())
+        validateName();
+    return false;
+}
+
+bool GSelectPlayerInputNameScene::onKeyUp(CEventKeyUp* msg)
+{
+    if (GBaseSceneNode::onKeyUp(msg))
+        return true;
+    if (msg->key == keyEscape) {
+        cancel();
+        return true;
+    }
+    if (msg->key == keyEnter) {
+        if (okButton && okButton->isEnabled())
+            acceptName();
+        return true;
+    }
+    return false;
+}
+
+void GSelectPlayerInputNameScene::validateName()
+{
+    if (!okButton)
+        return;
+    const core::stringw name = nameEdit ? nameEdit->getText() : core::stringw();
+    CProfileManager& store = profiles();
+    okButton->setEnabled(!name.empty() && !store.find(name) &&
+                         store.getProfileCount() < GSelectPlayerScene::maxPlayers);
+}
+
+void GSelectPlayerInputNameScene::acceptName()
+{
+    CProfileManager& store = profiles();
+    const core::stringw name = nameEdit ? nameEdit->getText() : core::stringw();
+    if (store.getProfileCount() >= GSelectPlayerScene::maxPlayers || !store.addProfile(name)) {
+        CEngineLog::Instance().log("The new player was refused: the name is empty or taken, or no place is left",
+                                   core::stringc(name).c_str(), 2);
+        enable(okButton.get(), false);
+        return;
+    }
+    store.save();
+    goBack(0, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
+}
+
+void GSelectPlayerInputNameScene::cancel()
+{
+    goBack(0, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
+}
+
+} // namespace quorvane
