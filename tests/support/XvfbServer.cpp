@@ -120,8 +120,10 @@ bool XvfbServer::startOn(int number, bool& numberTaken)
 
     const std::string name = ":" + std::to_string(number);
     const std::string fd = std::to_string(ready[1]);
+    // No auto-repeat: on a busy machine a synthetic key held past the repeat
+    // delay would arrive twice.
     const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-        "+extension", "GLX", "-noreset", "-displayfd", fd.c_str(), nullptr};
+        "+extension", "GLX", "-noreset", "-r", "-displayfd", fd.c_str(), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
