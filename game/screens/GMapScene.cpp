@@ -151,11 +151,9 @@ void GMapScene::openTutorial(const SceneNode* from)
     const s32 reached = player->getInt("MaxUnlockedLevelIndex");
     const bool fromShop = from && from->isKindOf(EGT_SHOP_SCENE);
     if (reached == 0 && player->getBool("ShowTutorialMap1")) {
-        if (tutorial.open(firstTutorialPath))
-            tutorialFlagName = "ShowTutorialMap1";
+        tutorial.open(firstTutorialPath, "ShowTutorialMap1");
     } else if (reached == 2 && !fromShop && player->getBool("ShowTutorialMap2")) {
-        if (tutorial.open(secondTutorialPath))
-            tutorialFlagName = "ShowTutorialMap2";
+        tutorial.open(secondTutorialPath, "ShowTutorialMap2");
     }
 }
 
@@ -173,11 +171,9 @@ bool GMapScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
         return true;
     }
     if (msg->from == this) {
-        CProfileProperties* player = findActivePlayer();
-        if (!tutorial.get() && !tutorialFlagName.empty() && player) {
-            player->setBool(tutorialFlagName, false);
-            saveProfiles();
-        }
+        // Only a tutorial that has ended is done with.
+        if (!tutorial.get())
+            tutorial.clearFlag();
         releaseTutorial();
         return true;
     }
@@ -201,11 +197,7 @@ bool GMapScene::onControlClicked(CEventControlClicked* msg)
         return true;
     }
     if (isNamed(control, "SkipTutorialButton")) {
-        if (ITutorial* running = tutorial.get()) {
-            running->finish();
-            if (CProfileProperties* player = findActivePlayer())
-                player->setBool("ShowTutorialOn", false);
-        }
+        tutorial.skip();
         return false;
     }
     GMapLocationButton* location = nodeCast<GMapLocationButton>(control);
@@ -330,7 +322,7 @@ void GMapScene::buildLevelRecords()
         if (location < 0)
             continue;
         GMapLevelRecord& record = levelRecords[static_cast<u32>(location)];
-        record.obligatoryUpgrades.push_back(upgrade);
+        record.obligatoryUpgrades.push_back(CSharedRef<GUpgrade>::share(upgrade));
         record.bought.push_back(bought.linear_search(upgrade->name) >= 0);
     }
 }

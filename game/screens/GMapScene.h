@@ -11,6 +11,7 @@
 // only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
+#include "game/model/GUpgrade.h"
 #include "game/screens/GBaseSceneNode.h"
 #include "game/screens/GTutorialHost.h"
 
@@ -19,7 +20,6 @@
 namespace quorvane {
 
 class GMapLocationButton;
-class GUpgrade;
 
 // One location's record, rebuilt on every entry.
 struct GMapLevelRecord {
@@ -28,8 +28,8 @@ struct GMapLevelRecord {
     corvado::s32 rank = 0;
     // Milliseconds: the player's time when completed, else the level's.
     corvado::s32 time = 0;
-    // Lent from the upgrades catalogue, which outlives the visit.
-    std::vector<GUpgrade*> obligatoryUpgrades;
+    // Held: the developer reload replaces the catalogue whole.
+    std::vector<corvado::CSharedRef<GUpgrade>> obligatoryUpgrades;
     std::vector<bool> bought;
 };
 
@@ -94,8 +94,6 @@ public:
     corvado::CSharedRef<corvado::ControlNode> playButton;
     corvado::CSharedRef<corvado::BaseNode> levelHintNodes[hintCount];
     std::vector<GMapLevelRecord> levelRecords;
-    // The profile flag of the last tutorial opened here; kept across visits.
-    corvado::core::stringc tutorialFlagName;
     GTutorialHost tutorial;
     // The shared collections read again after the cache was emptied.
     std::vector<corvado::CSharedRef<corvado::IContent>> sharedContent;

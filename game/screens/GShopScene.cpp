@@ -114,11 +114,9 @@ void GShopScene::openTutorial()
         return;
     const s32 reached = player->getInt("MaxUnlockedLevelIndex");
     if (reached == 2 && player->getBool("ShowTutorialShop1")) {
-        if (tutorial.open(firstTutorialPath))
-            tutorialFlagName = "ShowTutorialShop1";
+        tutorial.open(firstTutorialPath, "ShowTutorialShop1");
     } else if (reached == 7 && player->getBool("ShowTutorialShop2")) {
-        if (tutorial.open(secondTutorialPath))
-            tutorialFlagName = "ShowTutorialShop2";
+        tutorial.open(secondTutorialPath, "ShowTutorialShop2");
     }
 }
 
@@ -131,11 +129,8 @@ bool GShopScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
         return true;
     }
     if (msg->from == this) {
-        CProfileProperties* player = findActivePlayer();
-        if (!tutorialFlagName.empty() && player) {
-            player->setBool(tutorialFlagName, false);
-            CProfileManager::Instance().save();
-        }
+        // Also while it still runs.
+        tutorial.clearFlag();
         releaseTutorial();
         return true;
     }
@@ -151,11 +146,7 @@ bool GShopScene::onControlClicked(CEventControlClicked* msg)
         return true;
     }
     if (isNamed(control, "SkipTutorialButton")) {
-        if (ITutorial* running = tutorial.get()) {
-            running->finish();
-            if (CProfileProperties* player = findActivePlayer())
-                player->setBool("ShowTutorialOn", false);
-        }
+        tutorial.skip();
         return false;
     }
     if (control && shopButtonsNode && control->getParent() == shopButtonsNode.get())

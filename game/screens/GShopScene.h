@@ -91,8 +91,6 @@ public:
     corvado::CSharedRef<corvado::TextNode> scoreText;
     corvado::CSharedRef<corvado::BaseNode> infoPanel;
     corvado::CSharedRef<corvado::BaseNode> highlightTemplate;
-    // The profile flag of the last tutorial loaded here; empty before.
-    corvado::core::stringc tutorialFlagName;
     GTutorialHost tutorial;
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/profiles/CProfileManager.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -22,7 +23,7 @@ GTutorialHost::~GTutorialHost()
     release();
 }
 
-bool GTutorialHost::open(const char* scriptPath)
+bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
 {
     IGameServices* services = IGameServices::getInstance();
     IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
@@ -31,6 +32,7 @@ bool GTutorialHost::open(const char* scriptPath)
     CSharedRef<IXMLReader> reader(files->createXMLReader(scriptPath));
     if (!reader)
         return false;
+    flagName = playerFlag;
     BaseNode* owner = host.findChild(CStringId("Scene"), 1);
     if (!owner || !services)
         return true;
@@ -65,6 +67,24 @@ void GTutorialHost::release()
     tutorial.reset();
     host.removePreHandler(leaving.get());
     leaving->finish();
+}
+
+void GTutorialHost::skip()
+{
+    if (!tutorial)
+        return;
+    tutorial->finish();
+    if (CProfileProperties* player = CProfileManager::Instance().activeProfile)
+        player->setBool("ShowTutorialOn", false);
+}
+
+void GTutorialHost::clearFlag()
+{
+    CProfileManager& profiles = CProfileManager::Instance();
+    if (flagName.empty() || !profiles.activeProfile)
+        return;
+    profiles.activeProfile->setBool(flagName, false);
+    profiles.save();
 }
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 // pre-handler list first, so the list never points at a freed tutorial.
 // Main thread only.
 #include "engine/core/CSharedRef.h"
+#include "engine/core/Types.h"
 #include "game/screens/ITutorial.h"
 
 namespace corvado {
@@ -23,18 +24,28 @@ public:
     GTutorialHost(const GTutorialHost&) = delete;
     GTutorialHost& operator=(const GTutorialHost&) = delete;
 
-    // False when no script of that path opens. When one does and the host
-    // has a "Scene", the tutorial the services make (none: the script is
-    // ignored) reads it and joins the host's pre-handlers; a script it refuses
-    // is logged and the tutorial let go.
-    bool open(const char* scriptPath);
+    // False when no script of that path opens. When one does, flagName
+    // becomes the player's flag of that tutorial and, when the host has a
+    // "Scene", the tutorial the services make (none: the script is ignored)
+    // reads it and joins the host's pre-handlers; a script it refuses is
+    // logged and the tutorial let go.
+    bool open(const char* scriptPath, const char* playerFlag);
     // The timer step: the tutorial's update, released when it has ended.
     void update(corvado::u32 periodMs);
     // Out of the host's pre-handlers, finished, dropped; nothing without one.
     void release();
+    // The skip button: a running tutorial finishes and the player's
+    // "ShowTutorialOn" goes off (saved with the next save).
+    void skip();
+    // The flag of the last tutorial opened goes off in the active player's
+    // profile, which is saved; nothing before a tutorial was opened.
+    void clearFlag();
 
     // Lent; null while none runs.
     ITutorial* get() const { return tutorial.get(); }
+
+    // The player's flag of the last tutorial opened here; empty before.
+    corvado::core::stringc flagName;
 
 private:
     corvado::SceneNode& host;

@@ -490,7 +490,7 @@ TEST_F(GMapSceneTest, TheMapTutorialFlagsFollowHowTheTutorialEnded)
     GMapScene* fresh = enterMap();
     ASSERT_NE(nullptr, fresh);
     ASSERT_EQ(3u, made.size()) << "from another screen it opens";
-    EXPECT_EQ(core::stringc("ShowTutorialMap2"), fresh->tutorialFlagName);
+    EXPECT_EQ(core::stringc("ShowTutorialMap2"), fresh->tutorial.flagName);
 }
 
 TEST_F(GMapSceneTest, TheDeveloperKeyOpensLocationsUpToTheLastAndTheStarsWaveOutOfStep)

@@ -334,7 +334,7 @@ TEST_F(GShopSceneTest, AShopTutorialsFlagIsClearedOnEveryExit)
     ASSERT_NE(nullptr, shop);
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ(1, made[0]->starts);
-    EXPECT_EQ(core::stringc("ShowTutorialShop1"), shop->tutorialFlagName);
+    EXPECT_EQ(core::stringc("ShowTutorialShop1"), shop->tutorial.flagName);
     press(childNamed(childNamed(shop, "Scene"), "BackButton"));
     step(10);
     EXPECT_EQ(core::stringw(L"Below"), current());
