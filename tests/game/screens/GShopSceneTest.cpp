@@ -335,6 +335,8 @@ TEST_F(GShopSceneTest, AShopTutorialsFlagIsClearedOnEveryExit)
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ(1, made[0]->starts);
     EXPECT_EQ(core::stringc("ShowTutorialShop1"), shop->tutorial.flagName);
+    // Held past its leaving, to look at its lists afterwards.
+    const CSharedRef<GShopScene> held = CSharedRef<GShopScene>::share(shop);
     press(childNamed(childNamed(shop, "Scene"), "BackButton"));
     step(10);
     EXPECT_EQ(core::stringw(L"Below"), current());
