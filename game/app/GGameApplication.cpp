@@ -457,6 +457,12 @@ void GGameApplication::onLevelChange(const c8* levelName)
 {
 }
 
+ITutorial* GGameApplication::createTutorial(BaseNode* owner, TemplateCollectionNode* templates,
+                                            CContentManager* content)
+{
+    return nullptr;
+}
+
 // ---- Developer keys -----------------------------------------------------------------
 
 void GGameApplication::setDeveloperSequence(const c8* sequence)

@@ -130,6 +130,10 @@ public:
     GAchievements* getAchievements() override { return achievements.get(); }
     corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
     corvado::u32 getLastStepMs() override { return lastStepMs; }
+    bool isDeveloperMode() override { return developerMode; }
+    // None yet: the hosts ignore their scripts.
+    ITutorial* createTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
+                              corvado::CContentManager* content) override;
 
     // Read by the screens through instance.
     corvado::core::vector2df designSize;

@@ -25,9 +25,13 @@
 #include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GMainMenuScene.h"
+#include "game/screens/GMapLocationButton.h"
+#include "game/screens/GMapScene.h"
 #include "game/screens/GMiniCompletedScene.h"
 #include "game/screens/GOptionsScene.h"
 #include "game/screens/GSelectPlayerScene.h"
+#include "game/screens/GShopButton.h"
+#include "game/screens/GShopScene.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -55,6 +59,10 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GMainMenuScene>(),
         nodeClassRow<GSelectPlayerScene>(),
         nodeClassRow<GSelectPlayerInputNameScene>(),
+        nodeClassRow<GShopButton>(),
+        nodeClassRow<GShopScene>(),
+        nodeClassRow<GMapLocationButton>(),
+        nodeClassRow<GMapScene>(),
         nodeClassRow<GAchievementUnlockedScene>(),
         nodeClassRow<GAchievementsScene>(),
         nodeClassRow<GHelpScene>(),

@@ -6,14 +6,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/IDevice.h"
-#include "engine/platform/files/IFileSystem.h"
-#include "engine/platform/graphics/AtlasTextureCollection.h"
-#include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/screens/GLevelOpening.h"
 #include "game/screens/GSelectPlayerScene.h"
+#include "game/screens/GSharedContent.h"
 #include "game/screens/IGameServices.h"
 
 #ifndef QUORVANE_PUBLISHER_URL
@@ -26,25 +24,10 @@ using namespace corvado;
 
 namespace {
 
-// The collections the intro loads for every screen, in its order.
-const char* const sharedAtlases[] = {
-    "atlases/Buildings.xml", "atlases/Env1.xml",      "atlases/Env2.xml",     "atlases/Minigame1.xml",
-    "atlases/Minigame2.xml", "atlases/Minigame3.xml", "atlases/Minigame4.xml", "atlases/MainMenu.xml",
-    "atlases/GameMenu.xml",  "atlases/ObjMenu.xml",   "atlases/ShopMenu.xml",  "atlases/MapMenu.xml",
-};
-const char* const sharedParticles[] = {"scenes/ParticleCollection.xml", "levels/common/ParticleCollection.xml"};
-
 const CStringId& scrollingState()
 {
     static const CStringId id("Scrolling");
     return id;
-}
-
-bool fileExists(const char* path)
-{
-    IGameServices* services = IGameServices::getInstance();
-    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
-    return files && files->existFile(path);
 }
 
 } // namespace
@@ -219,24 +202,7 @@ void GMainMenuScene::startNewGame()
 
 void GMainMenuScene::emptyCache()
 {
-    CContentManager* content = findContentManager();
-    if (!content)
-        return;
-    sharedContent.clear();
-    content->clearCache();
-    // Only collections that existed before come back; a missing one stays
-    // missing without a word, as in the intro.
-    auto reload = [&](u32 type, const char* path) {
-        if (!fileExists(path))
-            return;
-        CSharedRef<IContent> made(content->getContentByPath(type, path, false));
-        if (made)
-            sharedContent.push_back(made);
-    };
-    for (const char* path : sharedAtlases)
-        reload(atlasTextureCollectionContentType, path);
-    for (const char* path : sharedParticles)
-        reload(particleCollectionContentType, path);
+    emptyContentCache(findContentManager(), sharedContent);
 }
 
 void GMainMenuScene::stopTownCues()

@@ -2,7 +2,8 @@
 // What the game's screens use of the application object: the device, its
 // content and sound managers, dictionary, file system, the level scene
 // manager, the configurations and achievements it owns, its sound settings,
-// its device parameters and its last time step. The application implements
+// its device parameters, its last time step, the developer mode and the
+// tutorials it makes for the screens that host one. The application implements
 // it and installs itself once at start-up (tests install a fake); every
 // getter may answer null, and a screen then skips the work that needs it.
 // Main thread only.
@@ -13,8 +14,10 @@ class CContentManager;
 class CDictionary;
 class CSoundManager;
 class IDevice;
+class BaseNode;
 class IFileSystem;
 class SceneManager;
+class TemplateCollectionNode;
 struct SCreationParameters;
 } // namespace corvado
 
@@ -27,6 +30,7 @@ class GLevelScores;
 class GLogosList;
 class GResultsStore;
 class GUpgradesConfiguration;
+class ITutorial;
 
 class IGameServices {
 public:
@@ -70,6 +74,15 @@ public:
     virtual void updateLetterbox() = 0;
     // Milliseconds of the last time step.
     virtual corvado::u32 getLastStepMs() = 0;
+
+    // The developer keys are on.
+    virtual bool isDeveloperMode() = 0;
+    // A new tutorial whose window and arrows hang under owner, made from the
+    // templates and content given (all lent); the caller holds the one
+    // reference. Null when the game makes none: the host then ignores its
+    // script.
+    virtual ITutorial* createTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
+                                      corvado::CContentManager* content) = 0;
 };
 
 } // namespace quorvane

@@ -49,6 +49,9 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/nodes/GameNodeTypes.h"
+#include "game/screens/GMapLocationButton.h"
+#include "game/screens/GShopButton.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,12 @@
 namespace corvado {
 namespace {
 
+// Every upgrade of the shop, the three second features last.
+const char* const shopUpgradeNames[] = {"Camping",  "Hostel",   "GuestHouse",       "BusinessHotel",        "HotelN5",
+                                        "HotelN6",  "Cafe",     "CityMall",         "AquaPark",             "Statue",
+                                        "Garden",   "Memorial", "TruckStation",     "REAgency",             "PRAgency",
+                                        "AquaParkFeature2",     "TruckStationFeature2", "REAgencyFeature2"};
+
 // Bag keys that differ from their descriptor's name.
 const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 
@@ -74,7 +83,8 @@ const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 // scenes here.
 const char* const gameRootClasses[] = {"GLogosScene",           "GIntroScene",          "GMainMenuScene",
                                        "GLoadingLevelScene",    "GLevelObjectivesScene", "GLevelCompletedScene",
-                                       "GMiniCompletedScene",   "GComicsScene"};
+                                       "GMiniCompletedScene",   "GComicsScene",          "GMapScene",
+                                       "GShopScene"};
 
 // The template collection a document is shown with: the level scene
 // manager's for the documents under levels/, else the screens'.
@@ -559,13 +569,14 @@ TEST_F(DemoAssets, DemoMenuDrawsBackToFrontAndItsSparksFly)
 TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
 {
     loadSharedContent();
-    const struct {
-        const char* document;
-        const char* path; // names from the root, '/' between levels
+    struct SBoundNode {
+        std::string document;
+        std::string path; // names from the root, '/' between levels
         s32 kind;
-        const char* states; // ';' between names
+        std::string states; // ';' between names
         bool visible;
-    } nodes[] = {
+    };
+    std::vector<SBoundNode> nodes = {
         {"scenes/LogosScene.qscn", "Scene/Logo1", ENT_SPRITE_NODE, "Swap", true},
         {"scenes/LogosScene.qscn", "Scene/Logo2", ENT_SPRITE_NODE, "Swap;Swap0", true},
         {"scenes/IntroScene.qscn", "Scene/ProgressBg", ENT_BASE_NODE, "", true},
@@ -676,10 +687,54 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/AchievementUnlockedScene.qscn", "Scene/AchName", ENT_TEXT_NODE, "", true},
         {"scenes/AchievementUnlockedScene.qscn", "Scene/AchDesc", ENT_TEXT_NODE, "", true},
         {"scenes/AchievementUnlockedScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/MapScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/MapScene.qscn", "Scene/LocationButtons", ENT_BASE_NODE, "", true},
+        {"scenes/MapScene.qscn", "Scene/PlayButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/MapScene.qscn", "Scene/ShopButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/MapScene.qscn", "Scene/BackButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "MapLocation/Selector", ENT_BASE_NODE, "", false},
+        {"scenes/TemplateCollection.qscn", "MapLocation/Star", ENT_BASE_NODE, "Wave", true},
+        {"scenes/TemplateCollection.qscn", "MapLocation/Star/Star", ENT_SPRITE_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "MapLocation/Star/Platform", ENT_SPRITE_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
+        {"scenes/ShopScene.qscn", "Scene/ShopButtons", ENT_BASE_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene/ScoreText", ENT_TEXT_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene/Hint1Node", ENT_BASE_NODE, "", false},
+        {"scenes/ShopScene.qscn", "Scene/Hint1Node/Title", ENT_TEXT_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene/Hint1Node/Info", ENT_TEXT_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene/ShopButtonHLNode", ENT_BASE_NODE, "", true},
+        {"scenes/ShopScene.qscn", "Scene/ShopButtonHLNode/Frame", ENT_BASE_NODE, "On;Off", true},
+        {"scenes/ShopScene.qscn", "Scene/BackButton", ENT_CONTROL_NODE, "", true},
     };
+    // The nine locations, from the first level past the auction at 7.
+    for (int i = 1; i <= 9; ++i)
+        nodes.push_back({"scenes/MapScene.qscn", "Scene/LocationButtons/Location" + std::to_string(i),
+                         quorvane::EGT_MAP_LOCATION_BUTTON, "", true});
+    // The six panels; the first two list no upgrade, the next two one.
+    for (int panel = 1; panel <= 6; ++panel) {
+        const std::string at = "Scene/LevelHint" + std::to_string(panel) + "Node";
+        nodes.push_back({"scenes/MapScene.qscn", at, ENT_BASE_NODE, "", false});
+        for (const char* part : {"Arrow", "ArrowL", "ArrowR"})
+            nodes.push_back({"scenes/MapScene.qscn", at + "/" + part, ENT_BASE_NODE, "", true});
+        for (const char* part : {"LevelText", "TimeText", "RankText"})
+            nodes.push_back({"scenes/MapScene.qscn", at + "/" + part, ENT_TEXT_NODE, "", true});
+        for (int place = 1; place <= 2; ++place) {
+            const bool listed = place <= (panel - 1) / 2;
+            const std::string number = std::to_string(place);
+            nodes.push_back({"scenes/MapScene.qscn", at + "/Place" + number + "Text", ENT_TEXT_NODE, "", listed});
+            nodes.push_back({"scenes/MapScene.qscn", at + "/Place" + number + "Sign", ENT_SPRITE_NODE, "", listed});
+            nodes.push_back({"scenes/MapScene.qscn", at + "/Icon" + number, ENT_SPRITE_NODE, "", listed});
+        }
+    }
+    for (const char* upgrade : shopUpgradeNames) {
+        const std::string at = std::string("Scene/ShopButtons/") + upgrade;
+        nodes.push_back({"scenes/ShopScene.qscn", at, quorvane::EGT_SHOP_BUTTON, "", true});
+        nodes.push_back({"scenes/ShopScene.qscn", at + "/PriceText", ENT_TEXT_NODE, "Normal;Bought;Locked", true});
+        nodes.push_back({"scenes/ShopScene.qscn", at + "/Bought", ENT_BASE_NODE, "Normal;Bought;Locked", false});
+    }
     for (const auto& row : nodes) {
-        SCOPED_TRACE(std::string(row.document) + ": " + row.path);
-        CSharedRef<BaseNode> root(content->getSceneNode(row.document, false));
+        SCOPED_TRACE(row.document + ": " + row.path);
+        CSharedRef<BaseNode> root(content->getSceneNode(row.document.c_str(), false));
         ASSERT_TRUE(root);
         const BaseNode* node = root.get();
         std::string path = row.path;
@@ -699,6 +754,46 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
             at = end + 1;
         }
     }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The map's locations are made as their class and name levels of the level
+// scores, the auction at 7; the shop's buttons name every upgrade once.
+TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
+{
+    loadSharedContent();
+    CSharedRef<IXMLReader> scoresFile(files->createXMLReader("levels/common/LevelScores.xml"));
+    CSharedRef<quorvane::GLevelScores> scores(new quorvane::GLevelScores());
+    ASSERT_TRUE(scores->load(scoresFile.get()));
+    CSharedRef<BaseNode> map(content->getSceneNode("scenes/MapScene.qscn", false));
+    const BaseNode* scene = map ? map->findChild(CStringId("Scene"), 1) : nullptr;
+    const BaseNode* locations = scene ? scene->findChild(CStringId("LocationButtons"), 1) : nullptr;
+    ASSERT_NE(nullptr, locations);
+    ASSERT_LE(9u, locations->getChildCount());
+    for (u32 i = 0; i < locations->getChildCount(); ++i) {
+        const auto* location = nodeCast<quorvane::GMapLocationButton>(locations->getChild(i));
+        ASSERT_NE(nullptr, location) << i;
+        const core::stringc level = location->getAssociatedLevelName();
+        quorvane::SLevelScore score;
+        EXPECT_TRUE(scores->findScore(level, score)) << i << ": " << level.c_str();
+        EXPECT_EQ(i == 7, level == "minigame_auction") << i;
+    }
+
+    CSharedRef<IXMLReader> upgradesFile(files->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+    CSharedRef<quorvane::GUpgradesConfiguration> upgrades(new quorvane::GUpgradesConfiguration());
+    ASSERT_TRUE(upgrades->load(upgradesFile.get()));
+    CSharedRef<BaseNode> shop(content->getSceneNode("scenes/ShopScene.qscn", false));
+    scene = shop ? shop->findChild(CStringId("Scene"), 1) : nullptr;
+    const BaseNode* buttons = scene ? scene->findChild(CStringId("ShopButtons"), 1) : nullptr;
+    ASSERT_NE(nullptr, buttons);
+    std::set<std::string> named;
+    for (u32 i = 0; i < buttons->getChildCount(); ++i) {
+        const auto* button = nodeCast<quorvane::GShopButton>(buttons->getChild(i));
+        ASSERT_NE(nullptr, button) << i;
+        EXPECT_NE(nullptr, upgrades->findUpgrade(button->getUpgradeName())) << button->getUpgradeName().getString().c_str();
+        EXPECT_TRUE(named.insert(button->getUpgradeName().getString().c_str()).second) << "once";
+    }
+    EXPECT_EQ(upgrades->getUpgrades().size(), named.size());
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
@@ -753,17 +848,17 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
     // by a level, each allowing buildings the catalogue knows.
     CSharedRef<quorvane::GUpgradesConfiguration> upgrades(new quorvane::GUpgradesConfiguration());
     upgrades->load(reader("levels/common/UpgradesConfiguration.xml").get());
-    const char* const shopNames[] = {"Camping", "Hostel",   "GuestHouse", "BusinessHotel", "HotelN5",
-                                     "HotelN6", "Cafe",     "CityMall",   "AquaPark",      "Statue",
-                                     "Garden",  "Memorial", "TruckStation", "REAgency",    "PRAgency"};
     u32 free = 0, obligatory = 0;
-    for (const char* name : shopNames) {
+    for (const char* name : shopUpgradeNames) {
         SCOPED_TRACE(name);
         const quorvane::GUpgrade* upgrade = upgrades->findUpgrade(CStringId(name));
         ASSERT_NE(nullptr, upgrade);
         free += upgrade->price == 0 ? 1 : 0;
         obligatory += upgrade->obligatoryLevel >= 0 ? 1 : 0;
-        EXPECT_FALSE(upgrade->allowsBuilding.empty());
+        EXPECT_FALSE(upgrade->allowsBuilding.empty() && upgrade->allowsBuildingFeature.empty());
+        for (u32 i = 0; i < upgrade->allowsBuildingFeature.size(); ++i)
+            EXPECT_NE(nullptr, buildings->findType(upgrade->allowsBuildingFeature[i].buildingType))
+                << upgrade->allowsBuildingFeature[i].buildingType.getString().c_str();
         for (u32 i = 0; i < upgrade->allowsBuilding.size(); ++i)
             EXPECT_TRUE(menuTypes.count(upgrade->allowsBuilding[i].getString().c_str()) ||
                         buildings->findType(upgrade->allowsBuilding[i]))

@@ -15,6 +15,7 @@
 #include "engine/platform/sound/SoundCue.h"
 #include "game/screens/GBaseSceneNode.h"
 #include "game/screens/IGameServices.h"
+#include "game/screens/ITutorial.h"
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/engine/platform/sound/FakeSoundSupport.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
@@ -119,6 +120,12 @@ public:
     corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
     void updateLetterbox() override { ++letterboxUpdates; }
     corvado::u32 getLastStepMs() override { return lastStepMs; }
+    bool isDeveloperMode() override { return developerMode; }
+    ITutorial* createTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
+                              corvado::CContentManager* content) override
+    {
+        return makeTutorial ? makeTutorial(owner, templates, content) : nullptr;
+    }
 
     corvado::IDevice* device = nullptr;
     corvado::CContentManager* contentManager = nullptr;
@@ -137,6 +144,10 @@ public:
     std::function<void()> onApplySoundSettings;
     corvado::SCreationParameters deviceParameters;
     corvado::u32 lastStepMs = 0;
+    bool developerMode = false;
+    // Makes the tutorial a host asks for (the caller's reference); none when unset.
+    std::function<ITutorial*(corvado::BaseNode*, corvado::TemplateCollectionNode*, corvado::CContentManager*)>
+        makeTutorial;
     int soundSettingsApplied = 0;
     int letterboxUpdates = 0;
 };

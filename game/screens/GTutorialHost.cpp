@@ -1,0 +1,90 @@
+#include "game/screens/GTutorialHost.h"
+
+#include "engine/core/CEngineLog.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "game/screens/IGameServices.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+GTutorialHost::GTutorialHost(SceneNode& hostScene) : host(hostScene)
+{
+}
+
+GTutorialHost::~GTutorialHost()
+{
+    release();
+}
+
+bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
+{
+    IGameServices* services = IGameServices::getInstance();
+    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+    if (!files || !files->existFile(scriptPath))
+        return false;
+    CSharedRef<IXMLReader> reader(files->createXMLReader(scriptPath));
+    if (!reader)
+        return false;
+    flagName = playerFlag;
+    BaseNode* owner = host.findChild(CStringId("Scene"), 1);
+    if (!owner || !services)
+        return true;
+    SceneManager* screens = host.getSceneManager();
+    CContentManager* content = services->getContentManager();
+    CSharedRef<ITutorial> made(
+        services->createTutorial(owner, screens ? screens->getTemplateCollection() : nullptr, content));
+    if (!made)
+        return true;
+    if (!made->load(reader.get(), nullptr)) {
+        CEngineLog::Instance().log("The tutorial script was refused", scriptPath, 2);
+        made->finish();
+        return true;
+    }
+    release();
+    tutorial = made;
+    host.addPreHandler(tutorial.get());
+    return true;
+}
+
+void GTutorialHost::update(u32 periodMs)
+{
+    if (tutorial && !tutorial->update(periodMs))
+        release();
+}
+
+void GTutorialHost::release()
+{
+    if (!tutorial)
+        return;
+    const CSharedRef<ITutorial> leaving = tutorial;
+    tutorial.reset();
+    host.removePreHandler(leaving.get());
+    leaving->finish();
+}
+
+void GTutorialHost::skip()
+{
+    if (!tutorial)
+        return;
+    tutorial->finish();
+    if (CProfileProperties* player = CProfileManager::Instance().activeProfile)
+        player->setBool("ShowTutorialOn", false);
+}
+
+void GTutorialHost::clearFlag()
+{
+    CProfileManager& profiles = CProfileManager::Instance();
+    if (flagName.empty() || !profiles.activeProfile)
+        return;
+    profiles.activeProfile->setBool(flagName, false);
+    profiles.save();
+}
+
+} // namespace quorvane
