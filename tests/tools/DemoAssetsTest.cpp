@@ -17,8 +17,6 @@
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/IXMLReader.h"
-#include "engine/core/IXMLReader.h"
-#include "engine/core/IXMLReader.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneDocument.h"
 #include "engine/core/SceneNode.h"
