@@ -3,6 +3,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/ICursorControl.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/IDevice.h"
@@ -40,10 +41,15 @@ const CStringId& scrollingState()
     return id;
 }
 
-bool fileExists(const char* path)
+IFileSystem* findFileSystem()
 {
     IGameServices* services = IGameServices::getInstance();
-    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+    return services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+}
+
+bool fileExists(const char* path)
+{
+    IFileSystem* files = findFileSystem();
     return files && files->existFile(path);
 }
 
@@ -62,8 +68,13 @@ bool isPublisherUrl(const std::string& address)
 }
 
 GMainMenuScene::GMainMenuScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), clipListening(false)
+    : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), trafficPaths(new GLevelPaths()),
+      clipListening(false)
 {
+    IFileSystem* files = findFileSystem();
+    CSharedRef<IXMLReader> reader(files ? files->createXMLReader(core::stringc(trafficPathsPath)) : nullptr);
+    if (reader)
+        trafficPaths->load(reader.get());
 }
 
 GMainMenuScene::~GMainMenuScene()
