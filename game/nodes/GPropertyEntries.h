@@ -13,40 +13,38 @@
 
 namespace quorvane {
 
-template <class Owner, corvado::s32 Owner::*Member>
-corvado::SPropertyDescriptor intPropertyEntry(const corvado::c8* name)
+// The entry of a member of type Value, made into a Data value and read back
+// with Read.
+template <class Owner, class Value, class Data, Value (*Read)(const corvado::CPropertyRef&), Value Owner::*Member>
+corvado::SPropertyDescriptor memberPropertyEntry(const corvado::c8* name)
 {
     return {name,
             [](corvado::IPropertyTableOwner& owner, const corvado::CPropertyRef& value) {
-                static_cast<Owner&>(owner).*Member = corvado::propertyAsInt(value);
+                static_cast<Owner&>(owner).*Member = Read(value);
             },
             [](const corvado::IPropertyTableOwner& owner) -> corvado::CPropertyRef {
-                return corvado::CPropertyDataInt::create(static_cast<const Owner&>(owner).*Member);
+                return Data::create(static_cast<const Owner&>(owner).*Member);
             }};
+}
+
+template <class Owner, corvado::s32 Owner::*Member>
+corvado::SPropertyDescriptor intPropertyEntry(const corvado::c8* name)
+{
+    return memberPropertyEntry<Owner, corvado::s32, corvado::CPropertyDataInt, &corvado::propertyAsInt, Member>(name);
 }
 
 template <class Owner, corvado::video::SColor Owner::*Member>
 corvado::SPropertyDescriptor colorPropertyEntry(const corvado::c8* name)
 {
-    return {name,
-            [](corvado::IPropertyTableOwner& owner, const corvado::CPropertyRef& value) {
-                static_cast<Owner&>(owner).*Member = corvado::propertyAsColor(value);
-            },
-            [](const corvado::IPropertyTableOwner& owner) -> corvado::CPropertyRef {
-                return corvado::CPropertyDataColor::create(static_cast<const Owner&>(owner).*Member);
-            }};
+    return memberPropertyEntry<Owner, corvado::video::SColor, corvado::CPropertyDataColor, &corvado::propertyAsColor,
+                               Member>(name);
 }
 
 template <class Owner, corvado::core::vector2df Owner::*Member>
 corvado::SPropertyDescriptor vector2dPropertyEntry(const corvado::c8* name)
 {
-    return {name,
-            [](corvado::IPropertyTableOwner& owner, const corvado::CPropertyRef& value) {
-                static_cast<Owner&>(owner).*Member = corvado::propertyAsVector2d(value);
-            },
-            [](const corvado::IPropertyTableOwner& owner) -> corvado::CPropertyRef {
-                return corvado::CPropertyDataVector2d::create(static_cast<const Owner&>(owner).*Member);
-            }};
+    return memberPropertyEntry<Owner, corvado::core::vector2df, corvado::CPropertyDataVector2d,
+                               &corvado::propertyAsVector2d, Member>(name);
 }
 
 } // namespace quorvane
