@@ -1,5 +1,6 @@
 #include "tests/game/screens/GameScenesTestSupport.h"
 
+#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "game/screens/GMainMenuBikeNode.h"
 #include "game/screens/GMainMenuCarNode.h"
@@ -174,6 +175,60 @@ TEST_F(GMainMenuWalkerNodeTest, TheMenuReadsItsTrafficPathsWhenTheFileOpens)
     CSharedRef<GMainMenuScene> without(new GMainMenuScene(CContentKey(), nullptr, nullptr));
     ASSERT_TRUE(without->trafficPaths);
     EXPECT_TRUE(without->trafficPaths->getCarPathsFor(CStringId("Bike")).empty());
+}
+
+// Each class's own default range; the value is written only when it differs
+// and copied between walkers of one class; the cloud's table lacks it, its
+// bag does not.
+TEST_F(GMainMenuWalkerNodeTest, InitialVelocityRangeIsWrittenWhenChangedAndCopiedWithinItsClass)
+{
+    const struct {
+        const wchar_t* className;
+        core::vector2df range;
+        bool inTable;
+    } cases[] = {
+        {L"GMainMenuBikeNode", {50.f, 50.f}, true},
+        {L"GMainMenuCarNode", {80.f, 82.f}, true},
+        {L"GMainMenuCloudNode", {5.f, 5.f}, false},
+        {L"GMainMenuPedestrianNode", {2.f, 3.f}, true},
+    };
+    CNodeFactory& factory = CNodeFactory::Instance();
+    factory.registerNodeClass<GMainMenuBikeNode>();
+    factory.registerNodeClass<GMainMenuCarNode>();
+    factory.registerNodeClass<GMainMenuCloudNode>();
+    factory.registerNodeClass<GMainMenuPedestrianNode>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(core::stringc(c.className).c_str());
+        CSharedRef<BaseNode> made(factory.createNode(c.className, CContentKey()));
+        GMainMenuWalkerNode* walker = static_cast<GMainMenuWalkerNode*>(made.get());
+        ASSERT_TRUE(walker && walker->isKindOf(EGT_PATH_MOVABLE_NODE));
+        EXPECT_EQ(c.range, walker->initialVelocityRange);
+        EXPECT_EQ(c.inTable, walker->getProperty("InitialVelocityRange") != nullptr);
+        CSharedRef<CProperties> plain(new CProperties());
+        walker->getProperties(plain.get());
+        EXPECT_LT(plain->indexOf("InitialVelocityRange"), 0);
+
+        CSharedRef<CProperties> bag(new CProperties());
+        bag->addVector2d("InitialVelocityRange", core::vector2df(7.f, 9.f));
+        walker->setProperties(bag.get());
+        EXPECT_EQ(core::vector2df(7.f, 9.f), walker->initialVelocityRange);
+        CSharedRef<CProperties> written(new CProperties());
+        walker->getProperties(written.get());
+        EXPECT_GE(written->indexOf("InitialVelocityRange"), 0);
+        CSharedRef<BaseNode> copy(walker->clone(nullptr, nullptr));
+        EXPECT_EQ(core::vector2df(7.f, 9.f), static_cast<GMainMenuWalkerNode*>(copy.get())->initialVelocityRange);
+        EXPECT_FALSE(static_cast<GMainMenuWalkerNode*>(copy.get())->isWalking());
+
+        CSharedRef<CProperties> other(new CProperties());
+        other->addInt("InitialVelocityRange", 4);
+        walker->setProperties(other.get());
+        EXPECT_EQ(core::vector2df(0.f, 0.f), walker->initialVelocityRange) << "a value of another type";
+    }
+    // Between classes nothing is copied.
+    CSharedRef<GMainMenuCarNode> car(new GMainMenuCarNode(CContentKey(), nullptr, nullptr));
+    GMainMenuPedestrianNode pedestrian(CContentKey(), nullptr, nullptr);
+    pedestrian.copyFrom(car.get(), nullptr);
+    EXPECT_EQ(core::vector2df(2.f, 3.f), pedestrian.initialVelocityRange);
 }
 
 TEST_F(GMainMenuWalkerNodeTest, TheBikeNamesTwentyFourDirectionsBySectorEdges)
