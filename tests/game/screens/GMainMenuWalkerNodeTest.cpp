@@ -400,6 +400,31 @@ TEST_F(GMainMenuWalkerNodeTest, TheFirstFourCarsStartAlongTheirPathsAndTheFifthA
     EXPECT_EQ(clock.get(), fifth->getManager());
 }
 
+TEST_F(GMainMenuWalkerNodeTest, CarsTakeAPathMarkedBEitherWayAndOthersFirstToLast)
+{
+    write(GMainMenuScene::trafficPathsPath,
+          "<LevelPaths><CarPaths><Path ID=\"Path\" b=\"1\"><p p=\"500,900\"/><p p=\"500,700\"/></Path></CarPaths>"
+          "<PedestrianPaths><Path><p p=\"300,760\"/><p p=\"340,700\"/></Path></PedestrianPaths></LevelPaths>");
+    counts().cars = GMainMenuCarNode::preAdvancedCars;
+    counts().pedestrians = GMainMenuPedestrianNode::preAdvancedPedestrians;
+    std::string cars;
+    std::string people;
+    for (int i = 1; i <= 12; ++i) {
+        cars += walker("CountedCar", ("Car" + std::to_string(i)).c_str());
+        people += walker("CountedPedestrian", ("Walker" + std::to_string(i)).c_str());
+    }
+    ASSERT_NO_FATAL_FAILURE(showTown(node("BaseNode", "Cars", "", cars) + node("BaseNode", "Street", "", people)));
+    std::set<f32> carStarts;
+    std::set<f32> walkerStarts;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string n = std::to_string(i);
+        carStarts.insert(walkerAt<GMainMenuCarNode>(("Cars/Car" + n).c_str())->getPosition().Y);
+        walkerStarts.insert(walkerAt<GMainMenuPedestrianNode>(("Street/Walker" + n).c_str())->getPosition().Y);
+    }
+    EXPECT_EQ((std::set<f32>{700.f, 900.f}), carStarts);
+    EXPECT_EQ(std::set<f32>{760.f}, walkerStarts) << "a path without b only first to last";
+}
+
 TEST_F(GMainMenuWalkerNodeTest, AWalkerAtTheWrongDepthOrWithoutAPathGoesAtItsFirstTick)
 {
     write(GMainMenuScene::trafficPathsPath, "<LevelPaths><CarPaths><Path ID=\"Clouds\"><p p=\"1,1\"/></Path>"
