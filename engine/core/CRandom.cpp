@@ -96,15 +96,20 @@ f32 CRandom::nextFloatRange(f32 min, f32 max)
     return min + (max - min) * nextFloat();
 }
 
+f32 sineOfDegrees(s32 degrees)
+{
+    s32 index = degrees % 360;
+    if (index < 0)
+        index += 360;
+    return sineTable()[index];
+}
+
 void rotateByDegrees(core::vector2df& v, s32 degrees)
 {
-    const auto& table = sineTable();
-    s32 sinIndex = degrees % 360;
-    if (sinIndex < 0)
-        sinIndex += 360;
-    const s32 cosIndex = (sinIndex + 90) % 360;
-    const f32 s = table[sinIndex];
-    const f32 c = table[cosIndex];
+    // The remainder first: degrees + 90 could overflow.
+    const s32 turn = degrees % 360;
+    const f32 s = sineOfDegrees(turn);
+    const f32 c = sineOfDegrees(turn + 90);
     const f32 x = v.X;
     const f32 y = v.Y;
     v.X = x * c - y * s;

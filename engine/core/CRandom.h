@@ -35,6 +35,10 @@ private:
     u32 z;
 };
 
+// The sine of whole degrees from the 360-entry table rotateByDegrees turns
+// with, the angle reduced modulo 360 (a negative remainder raised by 360).
+f32 sineOfDegrees(s32 degrees);
+
 // Turns v by whole degrees through a sine table.
 void rotateByDegrees(core::vector2df& v, s32 degrees);
 

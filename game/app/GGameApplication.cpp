@@ -35,6 +35,7 @@
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
+#include "game/nodes/GRectangleNode.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
 #include "game/screens/GBaseSceneNode.h"
@@ -119,7 +120,8 @@ bool isDeveloperSequence(const c8* text)
 const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
 {
     static const std::vector<GNodeClassRow> rows = {nodeClassRow<GDebugStatsScene>(), nodeClassRow<GLogosScene>(),
-                                                    nodeClassRow<GIntroScene>(), nodeClassRow<GQuitConfirmationScene>()};
+                                                    nodeClassRow<GIntroScene>(), nodeClassRow<GQuitConfirmationScene>(),
+                                                    nodeClassRow<GRectangleNode>()};
     return rows;
 }
 

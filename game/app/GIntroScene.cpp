@@ -16,6 +16,9 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/nodes/GEllipseSectorNode.h"
+#include "game/nodes/GPathMovableNode.h"
+#include "game/nodes/GRectangleNode.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -24,6 +27,10 @@
 #include "game/screens/GLevelCompletedScene.h"
 #include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMainMenuBikeNode.h"
+#include "game/screens/GMainMenuCarNode.h"
+#include "game/screens/GMainMenuCloudNode.h"
+#include "game/screens/GMainMenuPedestrianNode.h"
 #include "game/screens/GMainMenuScene.h"
 #include "game/screens/GMapLocationButton.h"
 #include "game/screens/GMapScene.h"
@@ -54,9 +61,15 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
     // the intro's class-row test.
     static const std::vector<GNodeClassRow> rows = {
         nodeClassRow<GComicsScene>(),          nodeClassRow<GLoadingLevelScene>(),
-        nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GLevelCompletedScene>(),
+        nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GEllipseSectorNode>(),
+        nodeClassRow<GRectangleNode>(),        nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),
+        nodeClassRow<GPathMovableNode>(),
         nodeClassRow<GMainMenuScene>(),
+        nodeClassRow<GMainMenuPedestrianNode>(),
+        nodeClassRow<GMainMenuCarNode>(),
+        nodeClassRow<GMainMenuBikeNode>(),
+        nodeClassRow<GMainMenuCloudNode>(),
         nodeClassRow<GSelectPlayerScene>(),
         nodeClassRow<GSelectPlayerInputNameScene>(),
         nodeClassRow<GShopButton>(),

@@ -3,9 +3,11 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/ICursorControl.h"
+#include "engine/core/IXMLReader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
@@ -30,6 +32,12 @@ const CStringId& scrollingState()
     return id;
 }
 
+IFileSystem* findFileSystem()
+{
+    IGameServices* services = IGameServices::getInstance();
+    return services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+}
+
 } // namespace
 
 bool isPublisherUrl(const std::string& address)
@@ -45,8 +53,13 @@ bool isPublisherUrl(const std::string& address)
 }
 
 GMainMenuScene::GMainMenuScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), clipListening(false)
+    : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), trafficPaths(new GLevelPaths()),
+      clipListening(false)
 {
+    IFileSystem* files = findFileSystem();
+    CSharedRef<IXMLReader> reader(files ? files->createXMLReader(core::stringc(trafficPathsPath)) : nullptr);
+    if (reader)
+        trafficPaths->load(reader.get());
 }
 
 GMainMenuScene::~GMainMenuScene()

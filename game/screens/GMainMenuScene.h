@@ -11,6 +11,7 @@
 // SceneManager's tree holds it. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IContent.h"
+#include "game/nodes/GLevelPaths.h"
 #include "game/screens/GBaseSceneNode.h"
 
 #include <string>
@@ -29,8 +30,10 @@ public:
     static constexpr const char* documentPath = "scenes/MainMenuScene.qscn";
     static constexpr const char* mapScenePath = "scenes/MapScene.qscn";
     static constexpr const char* firstLevelName = "level1";
+    static constexpr const char* trafficPathsPath = "scenes/BgTrafficPaths.xml";
 
-    // The publisher's address is the build's (empty unless set).
+    // The publisher's address is the build's (empty unless set). The
+    // background traffic's paths are read when their file opens.
     GMainMenuScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     // Leaves the clip node's pre-handlers.
     ~GMainMenuScene() override;
@@ -63,6 +66,8 @@ public:
     // http or https only; empty: "Baloon2" does nothing.
     std::string publisherUrl;
 
+    // The paths the town's walkers take; never null, empty without the file.
+    corvado::CSharedRef<GLevelPaths> trafficPaths;
     corvado::CSharedRef<corvado::TextNode> welcomeText;
     corvado::CSharedRef<corvado::BaseNode> sceneRoot;
     corvado::CSharedRef<corvado::ControlNode> backButton;

@@ -47,6 +47,7 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/nodes/GLevelPaths.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/screens/GMapLocationButton.h"
 #include "game/screens/GShopButton.h"
@@ -345,7 +346,8 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
         bool loop;
     } cues[] = {
         {"MenuMusic", 1, true}, {"MainMenuAmbient", 2, true}, {"ButtonClick", 0, false},
-        {"ButtonOver", 0, false}, {"DemoBeep", 0, false},
+        {"ButtonOver", 0, false}, {"DemoBeep", 0, false}, {"MainMenuCarOut", 0, false},
+        {"MainMenuCarTo", 0, false},
     };
     for (const auto& expected : cues) {
         SCOPED_TRACE(expected.cue);
@@ -592,6 +594,24 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/MainMenuScene.qscn", "Scene/QuitButton", ENT_BUTTON_NODE, "", true},
         {"scenes/MainMenuScene.qscn", "BgScene/Baloon", ENT_CONTROL_NODE, "", true},
         {"scenes/MainMenuScene.qscn", "BgScene/Baloon2", ENT_CONTROL_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Bike", quorvane::EGT_MAIN_MENU_BIKE_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Bike/Body", ENT_SPRITE_NODE,
+         "Right;RightRightRightUp;RightRightUp;RightUp;RightUpUp;RightUpUpUp;Up;LeftUpUpUp;LeftUpUp;LeftUp;LeftLeftUp;LeftLeftLeftUp;Left;LeftLeftDown;LeftLeftLeftDown;LeftDown;LeftDownDown;LeftDownDownDown;Down;RightDownDownDown;RightDownDown;RightDown;RightRightDown;RightRightRightDown", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Cars", ENT_SPAWNER_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Cars/Car", quorvane::EGT_MAIN_MENU_CAR_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Cars/Car/Body", ENT_SPRITE_NODE,
+         "Up1;Up2;Up3;Up4;Up5;Up6;Down1;Down2;Down3;Down4;Down5;Down6", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Clouds/Cloud1", quorvane::EGT_MAIN_MENU_CLOUD_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Pedestrians/Pedestrian1",
+         quorvane::EGT_MAIN_MENU_PEDESTRIAN_NODE, "", true},
+        {"scenes/MainMenuScene.qscn", "BgScene/Traffic/Layer/Pedestrians/Pedestrian1/Body", ENT_SPRITE_NODE,
+         "Up;Down", true},
+        {"scenes/TemplateCollection.qscn", "MenuCar/Body", ENT_SPRITE_NODE,
+         "Up1;Up2;Up3;Up4;Up5;Up6;Down1;Down2;Down3;Down4;Down5;Down6", true},
+        {"scenes/TemplateCollection.qscn", "MenuCloud", quorvane::EGT_MAIN_MENU_CLOUD_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "MenuPedestrian/Body", ENT_SPRITE_NODE, "Up;Down", true},
+        {"scenes/CreditsScene.qscn", "Scene/Frame", quorvane::EGT_RECTANGLE_NODE, "", true},
+        {"scenes/CreditsScene.qscn", "Scene/Dial", quorvane::EGT_ELLIPSE_SECTOR_NODE, "", true},
         {"scenes/LoadingLevelScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom;NavToComics3", true},
         {"scenes/LoadingLevelScene.qscn", "Scene/ProgressBg", ENT_BASE_NODE, "", true},
         {"scenes/LoadingLevelScene.qscn", "Scene/Progress", ENT_BASE_NODE, "", true},
@@ -872,6 +892,24 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
     quorvane::GLogosList logos;
     ASSERT_TRUE(logos.load(reader("logos/Logos.xml").get()));
     ASSERT_EQ(2u, logos.logos.size());
+
+    // The main menu's town: a closed loop for the bike, roads one of which
+    // may be driven backwards, clouds, pedestrians and points with spread.
+    CSharedRef<quorvane::GLevelPaths> town(new quorvane::GLevelPaths());
+    ASSERT_TRUE(town->load(reader("scenes/BgTrafficPaths.xml").get()));
+    const std::vector<quorvane::GLevelPath*> bike = town->getCarPathsFor(CStringId("Bike"));
+    ASSERT_EQ(1u, bike.size());
+    EXPECT_LE(3u, bike[0]->points.size()) << "a loop";
+    const std::vector<quorvane::GLevelPath*> roads = town->getCarPathsFor(CStringId("Path"));
+    EXPECT_LE(2u, roads.size());
+    EXPECT_TRUE(std::any_of(roads.begin(), roads.end(), [](const quorvane::GLevelPath* road) { return road->b; }));
+    EXPECT_FALSE(town->getCarPathsFor(CStringId("Clouds")).empty());
+    EXPECT_LT(0u, town->getPedestrianPathCount());
+    bool spread = false;
+    for (const quorvane::GLevelPath* road : roads)
+        for (u32 i = 0; i < road->points.size(); ++i)
+            spread = spread || (road->points[i].d1 > 0.f && road->points[i].d2 > 0.f);
+    EXPECT_TRUE(spread);
     EXPECT_TRUE(logos.logos[0].skippable);
     EXPECT_FALSE(logos.logos[1].skippable);
     for (const quorvane::GLogoEntry& logo : logos.logos) {

@@ -6,6 +6,7 @@
 #include "game/app/GLogosScene.h"
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
+#include "game/nodes/GRectangleNode.h"
 
 #include <algorithm>
 #include <map>
@@ -222,14 +223,22 @@ const std::vector<SExpectedRow> expectedApplicationRows = {
     {L"GLogosScene", 1101},
     {L"GIntroScene", 1102},
     {L"GQuitConfirmationScene", 1126},
+    {L"GRectangleNode", 1135},
 };
 const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GComicsScene", 1127},
     {L"GLoadingLevelScene", 1119},
     {L"GLevelObjectivesScene", 1121},
+    {L"GEllipseSectorNode", 1133},
+    {L"GRectangleNode", 1135},
     {L"GLevelCompletedScene", 1123},
     {L"GMiniCompletedScene", 1124},
+    {L"GPathMovableNode", 1140},
     {L"GMainMenuScene", 1103},
+    {L"GMainMenuPedestrianNode", 1104},
+    {L"GMainMenuCarNode", 1105},
+    {L"GMainMenuBikeNode", 1107},
+    {L"GMainMenuCloudNode", 1106},
     {L"GSelectPlayerScene", 1108},
     {L"GSelectPlayerInputNameScene", 1109},
     {L"GShopButton", 1137},
@@ -295,6 +304,19 @@ TEST(GIntroSceneClassRows, TheApplicationAndTheIntroRegisterTheExpectedClassesIn
     EXPECT_EQ(std::vector<std::string>(),
               classRowProblems({GGameApplication::getNodeClassRows(), GIntroScene::getNodeClassRows()},
                                {expectedApplicationRows, expectedIntroRows}));
+}
+
+// The application registers the rectangle before the intro does again: the
+// second registration leaves the one creator there is.
+TEST(GIntroSceneClassRows, TheRectangleRegisteredTwiceKeepsOneCreator)
+{
+    CNodeFactory factory;
+    registerNodeClassRows(factory, GGameApplication::getNodeClassRows());
+    EXPECT_FALSE(factory.registerNodeCreator(L"GRectangleNode", &CNodeFactory::createNodeOf<GRectangleNode>));
+    registerNodeClassRows(factory, GIntroScene::getNodeClassRows());
+    CSharedRef<BaseNode> made(factory.createNode(L"GRectangleNode", CContentKey()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(EGT_RECTANGLE_NODE, made->getType());
 }
 
 // A test class under the logos scene's id.

@@ -42,10 +42,12 @@ const double DIFFERING_SHARE = 0.02;
 using Masks = std::vector<core::recti>;
 
 // The layers of the main menu that move or change with the player (the
-// balloons, the welcome line under the title), in pixels of the 1024x768
-// menu; the comparisons with the stored menu leave them out, also when it is
-// rewritten.
-const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216}};
+// balloons, the welcome line under the title, the town's clouds across the
+// top and its ground with the bike, cars and pedestrians at the bottom), in
+// pixels of the 1024x768 menu; the comparisons with the stored menu leave
+// them out, also when it is rewritten.
+const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216},
+                                  {0, 0, 1024, 86},    {0, 656, 1024, 768}};
 
 bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference, const Masks& masks = {})
 {

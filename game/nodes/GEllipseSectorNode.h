@@ -1,0 +1,51 @@
+#pragma once
+// A filled sector of an ellipse that fills the node's bounds: the countdown
+// dials and clocks of the game's screens. Angles are whole degrees clockwise
+// from straight up. Owned by its parent; main thread only.
+#include "game/nodes/GShapeNode.h"
+#include "game/nodes/GameNodeTypes.h"
+
+namespace quorvane {
+
+class GEllipseSectorNode : public corvado::TNodeClass<GEllipseSectorNode, GShapeNode, EGT_ELLIPSE_SECTOR_NODE> {
+public:
+    static const wchar_t* staticClassName() { return L"GEllipseSectorNode"; }
+    // Opaque white, 0 to 360 degrees, 32 steps.
+    static constexpr corvado::u32 defaultFillColor = 0xFFFFFFFF;
+    static constexpr corvado::s32 defaultAngle1 = 0;
+    static constexpr corvado::s32 defaultAngle2 = 360;
+    static constexpr corvado::s32 defaultMaxVerticesCount = 32;
+
+    GEllipseSectorNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
+                       corvado::SceneManager* manager);
+
+    // BaseNode's entries, then FillColor, Angle1, Angle2, MaxVerticesCount.
+    static const corvado::CPropertyTable& getClassPropertyTable();
+    const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+
+    // BaseNode's keys, then each of the four that differs from its default.
+    void getProperties(corvado::CProperties* bag) const override;
+    // BaseNode's keys, then each of the four that is present.
+    void setProperties(corvado::CProperties* bag) override;
+    // BaseNode's copy, then the four values from a sector.
+    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+
+    // The centre, a point every 360 / steps degrees from Angle1 while below
+    // Angle2, and the closing point at Angle2, as one triangle fan in screen
+    // space; nothing with fewer than three vertices. The steps are
+    // MaxVerticesCount clamped to 1..360 (the stored value stays), and a span
+    // above 360 degrees draws the full ellipse from Angle1.
+    void renderWith(corvado::CQuadBatch* batch) override;
+    // The vertices the last renderWith drew (or would have drawn).
+    const corvado::core::array<corvado::video::S3DVertex>& getVertices() const { return vertices; }
+
+    corvado::video::SColor fillColor;
+    corvado::s32 angle1;
+    corvado::s32 angle2;
+    corvado::s32 maxVerticesCount;
+
+private:
+    corvado::core::array<corvado::video::S3DVertex> vertices;
+};
+
+} // namespace quorvane

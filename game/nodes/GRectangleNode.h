@@ -1,0 +1,43 @@
+#pragma once
+// A filled rectangle with a one-pixel border, drawn in the node's own
+// coordinates, for scene documents where no picture fits. A colour whose
+// alpha is 0 is not drawn. Owned by its parent; main thread only.
+#include "game/nodes/GShapeNode.h"
+#include "game/nodes/GameNodeTypes.h"
+
+namespace quorvane {
+
+class GRectangleNode : public corvado::TNodeClass<GRectangleNode, GShapeNode, EGT_RECTANGLE_NODE> {
+public:
+    static const wchar_t* staticClassName() { return L"GRectangleNode"; }
+
+    // Both colours 0: nothing drawn.
+    GRectangleNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
+
+    // BaseNode's entries, then BorderColor and FillColor.
+    static const corvado::CPropertyTable& getClassPropertyTable();
+    const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+
+    // BaseNode's keys, then each colour that is not 0.
+    void getProperties(corvado::CProperties* bag) const override;
+    // BaseNode's keys, then each colour that is present.
+    void setProperties(corvado::CProperties* bag) override;
+    // BaseNode's copy, then both colours from a rectangle.
+    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+
+    // After a flush: the fill as a fan of (1, 1), (w, 1), (w, h), (1, h) and
+    // the border as four lines through (i, 1), (w, 1), (w, h), (1, h), (1, 1)
+    // (i is 0 while the node is drawn at an x scale above 0.9, else 1), each
+    // in its colour modulated by the absolute colour, each only when that
+    // colour's alpha is not 0, mapped to the screen by the absolute transform.
+    void renderWith(corvado::CQuadBatch* batch) override;
+
+    corvado::video::SColor borderColor;
+    corvado::video::SColor fillColor;
+
+private:
+    void drawPolygon(corvado::CQuadBatch& batch, const corvado::core::vector2df* corners, corvado::u32 count,
+                     corvado::video::SColor colour, irr::scene::E_PRIMITIVE_TYPE type);
+};
+
+} // namespace quorvane
