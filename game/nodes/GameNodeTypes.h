@@ -30,6 +30,7 @@ enum EGameNodeType : corvado::s32 {
     EGT_COMICS_SCENE = 1127,
     EGT_MINI_GAME_SCENE = 1128,
     EGT_GAME_LEVEL_SCENE = 1138,
+    EGT_BUILDING_NODE = 1139,
 };
 
 } // namespace quorvane
