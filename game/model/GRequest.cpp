@@ -43,8 +43,7 @@ public:
     void start(IEventHandler* target, CTimersManager* timers) override
     {
         countdown = draw(timeRange);
-        receiver = target;
-        setManager(timers);
+        attach(target, timers);
     }
 
     bool onTimer(u32 periodMs) override
@@ -83,8 +82,7 @@ public:
         // so it ends again at its first tick.
         if (!isZero(lastTimeRange))
             endCountdown = draw(lastTimeRange);
-        receiver = target;
-        setManager(timers);
+        attach(target, timers);
     }
 
     bool onTimer(u32 periodMs) override
@@ -147,15 +145,21 @@ GRequest* GRequest::create(const core::stringw& type)
     return nullptr;
 }
 
-GRequest::GRequest(s32 sentType) : receiver(nullptr), countdown(0), messageType(sentType), paused(false)
+GRequest::GRequest(s32 sentType) : countdown(0), receiver(nullptr), messageType(sentType), paused(false)
 {
     setPeriodMs(tickMs);
 }
 
 void GRequest::stop()
 {
-    receiver = nullptr;
-    setManager(nullptr);
+    attach(nullptr, nullptr);
+}
+
+void GRequest::attach(IEventHandler* target, CTimersManager* timers)
+{
+    receiver = target;
+    // Null only leaves the manager it is in.
+    setManager(timers);
 }
 
 void GRequest::readMessageFields(IXMLReader* reader)

@@ -33,8 +33,8 @@ public:
     // missing ones give zero ranges and empty name lists.
     virtual void read(corvado::IXMLReader* reader) = 0;
     // Arms the countdowns anew (also after a one-time request has fired),
-    // keeps receiver and moves the timer into timers.
-    virtual void start(corvado::IEventHandler* receiver, corvado::CTimersManager* timers) = 0;
+    // keeps level as the receiver and moves the timer into timers.
+    virtual void start(corvado::IEventHandler* level, corvado::CTimersManager* timers) = 0;
     // Forgets the receiver and leaves the timers manager.
     void stop();
 
@@ -51,14 +51,17 @@ protected:
     // The attributes of the message: the name filters, a letter's money and
     // wait ranges, the weather's duration range.
     void readMessageFields(corvado::IXMLReader* reader);
+    // Keeps target as the receiver and moves the timer into timers (null: out
+    // of any manager).
+    void attach(corvado::IEventHandler* target, corvado::CTimersManager* timers);
     // The kind's message to the receiver; nothing without one.
     void fire();
 
-    corvado::IEventHandler* receiver;
     // ms; wide enough that a saturated range minus one tick cannot overflow.
     corvado::s64 countdown;
 
 private:
+    corvado::IEventHandler* receiver;
     corvado::s32 messageType;
     bool paused;
     corvado::core::array<corvado::CStringId> buildingTypes;
