@@ -6,6 +6,7 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GPropertyFields.h"
 
 namespace quorvane {
 
@@ -14,10 +15,7 @@ using namespace corvado;
 namespace {
 
 template <class Field>
-struct SFieldBinding {
-    const c8* property;
-    Field GBuildingType::*field;
-};
+using SFieldBinding = SPropertyField<GBuildingType, Field>;
 
 const SFieldBinding<s32> intFields[] = {
     {"Level", &GBuildingType::level},
@@ -64,36 +62,15 @@ const SFieldBinding<core::stringw> wideTextFields[] = {
     {"FullDescription", &GBuildingType::fullDescription},
 };
 
-// A value of the field's own class gives its number; any other class gives 0.
-template <class Value, class Field, size_t Count>
-void applyNumbers(const CProperties& bag, GBuildingType& target, const SFieldBinding<Field> (&fields)[Count])
-{
-    for (const SFieldBinding<Field>& binding : fields) {
-        const CPropertyRef value = bag.get(binding.property);
-        if (!value)
-            continue;
-        const Value* typed = propertyCast<Value>(value.get());
-        target.*binding.field = typed ? typed->getValue() : Field();
-    }
-}
-
 } // namespace
 
 void GBuildingType::applyProperties(const CProperties& bag)
 {
-    applyNumbers<CPropertyDataInt>(bag, *this, intFields);
-    applyNumbers<CPropertyDataFloat>(bag, *this, floatFields);
-    applyNumbers<CPropertyDataVector2d>(bag, *this, vectorFields);
-    for (const SFieldBinding<CStringId>& binding : nameFields) {
-        const CPropertyRef value = bag.get(binding.property);
-        if (value)
-            this->*binding.field = propertyToStringId(value);
-    }
-    for (const SFieldBinding<core::stringw>& binding : wideTextFields) {
-        const CPropertyRef value = bag.get(binding.property);
-        if (value)
-            this->*binding.field = value->toStringW();
-    }
+    applyTypedFields<CPropertyDataInt>(bag, *this, intFields);
+    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields);
+    applyTypedFields<CPropertyDataVector2d>(bag, *this, vectorFields);
+    applyNameFields(bag, *this, nameFields);
+    applyWideTextFields(bag, *this, wideTextFields);
     const CPropertyRef shownName = bag.get("DisplayName");
     if (shownName)
         displayName = shownName->toString();

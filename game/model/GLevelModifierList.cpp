@@ -2,6 +2,7 @@
 
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GLevelConfiguration.h"
 
 namespace quorvane {
 
@@ -33,6 +34,12 @@ bool GLevelModifierList::load(IXMLReader* reader)
         return false;
     modifiers.swap(parsed);
     return true;
+}
+
+void GLevelModifierList::apply(GLevelConfiguration& configuration) const
+{
+    for (const CSharedRef<GLevelModifier>& modifier : modifiers)
+        configuration.modifierValues.apply(modifier->getType(), modifier->getValue());
 }
 
 void GLevelModifierList::add(ELevelModifierType type, f32 value)

@@ -13,6 +13,8 @@ class IXMLReader;
 
 namespace quorvane {
 
+class GLevelConfiguration;
+
 class GLevelModifierList : public virtual corvado::IReferenceCounted {
 public:
     GLevelModifierList();
@@ -27,6 +29,9 @@ public:
     // False when the input ends before the closing tag: the list is then left
     // as it was and the caller reports the broken document.
     bool load(corvado::IXMLReader* reader);
+
+    // Every modifier, in order, onto the configuration's modifier values.
+    void apply(GLevelConfiguration& configuration) const;
 
     void add(ELevelModifierType type, corvado::f32 value);
     corvado::u32 getCount() const { return static_cast<corvado::u32>(modifiers.size()); }

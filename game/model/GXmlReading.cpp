@@ -3,6 +3,9 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
+#include "engine/core/TextUtils.h"
+
+#include <utility>
 
 namespace quorvane {
 
@@ -28,6 +31,19 @@ core::stringc readNarrowAttribute(const IXMLReader* reader, const wchar_t* name)
 CStringId readNameIdAttribute(const IXMLReader* reader, const wchar_t* name)
 {
     return CStringId(readNarrowAttribute(reader, name));
+}
+
+core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* name)
+{
+    const core::array<s32> numbers = parseIntList(readNarrowAttribute(reader, name));
+    core::vector2di range(numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0);
+    if (range.Y < range.X) {
+        const core::stringc subject = narrowText(reader->getNodeName()) + " " + narrowText(core::stringw(name));
+        CEngineLog::Instance().log("Range with its maximum below its minimum; its numbers are swapped",
+                                   escapeControlBytes(subject.c_str()).c_str(), 1);
+        std::swap(range.X, range.Y);
+    }
+    return range;
 }
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)

@@ -8,6 +8,8 @@
 #include "engine/core/Types.h"
 #include "engine/platform/files/IFileSystem.h"
 
+#include <irrlicht/vector2d.h>
+
 namespace quorvane {
 
 // Moves a fresh reader onto the document's first element. False, without a
@@ -18,6 +20,12 @@ bool moveToRootElement(corvado::IXMLReader* reader, const wchar_t* rootName);
 corvado::core::stringc readNarrowAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
 // The attribute's text interned; the empty name (-1) when missing or empty.
 corvado::CStringId readNameIdAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
+
+// The attribute's first two numbers ("a,b": each starts at '-' or a digit,
+// is truncated toward zero and saturated to the s32 range; missing ones are
+// 0), the minimum first. A pair written the other way round is swapped, with
+// one warning naming the element and the attribute.
+corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
 
 // One error line for a configuration document that could not be read whole.
 void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);

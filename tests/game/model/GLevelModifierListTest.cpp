@@ -6,6 +6,7 @@
 
 using namespace corvado;
 using namespace quorvane;
+using quorvane::fixtures::LogCapture;
 using quorvane::fixtures::moveToElement;
 using quorvane::fixtures::nextElementName;
 using quorvane::fixtures::readerFor;
@@ -68,6 +69,7 @@ TEST(GLevelModifierList, EveryModifierNameReadsAsItsTypeWithItsCombination)
 
 TEST(GLevelModifierList, UnknownTypesAreSkippedAndMissingValuesAreZero)
 {
+    LogCapture log;
     GLevelModifierList list;
     ASSERT_TRUE(loadFirstList("<LevelModifiers>"
                               "<Modifier Type=\"BuildTimeM\" Value=\"0.5\"/>"
@@ -84,6 +86,7 @@ TEST(GLevelModifierList, UnknownTypesAreSkippedAndMissingValuesAreZero)
     EXPECT_EQ(ELMT_WORKERS_COST_A, list.getModifier(1)->getType());
     EXPECT_FLOAT_EQ(0.f, list.getModifier(1)->getValue());
     EXPECT_EQ(nullptr, list.getModifier(2));
+    EXPECT_TRUE(log.lines.empty()) << "skipped silently";
 }
 
 TEST(GLevelModifierList, SelfClosingListIsEmptyAndLeavesItsSiblings)

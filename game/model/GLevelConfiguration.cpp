@@ -1,0 +1,169 @@
+#include "game/model/GLevelConfiguration.h"
+
+#include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/TextUtils.h"
+#include "game/model/GPropertyFields.h"
+#include "game/model/GXmlReading.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+namespace {
+
+constexpr const wchar_t* rootElement = L"Level";
+
+template <class Field>
+using SField = SPropertyField<GLevelConfiguration, Field>;
+
+const SField<s32> intFields[] = {
+    {"SettingIndex", &GLevelConfiguration::settingIndex},
+    {"LevelTime", &GLevelConfiguration::levelTime},
+    {"Score", &GLevelConfiguration::score},
+    {"ExpertScore", &GLevelConfiguration::expertScore},
+    {"DayLength", &GLevelConfiguration::dayLength},
+    {"InitWorkersCount", &GLevelConfiguration::initialWorkers},
+};
+
+const SField<f32> floatFields[] = {
+    {"InitMoney", &GLevelConfiguration::initialMoney},
+    {"InitRating", &GLevelConfiguration::initialRating},
+    {"InitMaterialsCount", &GLevelConfiguration::initialMaterials},
+    {"IncomeBonus1", &GLevelConfiguration::incomeBonus1},
+    {"IncomeBonus2", &GLevelConfiguration::incomeBonus2},
+    {"StationIncomeBonus1", &GLevelConfiguration::stationBonus1},
+    {"StationIncomeBonus2", &GLevelConfiguration::stationBonus2},
+};
+
+const SField<core::vector2df> rangeFields[] = {
+    {"BuildingsSellTime", &GLevelConfiguration::sellTime},
+    {"BuildingsBuyRequestTime", &GLevelConfiguration::buyRequestTime},
+    {"BuildingsBuyRequestTimeWaiting", &GLevelConfiguration::buyRequestWaiting},
+    {"BuildingsBuyRequestPriceMultiplier", &GLevelConfiguration::buyRequestPriceMultiplier},
+};
+
+const SField<bool> flagFields[] = {
+    {"IsRatingOn", &GLevelConfiguration::isRatingOn},
+    {"IsClockOn", &GLevelConfiguration::isClockOn},
+    {"IsBuildingLevelOn", &GLevelConfiguration::isBuildingLevelOn},
+    {"IsBuildingPlaceLuckinessOn", &GLevelConfiguration::isBuildingPlaceLuckinessOn},
+    {"IsSellOn", &GLevelConfiguration::isSellOn},
+    {"IsNotOwnedDecorationsDirty", &GLevelConfiguration::isNotOwnedDecorationsDirty},
+};
+
+const SField<core::stringw> textFields[] = {
+    {"Name", &GLevelConfiguration::name},
+    {"Description", &GLevelConfiguration::description},
+};
+
+const SField<core::array<CStringId>> nameListFields[] = {
+    {"AvailableBuildingsForBuild", &GLevelConfiguration::buildingsForBuild},
+    {"PyramidIncomeBonusPlaces", &GLevelConfiguration::pyramidPlaces},
+    {"StationIncomeBonus1BuildingTypes", &GLevelConfiguration::stationTypes1},
+    {"StationIncomeBonus2BuildingTypes", &GLevelConfiguration::stationTypes2},
+};
+
+struct SOffer {
+    f32 amount;
+    f32 price;
+    f32 deliveryMs;
+};
+
+const SOffer materialsOfferTable[] = {
+    {125.f, 12500.f, 5000.f},  {250.f, 22500.f, 6000.f},   {500.f, 40000.f, 7000.f},
+    {1000.f, 75000.f, 9000.f}, {2500.f, 150000.f, 10000.f}, {5000.f, 250000.f, 12000.f},
+};
+
+const SOffer workersOfferTable[] = {
+    {1.f, 50000.f, 5000.f},
+    {2.f, 90000.f, 7000.f},
+    {3.f, 125000.f, 10000.f},
+    {4.f, 150000.f, 12000.f},
+};
+
+template <size_t Count>
+std::vector<CSharedRef<GPurchaseOffer>> makeOffers(const SOffer (&table)[Count])
+{
+    std::vector<CSharedRef<GPurchaseOffer>> offers;
+    for (const SOffer& offer : table)
+        offers.push_back(CSharedRef<GPurchaseOffer>(new GPurchaseOffer(offer.amount, offer.price, offer.deliveryMs)));
+    return offers;
+}
+
+bool readChildren(IXMLReader* reader, GLevelConfiguration& target)
+{
+    CXmlChildWalk children(reader);
+    while (children.next()) {
+        const core::stringw& element = reader->getNodeName();
+        bool read = true;
+        if (element == L"Properties") {
+            CSharedRef<CProperties> bag(new CProperties());
+            read = bag->readXml(reader);
+            if (read)
+                target.applyProperties(*bag);
+        } else if (element == L"Objectives") {
+            read = target.objectives.load(reader);
+        } else if (element == L"RandomEvents") {
+            read = target.randomEvents.load(reader);
+        } else {
+            read = skipXmlElement(reader);
+        }
+        if (!read)
+            return false;
+    }
+    return !children.isTruncated();
+}
+
+} // namespace
+
+GLevelConfiguration::GLevelConfiguration()
+{
+    ratingThresholds.push_back(0);
+    ratingThresholds.push_back(50);
+}
+
+GLevelConfiguration::~GLevelConfiguration() = default;
+
+bool GLevelConfiguration::load(IXMLReader* reader)
+{
+    if (!reader)
+        return false;
+    const bool onRoot = reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == rootElement;
+    if (!(onRoot || moveToRootElement(reader, rootElement)) || !readChildren(reader, *this)) {
+        logUnreadableDocument("Could not read the level configuration whole; what was read is kept", rootElement);
+        return false;
+    }
+    return true;
+}
+
+void GLevelConfiguration::applyProperties(const CProperties& bag)
+{
+    applyWideTextFields(bag, *this, textFields);
+    levelNumber = strtol10(name.c_str());
+    const CPropertyRef unlocked = bag.get("UnlockLevels");
+    if (unlocked)
+        unlockLevels = splitString(unlocked->toString(), ';');
+    applyNameListFields(bag, *this, nameListFields);
+    applyTypedFields<CPropertyDataInt>(bag, *this, intFields);
+    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields);
+    applyTypedFields<CPropertyDataVector2d>(bag, *this, rangeFields);
+    // Not in the file. Set, not appended: a second block must not double them.
+    materialsOffers = makeOffers(materialsOfferTable);
+    workersOffers = makeOffers(workersOfferTable);
+    applyTypedFields<CPropertyDataBool>(bag, *this, flagFields);
+}
+
+s32 GLevelConfiguration::getRatingThreshold(u32 index) const
+{
+    if (ratingThresholds.empty())
+        return 0;
+    return ratingThresholds[index < ratingThresholds.size() ? index : ratingThresholds.size() - 1];
+}
+
+} // namespace quorvane

@@ -1,0 +1,243 @@
+#include "game/model/GLevelConfiguration.h"
+
+#include "game/model/GLevelModifierList.h"
+#include "tests/support/XmlReadingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace corvado;
+using namespace quorvane;
+using quorvane::fixtures::LogCapture;
+using quorvane::fixtures::readerFor;
+
+namespace {
+
+// The document read from its start, as the play screen reads the file.
+bool loadDocument(const std::string& document, GLevelConfiguration& configuration)
+{
+    CSharedRef<IXMLReader> reader = readerFor(document);
+    return configuration.load(reader.get());
+}
+
+std::string level(const std::string& inside)
+{
+    return "<Level>" + inside + "</Level>";
+}
+
+std::string properties(const std::string& inside)
+{
+    return "<Properties>" + inside + "</Properties>";
+}
+
+std::string property(const char* type, const char* name, const std::string& value)
+{
+    return std::string("<") + type + " Name=\"" + name + "\" Value=\"" + value + "\"/>";
+}
+
+core::array<CStringId> names(std::initializer_list<const char*> texts)
+{
+    core::array<CStringId> ids;
+    for (const char* text : texts)
+        ids.push_back(CStringId(text));
+    return ids;
+}
+
+} // namespace
+
+TEST(GLevelConfiguration, TheLevelNumberIsTheNamesLeadingInteger)
+{
+    const struct {
+        const char* name;
+        s32 number;
+    } cases[] = {
+        {"12", 12}, {"7a", 7}, {"a", 0}, {"+5", 5}, {"-3", -3}, {"99999999999", INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLevelConfiguration configuration;
+        ASSERT_TRUE(loadDocument(level(properties(property("stringw", "Name", c.name))), configuration));
+        EXPECT_EQ(c.number, configuration.levelNumber);
+        EXPECT_EQ(core::stringw(c.name), configuration.name);
+    }
+}
+
+TEST(GLevelConfiguration, ValuesOfAnotherTypeReadAsZeroWithoutALogLine)
+{
+    LogCapture log;
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level(properties(property("float", "SettingIndex", "3") +
+                                              property("int", "InitMoney", "7") +
+                                              property("string", "BuildingsSellTime", "1;2") +
+                                              property("int", "IsSellOn", "1") +
+                                              property("float", "Score", "900"))),
+        configuration));
+    EXPECT_EQ(0, configuration.settingIndex);
+    EXPECT_EQ(0.f, configuration.initialMoney);
+    EXPECT_EQ(core::vector2df(0.f, 0.f), configuration.sellTime);
+    EXPECT_FALSE(configuration.isSellOn);
+    EXPECT_EQ(0, configuration.score);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(GLevelConfiguration, DefaultsAndReadValues)
+{
+    GLevelConfiguration defaults;
+    EXPECT_EQ(1, defaults.settingIndex);
+    EXPECT_EQ(-1, defaults.levelTime);
+    EXPECT_EQ(60, defaults.dayLength);
+    EXPECT_EQ(core::vector2df(10000.f, 60000.f), defaults.sellTime);
+    EXPECT_EQ(core::vector2df(10000.f, 60000.f), defaults.buyRequestTime);
+    EXPECT_EQ(core::vector2df(10000.f, 20000.f), defaults.buyRequestWaiting);
+    EXPECT_EQ(core::vector2df(0.8f, 1.f), defaults.buyRequestPriceMultiplier);
+    EXPECT_TRUE(defaults.isRatingOn && defaults.isClockOn && defaults.isBuildingLevelOn &&
+                defaults.isBuildingPlaceLuckinessOn && defaults.isSellOn);
+    EXPECT_FALSE(defaults.isNotOwnedDecorationsDirty);
+
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(
+        level(properties(property("stringw", "Description", "Harbour") + property("int", "SettingIndex", "4") +
+                         property("int", "LevelTime", "600") + property("int", "Score", "1000") +
+                         property("int", "ExpertScore", "2000") + property("int", "DayLength", "45") +
+                         property("float", "InitMoney", "50000") + property("float", "InitRating", "10") +
+                         property("float", "InitMaterialsCount", "200") + property("int", "InitWorkersCount", "3") +
+                         property("float", "IncomeBonus1", "5") + property("float", "IncomeBonus2", "6") +
+                         property("string", "PyramidIncomeBonusPlaces", "P1;P2") +
+                         property("float", "StationIncomeBonus1", "2") + property("float", "StationIncomeBonus2", "3") +
+                         property("string", "StationIncomeBonus1BuildingTypes", "Hotel") +
+                         property("string", "StationIncomeBonus2BuildingTypes", "Cafe;Bar") +
+                         property("vector2d", "BuildingsSellTime", "5000;20000") +
+                         property("vector2d", "BuildingsBuyRequestTime", "1000;2000") +
+                         property("vector2d", "BuildingsBuyRequestTimeWaiting", "3000;4000") +
+                         property("vector2d", "BuildingsBuyRequestPriceMultiplier", "0.5;1.5") +
+                         property("bool", "IsClockOn", "false") +
+                         property("bool", "IsNotOwnedDecorationsDirty", "true"))),
+        configuration));
+    EXPECT_EQ(core::stringw(L"Harbour"), configuration.description);
+    EXPECT_EQ(4, configuration.settingIndex);
+    EXPECT_EQ(600, configuration.levelTime);
+    EXPECT_EQ(1000, configuration.score);
+    EXPECT_EQ(2000, configuration.expertScore);
+    EXPECT_EQ(45, configuration.dayLength);
+    EXPECT_EQ(50000.f, configuration.initialMoney);
+    EXPECT_EQ(10.f, configuration.initialRating);
+    EXPECT_EQ(200.f, configuration.initialMaterials);
+    EXPECT_EQ(3, configuration.initialWorkers);
+    EXPECT_EQ(5.f, configuration.incomeBonus1);
+    EXPECT_EQ(6.f, configuration.incomeBonus2);
+    EXPECT_EQ(names({"P1", "P2"}), configuration.pyramidPlaces);
+    EXPECT_EQ(2.f, configuration.stationBonus1);
+    EXPECT_EQ(3.f, configuration.stationBonus2);
+    EXPECT_EQ(names({"Hotel"}), configuration.stationTypes1);
+    EXPECT_EQ(names({"Cafe", "Bar"}), configuration.stationTypes2);
+    EXPECT_EQ(core::vector2df(5000.f, 20000.f), configuration.sellTime);
+    EXPECT_EQ(core::vector2df(1000.f, 2000.f), configuration.buyRequestTime);
+    EXPECT_EQ(core::vector2df(3000.f, 4000.f), configuration.buyRequestWaiting);
+    EXPECT_EQ(core::vector2df(0.5f, 1.5f), configuration.buyRequestPriceMultiplier);
+    EXPECT_FALSE(configuration.isClockOn);
+    EXPECT_TRUE(configuration.isRatingOn) << "absent: unchanged";
+    EXPECT_TRUE(configuration.isNotOwnedDecorationsDirty);
+}
+
+TEST(GLevelConfiguration, UnlockLevelsKeepEmptyPiecesWhileNameListsDropThem)
+{
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level(properties(property("string", "UnlockLevels", "a;;b") +
+                                              property("string", "AvailableBuildingsForBuild", " A ; ;B"))),
+        configuration));
+    ASSERT_EQ(3u, configuration.unlockLevels.size());
+    EXPECT_EQ(core::stringc("a"), configuration.unlockLevels[0]);
+    EXPECT_EQ(core::stringc(""), configuration.unlockLevels[1]);
+    EXPECT_EQ(core::stringc("b"), configuration.unlockLevels[2]);
+    EXPECT_EQ(names({"A", "B"}), configuration.buildingsForBuild);
+}
+
+TEST(GLevelConfiguration, TheFixedOffersAreTenEvenWithTwoPropertiesBlocks)
+{
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level(properties(property("stringw", "Name", "1")) +
+                                   properties(property("int", "Score", "5"))),
+        configuration));
+    const struct {
+        f32 amount, price, deliveryMs;
+    } materials[] = {{125, 12500, 5000},   {250, 22500, 6000},    {500, 40000, 7000},
+                     {1000, 75000, 9000},  {2500, 150000, 10000}, {5000, 250000, 12000}},
+      workers[] = {{1, 50000, 5000}, {2, 90000, 7000}, {3, 125000, 10000}, {4, 150000, 12000}};
+    ASSERT_EQ(6u, configuration.materialsOffers.size());
+    ASSERT_EQ(4u, configuration.workersOffers.size());
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(materials[i].amount, configuration.materialsOffers[i]->amount);
+        EXPECT_EQ(materials[i].price, configuration.materialsOffers[i]->price);
+        EXPECT_EQ(materials[i].deliveryMs, configuration.materialsOffers[i]->deliveryTime);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(workers[i].amount, configuration.workersOffers[i]->amount);
+        EXPECT_EQ(workers[i].price, configuration.workersOffers[i]->price);
+        EXPECT_EQ(workers[i].deliveryMs, configuration.workersOffers[i]->deliveryTime);
+    }
+    EXPECT_EQ(5, configuration.score);
+    EXPECT_EQ(1, configuration.levelNumber) << "the second block has no Name";
+}
+
+TEST(GLevelConfiguration, WithoutPropertiesTheNumberStaysMinusOneAndNoOffersExist)
+{
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level("<Objectives/>"), configuration));
+    EXPECT_EQ(-1, configuration.levelNumber);
+    EXPECT_TRUE(configuration.materialsOffers.empty());
+    EXPECT_TRUE(configuration.workersOffers.empty());
+}
+
+TEST(GLevelConfiguration, RatingThresholdsAnswerTheLastPastTheList)
+{
+    GLevelConfiguration configuration;
+    EXPECT_EQ(0, configuration.getRatingThreshold(0));
+    EXPECT_EQ(50, configuration.getRatingThreshold(1));
+    EXPECT_EQ(50, configuration.getRatingThreshold(7));
+}
+
+TEST(GLevelConfiguration, SelfClosingContainersAreEmptyAndTheirSiblingsAreRead)
+{
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level("<Objectives/><Other/><RandomEvents/><Properties/>"
+                                   "<RandomEvents><Event Type=\"OneTimeCafeBuildingRequest\"/></RandomEvents>"
+                                   "<Objectives/>" +
+                                   properties(property("int", "Score", "5")) +
+                                   "<LevelModifiers/><Unknown><Properties>" + property("int", "Score", "9") +
+                                   "</Properties></Unknown>"),
+        configuration));
+    EXPECT_EQ(1u, configuration.randomEvents.getCount());
+    EXPECT_EQ(5, configuration.score) << "a Properties block inside another element is not the level's";
+    EXPECT_EQ(0u, configuration.objectives.getCount());
+}
+
+TEST(GLevelConfiguration, ATruncatedFileAnswersFalseAndKeepsWhatWasRead)
+{
+    LogCapture log;
+    GLevelConfiguration configuration;
+    EXPECT_FALSE(loadDocument("<Level>" + properties(property("stringw", "Name", "7a")) +
+                                  "<RandomEvents><Event Type=\"OneTimeDirtyBuildingRequest\"/>",
+        configuration));
+    EXPECT_EQ(7, configuration.levelNumber);
+    EXPECT_EQ(1u, configuration.randomEvents.getCount());
+    EXPECT_EQ(1u, log.lines.size());
+
+    GLevelConfiguration wrongRoot;
+    EXPECT_FALSE(loadDocument("<Levels>" + properties(property("int", "Score", "5")) + "</Levels>", wrongRoot));
+    EXPECT_EQ(0, wrongRoot.score);
+}
+
+TEST(GLevelConfiguration, ModifierListsApplyToItsValues)
+{
+    GLevelConfiguration configuration;
+    GLevelModifierList upgrade;
+    upgrade.add(ELMT_BUILD_TIME_M, 0.5f);
+    upgrade.add(ELMT_CAN_RECEIVE_MONEY_LETTERS, 1.f);
+    upgrade.apply(configuration);
+    upgrade.apply(configuration);
+    EXPECT_FLOAT_EQ(0.25f, configuration.modifierValues.buildTimeM);
+    EXPECT_TRUE(configuration.modifierValues.canReceiveMoneyLetters);
+}
