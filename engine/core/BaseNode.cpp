@@ -856,7 +856,6 @@ void BaseNode::setState(CStringId state, StateResolver resolver, CStringId repor
 {
     if (state.isEmpty())
         return;
-    markChanged();
     if (reported.isEmpty())
         reported = state;
     // The States' messages run this node's handlers: a removal meanwhile
