@@ -389,8 +389,9 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
         EXPECT_LE(repaintTimes.size(), c.most);
         for (size_t i = 1; i < repaintTimes.size(); ++i) {
             EXPECT_LE(repaintTimes[i] - repaintTimes[i - 1], CIrrDeviceLinux::FORCED_REPAINT_MS);
-            if (c.skipping && c.cap)
+            if (c.skipping && c.cap) {
                 EXPECT_GE(repaintTimes[i] - repaintTimes[i - 1], 1000u / c.cap);
+            }
         }
     }
 }
