@@ -275,6 +275,7 @@ bool BaseNode::adopt(BaseNode* child, bool placeAfter, const BaseNode* after)
     }
     child->parent = this;
     child->attachToScene(sceneManager, scene);
+    markChanged();
     return true;
 }
 
@@ -309,6 +310,7 @@ bool BaseNode::detachChild(BaseNode* child)
     if (at < 0)
         return false;
     children.erase(static_cast<u32>(at));
+    markChanged();
     child->clearLinks();
     // The list's reference; the last one when nobody else holds the child.
     child->drop();
@@ -442,37 +444,62 @@ void BaseNode::setUserData(IReferenceCounted* data)
 
 void BaseNode::setPosition(const core::vector3df& value)
 {
+    if (position == value)
+        return;
     position = value;
     transformDirty = true;
+    markChanged();
 }
 
 void BaseNode::setRotation(const core::vector3df& value)
 {
+    if (rotation == value)
+        return;
     rotation = value;
     transformDirty = true;
+    markChanged();
 }
 
 void BaseNode::setScale(const core::vector3df& value)
 {
+    if (scale == value)
+        return;
     scale = value;
     transformDirty = true;
+    markChanged();
 }
 
 void BaseNode::setBounds(const core::vector3df& value)
 {
-    bounds.set(value.X < 0.f ? 0.f : value.X, value.Y < 0.f ? 0.f : value.Y, 0.f);
+    const core::vector3df clamped(value.X < 0.f ? 0.f : value.X, value.Y < 0.f ? 0.f : value.Y, 0.f);
+    if (bounds == clamped)
+        return;
+    bounds = clamped;
+    markChanged();
+}
+
+void BaseNode::markChanged() const
+{
+    if (sceneManager)
+        sceneManager->raiseChangeMark();
 }
 
 void BaseNode::setPivotPoint(const core::vector2df& value)
 {
+    if (pivot == value)
+        return;
     pivot = value;
     transformDirty = true;
+    markChanged();
 }
 
 void BaseNode::setTintColor(video::SColor value)
 {
+    if (tint == value)
+        return;
     tint = value;
     colorDirty = true;
+    markChanged();
 }
 
 core::matrix4 BaseNode::getRelativeTransform() const

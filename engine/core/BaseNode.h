@@ -160,6 +160,9 @@ public:
     BaseNode* hitTest(const core::vector3df& point);
 
     SceneManager* getSceneManager() const { return sceneManager; }
+    // Tells the node's SceneManager that what it draws may have changed (the
+    // setters of the drawn values here do it themselves); nothing without one.
+    void markChanged() const;
     SceneNode* getScene() const { return scene; }
 
     // An internal node (a control's template root) is kept out of its parent's
@@ -176,11 +179,20 @@ public:
     CStringId getName() const { return name; }
     void setName(CStringId newName) { name = newName; }
     bool isVisible() const { return visible; }
-    void setVisible(bool on) { visible = on; }
+    void setVisible(bool on)
+    {
+        if (on != visible)
+            markChanged();
+        visible = on;
+    }
     bool getCanBeHit() const { return canBeHit; }
     void setCanBeHit(bool on) { canBeHit = on; }
     bool getChildrenClipped() const { return childrenClipped; }
-    void setChildrenClipped(bool on) { childrenClipped = on; }
+    void setChildrenClipped(bool on)
+    {
+        childrenClipped = on;
+        markChanged();
+    }
 
     // ---- Transform and colour --------------------------------------------
 

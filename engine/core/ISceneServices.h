@@ -30,6 +30,9 @@ public:
     virtual CTimersManager* createTimersManager() = 0;
     virtual bool addMessageReceiver(IEventHandler* receiver, s32 priority) = 0;
     virtual void removeMessageReceiver(IEventHandler* receiver) = 0;
+    // Something a manager draws may have changed: the next frame is to be
+    // drawn. Nothing by default.
+    virtual void markSceneChanged() {}
 
     // The process's own services (its device), made at the first call through
     // the provider that the device installs; null without one.

@@ -1,5 +1,6 @@
 #include "engine/core/KeyFrame.h"
 
+#include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CXmlChildWalk.h"
@@ -178,6 +179,8 @@ bool KeyFrame::onTimer(u32 periodMs)
 {
     if (!target || !getManager())
         return true;
+    // Whatever property it moves, a running animator changes the picture.
+    target->markChanged();
     const u32 previous = currentKey;
     keyTime += periodMs;
     const bool looped = advance();

@@ -39,7 +39,8 @@ CStringId SceneManager::stateNavBackFrom()
 
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
-      messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr)
+      messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr),
+      changeMark(true)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.
@@ -526,6 +527,9 @@ void SceneManager::deliverQueue()
         return;
     delivering = true;
     postsThisDelivery = 0;
+    // Notifications come from what changed, and what handles them changes more.
+    if (!queue.empty())
+        raiseChangeMark();
     while (!queue.empty()) {
         const SQueued entry = queue.front();
         queue.pop_front();
@@ -581,6 +585,7 @@ bool SceneManager::sendToChildren(s32 mode, CEvent* msg)
         if (!scene || scene->getParent() != this || isInTransition(scene))
             return false;
         const CKeepAlive keepScene(scene);
+        raiseChangeMark();
         return scene->sendToChildren(EDM_CHILDREN_THEN_SELF, msg) || scene->handleMessage(msg);
     }
     // A nested manager keeps the outer manager's activation and template
@@ -617,10 +622,21 @@ IRenderBatch* SceneManager::getRenderBatch(video::IVideoDriver* driver)
     return owner && driver ? owner->getRenderBatch(driver) : nullptr;
 }
 
+void SceneManager::raiseChangeMark()
+{
+    changeMark = true;
+    if (getSceneManager())
+        markChanged();
+    else if (services)
+        services->markSceneChanged();
+}
+
 void SceneManager::render(video::IVideoDriver* driver)
 {
     if (!driver)
         return;
+    // Cleared first: what the drawing itself changes shows in the next frame.
+    changeMark = false;
     refreshAbsoluteValues();
     const CRefSnapshot<BaseNode> held(getChildren());
     for (u32 i = 0; i < held.size(); ++i) {

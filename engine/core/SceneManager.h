@@ -145,6 +145,15 @@ public:
 
     // ---- Drawing -----------------------------------------------------------------
 
+    // The change mark: raised by whatever alters what the tree draws (the
+    // nodes' drawn values, visibility, children and states, delivered
+    // notifications and input), passed on to the outer manager of a nested
+    // one and to the services, whose frame loop skips the repaints of frames
+    // that nothing marked. Cleared when the tree is drawn.
+    void raiseChangeMark();
+    bool isChangeMarkRaised() const { return changeMark; }
+    void clearChangeMark() { changeMark = false; }
+
     // Sorts the render list by depth, then batch key, before drawing; entries
     // equal in both keep the order they registered in. Off when made.
     bool sortRenderList;
@@ -217,6 +226,7 @@ private:
     std::vector<BaseNode*> removalList; // one reference each
     RenderList renderList;
     IRenderBatch* renderBatch;
+    bool changeMark;
 };
 
 } // namespace corvado

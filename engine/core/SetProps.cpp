@@ -47,6 +47,7 @@ void SetProps::setTime(s32 ms, bool apply)
     const CSharedRef<CProperties> bag = properties;
     BaseNode* node = target;
     const CKeepAlive heldNode(node);
+    node->markChanged();
     const std::vector<s32> index = propertyIndex;
     for (u32 n = 0; n < index.size() && n < bag->getCount() && target == node; ++n) {
         if (index[n] >= 0)

@@ -104,6 +104,7 @@ const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 
 void NineGridSpriteNode::setAtlasTexture(AtlasTexture* texture)
 {
+    markChanged();
     // Grab first: the old texture may be the new one.
     if (texture)
         texture->grab();
@@ -201,6 +202,7 @@ void NineGridSpriteNode::getProperties(CProperties* bag) const
 
 void NineGridSpriteNode::setProperties(CProperties* bag)
 {
+    markChanged();
     if (!bag)
         return;
     BaseNode::setProperties(bag);

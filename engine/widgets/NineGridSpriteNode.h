@@ -31,8 +31,16 @@ public:
     AtlasTexture* getAtlasTexture() const { return atlasTexture; }
     // Width of the left column and height of the top row, in pixels; the
     // right column and bottom row. Stored; they show at the next drawing.
-    void setTopLeftDelta(const core::vector2df& delta) { topLeftDelta = delta; }
-    void setBottomRightDelta(const core::vector2df& delta) { bottomRightDelta = delta; }
+    void setTopLeftDelta(const core::vector2df& delta)
+    {
+        topLeftDelta = delta;
+        markChanged();
+    }
+    void setBottomRightDelta(const core::vector2df& delta)
+    {
+        bottomRightDelta = delta;
+        markChanged();
+    }
     const core::vector2df& getTopLeftDelta() const { return topLeftDelta; }
     const core::vector2df& getBottomRightDelta() const { return bottomRightDelta; }
 

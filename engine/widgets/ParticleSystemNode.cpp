@@ -93,6 +93,7 @@ ParticleSystemNode::ParticleSystemNode(const CContentKey& key, BaseNode* parentN
       particleTexture(nullptr), emitter(nullptr), enabled(true), emitterEnabled(true), global(false)
 {
     setPeriodMs(30);
+    particles.setOwner(this);
     mesh->getMaterial() = C2DMaterials::make(E2DMT_ALPHA_BLENDED);
     mesh->setPrimitiveType(irr::scene::EPT_TRIANGLES);
 }
@@ -249,6 +250,8 @@ bool ParticleSystemNode::onTimer(u32 elapsedMs)
 {
     if (particles.empty() || !particleTexture)
         return false;
+    // Live particles move on every tick (new ones mark the frame as they come).
+    markChanged();
     placeGlobalEmitter();
 
     const f32 dt = elapsedMs * 0.001f;

@@ -156,6 +156,7 @@ const CPropertyTable& SpriteNode::getClassPropertyTable()
 
 void SpriteNode::setAtlasTexture(AtlasTexture* texture)
 {
+    markChanged();
     // Grab first: the old texture may be the new one.
     if (texture)
         texture->grab();
@@ -168,6 +169,7 @@ void SpriteNode::setAtlasTexture(AtlasTexture* texture)
 
 void SpriteNode::setBlendType(s32 type)
 {
+    markChanged();
     blendType = static_cast<u32>(type) <= 1u ? type : 0;
     // The texture joins at drawing time.
     material = C2DMaterials::make(blendType == 1 ? E2DMT_ADDITIVE : E2DMT_ALPHA_BLENDED);
@@ -175,28 +177,33 @@ void SpriteNode::setBlendType(s32 type)
 
 void SpriteNode::setImageStretchX(s32 mode)
 {
+    markChanged();
     stretchX = mode;
     updateQuad();
 }
 
 void SpriteNode::setImageStretchY(s32 mode)
 {
+    markChanged();
     stretchY = mode;
     updateQuad();
 }
 
 void SpriteNode::setImagePivotPoint(const core::vector2df& point)
 {
+    markChanged();
     imagePivot = point;
 }
 
 void SpriteNode::setFlipX(bool on)
 {
+    markChanged();
     flipX = on;
 }
 
 void SpriteNode::setFlipY(bool on)
 {
+    markChanged();
     flipY = on;
 }
 
@@ -365,6 +372,7 @@ void SpriteNode::getProperties(CProperties* bag) const
 
 void SpriteNode::setProperties(CProperties* bag)
 {
+    markChanged();
     if (!bag)
         return;
     BaseNode::setProperties(bag);

@@ -221,6 +221,7 @@ const CPropertyTable& TextNode::getClassPropertyTable()
 
 void TextNode::setText(const core::stringw& newText)
 {
+    markChanged();
     if (newText == text)
         return;
     text = newText;
@@ -229,6 +230,7 @@ void TextNode::setText(const core::stringw& newText)
 
 void TextNode::setFont(BaseFont* newFont)
 {
+    markChanged();
     if (newFont == font.get())
         return;
     font = CSharedRef<BaseFont>::share(newFont);
@@ -237,12 +239,14 @@ void TextNode::setFont(BaseFont* newFont)
 
 void TextNode::setFontSize(f32 size)
 {
+    markChanged();
     fontSize = size;
     layOut();
 }
 
 void TextNode::setKerning(const core::vector2df& value)
 {
+    markChanged();
     // Word wrap measures with the kerning too.
     kerning = value;
     layOut();
@@ -250,18 +254,21 @@ void TextNode::setKerning(const core::vector2df& value)
 
 void TextNode::setTextHAlign(s32 align)
 {
+    markChanged();
     hAlign = align;
     layOut();
 }
 
 void TextNode::setTextVAlign(s32 align)
 {
+    markChanged();
     vAlign = align;
     layOut();
 }
 
 void TextNode::setWordWrap(bool on)
 {
+    markChanged();
     wordWrap = on;
     layOut();
 }
@@ -717,6 +724,7 @@ void TextNode::getProperties(CProperties* bag) const
 
 void TextNode::setProperties(CProperties* bag)
 {
+    markChanged();
     if (!bag)
         return;
     BaseNode::setProperties(bag);

@@ -45,8 +45,12 @@ core::stringw titleOf(const CProperties& settings)
 CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevicePlatform& devicePlatform)
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
       instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
-      resized(false), destroyReported(false), vsyncRefusalLogged(false), direct3DNoteLogged(false)
+      resized(false), destroyReported(false), vsyncRefusalLogged(false), direct3DNoteLogged(false),
+      waitsOnWindow(!devicePlatform.clock), vsyncPaced(false), sceneChanged(true), repaintPending(false),
+      lastRepaintMarked(false), lastRepaintTime(0), repaintCount(0)
 {
+    skipUnchangedFrames = true;
+    maxFramesPerSecond = 60;
     if (!platform.createWindow)
         platform.createWindow = [] { return createOsWindow(); };
     if (!platform.createScreen)
@@ -83,6 +87,9 @@ CIrrDeviceLinux::~CIrrDeviceLinux()
         fileSystem->setInterruptCheck(nullptr);
     // The receivers' content may hold textures of the driver: they go first.
     releaseReceivers();
+    // The game may hold the control longer than the device lives.
+    if (cursorControl)
+        cursorControl->setChangeListener(nullptr);
     cursorControl.reset();
     dropVideoDriver();
     if (window)
@@ -116,8 +123,10 @@ bool CIrrDeviceLinux::createWindow()
     minimized = false;
     destroyReported = false;
     creationParams.windowId = window->getNativeId();
-    if (!cursorControl)
+    if (!cursorControl) {
         cursorControl = CSharedRef<CWindowCursorControl>(new CWindowCursorControl(window.get(), size));
+        cursorControl->setChangeListener([this] { sceneChanged = true; });
+    }
     cursorControl->updateBorderSize(creationParams.fullscreen);
     if (instanceGuard)
         instanceGuard->setWindowHandle(creationParams.windowId);
@@ -200,6 +209,8 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     }
     irrDevice = made;
     videoDriver = driver;
+    vsyncPaced = p.Vsync;
+    sceneChanged = true;
     quadBatch = CSharedRef<CQuadBatch>(new CQuadBatch(videoDriver));
 
     if (haveWindow) {

@@ -29,6 +29,23 @@ public:
     static constexpr u32 INACTIVE_REPAINT_MS = 200;
     // How long one pass waits for a window event while the window is minimized.
     static constexpr u32 MINIMIZED_WAIT_MS = 100;
+    // The longest time between two repaints while the application is active,
+    // whether or not anything was marked as changed.
+    static constexpr u32 FORCED_REPAINT_MS = 1000;
+
+    // Off: every stepping pass repaints, marked or not (the frame-identity
+    // check draws every step this way). On when made.
+    bool skipUnchangedFrames;
+    // The most repaints a second where vertical sync does not pace them (60,
+    // a display's usual refresh); 0 for no cap.
+    u32 maxFramesPerSecond;
+
+    // What a frame shows may have changed: the next stepping pass repaints.
+    void markSceneChanged() override { sceneChanged = true; }
+    // Whether the last repaint was asked for by a change (not by the
+    // forced repaint nor by skipUnchangedFrames being off).
+    bool wasLastRepaintMarked() const { return lastRepaintMarked; }
+    u32 getRepaintCount() const { return repaintCount; }
 
     // Makes the window (unless params ask for the NULL driver), the video
     // driver of params.driverType and the audio driver. See createDevice for
@@ -45,16 +62,20 @@ public:
     //    is handled (while minimized, the pass first waits for one);
     // 2. a pending resize is applied;
     // 3. minimized: the clock stops, nothing else;
-    // 4. the cursor position is read again;
-    // 5. active: the clock runs; when at least framePeriodMs passed since the
+    // 4. active: the clock runs; when at least framePeriodMs passed since the
     //    last step, elapsed-time messages follow: fixed steps of frameStepMs
     //    while a whole step is due (the remainder carries over), else one
     //    message of the time passed; a backlog over MAX_BACKLOG_MS makes up
     //    one step only. Inactive: the clock stands;
-    // 6. a repaint message after every stepping pass, and every pass while
-    //    inactive;
-    // 7. the thread sleeps 1 ms when nothing was due (framePeriodMs > 1), or
-    //    INACTIVE_REPAINT_MS while inactive.
+    // 5. after a stepping pass a repaint is due when something shown may have
+    //    changed (markSceneChanged, the window's own events), when
+    //    skipUnchangedFrames is off, or when the last one is FORCED_REPAINT_MS
+    //    old; while inactive every pass repaints. A due repaint waits for
+    //    the frame cap (maxFramesPerSecond, where vertical sync does not pace
+    //    the frames);
+    // 6. the pass then waits until the next step or capped repaint is due
+    //    (no wait for a framePeriodMs of 1 or less), or INACTIVE_REPAINT_MS
+    //    while inactive; on the system's clock a window event ends the wait.
     // False once the loop has ended (window destroyed, closeDevice).
     bool runOnePass();
 
@@ -117,7 +138,13 @@ private:
     void resizeWindow();
     void applyPendingResize();
     void pumpWindowEvents();
-    void stepClock(bool& renderPending, u32& idleSleep);
+    // Sends the due elapsed-time messages; true when it sent any.
+    bool stepClock();
+    // The time until the next step or capped repaint is due.
+    u32 timeToNextDue() const;
+    u32 minRepaintIntervalMs() const;
+    void waitBetweenPasses(u32 ms);
+    void sendRepaint();
     void destroyWindow();
     void onWindowDestroyed();
     // The window holds the screen saver off exactly while the application is
@@ -144,6 +171,15 @@ private:
     bool destroyReported;
     bool vsyncRefusalLogged;
     bool direct3DNoteLogged;
+    // The device runs on the system's clock: waits end at window events.
+    bool waitsOnWindow;
+    // The driver's swaps are paced by vertical sync: no frame cap.
+    bool vsyncPaced;
+    bool sceneChanged;
+    bool repaintPending;
+    bool lastRepaintMarked;
+    u32 lastRepaintTime;
+    u32 repaintCount;
 };
 
 // The name the game knows the platform device by.

@@ -71,6 +71,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
             sendDeviceMessage(make<CEventMouseWheel>(event.x, event.y, event.wheel).get());
         break;
     case EOET_FOCUS_IN:
+        sceneChanged = true;
         focused = true;
         active = true;
         sendDeviceMessage(make<CEventApplicationActivation>(1u).get());
@@ -78,6 +79,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         sendDeviceMessage(make<CEventWindowFocus>(!minimized).get());
         break;
     case EOET_FOCUS_OUT:
+        sceneChanged = true;
         focused = false;
         sendDeviceMessage(make<CEventWindowFocus>(false).get());
         active = false;
@@ -85,6 +87,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         CEngineLog::Instance().log("Application deactivated.", "", 0);
         break;
     case EOET_SHOWN:
+        sceneChanged = true;
         shown = true;
         active = true;
         resized = true;
@@ -97,6 +100,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         minimized = true;
         break;
     case EOET_RESIZED:
+        sceneChanged = true;
         if (!minimized) {
             shown = true;
             active = true;
@@ -104,7 +108,8 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         }
         break;
     case EOET_REPAINT:
-        // While active the frame loop repaints anyway.
+        // While active the frame loop repaints at its next step.
+        sceneChanged = true;
         if (!creationParams.fullscreen && videoDriver && !active)
             sendDeviceMessage(make<CEventRepaint>().get());
         break;
@@ -197,6 +202,10 @@ void CIrrDeviceLinux::startFrameLoop()
     running = true;
     timer->tick();
     lastStepTime = timer->getTime();
+    // The first frame is drawn at the first step, uncapped.
+    sceneChanged = true;
+    repaintPending = false;
+    lastRepaintTime = timer->getTime() - FORCED_REPAINT_MS;
 }
 
 bool CIrrDeviceLinux::run()
@@ -207,16 +216,8 @@ bool CIrrDeviceLinux::run()
     return true;
 }
 
-void CIrrDeviceLinux::stepClock(bool& renderPending, u32& idleSleep)
+bool CIrrDeviceLinux::stepClock()
 {
-    if (!active) {
-        // The game's time stands; the screen is still redrawn now and then.
-        if (!timer->isStopped())
-            timer->stop();
-        renderPending = true;
-        idleSleep = INACTIVE_REPAINT_MS;
-        return;
-    }
     if (timer->isStopped())
         timer->start();
     const u32 now = timer->getTime();
@@ -227,7 +228,7 @@ void CIrrDeviceLinux::stepClock(bool& renderPending, u32& idleSleep)
         elapsed = frameStepMs;
     }
     if (elapsed < framePeriodMs)
-        return;
+        return false;
     // A step of 0 would never use the time up: the time passed goes as one message.
     if (frameStepMs > 0 && elapsed > frameStepMs) {
         do {
@@ -238,8 +239,54 @@ void CIrrDeviceLinux::stepClock(bool& renderPending, u32& idleSleep)
         sendDeviceMessage(make<CEventTimeElapsed>(elapsed).get());
         lastStepTime = now;
     }
-    idleSleep = 0;
-    renderPending = true;
+    return true;
+}
+
+u32 CIrrDeviceLinux::minRepaintIntervalMs() const
+{
+    if (vsyncPaced || maxFramesPerSecond == 0 || !skipUnchangedFrames)
+        return 0;
+    return (1000 + maxFramesPerSecond - 1) / maxFramesPerSecond;
+}
+
+u32 CIrrDeviceLinux::timeToNextDue() const
+{
+    const u32 now = timer->getTime();
+    const u32 sinceStep = now - lastStepTime;
+    u32 wait = sinceStep < framePeriodMs ? framePeriodMs - sinceStep : 0;
+    if (repaintPending) {
+        const u32 sinceRepaint = now - lastRepaintTime;
+        const u32 interval = minRepaintIntervalMs();
+        const u32 toRepaint = sinceRepaint < interval ? interval - sinceRepaint : 0;
+        if (toRepaint < wait)
+            wait = toRepaint;
+    }
+    return wait;
+}
+
+void CIrrDeviceLinux::sendRepaint()
+{
+    lastRepaintMarked = sceneChanged;
+    // Cleared first: a change made while drawing shows in the next frame.
+    sceneChanged = false;
+    repaintPending = false;
+    lastRepaintTime = timer->getTime();
+    ++repaintCount;
+    sendDeviceMessage(make<CEventRepaint>().get());
+}
+
+void CIrrDeviceLinux::waitBetweenPasses(u32 ms)
+{
+    if (ms == 0)
+        return;
+    if (waitsOnWindow && window && window->isOpen()) {
+        // Wakes for a window event or when the time is up.
+        COsEvent event;
+        if (window->waitEvent(event, ms))
+            handleOsEvent(event);
+        return;
+    }
+    timer->sleep(ms);
 }
 
 bool CIrrDeviceLinux::runOnePass()
@@ -250,21 +297,33 @@ bool CIrrDeviceLinux::runOnePass()
         return false;
     applyPendingResize();
 
-    u32 idleSleep = framePeriodMs > 1 ? 1 : 0;
     const bool ownWindow = window && window->isOpen();
     if (ownWindow && minimized) {
         if (!timer->isStopped())
             timer->stop();
-    } else {
-        if (cursorControl)
-            cursorControl->updatePosition();
-        bool renderPending = false;
-        stepClock(renderPending, idleSleep);
-        if (running && renderPending)
-            sendDeviceMessage(make<CEventRepaint>().get());
+        return running;
     }
-    if (idleSleep)
-        timer->sleep(idleSleep);
+    if (cursorControl)
+        cursorControl->updatePosition();
+    if (!active) {
+        // The game's time stands; the screen is still redrawn now and then.
+        if (!timer->isStopped())
+            timer->stop();
+        sendRepaint();
+        if (running)
+            waitBetweenPasses(INACTIVE_REPAINT_MS);
+        return running;
+    }
+    const bool stepped = stepClock();
+    if (!running)
+        return false;
+    const u32 now = timer->getTime();
+    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= FORCED_REPAINT_MS))
+        repaintPending = true;
+    if (repaintPending && now - lastRepaintTime >= minRepaintIntervalMs())
+        sendRepaint();
+    if (running && framePeriodMs > 1)
+        waitBetweenPasses(timeToNextDue());
     return running;
 }
 

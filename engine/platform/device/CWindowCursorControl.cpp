@@ -12,7 +12,7 @@ namespace corvado {
 
 CWindowCursorControl::CWindowCursorControl(IOsWindow* osWindow, const core::dimension2d<s32>& size)
     : window(CSharedRef<IOsWindow>::share(osWindow)), position(0, 0), windowSize(size), visible(true),
-      nodeCursorEnabled(false), fullscreen(true), systemCursorState(-1)
+      nodeCursorEnabled(false), fullscreen(true), systemCursorState(-1), nodeShownTold(false)
 {
 }
 
@@ -26,11 +26,20 @@ IOsCursor* CWindowCursorControl::getCursor() const
 void CWindowCursorControl::updateBorderSize(bool fullscreenFlag)
 {
     fullscreen = fullscreenFlag;
+    notifyChange();
+}
+
+void CWindowCursorControl::notifyChange()
+{
+    nodeShownTold = isCursorNodeShown();
+    if (changeListener)
+        changeListener();
 }
 
 void CWindowCursorControl::setVisible(bool flag)
 {
     visible = flag;
+    notifyChange();
     updatePosition();
     setPosition(position.X, position.Y);
 }
@@ -38,6 +47,7 @@ void CWindowCursorControl::setVisible(bool flag)
 void CWindowCursorControl::setNodeCursorEnabled(bool enabled)
 {
     nodeCursorEnabled = enabled;
+    notifyChange();
     setPosition(position.X, position.Y);
     applySystemCursor();
 }
@@ -82,10 +92,15 @@ void CWindowCursorControl::updatePosition()
 {
     IOsCursor* cursor = getCursor();
     core::vector2d<s32> read(0, 0);
+    const core::vector2d<s32> before = position;
     if (cursor && cursor->getPosition(read))
         position = read;
     else
         position.set(-1, -1);
+    // The game draws the node: a move of a shown node, or the node showing or
+    // hiding, changes the frame.
+    if (cursorNode && (isCursorNodeShown() != nodeShownTold || (nodeShownTold && position != before)))
+        notifyChange();
 
     if (cursorNode) {
         const f32 depth = cursorNode->getPosition().Z;
@@ -101,6 +116,8 @@ void CWindowCursorControl::setPosition(s32 x, s32 y)
 {
     if (IOsCursor* cursor = getCursor())
         cursor->setPosition(x, y);
+    if (cursorNode && position != core::vector2d<s32>(x, y))
+        notifyChange();
     position.set(x, y);
 }
 
@@ -129,6 +146,7 @@ void CWindowCursorControl::setCursorImage(video::IImage* image, s32 hotX, s32 ho
 void CWindowCursorControl::setCursorNode(BaseNode* node)
 {
     cursorNode = CSharedRef<BaseNode>::share(node);
+    notifyChange();
     if (cursorNode)
         updatePosition();
 }

@@ -8,6 +8,8 @@
 
 #include <irrlicht/dimension2d.h>
 
+#include <functional>
+
 namespace corvado {
 
 class IOsCursor;
@@ -23,6 +25,9 @@ public:
     // Called by the device after construction and by every reset. The client
     // area is the whole window here, so only the flag matters.
     void updateBorderSize(bool fullscreen);
+    // Called whenever what the game draws of the cursor may have changed (the
+    // cursor node moved, shown or hidden, replaced): the device's change mark.
+    void setChangeListener(std::function<void()> listener) { changeListener = std::move(listener); }
     bool isFullscreen() const { return fullscreen; }
 
     // Also moves the pointer to its current position.
@@ -56,6 +61,7 @@ private:
     bool isInsideForSystem() const;
     // Tells the system cursor whether to show, when that changed.
     void applySystemCursor();
+    void notifyChange();
 
     CSharedRef<IOsWindow> window;
     CSharedRef<BaseNode> cursorNode;
@@ -66,6 +72,9 @@ private:
     bool fullscreen;
     // What the system cursor was last told: -1 nothing yet, 0 hidden, 1 shown.
     s32 systemCursorState;
+    std::function<void()> changeListener;
+    // isCursorNodeShown when the listener was last told.
+    bool nodeShownTold;
 };
 
 } // namespace corvado

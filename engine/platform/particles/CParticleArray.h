@@ -3,6 +3,7 @@
 // when the array is made and never grown, of which the first size() are in
 // use. Owned by the particle system node; its emitter writes into it through a
 // lent pointer. Main thread only.
+#include "engine/core/BaseNode.h"
 #include "engine/platform/particles/Particle.h"
 
 #include <cassert>
@@ -12,7 +13,7 @@ namespace corvado {
 
 class CParticleArray {
 public:
-    explicit CParticleArray(u32 slotCount = 0) : slots(slotCount), count(0) {}
+    explicit CParticleArray(u32 slotCount = 0) : slots(slotCount), count(0), owner(nullptr) {}
     // The emitter keeps a pointer to the array: it never moves or copies.
     CParticleArray(const CParticleArray&) = delete;
     CParticleArray& operator=(const CParticleArray&) = delete;
@@ -39,6 +40,8 @@ public:
     {
         const u32 taken = wanted < room() ? wanted : room();
         count += taken;
+        if (taken && owner)
+            owner->markChanged();
         return taken;
     }
 
@@ -55,9 +58,13 @@ public:
 
     void clear() { count = 0; }
 
+    // The node that draws the particles, told of every new one (lent; null: none).
+    void setOwner(const BaseNode* node) { owner = node; }
+
 private:
     std::vector<Particle> slots;
     u32 count;
+    const BaseNode* owner;
 };
 
 } // namespace corvado

@@ -9,6 +9,7 @@
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
+#include "engine/core/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,17 @@ namespace {
 using Log = std::vector<std::string>;
 using NodeRef = CSharedRef<BaseNode>;
 
-// Scene links are never followed by BaseNode itself: any distinct address
-// stands for a SceneManager or a scene.
-int managerToken;
+// The scene link is never followed by BaseNode itself: any distinct address
+// stands for a scene. The manager is told of every change, so a real one
+// stands in for it (made at first use, after the name tables it needs).
 int sceneToken;
-SceneManager* const fakeManager = reinterpret_cast<SceneManager*>(&managerToken);
 SceneNode* const fakeScene = reinterpret_cast<SceneNode*>(&sceneToken);
+
+SceneManager* standInManager()
+{
+    static const CSharedRef<SceneManager> manager(new SceneManager(CContentKey()));
+    return manager.get();
+}
 
 NodeRef makeNode(const char* name, BaseNode* parent = nullptr)
 {
@@ -242,9 +248,9 @@ TEST(BaseNode, RemovedSubtreesLoseTheirSceneLinks)
         NodeRef root = makeNode("root");
         NodeRef a = makeNode("a", root.get());
         NodeRef grandChild = makeNode("g", a.get());
-        root->attachToScene(fakeManager, fakeScene);
+        root->attachToScene(standInManager(), fakeScene);
         ASSERT_EQ(fakeScene, grandChild->getScene());
-        ASSERT_EQ(fakeManager, grandChild->getSceneManager());
+        ASSERT_EQ(standInManager(), grandChild->getSceneManager());
 
         if (all)
             root->removeAllChildren();
@@ -265,12 +271,12 @@ TEST(BaseNode, RemovedSubtreesLoseTheirSceneLinks)
 TEST(BaseNode, AddedChildrenJoinTheParentsScene)
 {
     NodeRef root = makeNode("root");
-    root->attachToScene(fakeManager, fakeScene);
+    root->attachToScene(standInManager(), fakeScene);
     NodeRef a = makeNode("a");
     NodeRef grandChild = makeNode("g", a.get());
     root->addChild(a.get());
     EXPECT_EQ(fakeScene, grandChild->getScene());
-    EXPECT_EQ(fakeManager, grandChild->getSceneManager());
+    EXPECT_EQ(standInManager(), grandChild->getSceneManager());
 }
 
 TEST(BaseNode, CyclesAreRefused)
@@ -318,7 +324,7 @@ TEST(BaseNode, DestructionReleasesTheChildren)
     bool destroyed = false;
     {
         NodeRef root = makeNode("root");
-        root->attachToScene(fakeManager, fakeScene);
+        root->attachToScene(standInManager(), fakeScene);
         root->addChild(survivor.get());
         auto* tracked = new TrackedNode(CContentKey(), root.get(), nullptr);
         tracked->destroyed = &destroyed;
@@ -460,7 +466,7 @@ TEST(BaseNode, NodeThatRemovesItselfInItsCallbackLeavesAfterItReturns)
     leaving->setName(CStringId("leaving"));
     leaving->destroyed = &destroyed;
     leaving->drop(); // the list holds the only reference
-    leaving->attachToScene(fakeManager, fakeScene);
+    leaving->attachToScene(standInManager(), fakeScene);
     NodeRef c = makeNode("c", root.get());
 
     Log seen;
@@ -953,7 +959,7 @@ TEST(BaseNode, CloneUnderAParentIsHeldByIt)
 {
     NodeRef source = makeNode("source");
     NodeRef parent = makeNode("parent");
-    parent->attachToScene(fakeManager, fakeScene);
+    parent->attachToScene(standInManager(), fakeScene);
     BaseNode* copy = source->clone(parent.get(), nullptr);
     EXPECT_EQ(parent.get(), copy->getParent());
     EXPECT_EQ(1, copy->getReferenceCount());

@@ -3,6 +3,8 @@
 #include "engine/core/CTimersManager.h"
 #include "engine/core/KeyFrame.h"
 
+#include "engine/core/SceneManager.h"
+
 #include <gtest/gtest.h>
 
 using namespace corvado;
@@ -256,10 +258,11 @@ TEST_F(NodeStatesTest, RemovedChildLeavesTheCountOpenAndIsIgnored)
 
 TEST_F(NodeStatesTest, DefaultStateStartsWhenAttachedToAScene)
 {
-    // Scene links are only compared, never followed: any address stands for one.
-    int managerToken = 0;
+    // The scene link is only compared, never followed: any address stands for
+    // one. The manager is told of changes, so it is a real one.
+    const CSharedRef<SceneManager> realManager(new SceneManager(CContentKey()));
     int sceneToken = 0;
-    SceneManager* const manager = reinterpret_cast<SceneManager*>(&managerToken);
+    SceneManager* const manager = realManager.get();
     SceneNode* const scene = reinterpret_cast<SceneNode*>(&sceneToken);
 
     RecordingRef node = makeRecordingNode("D", &journal);

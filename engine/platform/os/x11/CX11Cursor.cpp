@@ -24,7 +24,7 @@ u32 clampHotSpot(s32 value, u32 side)
 } // namespace
 
 CX11Cursor::CX11Cursor(const CSharedRef<CX11Display>& connection)
-    : display(connection), window(None), visible(true), imageWidth(0), imageHeight(0),
+    : display(connection), window(None), visible(true), positionKnown(false), pointer(0, 0), imageWidth(0), imageHeight(0),
       hotSpotX(0), hotSpotY(0), imageCursor(None), arrowCursor(None), hiddenCursor(None)
 {
 }
@@ -50,6 +50,11 @@ bool CX11Cursor::getPosition(core::vector2d<s32>& position)
 {
     if (window == None)
         return false;
+    if (positionKnown) {
+        position = pointer;
+        return true;
+    }
+    // No event has told it yet: one round trip.
     Window rootReturn = None;
     Window childReturn = None;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
@@ -57,8 +62,15 @@ bool CX11Cursor::getPosition(core::vector2d<s32>& position)
     if (!XQueryPointer(display->get(), window, &rootReturn, &childReturn, &rootX, &rootY,
             &windowX, &windowY, &mask))
         return false;
-    position.set(windowX, windowY);
+    notePointer(windowX, windowY);
+    position = pointer;
     return true;
+}
+
+void CX11Cursor::notePointer(s32 x, s32 y)
+{
+    pointer.set(x, y);
+    positionKnown = true;
 }
 
 bool CX11Cursor::setPosition(s32 x, s32 y)
@@ -67,6 +79,7 @@ bool CX11Cursor::setPosition(s32 x, s32 y)
         return false;
     XWarpPointer(display->get(), None, window, 0, 0, 0, 0, x, y);
     XFlush(display->get());
+    notePointer(x, y);
     return true;
 }
 
@@ -188,6 +201,7 @@ void CX11Cursor::apply()
 void CX11Cursor::attach(Window target)
 {
     window = target;
+    positionKnown = false;
     if (imageCursor == None && !imagePixels.empty())
         makeImageCursor();
     apply();

@@ -1,5 +1,6 @@
 #pragma once
-// The pointer over one X window: position through XQueryPointer/XWarpPointer,
+// The pointer over one X window: its position as the window's events report
+// it (XQueryPointer only before the first one), XWarpPointer to move it,
 // a blank cursor to hide it, an image cursor through Xcursor. Made and owned
 // by CX11Window, which attaches it while the window is open. Main thread only.
 #include "engine/core/CSharedRef.h"
@@ -24,6 +25,8 @@ public:
     // The window opened (shapes are made now if needed) or closed.
     void attach(Window target);
     void detach();
+    // Where an event of the window put the pointer (client pixels).
+    void notePointer(s32 x, s32 y);
 
 private:
     void apply();
@@ -34,6 +37,10 @@ private:
     CSharedRef<CX11Display> display;
     Window window;
     bool visible;
+    // The pointer's position as last reported; known once an event (or the
+    // one query) told it.
+    bool positionKnown;
+    core::vector2d<s32> pointer;
     // The image is kept so that a shape set before the window opened takes
     // effect when it does.
     core::array<u32> imagePixels;

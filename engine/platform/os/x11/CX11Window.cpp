@@ -23,7 +23,7 @@ namespace corvado {
 namespace {
 
 const long WINDOW_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
-    | PointerMotionMask | FocusChangeMask | StructureNotifyMask | ExposureMask;
+    | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask | ExposureMask;
 
 // _NET_WM_STATE actions and the EWMH source of a request from an application.
 const long NET_WM_STATE_REMOVE = 0;
@@ -371,6 +371,7 @@ bool CX11Window::translate(XEvent& xevent, COsEvent& event)
         const XButtonEvent& button = xevent.xbutton;
         const bool press = xevent.type == ButtonPress;
         lastUserTime = button.time;
+        cursor->notePointer(button.x, button.y);
         event.x = button.x;
         event.y = button.y;
         event.shift = (button.state & ShiftMask) != 0;
@@ -397,12 +398,20 @@ bool CX11Window::translate(XEvent& xevent, COsEvent& event)
     case MotionNotify:
         if (target != window)
             return false;
+        cursor->notePointer(xevent.xmotion.x, xevent.xmotion.y);
         event.type = EOET_MOUSE_MOVE;
         event.x = xevent.xmotion.x;
         event.y = xevent.xmotion.y;
         event.shift = (xevent.xmotion.state & ShiftMask) != 0;
         event.control = (xevent.xmotion.state & ControlMask) != 0;
         return true;
+
+    case EnterNotify:
+    case LeaveNotify:
+        // Only for the cursor: the pointer's position needs no round trip.
+        if (target == window)
+            cursor->notePointer(xevent.xcrossing.x, xevent.xcrossing.y);
+        return false;
 
     case FocusIn:
     case FocusOut: {

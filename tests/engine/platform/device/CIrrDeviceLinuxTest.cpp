@@ -322,9 +322,11 @@ TEST_F(CIrrDeviceLinuxTest, ThePassSendsFixedStepsAndCarriesTheRest)
         EXPECT_TRUE(device->runOnePass());
         EXPECT_EQ(c.steps, recorder->steps);
         EXPECT_EQ(c.carriedMs, carried());
-        // A repaint after a stepping pass; no sleep then, 1 ms otherwise.
+        // The first stepping pass repaints; then the pass waits until the
+        // next step is due (not at all when it is due already).
         EXPECT_EQ(c.steps.empty() ? 0u : 1u, recorder->count(EET_REPAINT));
-        EXPECT_EQ(c.steps.empty() ? std::vector<u32>{1} : std::vector<u32>{}, fake.clock->sleeps);
+        EXPECT_EQ(c.carriedMs < c.periodMs ? std::vector<u32>{c.periodMs - c.carriedMs} : std::vector<u32>{},
+                  fake.clock->sleeps);
         if (!c.steps.empty()) {
             EXPECT_EQ(EET_REPAINT, recorder->ids.back());
         }
@@ -334,19 +336,84 @@ TEST_F(CIrrDeviceLinuxTest, ThePassSendsFixedStepsAndCarriesTheRest)
 TEST_F(CIrrDeviceLinuxTest, RunningAlongTheLoopKeepsSteadySteps)
 {
     startRunning(10, 10);
-    // 1 ms sleeps between passes until a whole step is due.
+    // Each pass waits for the next step: no naps in between.
     for (int pass = 0; pass < 100; ++pass)
         device->runOnePass();
-    EXPECT_FALSE(recorder->steps.empty());
+    EXPECT_EQ(99u, recorder->steps.size());
     for (u32 step : recorder->steps)
         EXPECT_EQ(10u, step);
     EXPECT_LE(carried(), 10u);
-    EXPECT_EQ(recorder->count(EET_TIME_ELAPSED), recorder->count(EET_REPAINT));
+    for (u32 sleep : fake.clock->sleeps)
+        EXPECT_EQ(10u, sleep);
 
     device->framePeriodMs = 1;
     fake.clock->sleeps.clear();
     device->runOnePass();
     EXPECT_TRUE(fake.clock->sleeps.empty()) << "a period of 1 ms or less never sleeps";
+}
+
+// Repaints over two seconds of 10 ms steps, with a change marked before every
+// pass or never, skipping on or off, capped or not.
+TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
+{
+    const struct {
+        bool marking;
+        bool skipping;
+        u32 cap;
+        u32 fewest;
+        u32 most;
+    } cases[] = {
+        // Unmarked: the first frame, then one a second.
+        {false, true, 60, 2, 3},
+        // Marked: at most 60 a second (a 17 ms spacing), while 100 steps a second run.
+        {true, true, 60, 110, 120},
+        {true, true, 0, 200, 200},
+        {false, false, 60, 200, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "marking " << c.marking << ", skipping " << c.skipping << ", cap "
+                                        << c.cap);
+        device->skipUnchangedFrames = c.skipping;
+        device->maxFramesPerSecond = c.cap;
+        startRunning(10, 10);
+        std::vector<u32> repaintTimes;
+        while (recorder->count(EET_TIME_ELAPSED) < 200) {
+            if (c.marking)
+                device->markSceneChanged();
+            const u32 before = recorder->count(EET_REPAINT);
+            ASSERT_TRUE(device->runOnePass());
+            if (recorder->count(EET_REPAINT) != before)
+                repaintTimes.push_back(device->timer->getTime());
+        }
+        EXPECT_GE(repaintTimes.size(), c.fewest);
+        EXPECT_LE(repaintTimes.size(), c.most);
+        for (size_t i = 1; i < repaintTimes.size(); ++i) {
+            EXPECT_LE(repaintTimes[i] - repaintTimes[i - 1], CIrrDeviceLinux::FORCED_REPAINT_MS);
+            if (c.skipping && c.cap) {
+                EXPECT_GE(repaintTimes[i] - repaintTimes[i - 1], 1000u / c.cap);
+            }
+        }
+    }
+}
+
+TEST_F(CIrrDeviceLinuxTest, WindowEventsThatChangeThePictureMarkTheNextFrame)
+{
+    const EOsEventType events[] = {EOET_REPAINT, EOET_RESIZED, EOET_SHOWN, EOET_FOCUS_IN};
+    for (EOsEventType type : events) {
+        SCOPED_TRACE(testing::Message() << "event " << type);
+        startRunning(10, 10);
+        for (int pass = 0; pass < 10; ++pass)
+            device->runOnePass();
+        recorder->clear();
+        for (int pass = 0; pass < 10; ++pass)
+            device->runOnePass();
+        EXPECT_EQ(0u, recorder->count(EET_REPAINT)) << "nothing changed";
+        fake.window->events.push_back(FakeOsWindow::event(type));
+        device->runOnePass();
+        device->runOnePass();
+        EXPECT_EQ(1u, recorder->count(EET_REPAINT));
+        EXPECT_TRUE(device->wasLastRepaintMarked());
+    }
 }
 
 TEST_F(CIrrDeviceLinuxTest, AStepOfZeroSendsTheTimePassedAsOneMessage)
@@ -363,8 +430,9 @@ TEST_F(CIrrDeviceLinuxTest, DeactivationStopsTheClockAndReactivationResumesIt)
     fake.clock->advance(10);
     device->runOnePass();
     ASSERT_EQ((std::vector<u32>{10}), recorder->steps);
+    // The pass then waited 10 ms for the next step, which is due now.
+    ASSERT_EQ((std::vector<u32>{10}), fake.clock->sleeps);
 
-    fake.clock->advance(4);
     fake.window->push(EOET_FOCUS_OUT);
     recorder->clear();
     fake.clock->sleeps.clear();
@@ -392,13 +460,11 @@ TEST_F(CIrrDeviceLinuxTest, DeactivationStopsTheClockAndReactivationResumesIt)
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_TRUE(device->isWindowFocused());
     EXPECT_FALSE(device->timer->isStopped());
-    EXPECT_EQ((std::vector<s32>{EET_APPLICATION_ACTIVATION, EET_WINDOW_FOCUS}), recorder->ids);
-    EXPECT_EQ(stoodAt, device->timer->getTime());
-
-    // The 4 ms before the deactivation and 6 ms more make the next step.
-    fake.clock->advance(6);
-    device->runOnePass();
+    // The step due before the deactivation comes now: the inactive time
+    // counted for nothing.
+    EXPECT_EQ((std::vector<s32>{EET_APPLICATION_ACTIVATION, EET_WINDOW_FOCUS, EET_TIME_ELAPSED}), recorder->ids);
     EXPECT_EQ((std::vector<u32>{10}), recorder->steps);
+    EXPECT_EQ(stoodAt, device->lastStepTime);
 }
 
 TEST_F(CIrrDeviceLinuxTest, MinimizedTheLoopWaitsForTheWindowAndTheClockStands)

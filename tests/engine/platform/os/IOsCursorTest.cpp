@@ -17,6 +17,16 @@ protected:
     {
         openFocused(200, 150);
         ASSERT_TRUE(client.movePointerTo(window->getNativeId(), 50, 40));
+        readEvents();
+    }
+
+    // The cursor learns the pointer's moves from the window's events.
+    void readEvents()
+    {
+        client.sync();
+        COsEvent event;
+        while (window->waitEvent(event, 50)) {
+        }
     }
 
     SCursorImage shape()
@@ -64,8 +74,9 @@ TEST_F(OsCursor, PositionIsInClientPixelsAndSignedUnderXvfb)
     ASSERT_TRUE(cursor->getPosition(position));
     EXPECT_EQ(core::vector2d<s32>(120, 90), position);
 
-    // Left of and above the window.
+    // Left of and above the window: the event of the pointer leaving tells.
     ASSERT_TRUE(client.movePointerTo(window->getNativeId(), -30, -20));
+    readEvents();
     ASSERT_TRUE(cursor->getPosition(position));
     EXPECT_EQ(core::vector2d<s32>(-30, -20), position);
 }
