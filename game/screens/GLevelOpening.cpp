@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
+#include "game/screens/GLoadingLevelScene.h"
 
 namespace quorvane {
 
@@ -9,12 +10,12 @@ using namespace corvado;
 
 SceneNode* openLevelLoading(SceneNode& from, const core::stringc& levelName)
 {
-    SceneNode* loading =
+    SceneNode* opened =
         from.gotoScene(loadingLevelScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-    // The level's name goes to the loading scene's class here, once the
-    // game has one; any other root just shows.
-    (void)levelName;
-    return loading;
+    // Any other root just shows.
+    if (GLoadingLevelScene* loading = GLoadingLevelScene::cast(opened))
+        loading->levelName = levelName;
+    return opened;
 }
 
 } // namespace quorvane

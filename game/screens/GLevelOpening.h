@@ -1,9 +1,10 @@
 #pragma once
 // Opening a level by name from a menu screen: the level loading scene
 // "scenes/LoadingLevelScene.qscn" is opened (not kept running, "NavFrom" and
-// "NavTo") and, once it is the loading scene's class, told which level to
+// "NavTo") and, when its root is a GLoadingLevelScene, told which level to
 // load. Main thread only.
 #include "engine/core/Types.h"
+#include "game/screens/GLoadingLevelScene.h"
 
 #include <irrlicht/irrString.h>
 
@@ -13,7 +14,7 @@ class SceneNode;
 
 namespace quorvane {
 
-constexpr const char* loadingLevelScenePath = "scenes/LoadingLevelScene.qscn";
+constexpr const char* loadingLevelScenePath = GLoadingLevelScene::documentPath;
 
 // The scene switched to (lent), or null when the document does not open.
 corvado::SceneNode* openLevelLoading(corvado::SceneNode& from, const corvado::core::stringc& levelName);

@@ -188,20 +188,44 @@ void GSelectPlayerScene::updateButtons()
 
 // ---- Name entry ----------------------------------------------------------------------
 
+namespace {
+
+// Consumes the key press of Enter before the field it watches sees it.
+class CEnterKeyFilter : public IEventHandler {
+public:
+    bool handleMessage(CEvent* msg) override
+    {
+        return msg && msg->getType() == EET_KEY_DOWN && static_cast<CEventKeyDown*>(msg)->key == keyEnter;
+    }
+};
+
+} // namespace
+
 GSelectPlayerInputNameScene::GSelectPlayerInputNameScene(const CContentKey& key, BaseNode* parentNode,
                                                          SceneManager* manager)
     : TNodeClass(key, parentNode, manager)
 {
 }
 
-GSelectPlayerInputNameScene::~GSelectPlayerInputNameScene() = default;
+GSelectPlayerInputNameScene::~GSelectPlayerInputNameScene()
+{
+    if (nameEdit && enterFilter)
+        nameEdit->removePreHandler(enterFilter.get());
+}
 
 void GSelectPlayerInputNameScene::onLoaded()
 {
     GBaseSceneNode::onLoaded();
     const BaseNode* scene = findSceneRoot();
+    if (nameEdit && enterFilter)
+        nameEdit->removePreHandler(enterFilter.get());
     nameEdit = CSharedRef<EditNode>::share(childOfKind<EditNode>(scene, "NameEdit"));
     okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
+    if (nameEdit) {
+        if (!enterFilter)
+            enterFilter = CSharedRef<IEventHandler>(new CEnterKeyFilter);
+        nameEdit->addPreHandler(enterFilter.get());
+    }
 }
 
 bool GSelectPlayerInputNameScene::onTransitionStart(CEventSceneTransitionStart* msg)

@@ -73,7 +73,8 @@ public:
                                 corvado::SceneManager* manager);
     ~GSelectPlayerInputNameScene() override;
 
-    // "NameEdit" (an EditNode) and "OkButton" under "Scene".
+    // "NameEdit" (an EditNode) and "OkButton" under "Scene"; Enter never
+    // reaches the field.
     void onLoaded() override;
 
     // Entered: an empty name and OK disabled; consumed.
@@ -99,6 +100,9 @@ public:
 
 private:
     void cancel();
+    // Watches the name field: an empty input mask lets the field break a
+    // line on Enter, which here takes the name instead.
+    corvado::CSharedRef<corvado::IEventHandler> enterFilter;
 };
 
 } // namespace quorvane

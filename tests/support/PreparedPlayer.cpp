@@ -10,17 +10,37 @@ namespace testing {
 
 using namespace corvado;
 
-bool writePreparedPlayer(IDevice& device, const wchar_t* name)
+namespace {
+
+// A store of its own over the device's file system, once the device's
+// settings name the game's folder; null without settings or file system.
+CSharedRef<CProfileManager> storeOver(IDevice& device)
 {
     if (!device.settings || !device.fileSystem)
-        return false;
+        return CSharedRef<CProfileManager>();
     GGameApplication::writeEngineSettings(*device.settings);
     CSharedRef<CProfileManager> store(new CProfileManager);
     store->setFileSystem(device.fileSystem.get());
-    if (!store->addProfile(name))
+    return store;
+}
+
+} // namespace
+
+bool writePreparedPlayer(IDevice& device, const wchar_t* name)
+{
+    CSharedRef<CProfileManager> store = storeOver(device);
+    if (!store || !store->addProfile(name))
         return false;
     store->setActiveProfile(store->getProfileCount() - 1);
     return store->save();
+}
+
+CSharedRef<CProfileManager> readStoredPlayers(IDevice& device)
+{
+    CSharedRef<CProfileManager> store = storeOver(device);
+    if (!store || !store->loadProfiles())
+        return CSharedRef<CProfileManager>();
+    return store;
 }
 
 void resetProfileStore()

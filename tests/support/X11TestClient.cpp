@@ -1,5 +1,6 @@
 #include "tests/support/X11TestClient.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -104,7 +105,9 @@ bool X11TestClient::bindSpareKey(const char* keysymName)
     KeySym keysym = XStringToKeysym(keysymName);
     if (keysym == NoSymbol)
         return false;
-    if (XKeysymToKeycode(d, keysym) != 0)
+    // Already typed by a key without a modifier.
+    const KeyCode existing = XKeysymToKeycode(d, keysym);
+    if (existing != 0 && XkbKeycodeToKeysym(d, existing, 0, 0) == keysym)
         return true;
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(d, &minCode, &maxCode);
@@ -126,7 +129,8 @@ bool X11TestClient::bindSpareKey(const char* keysymName)
     KeySym both[2] = {keysym, keysym};
     XChangeKeyboardMapping(d, spare, 2, both, 1);
     XSync(d, False);
-    return XKeysymToKeycode(d, keysym) != 0;
+    // The first level of every key is searched first, so the spare key wins.
+    return XKeysymToKeycode(d, keysym) == spare;
 }
 
 bool X11TestClient::sendCloseRequest(u64 window)

@@ -36,8 +36,9 @@ public:
     bool movePointerTo(u64 window, s32 x, s32 y);
     bool pressKey(const char* keysymName, bool down);
     bool pressButton(u32 button, bool down);
-    // Binds a keysym (such as "eacute") to a spare key code, so that XTest can
-    // type a character the default keymap lacks. False when none is spare.
+    // Binds a keysym (such as "eacute", or "percent", which the default keymap
+    // has only with Shift) to a spare key code, so that pressKey types its
+    // character without a modifier. False when none is spare.
     bool bindSpareKey(const char* keysymName);
 
     // What a window manager would send or do.

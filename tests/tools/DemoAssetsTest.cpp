@@ -59,6 +59,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -460,6 +461,30 @@ std::string badgeScreen(const std::string& extra)
            extra + "</Properties></SceneNode></SceneNode></SceneNode>";
 }
 
+// Mouse messages only pass through nodes that take them: every control of a
+// screen lies under controls (or scenes) alone, so that a click reaches it.
+TEST_F(DemoAssets, EveryControlOfAScreenIsReachedByTheMouse)
+{
+    loadSharedContent();
+    std::vector<std::string> unreached;
+    std::function<void(const BaseNode*, const std::string&, bool)> walk = [&](const BaseNode* node,
+                                                                              const std::string& path, bool reached) {
+        const std::string here = path + "/" + node->getName().getString().c_str();
+        if (!reached && node->isKindOf(ENT_CONTROL_NODE))
+            unreached.push_back(here);
+        const bool passes = reached && node->acceptsCategory(EEC_MOUSE);
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            walk(node->getChild(i), here, passes);
+    };
+    for (const std::string& path : documents(".qscn", "scenes")) {
+        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+        ASSERT_TRUE(root) << path;
+        if (root->isKindOf(ENT_SCENE_NODE))
+            walk(root.get(), path + ":", true);
+    }
+    EXPECT_EQ(std::vector<std::string>(), unreached);
+}
+
 TEST_F(DemoAssets, AGameClassOfATestRowIsCheckedAsItselfByItsClassOverride)
 {
     quorvane::registerNodeClassRows(CNodeFactory::Instance(), {quorvane::nodeClassRow<GTestBadgeNode>()});
@@ -583,6 +608,8 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/IntroScene.qscn", "Scene/Progress", ENT_BASE_NODE, "", true},
         {"scenes/MainMenuScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavFromSlide;NavBackTo;NavBackToSlide;NoTransTo", true},
         {"scenes/MainMenuScene.qscn", "Scene/WelcomeText", ENT_TEXT_NODE, "", true},
+        // Back from the player list, the town shows again.
+        {"scenes/MainMenuScene.qscn", "BgScene", ENT_CONTROL_NODE, "NavTo;NavFrom;NavBackTo;NavBackToSlide", true},
         {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/BackButton", ENT_CONTROL_NODE, "Appear;Disappear", false},
         {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/ClipNode", ENT_BASE_NODE, "", false},
         {"scenes/MainMenuScene.qscn", "BgScene/ActiveBg/ClipNode/ScrollPanel", ENT_BASE_NODE, "Scrolling", true},

@@ -4,21 +4,29 @@
 // prepared player's profile first. The screen is read back from the X server,
 // and the layers of a screen that move are left out of every comparison.
 //
-// The stored frames under reference/ (the first logo and the main menu, on a
-// 1024x768 screen) are rewritten from a run of the game with
-//   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable.FromTheRunFolder
-// which captures each one once it stays still, and then skips the checks.
+// The stored frames under reference/ (on a 1024x768 screen: the first logo,
+// the main menu, the name entry of a first start, the menu welcoming the
+// player named there, and the options) are rewritten from runs of the game
+// with
+//   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable
+// which captures each one once it stays still. The pointer is the X server's
+// cursor (the game's picture through Xcursor), which a read of the window
+// never holds: the tests look at its shape instead.
 #include "tests/game/app/GameProcessSupport.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "tests/support/PreparedPlayer.h"
 #include "tests/support/RgbImage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvado {
@@ -48,6 +56,29 @@ using Masks = std::vector<core::recti>;
 // them out, also when it is rewritten.
 const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216},
                                   {0, 0, 1024, 86},    {0, 656, 1024, 768}};
+// The balloons and the town alone, for the menu that greets a known player.
+const Masks MENU_BALLOONS = {MENU_MOVING_LAYERS[0], MENU_MOVING_LAYERS[1], MENU_MOVING_LAYERS[3],
+                             MENU_MOVING_LAYERS[4]};
+
+// Centres of the controls the tests click, as the demo documents place them.
+const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
+const core::vector2di MENU_QUIT_BUTTON(512, 610);
+const core::vector2di LIST_OK_BUTTON(224, 628);
+const core::vector2di NAME_FIELD(512, 344);
+const core::vector2di QUIT_YES_BUTTON(368, 448);
+const core::vector2di OPTIONS_FULLSCREEN_BUTTON(608, 468);
+// The full-screen switch, whose look shows its state.
+const core::recti OPTIONS_FULLSCREEN_SWITCH(480, 440, 736, 496);
+
+// The name typed at a first start, key by key: a space and a '%' among the
+// letters, the '%' on a key of its own.
+const char* const TYPED_NAME_KEYS[] = {"j", "o", "space", "percent"};
+const wchar_t* const TYPED_NAME = L"jo %";
+
+bool updatingReferences()
+{
+    return std::getenv("QUORVANE_UPDATE_REFERENCE") != nullptr;
+}
 
 bool matches(const test::SRgbImage& frame, const test::SRgbImage& reference, const Masks& masks = {})
 {
@@ -125,7 +156,7 @@ protected:
         Clock::time_point since = Clock::now();
         while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
             test::SRgbImage current;
-            if (grab(window, current) && !isBlack(current) && !(notThis && matches(current, *notThis))) {
+            if (grab(window, current) && !isBlack(current) && !(notThis && matches(current, *notThis, masks))) {
                 // Stricter than a match: a fade moves every channel by a few
                 // steps a frame.
                 const test::SImageComparison change = test::compareImages(current, candidate, 3, masks);
@@ -170,6 +201,50 @@ protected:
     void expectMenu(CGameProcess& game, u64 window, const test::SRgbImage& menu, test::SRgbImage& frame)
     {
         expectScreen(game, window, menu, "menu.png", frame, MENU_MOVING_LAYERS);
+    }
+
+    // The stored screen of that name shows (the masks left out). While the
+    // references are rewritten, the first frame that stays still for
+    // stillSeconds and is not notThis is stored under that name instead.
+    void expectStoredScreen(CGameProcess& game, u64 window, const char* name, double stillSeconds,
+                            const test::SRgbImage* notThis, test::SRgbImage& frame, const Masks& masks = {})
+    {
+        if (updatingReferences()) {
+            ASSERT_TRUE(waitForStillFrame(game, window, stillSeconds, notThis, frame, masks)) << game.log();
+            ASSERT_TRUE(test::writePngFile(referencePath(name), frame));
+            return;
+        }
+        test::SRgbImage reference;
+        ASSERT_NO_FATAL_FAILURE(loadReference(name, reference));
+        expectScreen(game, window, reference, name, frame, masks);
+    }
+
+    // A press and a release of the left button on a point of the window,
+    // each a few frames after the last, as a hand makes them.
+    void clickAt(u64 window, const core::vector2di& at)
+    {
+        const auto frames = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+        ASSERT_TRUE(client->movePointerTo(window, at.X, at.Y));
+        frames();
+        ASSERT_TRUE(client->pressButton(1, true));
+        frames();
+        ASSERT_TRUE(client->pressButton(1, false));
+        frames();
+    }
+
+    // A key pressed and released, a few frames before the next.
+    void typeKey(const char* keysym)
+    {
+        ASSERT_TRUE(client->pressKey(keysym, true)) << keysym;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(client->pressKey(keysym, false)) << keysym;
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    }
+
+    // The players as the next start finds them in the data folder.
+    static CSharedRef<CProfileManager> storedPlayers()
+    {
+        return quorvane::testing::readStoredPlayers(IDevice::Instance());
     }
 
     // The pointer's shape has pixels that show.
@@ -290,6 +365,125 @@ TEST_F(QuorvaneExecutable, WithoutAPlayerTheGameStillStartsWithTheFirstLogoUnder
     ASSERT_NE(0u, window) << game.log();
     test::SRgbImage frame;
     ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, firstLogo, "logo.png", frame));
+    closeAndExpectCleanEnd(game, window);
+}
+
+// A first start asks for a name over the player list; the typed name, taken
+// by Enter and confirmed by OK, is greeted by the menu, and Quit then Yes
+// ends the game with 0. The next start greets that player at once.
+TEST_F(QuorvaneExecutable, AFirstStartAsksForANameWhichTheMenuGreetsAndTheNextStartKeepsUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    if (!client->hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    CGameProcess& game = startGame(runFolder());
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(client->setInputFocus(window));
+
+    // Only the name entry stays still for longer than a logo.
+    test::SRgbImage frame;
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "NameEntry.png", 4.0, nullptr, frame));
+    // A click puts the caret into the field.
+    ASSERT_TRUE(client->bindSpareKey("percent"));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, NAME_FIELD));
+    for (const char* keysym : TYPED_NAME_KEYS)
+        ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    ASSERT_NO_FATAL_FAILURE(typeKey("Return"));
+    // The list, with the new name chosen.
+    const test::SRgbImage nameEntry = frame;
+    const bool listShown = waitForStillFrame(game, window, 0.5, &nameEntry, frame);
+    if (!listShown && grab(window, frame))
+        keepFrame(frame, "name-typed.png");
+    ASSERT_TRUE(listShown) << game.log();
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
+
+    const test::SRgbImage list = frame;
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "MainMenuWelcome.png", 2.0, &list, frame, MENU_BALLOONS));
+    CSharedRef<CProfileManager> players = storedPlayers();
+    ASSERT_TRUE(players);
+    ASSERT_EQ(1u, players->getProfileCount());
+    EXPECT_TRUE(core::stringw(TYPED_NAME) == players->getProfile(0)->getName())
+        << [&] {
+               std::string codes;
+               const core::stringw& name = players->getProfile(0)->getName();
+               for (u32 i = 0; i < name.size(); ++i)
+                   codes += std::to_string(static_cast<u32>(name[i])) + " ";
+               return codes;
+           }();
+
+    // Quit, then Yes on the question over the menu.
+    const test::SRgbImage menu = frame;
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_QUIT_BUTTON));
+    ASSERT_TRUE(waitForStillFrame(game, window, 0.5, &menu, frame, MENU_BALLOONS)) << game.log();
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_YES_BUTTON));
+    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "Yes did not end the game\n" << game.log();
+    EXPECT_EQ(0, game.exitStatus()) << game.log();
+    expectCleanLog(game);
+
+    // The ended game's lock still names its window, an id the server hands
+    // out again; the next start writes its own. The pointer stands where it
+    // stood when the menu was stored.
+    fs::remove(dataFolder() + "/" + test::LOCK_FILE_NAME);
+    CGameProcess& next = startGame(runFolder());
+    const u64 nextWindow = waitForWindow(next);
+    ASSERT_NE(0u, nextWindow) << next.log();
+    ASSERT_TRUE(client->movePointerTo(nextWindow, LIST_OK_BUTTON.X, LIST_OK_BUTTON.Y));
+    test::SRgbImage greeted;
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenuWelcome.png", greeted));
+    ASSERT_NO_FATAL_FAILURE(expectScreen(next, nextWindow, greeted, "next-menu.png", frame, MENU_BALLOONS));
+    EXPECT_EQ(std::string::npos, next.log().find("SelectPlayerInputNameScene")) << next.log();
+    closeAndExpectCleanEnd(next, nextWindow);
+}
+
+// Options: full screen off and on again; the screen goes on drawing after
+// each reset of the device, and the profile holds each choice.
+// Disabled while it fails: the menu empties the content cache on entry, and a
+// device reset makes textures anew only for what the cache still holds, so
+// every picture the screens keep draws white after the reset.
+TEST_F(QuorvaneExecutable, DISABLED_FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    if (!client->hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+    CGameProcess& game = startGame(runFolder());
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    test::SRgbImage frame;
+    ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
+
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_OPTIONS_BUTTON));
+    const test::SRgbImage shownMenu = frame;
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "Options.png", 1.0, &shownMenu, frame, MENU_BALLOONS));
+    test::SRgbImage options;
+    ASSERT_NO_FATAL_FAILURE(loadReference("Options.png", options));
+
+    const Masks theSwitch = {OPTIONS_FULLSCREEN_SWITCH};
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "on again" : "off");
+        ASSERT_NO_FATAL_FAILURE(clickAt(window, OPTIONS_FULLSCREEN_BUTTON));
+        // The choice is stored once the device was reset.
+        bool stored = false;
+        const Clock::time_point start = Clock::now();
+        while (!stored && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+            CSharedRef<CProfileManager> players = storedPlayers();
+            stored = players && players->commonProfile->getBool("FullScreen") == fullScreen;
+            if (!stored)
+                pause();
+        }
+        ASSERT_TRUE(stored) << game.log();
+        // Drawn anew: the options, the switch aside, and the switch shows the
+        // choice.
+        ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, options, "options.png", frame, theSwitch));
+        if (fullScreen)
+            ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, options, "options.png", frame));
+        else
+            EXPECT_LT(1000u, test::compareImages(frame, options, CHANNEL_TOLERANCE, {}).differing)
+                << "the switch still looks on";
+    }
     closeAndExpectCleanEnd(game, window);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/screens/GLevelOpening.h"
+#include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GMainMenuScene.h"
 #include "game/screens/GSelectPlayerScene.h"
 #include "tests/engine/widgets/ListTestSupport.h"
@@ -59,6 +60,7 @@ protected:
         CNodeFactory& factory = CNodeFactory::Instance();
         factory.registerNodeClass<GBaseSceneNode>();
         factory.registerNodeClass<GMainMenuScene>();
+        factory.registerNodeClass<GLoadingLevelScene>();
         factory.registerNodeClass<FakeMapScene>();
         factory.registerNodeClass<FakeLevelCompletedScene>();
         for (const char* cue : {"MenuMusic", "MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"})
@@ -82,7 +84,7 @@ protected:
                                 button("NewGameButton", 400, 200) + button("ChangePlayerButton", 400, 260) +
                                 button("OptionsButton", 400, 320) + button("QuitButton", 400, 380) +
                                 states(timedState("NavBackToSlide", 100) + timedState("NavFromSlide", 50)))));
-        write(loadingLevelScenePath, plainScreen("GBaseSceneNode", "Loading"));
+        write(loadingLevelScenePath, plainScreen("GLoadingLevelScene", "Loading"));
         write(GMainMenuScene::mapScenePath, plainScreen("FakeMapScene", "Map"));
         write("scenes/OptionsScene.qscn", plainScreen("GBaseSceneNode", "Options"));
         write(GSelectPlayerScene::documentPath, plainScreen("GBaseSceneNode", "PlayerList"));
@@ -192,6 +194,9 @@ TEST_F(GMainMenuSceneTest, NewGameLoadsTheFirstLevelForANewPlayerAndTheMapAfterO
     press(part(menu, "Scene/NewGameButton"));
     step(10);
     EXPECT_EQ(core::stringw(L"Loading"), currentName(*manager));
+    const GLoadingLevelScene* loading = GLoadingLevelScene::cast(manager->getCurrentScene());
+    ASSERT_NE(nullptr, loading);
+    EXPECT_EQ(core::stringc(GMainMenuScene::firstLevelName), loading->levelName);
     EXPECT_EQ(0, player->getInt("LevelIndex"));
 
     GMainMenuScene* again = enterMenu();

@@ -193,6 +193,9 @@ TEST_F(GSelectPlayerSceneTest, ANameIsStoredAndShownAsTypedAndEnterAcceptsIt)
     ASSERT_NE(nullptr, entry);
     type(entry, L"Jo %s");
     EXPECT_EQ(core::stringw(L"Jo %s"), entry->nameEdit->getText());
+    // Enter as the focused field gets it: the press never breaks the line.
+    pressKey(entry->nameEdit.get(), keyEnter, L'\r');
+    EXPECT_EQ(core::stringw(L"Jo %s"), entry->nameEdit->getText());
     releaseKey(keyEnter);
     ASSERT_EQ(list, manager->getCurrentScene());
     EXPECT_EQ(std::vector<std::wstring>{L"Jo %s"}, savedNames()) << "no line break, the '%' kept";

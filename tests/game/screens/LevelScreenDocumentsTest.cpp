@@ -1,6 +1,7 @@
 // The demo documents of the screens around a level, read from assets/: each
 // loads through the content manager into its class with every node the class
-// binds, and the demo comic hands over to the auction once.
+// binds, the demo comic hands over to the auction once, and the demo menu's
+// new game takes the road into the first level.
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "game/screens/GLevelCompletedScene.h"
 #include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMainMenuScene.h"
 #include "game/screens/GMiniCompletedScene.h"
 
 #include <functional>
@@ -37,6 +39,7 @@ protected:
         factory.registerNodeClass<GLevelObjectivesScene>();
         factory.registerNodeClass<GLevelCompletedScene>();
         factory.registerNodeClass<GMiniCompletedScene>();
+        factory.registerNodeClass<GMainMenuScene>();
         // The process device logs its own start before the test listens.
         IDevice::Instance();
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
@@ -49,7 +52,7 @@ protected:
         services.fileSystem = files.get();
         ASSERT_TRUE(dictionary->load("strings/Dictionary.xml"));
         services.dictionary = dictionary.get();
-        for (const char* cue : {"ComicsMusic", "ComicsText", "ObjectivesWindow", "AchievementUnlocked"})
+        for (const char* cue : {"ComicsMusic", "ComicsText", "ObjectivesWindow", "AchievementUnlocked", "MenuMusic"})
             sounds.addCue(cue);
         services.soundManager = sounds.manager.get();
     }
@@ -58,6 +61,7 @@ protected:
         ControlsTest::TearDown();
         content->clearCache();
         files->changeWorkingDirectoryTo(previousFolder);
+        testing::emptyProfileStore();
     }
 
     template <class Node>
@@ -66,6 +70,16 @@ protected:
         CSharedRef<BaseNode> root(content->getSceneNode(path, false));
         EXPECT_TRUE(root) << path;
         return CSharedRef<Node>::share(nodeCast<Node>(root.get()));
+    }
+
+    // The lines of the loading screen's failures, in order.
+    std::vector<std::string> loadingFailures() const
+    {
+        std::vector<std::string> own;
+        for (const std::string& line : errors)
+            if (line.rfind("Unable to", 0) == 0)
+                own.push_back(line);
+        return own;
     }
 
     // Steps until done answers true; false when it never did.
@@ -168,17 +182,37 @@ TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenI
     // Until the auction's folder exists, the loading screen goes back, and
     // the comic goes on with the marked part.
     ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == comic.get() && comic->currentPart == 1; }));
-    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/minigame_auction/]"}, [&] {
-        std::vector<std::string> own;
-        for (const std::string& line : errors)
-            if (line.rfind("Unable to", 0) == 0)
-                own.push_back(line);
-        return own;
-    }());
+    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/minigame_auction/]"}, loadingFailures());
     EXPECT_TRUE(comic->parts[1]->isVisible());
     step(200);
     EXPECT_EQ(comic.get(), manager->getCurrentScene()) << "no second hand-over";
     EXPECT_EQ(1, comic->currentPart);
+}
+
+TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWhileItHasNoFolder)
+{
+    CProfileProperties* player = testing::activatePlayer(L"Ann");
+    ASSERT_NE(nullptr, player);
+    player->setInt("MaxUnlockedLevelIndex", -1);
+    player->setInt("LevelIndex", 3);
+    CSharedRef<GMainMenuScene> menu = load<GMainMenuScene>(GMainMenuScene::documentPath);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(manager->setScene(menu.get()));
+    step(3);
+    BaseNode* scene = menu->findChild(CStringId("Scene"), 1);
+    ASSERT_NE(nullptr, scene);
+    ControlNode* newGame = nodeCast<ControlNode>(scene->findChild(CStringId("NewGameButton"), 1));
+    ASSERT_NE(nullptr, newGame);
+    ASSERT_TRUE(newGame->click());
+
+    ASSERT_TRUE(runUntil([&] { return nodeCast<GLoadingLevelScene>(manager->getCurrentScene()) != nullptr; }));
+    const GLoadingLevelScene* loading = nodeCast<GLoadingLevelScene>(manager->getCurrentScene());
+    EXPECT_EQ(core::stringc("level1"), loading->levelName);
+    EXPECT_EQ(0, player->getInt("LevelIndex"));
+    EXPECT_EQ(menu.get(), loading->getPreviousScene());
+
+    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == menu.get(); }));
+    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/level1/]"}, loadingFailures());
 }
 
 } // namespace
