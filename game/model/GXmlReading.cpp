@@ -4,8 +4,7 @@
 #include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
-
-#include <utility>
+#include "game/nodes/GLevelPath.h"
 
 namespace quorvane {
 
@@ -35,15 +34,8 @@ CStringId readNameIdAttribute(const IXMLReader* reader, const wchar_t* name)
 
 core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* name)
 {
-    const core::array<s32> numbers = parseIntList(readNarrowAttribute(reader, name));
-    core::vector2di range(numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0);
-    if (range.Y < range.X) {
-        const core::stringc subject = narrowText(reader->getNodeName()) + " " + narrowText(core::stringw(name));
-        CEngineLog::Instance().log("Range with its maximum below its minimum; its numbers are swapped",
-                                   escapeControlBytes(subject.c_str()).c_str(), 1);
-        std::swap(range.X, range.Y);
-    }
-    return range;
+    const SIntPair range = readIntRange(reader, name);
+    return core::vector2di(range.first, range.second);
 }
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)

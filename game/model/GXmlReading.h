@@ -21,10 +21,9 @@ corvado::core::stringc readNarrowAttribute(const corvado::IXMLReader* reader, co
 // The attribute's text interned; the empty name (-1) when missing or empty.
 corvado::CStringId readNameIdAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
 
-// The attribute's first two numbers ("a,b": each starts at '-' or a digit,
-// is truncated toward zero and saturated to the s32 range; missing ones are
-// 0), the minimum first. A pair written the other way round is swapped, with
-// one warning naming the element and the attribute.
+// The attribute's first two numbers, the minimum first (readIntRange of
+// game/nodes/GLevelPath.h): saturated to the s32 range, a pair written the
+// other way round swapped with one warning naming the element and attribute.
 corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
 
 // One error line for a configuration document that could not be read whole.

@@ -1,9 +1,12 @@
 #include "game/nodes/GLevelPath.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
+
+#include <utility>
 
 namespace quorvane {
 
@@ -23,22 +26,12 @@ SPathPoint readPoint(const IXMLReader* reader)
                       reader->getAttributeValueAsFloat(core::stringw(L"d2"), 0.f)};
 }
 
-// fast_atof_move's number, truncated toward zero into the s32 range.
-s32 truncated(f32 value)
-{
-    if (!(value > -2147483648.f))
-        return value != value ? 0 : -2147483647 - 1;
-    if (value >= 2147483648.f)
-        return 2147483647;
-    return static_cast<s32>(value);
-}
-
 } // namespace
 
 bool GLevelPath::read(IXMLReader* reader)
 {
     id = CStringId(narrowText(attribute(reader, L"ID")));
-    time = parseIntPair(attribute(reader, L"Time"));
+    time = readIntRange(reader, L"Time");
     cars = splitNameIds(narrowText(attribute(reader, L"Cars")));
     b = !attribute(reader, L"b").empty();
     CXmlChildWalk walk(reader);
@@ -53,21 +46,20 @@ bool GLevelPath::read(IXMLReader* reader)
 
 SIntPair parseIntPair(const core::stringw& text)
 {
-    s32 found[2] = {0, 0};
-    const core::stringc narrow = narrowText(text);
-    const c8* at = narrow.c_str();
-    for (u32 n = 0; n < 2 && *at;) {
-        if (*at != '-' && (*at < '0' || *at > '9')) {
-            ++at;
-            continue;
-        }
-        f32 value = 0.f;
-        const c8* end = fast_atof_move(at, value);
-        found[n++] = truncated(value);
-        // A lone '-' reads nothing: step over it.
-        at = end && end > at ? end : at + 1;
+    const core::array<s32> numbers = parseIntList(narrowText(text));
+    return SIntPair{numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0};
+}
+
+SIntPair readIntRange(const IXMLReader* reader, const wchar_t* name)
+{
+    SIntPair range = parseIntPair(attribute(reader, name));
+    if (range.second < range.first) {
+        const core::stringc subject = narrowText(reader->getNodeName()) + " " + narrowText(core::stringw(name));
+        CEngineLog::Instance().log("Range with its maximum below its minimum; its numbers are swapped",
+                                   escapeControlBytes(subject.c_str()).c_str(), 1);
+        std::swap(range.first, range.second);
     }
-    return SIntPair{found[0], found[1]};
+    return range;
 }
 
 } // namespace quorvane

@@ -45,7 +45,13 @@ public:
 };
 
 // Up to two numbers of text, each starting at '-' or a digit (other
-// characters are skipped), truncated toward zero; missing ones are 0.
+// characters are skipped), truncated toward zero and saturated to the s32
+// range; missing ones are 0.
 SIntPair parseIntPair(const corvado::core::stringw& text);
+
+// parseIntPair of the attribute of the element the reader stands on, the
+// minimum first: a pair written the other way round is swapped, with one
+// warning naming the element and the attribute.
+SIntPair readIntRange(const corvado::IXMLReader* reader, const wchar_t* attribute);
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 namespace quorvane {
@@ -93,13 +94,38 @@ TEST(GLevelPaths, ParseIntPairReadsUpToTwoNumbers)
         const wchar_t* text;
         SIntPair pair;
     } cases[] = {
-        {L"2000,5000", {2000, 5000}}, {L"7", {7, 0}},       {L"", {0, 0}},          {L"-3.9,x", {-3, 0}},
-        {L"a1b2c3", {1, 2}},          {L" 4 ; -5 ", {4, -5}}, {L"1e3,2", {1000, 2}},
+        {L"2000,5000", {2000, 5000}},
+        {L"7", {7, 0}},
+        {L"", {0, 0}},
+        {L"-3.9,a", {-3, 0}},
+        {L"a1b2c3", {1, 2}},
+        {L" 4 ; -5 ", {4, -5}},
+        {L"1e3,2", {1000, 2}},
+        {L"1e20,5", {INT_MAX, 5}},
+        {L"-1e20,99999999999", {INT_MIN, INT_MAX}},
+        {L"-2147483648,2147483647", {INT_MIN, INT_MAX}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << core::stringc(c.text).c_str());
         EXPECT_EQ(c.pair, parseIntPair(core::stringw(c.text)));
     }
+}
+
+TEST(GLevelPaths, AReversedTimeIsReadOrderedWithOneWarningNamingItsElement)
+{
+    fixtures::LogCapture log;
+    CSharedRef<GLevelPaths> paths = loaded(R"(<LevelPaths><CarPaths>
+        <Path ID="Road" Time="5000,2000"/><Path ID="Road" Time="3,3"/><Path ID="Road" Time="-1e20,1"/>
+        <Path ID="Road" Time="1e20,-1e20"/>
+      </CarPaths></LevelPaths>)");
+    const std::vector<GLevelPath*> road = paths->getCarPathsFor(CStringId("Road"));
+    ASSERT_EQ(4u, road.size());
+    EXPECT_EQ((SIntPair{2000, 5000}), road[0]->time);
+    EXPECT_EQ((SIntPair{3, 3}), road[1]->time);
+    EXPECT_EQ((SIntPair{INT_MIN, 1}), road[2]->time);
+    EXPECT_EQ((SIntPair{INT_MIN, INT_MAX}), road[3]->time) << "saturated, then ordered";
+    const std::string warning = "1|Range with its maximum below its minimum; its numbers are swapped|Path Time";
+    EXPECT_EQ((std::vector<std::string>{warning, warning}), log.lines) << "one warning per reversed path";
 }
 
 TEST(GLevelPaths, APickNeverRepeatsTheLastOneForItsList)
@@ -144,14 +170,26 @@ TEST(GLevelPaths, APickNeverRepeatsTheLastOneForItsList)
 
 TEST(GLevelPaths, AReloadReplacesThePathsAndAShorterListStaysInRange)
 {
-    CSharedRef<GLevelPaths> paths = loaded(R"(<LevelPaths><PedestrianPaths>
-        <Path/><Path/><Path/><Path/></PedestrianPaths></LevelPaths>)");
+    CSharedRef<GLevelPaths> paths = loaded(R"(<LevelPaths>
+        <CarPaths><Path ID="Gone"/><Path ID="Kept"/><Path ID="Kept"/></CarPaths>
+        <PedestrianPaths><Path/><Path/><Path/><Path/></PedestrianPaths></LevelPaths>)");
     while (paths->getLastPedestrianPick() != 3)
         paths->getRandomPedestrianPath();
+    const CStringId kept("Kept");
+    const std::vector<GLevelPath*> before = paths->getCarPathsFor(kept);
+    ASSERT_EQ(2u, before.size());
+    paths->getRandomPath(kept);
+    ASSERT_NE(-1, paths->getLastPick(kept));
 
-    CSharedRef<IXMLReader> reader = fixtures::readerFor(
-        "<LevelPaths><PedestrianPaths><Path ID=\"A\"/><Path ID=\"B\"/></PedestrianPaths></LevelPaths>");
+    CSharedRef<IXMLReader> reader = fixtures::readerFor("<LevelPaths><CarPaths><Path ID=\"Kept\" Time=\"1,2\"/></CarPaths>"
+                                                        "<PedestrianPaths><Path ID=\"A\"/><Path ID=\"B\"/></PedestrianPaths>"
+                                                        "</LevelPaths>");
     EXPECT_TRUE(paths->load(reader.get()));
+    EXPECT_TRUE(paths->getCarPathsFor(CStringId("Gone")).empty());
+    const std::vector<GLevelPath*> after = paths->getCarPathsFor(kept);
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ((SIntPair{1, 2}), after[0]->time);
+    EXPECT_EQ(-1, paths->getLastPick(kept)) << "the ID entries are rebuilt";
     EXPECT_EQ(2u, paths->getPedestrianPathCount());
     EXPECT_EQ(3, paths->getLastPedestrianPick()) << "the last pick stays";
     for (int i = 0; i < 50; ++i) {
@@ -159,7 +197,6 @@ TEST(GLevelPaths, AReloadReplacesThePathsAndAShorterListStaysInRange)
         ASSERT_NE(nullptr, path);
         EXPECT_LT(paths->getLastPedestrianPick(), 2);
     }
-    EXPECT_TRUE(paths->getCarPathsFor(CStringId("Three")).empty());
 }
 
 TEST(GLevelPaths, ABrokenFileIsReportedAndEmptyDocumentsReadAsEmpty)
