@@ -35,13 +35,6 @@ CContentManager* contentManagerFor(const BaseNode* node)
     return CContentManager::fromKey(node->getContentKey());
 }
 
-CDictionary* findDictionary()
-{
-    if (IGameServices* services = IGameServices::getInstance())
-        return services->getDictionary();
-    return IDevice::Instance().dictionary.get();
-}
-
 } // namespace
 
 GLogosScene::GLogosScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)

@@ -359,8 +359,9 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
         ASSERT_NE(nullptr, found);
         EXPECT_EQ(expected.group, found->getGroupId());
         EXPECT_EQ(expected.loop, found->isLooping());
-        if (IDevice::Instance().audioDriver)
+        if (IDevice::Instance().audioDriver) {
             EXPECT_EQ(1u, found->getSoundCount()) << "the sound decodes";
+        }
     }
     // Longer than the streaming threshold, so that it is streamed.
     EXPECT_LT(131072u, std::filesystem::file_size(std::filesystem::path(QUORVANE_SOURCE_ASSETS) /
@@ -387,8 +388,9 @@ TEST_F(DemoAssets, DocumentsBeyondAsciiBeginWithTheUtf8Mark)
             std::ifstream in(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / name, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-            if (!ascii)
+            if (!ascii) {
                 EXPECT_EQ(0u, bytes.find("\xEF\xBB\xBF")) << name;
+            }
         }
     }
 }
@@ -885,8 +887,9 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
             EXPECT_LT(0.f, type->cost);
             EXPECT_LT(0.f, type->buildTime) << "written as a float";
         }
-        if (!type->nextLevelName.isEmpty())
+        if (!type->nextLevelName.isEmpty()) {
             EXPECT_NE(nullptr, buildings->findType(type->nextLevelName)) << "its next level exists";
+        }
     }
 
     // Every upgrade the shop counts; one free for everybody, some required
