@@ -42,6 +42,9 @@ core::stringw numberText(s32 index, s32 value)
 GAchievementsScene::GAchievementsScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager)
 {
+    // Escape or Enter as "BackButton".
+    closeOnEscape = true;
+    closeBackToState = CStringId("NavBackToSlide");
 }
 
 GAchievementsScene::~GAchievementsScene() = default;
@@ -77,24 +80,8 @@ bool GAchievementsScene::onControlClicked(CEventControlClicked* msg)
     GBaseSceneNode::onControlClicked(msg);
     if (!msg->control || msg->control->getName() != CStringId("BackButton"))
         return false;
-    goBackToMenu();
+    closeToPrevious();
     return true;
-}
-
-bool GAchievementsScene::onKeyUp(CEventKeyUp* msg)
-{
-    if (GBaseSceneNode::onKeyUp(msg))
-        return true;
-    if (msg->key != keyEscape && msg->key != keyEnter)
-        return false;
-    goBackToMenu();
-    return true;
-}
-
-void GAchievementsScene::goBackToMenu()
-{
-    static const CStringId slideIn("NavBackToSlide");
-    goBack(0, SceneManager::stateNavBackFrom(), slideIn);
 }
 
 core::stringw GAchievementsScene::progressText(const GAchievements& achievements, s32 index)

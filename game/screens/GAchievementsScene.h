@@ -32,8 +32,6 @@ public:
     bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
     // "BackButton": back, the menu sliding in; consumed.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // The base handling, then Escape or Enter as "BackButton".
-    bool onKeyUp(corvado::CEventKeyUp* msg) override;
 
     // Each does nothing without its list.
     void fillAllTab();
@@ -51,7 +49,6 @@ public:
     corvado::CSharedRef<corvado::TextNode> earnedText;
 
 private:
-    void goBackToMenu();
     // The name, texts and icon of one achievement into item of list.
     void fillItem(corvado::ListNode& list, corvado::u32 item, corvado::s32 index, const corvado::core::stringw& text1,
                   const corvado::core::stringw& text2);

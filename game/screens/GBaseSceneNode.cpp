@@ -42,7 +42,8 @@ bool isButton(const BaseNode* node)
 } // namespace
 
 GBaseSceneNode::GBaseSceneNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager), focusedTimeMs(0), closeOnEscape(false)
+    : TNodeClass(key, parentNode, manager), focusedTimeMs(0), closeOnEscape(false),
+      closeBackToState(SceneManager::stateNavBackTo())
 {
     setPeriodMs(focusTimerPeriodMs);
 }
@@ -192,8 +193,13 @@ bool GBaseSceneNode::onKeyUp(CEventKeyUp* msg)
         return false;
     if (msg->key != keyEscape && msg->key != keyEnter)
         return false;
-    goBack(0, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
+    closeToPrevious();
     return true;
+}
+
+void GBaseSceneNode::closeToPrevious()
+{
+    goBack(0, SceneManager::stateNavBackFrom(), closeBackToState);
 }
 
 bool GBaseSceneNode::onTimer(u32 periodMs)

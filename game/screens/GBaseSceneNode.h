@@ -78,8 +78,8 @@ public:
     virtual bool onListItemHovered(corvado::CEventListItemHovered* msg);
 
     // ControlNode's key handling first; then, with closeOnEscape, Escape (27)
-    // or Enter (13) goes back to the previous scene ("NavBackFrom" and
-    // "NavBackTo") and is consumed whatever the result.
+    // or Enter (13) goes back to the previous scene (closeToPrevious) and is
+    // consumed whatever the result.
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
 
     // The focus timer's tick: focusedTimeMs grows by the period while the
@@ -101,8 +101,12 @@ public:
     corvado::u32 focusedTimeMs;
     // Escape or Enter released over the scene goes back.
     bool closeOnEscape;
+    // The state the previous scene plays as this one closes ("NavBackTo").
+    corvado::CStringId closeBackToState;
 
 protected:
+    // Back to the previous scene: "NavBackFrom" here, closeBackToState there.
+    void closeToPrevious();
     // Plays the cue through the application's sound manager (the device's
     // when no application is installed), with its group's fade-in; nothing
     // without one, and nothing new while the cue plays when onlyIfNotPlaying.

@@ -10,6 +10,13 @@ namespace quorvane {
 
 using namespace corvado;
 
+GCreditsScene::GCreditsScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager)
+{
+    closeOnEscape = true;
+    closeBackToState = CStringId("NavBackToSlide");
+}
+
 bool GCreditsScene::onTransitionStart(CEventSceneTransitionStart* msg)
 {
     GBaseSceneNode::onTransitionStart(msg);
@@ -21,23 +28,8 @@ bool GCreditsScene::onControlClicked(CEventControlClicked* msg)
     GBaseSceneNode::onControlClicked(msg);
     if (!msg->control || msg->control->getName() != CStringId("BackButton"))
         return false;
-    goBackToMenu();
+    closeToPrevious();
     return true;
-}
-
-bool GCreditsScene::onKeyUp(CEventKeyUp* msg)
-{
-    if (GBaseSceneNode::onKeyUp(msg))
-        return true;
-    if (msg->key != keyEscape && msg->key != keyEnter)
-        return false;
-    goBackToMenu();
-    return true;
-}
-
-void GCreditsScene::goBackToMenu()
-{
-    goBack(0, SceneManager::stateNavBackFrom(), CStringId("NavBackToSlide"));
 }
 
 GHelpScene::GHelpScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)

@@ -18,17 +18,13 @@ public:
     static const wchar_t* staticClassName() { return L"GCreditsScene"; }
     static constexpr const char* documentPath = "scenes/CreditsScene.qscn";
 
-    using TNodeClass::TNodeClass;
+    // Closes on Escape or Enter, the menu sliding in.
+    GCreditsScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
     // Entered: consumed.
     bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
     // "BackButton": back, the menu sliding in; consumed.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // The base handling, then Escape or Enter as "BackButton".
-    bool onKeyUp(corvado::CEventKeyUp* msg) override;
-
-private:
-    void goBackToMenu();
 };
 
 class GHelpScene : public corvado::TNodeClass<GHelpScene, GBaseSceneNode, EGT_HELP_SCENE> {
