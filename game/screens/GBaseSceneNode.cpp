@@ -214,13 +214,6 @@ bool GBaseSceneNode::getOwnMusicCue(CStringId& cue) const
     return false;
 }
 
-CSoundManager* GBaseSceneNode::findSoundManager()
-{
-    if (IGameServices* services = IGameServices::getInstance())
-        return services->getSoundManager();
-    return IDevice::Instance().soundManager;
-}
-
 void GBaseSceneNode::playCue(const char* cueName, bool onlyIfNotPlaying)
 {
     if (CSoundManager* sounds = findSoundManager())
@@ -234,13 +227,6 @@ CContentManager* GBaseSceneNode::findContentManager() const
             return content;
     }
     return CContentManager::fromKey(getContentKey());
-}
-
-CDictionary* GBaseSceneNode::findDictionary()
-{
-    if (IGameServices* services = IGameServices::getInstance())
-        return services->getDictionary();
-    return IDevice::Instance().dictionary.get();
 }
 
 core::stringw GBaseSceneNode::formatText(const char* key, const core::stringw& argument)

@@ -8,6 +8,7 @@
 #include "engine/core/CTimerCallback.h"
 #include "engine/core/SceneNode.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "game/screens/GServiceLookup.h"
 
 namespace corvado {
 class CEventControlClick;
@@ -111,12 +112,8 @@ protected:
     // when no application is installed), with its group's fade-in; nothing
     // without one, and nothing new while the cue plays when onlyIfNotPlaying.
     void playCue(const char* cueName, bool onlyIfNotPlaying = false);
-    // The sound manager cues play through; null when there is none.
-    static corvado::CSoundManager* findSoundManager();
     // The application's content manager, else the one this scene was loaded by.
     corvado::CContentManager* findContentManager() const;
-    // The application's dictionary, else the device's; null when none.
-    static corvado::CDictionary* findDictionary();
 
     // The direct child name of parent when it is a Node; null otherwise.
     template <class Node>

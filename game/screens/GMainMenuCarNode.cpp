@@ -3,6 +3,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "game/nodes/GLevelPaths.h"
+#include "game/screens/GServiceLookup.h"
 #include "game/screens/IGameServices.h"
 
 #include <algorithm>
@@ -42,9 +43,7 @@ CStringId sizeState(bool down, u32 size)
 
 void playCue(const c8* name)
 {
-    IGameServices* services = IGameServices::getInstance();
-    CSoundManager* sounds = services ? services->getSoundManager() : IDevice::Instance().soundManager;
-    if (sounds)
+    if (CSoundManager* sounds = findSoundManager())
         sounds->playCue(CStringId(name), false, 0);
 }
 

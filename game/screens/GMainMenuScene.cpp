@@ -32,12 +32,6 @@ const CStringId& scrollingState()
     return id;
 }
 
-IFileSystem* findFileSystem()
-{
-    IGameServices* services = IGameServices::getInstance();
-    return services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
-}
-
 } // namespace
 
 bool isPublisherUrl(const std::string& address)

@@ -10,13 +10,6 @@ namespace quorvane {
 
 using namespace corvado;
 
-CDictionary* findDictionary()
-{
-    if (IGameServices* services = IGameServices::getInstance())
-        return services->getDictionary();
-    return IDevice::Instance().dictionary.get();
-}
-
 core::stringw formatText(const char* key, const core::stringw& argument)
 {
     const CDictionary* dictionary = findDictionary();

@@ -3,6 +3,7 @@
 // with one argument, the numbers and times in the screens' forms, and the
 // active player's name and values. Main thread only.
 #include "engine/core/Types.h"
+#include "game/screens/GServiceLookup.h"
 
 namespace corvado {
 class CDictionary;
@@ -11,8 +12,6 @@ class CProfileProperties;
 
 namespace quorvane {
 
-// The application's dictionary, else the device's; null when there is none.
-corvado::CDictionary* findDictionary();
 // key's text with its first "#p" replaced by argument and the other three by
 // nothing; the argument alone without a dictionary.
 corvado::core::stringw formatText(const char* key, const corvado::core::stringw& argument);

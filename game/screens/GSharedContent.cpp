@@ -5,6 +5,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
+#include "game/screens/GServiceLookup.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -23,8 +24,7 @@ const char* const sharedParticles[] = {"scenes/ParticleCollection.xml", "levels/
 
 bool fileExists(const char* path)
 {
-    IGameServices* services = IGameServices::getInstance();
-    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+    IFileSystem* files = findFileSystem();
     return files && files->existFile(path);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "game/screens/GServiceLookup.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -26,7 +27,7 @@ GTutorialHost::~GTutorialHost()
 bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
 {
     IGameServices* services = IGameServices::getInstance();
-    IFileSystem* files = services ? services->getFileSystem() : IDevice::Instance().fileSystem.get();
+    IFileSystem* files = findFileSystem();
     if (!files || !files->existFile(scriptPath))
         return false;
     CSharedRef<IXMLReader> reader(files->createXMLReader(scriptPath));

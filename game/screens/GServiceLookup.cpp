@@ -1,0 +1,31 @@
+#include "game/screens/GServiceLookup.h"
+
+#include "engine/platform/device/IDevice.h"
+#include "game/screens/IGameServices.h"
+
+namespace quorvane {
+
+using namespace corvado;
+
+CDictionary* findDictionary()
+{
+    if (IGameServices* services = IGameServices::getInstance())
+        return services->getDictionary();
+    return IDevice::Instance().dictionary.get();
+}
+
+CSoundManager* findSoundManager()
+{
+    if (IGameServices* services = IGameServices::getInstance())
+        return services->getSoundManager();
+    return IDevice::Instance().soundManager;
+}
+
+IFileSystem* findFileSystem()
+{
+    if (IGameServices* services = IGameServices::getInstance())
+        return services->getFileSystem();
+    return IDevice::Instance().fileSystem.get();
+}
+
+} // namespace quorvane
