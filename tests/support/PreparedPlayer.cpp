@@ -26,12 +26,14 @@ CSharedRef<CProfileManager> storeOver(IDevice& device)
 
 } // namespace
 
-bool writePreparedPlayer(IDevice& device, const wchar_t* name)
+bool writePreparedPlayer(IDevice& device, const wchar_t* name, const PlayerValues& values)
 {
     CSharedRef<CProfileManager> store = storeOver(device);
     if (!store || !store->addProfile(name))
         return false;
     store->setActiveProfile(store->getProfileCount() - 1);
+    if (values)
+        values(*store->activeProfile);
     return store->save();
 }
 

@@ -6,8 +6,11 @@
 // The folder follows XDG_DATA_HOME, which the caller sets first. Main thread.
 #include "engine/core/CSharedRef.h"
 
+#include <functional>
+
 namespace corvado {
 class CProfileManager;
+class CProfileProperties;
 class IDevice;
 } // namespace corvado
 
@@ -16,8 +19,13 @@ namespace testing {
 
 constexpr const wchar_t* preparedPlayerName = L"Tester";
 
+// Sets the player's own values (progress, scores, upgrades) on the new
+// profile before it is saved; the game fills in the rest from its defaults.
+using PlayerValues = std::function<void(corvado::CProfileProperties& player)>;
+
 // False when the store could not be saved.
-bool writePreparedPlayer(corvado::IDevice& device, const wchar_t* name = preparedPlayerName);
+bool writePreparedPlayer(corvado::IDevice& device, const wchar_t* name = preparedPlayerName,
+                         const PlayerValues& values = PlayerValues());
 
 // The players as the next start reads them from "profile.dat", through a
 // profile manager of its own (the game's engine settings written first, as

@@ -173,8 +173,13 @@ protected:
     }
 
     // profile.dat with one active player in the fresh data folder, written as
-    // the game itself would write it, through this process's device.
-    static void preparePlayer() { ASSERT_TRUE(quorvane::testing::writePreparedPlayer(IDevice::Instance())); }
+    // the game itself would write it, through this process's device; values
+    // sets the player's own (progress, scores, upgrades) first.
+    static void preparePlayer(const quorvane::testing::PlayerValues& values = {})
+    {
+        ASSERT_TRUE(quorvane::testing::writePreparedPlayer(IDevice::Instance(), quorvane::testing::preparedPlayerName,
+                                                           values));
+    }
 
     void startScreen(unsigned width, unsigned height)
     {

@@ -1,7 +1,7 @@
 // The game program's main menu, started as a player starts it on its own
 // Xvfb from the program tests' one-player profile: the town behind the menu
 // moves while the menu itself stands still.
-#include "tests/game/app/GameProcessSupport.h"
+#include "tests/game/app/GameScreenSupport.h"
 #include "tests/support/RgbImage.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +13,14 @@ namespace corvado {
 namespace {
 
 using test::CGameProcess;
+using test::changedIn;
 using test::Clock;
 using test::MENU_SECONDS;
 using test::pause;
 using test::secondsSince;
 
-// A pixel differs when a channel moves by more than this.
-const int CHANNEL_TOLERANCE = 24;
-
-bool differs(u32 a, u32 b)
-{
-    for (u32 shift : {0u, 8u, 16u})
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > CHANNEL_TOLERANCE)
-            return true;
-    return false;
-}
-
-// Pixels that differ between two frames inside the rectangle.
-u32 changedIn(const test::SRgbImage& a, const test::SRgbImage& b, const core::recti& area)
-{
-    u32 changed = 0;
-    for (s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
-        for (s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
-            changed += differs(a.at(static_cast<u32>(x), static_cast<u32>(y)), b.at(static_cast<u32>(x), static_cast<u32>(y)))
-                           ? 1
-                           : 0;
-    return changed;
-}
-
-class QuorvaneMenuTown : public test::CGameStartTest {
+class QuorvaneMenuTown : public test::CGameScreenTest {
 protected:
-    bool grab(u64 window, test::SRgbImage& frame) { return client->readWindow(window, frame); }
-
     // The menu is up when the stored menu's panel, buttons and sky show,
     // away from its town and its other moving layers.
     bool waitForMenu(CGameProcess& game, u64 window, test::SRgbImage& frame)
@@ -57,7 +33,7 @@ protected:
         while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
             bool shown = grab(window, frame) && frame.width == menu.width && frame.height == menu.height;
             for (const auto& point : points)
-                shown = shown && !differs(frame.at(point[0], point[1]), menu.at(point[0], point[1]));
+                shown = shown && test::channelsNear(frame.at(point[0], point[1]), menu.at(point[0], point[1]));
             if (shown)
                 return true;
             pause();
