@@ -26,6 +26,10 @@ public:
     // Lent; null until one is set.
     GLevelConfiguration* getLevelConfiguration() const { return configuration.get(); }
 
+    // Paused (tutorial mode): only the car traffic moves, buildings stand.
+    bool isPaused() const { return paused; }
+    void setPaused(bool on) { paused = on; }
+
     // Time played, ms.
     corvado::f32 levelTime;
     // Written by the play screen when the level ends.
@@ -33,6 +37,7 @@ public:
 
 private:
     corvado::CSharedRef<GLevelConfiguration> configuration;
+    bool paused = false;
 };
 
 } // namespace quorvane
