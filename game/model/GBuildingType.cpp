@@ -6,7 +6,12 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GLevelConfiguration.h"
 #include "game/model/GPropertyFields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -62,7 +67,58 @@ const SFieldBinding<core::stringw> wideTextFields[] = {
     {"FullDescription", &GBuildingType::fullDescription},
 };
 
+// Truncated toward zero into the s32 range; NaN gives 0.
+s32 truncatedToS32(f32 value)
+{
+    if (std::isnan(value))
+        return 0;
+    const f64 whole = std::trunc(static_cast<f64>(value));
+    constexpr f64 lowest = std::numeric_limits<s32>::min();
+    constexpr f64 highest = std::numeric_limits<s32>::max();
+    return static_cast<s32>(std::max(lowest, std::min(highest, whole)));
+}
+
+// A workers cost less the level's WorkersCostA: at least 1 worker.
+s32 lessWorkersCostA(s32 cost, const GLevelConfiguration* configuration)
+{
+    if (!configuration)
+        return cost;
+    return std::max(1, truncatedToS32(static_cast<f32>(cost) - configuration->modifierValues.workersCostA));
+}
+
 } // namespace
+
+f32 GBuildingType::getBuildMaterialsCost(const GLevelConfiguration*) const
+{
+    return buildMaterialsCost;
+}
+
+s32 GBuildingType::getBuildWorkersCost(const GLevelConfiguration* configuration) const
+{
+    return lessWorkersCostA(buildWorkersCost, configuration);
+}
+
+f32 GBuildingType::getRepairMaterialsCost(const GLevelConfiguration*) const
+{
+    return repairMaterialsCost;
+}
+
+s32 GBuildingType::getRepairWorkersCost(const GLevelConfiguration*) const
+{
+    return repairWorkersCost;
+}
+
+s32 GBuildingType::getDestroyWorkersCost(const GLevelConfiguration* configuration) const
+{
+    return lessWorkersCostA(destroyWorkersCost, configuration);
+}
+
+s32 GBuildingType::getGuestsCount(const GLevelConfiguration* configuration) const
+{
+    if (!configuration || type != 0)
+        return guestsCount;
+    return truncatedToS32(std::floor(static_cast<f32>(guestsCount) * configuration->modifierValues.guestsCountM + 0.5f));
+}
 
 void GBuildingType::applyProperties(const CProperties& bag)
 {

@@ -15,6 +15,8 @@ class IXMLReader;
 
 namespace quorvane {
 
+class GLevelConfiguration;
+
 class GBuildingType : public virtual corvado::IReferenceCounted {
 public:
     GBuildingType() = default;
@@ -34,6 +36,19 @@ public:
     // own type (any other type gives 0), texts and names from any value's
     // text; absent names leave their fields unchanged.
     void applyProperties(const corvado::CProperties& properties);
+
+    // The costs and guests on a level: the configuration's modifier values
+    // apply; a null configuration gives the type's own values.
+    corvado::f32 getBuildMaterialsCost(const GLevelConfiguration* configuration) const;
+    // Less WorkersCostA, truncated, at least 1.
+    corvado::s32 getBuildWorkersCost(const GLevelConfiguration* configuration) const;
+    corvado::f32 getRepairMaterialsCost(const GLevelConfiguration* configuration) const;
+    // WorkersCostA does not apply.
+    corvado::s32 getRepairWorkersCost(const GLevelConfiguration* configuration) const;
+    // Less WorkersCostA, truncated, at least 1.
+    corvado::s32 getDestroyWorkersCost(const GLevelConfiguration* configuration) const;
+    // Type 0 only: times GuestsCountM, rounded half up.
+    corvado::s32 getGuestsCount(const GLevelConfiguration* configuration) const;
 
     corvado::core::stringc displayName;
     corvado::core::stringw description;
