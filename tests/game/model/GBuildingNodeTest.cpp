@@ -698,7 +698,7 @@ TEST_F(BuildingNodeTest, AMoneyLetterLeavesWhenItsDisappearanceEnds)
     }
 }
 
-TEST_F(BuildingNodeTest, AQueuedSelectionDeliversALiveBuildingThatHasLeftTheTree)
+TEST_F(BuildingNodeTest, AFocusedBuildingAnnouncesItselfAndAQueuedSelectionDeliversItAfterItLeftTheTree)
 {
     bool gone = false;
     TrackedBuilding* building = new TrackedBuilding(CContentKey(content.get(), "Place"), buildings, manager.get(), &gone);
@@ -712,13 +712,15 @@ TEST_F(BuildingNodeTest, AQueuedSelectionDeliversALiveBuildingThatHasLeftTheTree
     };
 
     building->announceSelection();
-    step();
     EXPECT_TRUE(delivered.empty()) << "nothing without focus";
-
     building->setFocused(true);
-    step();
-    const u32 queued = manager->getQueuedMessageCount();
     building->announceSelection();
+    EXPECT_EQ((std::vector<std::string>{"Place3", "Place3"}), delivered) << "sent at once";
+    delivered.clear();
+
+    // As the level posts it after a click.
+    const u32 queued = manager->getQueuedMessageCount();
+    postGameMessage(building, new GBuildingSelectedMessage(building, building));
     EXPECT_EQ(queued + 1, manager->getQueuedMessageCount());
     buildings->removeChild(building);
     building->drop();
