@@ -1,19 +1,254 @@
 #pragma once
-// One building place of a level and the building on it. For now only its kind
-// (a control, type 1139), which the game's messages carry; its state, timer
-// and rules join it later. A child of the level's "Buildings" node; the tree
-// and the messages that carry it hold references. Main thread only.
+// One building place of a level and the building on it: its type (a copy of a
+// catalogue record), condition, owner and running operation, the overlay
+// children that show them (stars, smile, problem icon, sale sign, workers
+// text), its input and its sound, and a 50 ms timer for sales and features.
+// A child of the level's "Buildings" node; the tree and the messages that
+// carry it hold references. The level and the operation are lent. Main
+// thread only.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/CTimerCallback.h"
 #include "engine/core/ControlNode.h"
+#include "engine/platform/sound/SoundCue.h"
+#include "engine/widgets/SpriteNode.h"
+#include "engine/widgets/TextNode.h"
+#include "game/model/GBuildingType.h"
+#include "game/model/GLevelConfiguration.h"
 #include "game/nodes/GameNodeTypes.h"
+
+#include <map>
 
 namespace quorvane {
 
-class GBuildingNode : public corvado::TNodeClass<GBuildingNode, corvado::ControlNode, EGT_BUILDING_NODE> {
+class GBuildingOperation;
+class GGameLevelScene;
+
+// What the building is busy with.
+enum EBuildingOperationState : corvado::s32 {
+    EBO_NONE = 0,
+    EBO_CONSTRUCTION = 1, // construction or upgrade
+    EBO_DEMOLITION = 2,
+    EBO_WORK = 3,         // repair, cleaning, restoration, waiting for a service
+    EBO_SERVING = 4,      // serving another building
+    EBO_FEATURE = 5,      // an active feature run as an operation
+};
+
+// What is wrong with the building; 4 and above: waiting for that service.
+enum EBuildingCondition : corvado::s32 {
+    EBC_NONE = 0,
+    EBC_BROKEN = 1,
+    EBC_DIRTY = 2,
+    EBC_UNFINISHED = 3,
+    EBC_WAITING_FOR_SERVICE = 4,
+};
+
+// One active feature's run on a building.
+struct SBuildingFeatureState {
+    corvado::s32 state = 0; // 0 idle, 1 active, 2 recharging
+    corvado::s32 timeLeftMs = 0;
+    corvado::s32 boostCountdownMs = 0;
+    bool boosting = false;
+};
+
+class GBuildingNode : public corvado::TNodeClass<GBuildingNode, corvado::ControlNode, EGT_BUILDING_NODE>,
+                      public corvado::CTimerCallback {
 public:
     static const wchar_t* staticClassName() { return L"GBuildingNode"; }
 
+    // Its type starts as a default record (Level 0, Type 0).
     GBuildingNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
+    // Releases what it holds.
     ~GBuildingNode() override;
+
+    // ---- Properties and copies ------------------------------------------------
+
+    // ControlNode's table, then IsOwnedByThePlayer and LuckinessType.
+    static const corvado::CPropertyTable& getClassPropertyTable();
+    const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+    // IsOwnedByThePlayer only when owned, LuckinessType only when not 0.
+    void getProperties(corvado::CProperties* bag) const override;
+    void setProperties(corvado::CProperties* bag) override;
+    // ControlNode's copy; from a building also its owner, luckiness and
+    // present type (shared).
+    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+
+    // ---- Binding --------------------------------------------------------------
+
+    // Set by the level when it binds its buildings; null unbinds (the level's
+    // teardown). Not counted.
+    void setLevel(GGameLevelScene* owner) { level = owner; }
+    GGameLevelScene* getLevel() const { return level; }
+    // One reference (null: none); recomputes the bonus.
+    void setLevelConfiguration(GLevelConfiguration* configuration);
+    GLevelConfiguration* getLevelConfiguration() const { return levelConfiguration.get(); }
+
+    // ---- Type, condition and operation -----------------------------------------
+
+    // A copy of type becomes the present type, the present one the previous.
+    // restore (a cancelled operation): the saved condition and feature states
+    // come back. Null is ignored.
+    void setBuildingType(const GBuildingType* type, bool restore);
+    // Never null.
+    const GBuildingType* getBuildingType() const { return buildingType.get(); }
+    // Null before the first change.
+    const GBuildingType* getPreviousType() const { return previousType.get(); }
+
+    // Stores condition and shows its icon (1 and 5 repair, 2 dirty).
+    void setCondition(corvado::s32 newCondition);
+    corvado::s32 getCondition() const { return condition; }
+    corvado::s32 getSavedCondition() const { return savedCondition; }
+
+    // Records the running operation (lent); (0, null) clears it.
+    void setOperation(corvado::s32 state, GBuildingOperation* newOperation);
+    // Clears the record when it is operation: the level releases it.
+    void forgetOperation(const GBuildingOperation* released);
+    corvado::s32 getOperationState() const { return operationState; }
+    GBuildingOperation* getOperation() const { return operation; }
+    // Keeps the condition and feature states for a cancel.
+    void saveState();
+    // Cancels the recorded operation, when there is one.
+    void finishOperation();
+    // 1.0 without an operation state; 0.0 with a state but no operation.
+    corvado::f32 getOperationProgress() const;
+    // Visible, Level above 0, the player's, not for sale, no condition, and
+    // idle (with features: idle, serving or running a feature).
+    bool isOperational() const;
+
+    void setOwned(bool owned);
+    bool isOwnedByThePlayer() const { return ownedByThePlayer; }
+    // -1 adds the level's IncomeBonus2, 1 its IncomeBonus1.
+    void setLuckinessType(corvado::s32 luckiness);
+    corvado::s32 getLuckinessType() const { return luckinessType; }
+
+    // ---- Display ----------------------------------------------------------------
+
+    // level and hiddenStar -1: the normal display.
+    void updateStars(corvado::s32 shownLevel, corvado::s32 hiddenStar);
+    // Where the star of the present Level sits; (0, 0, 0) when there is none.
+    corvado::core::vector3df getStarPosition() const;
+    void updateSmile();
+    void updateIconPositions();
+    // 0 hides the text; else "x" and count.
+    void setWorkersText(corvado::s32 count);
+    // The picture's sprites, not the overlays, become additive with colour.
+    void setPictureTint(corvado::u32 colour);
+    // The picture of type on an empty place; null ends the preview.
+    void showBuildPreview(const GBuildingType* type);
+
+    // ---- Selection and sound ------------------------------------------------------
+
+    // With focus: sends 4098 {this, this} up the parent chain at once.
+    void announceSelection();
+    // Plays the cue of the present state unless it already plays.
+    void updateSound();
+    void stopSound();
+    // -1 for none.
+    corvado::CStringId getSoundCue() const;
+
+    // ---- Economy (filled later; they do nothing yet) ------------------------------
+
+    void updateBonuses();
+    void claimServedBuildings();
+    // Null hides the serve area.
+    void showServeArea(const GBuildingType* type);
+    // Money per day of type (null: the building's own); 0 for now.
+    corvado::f32 getIncome(const GBuildingType* type) const;
+    void setForSale(bool on);
+    bool isForSale() const { return forSale; }
+    void setBuyRequest(bool on);
+    bool isBuyerWaiting() const { return buyerWaiting; }
+    void updateSale(corvado::s32 elapsedMs);
+    // The dial's third child, or null.
+    corvado::BaseNode* updateTimerDial(corvado::BaseNode* dial, corvado::f32 progress);
+    void updateFeatures(corvado::s32 elapsedMs);
+    void updateFeatureIcons();
+    // The record's state; 2 past the records.
+    corvado::s32 getFeatureState(corvado::u32 index) const;
+    const corvado::core::array<SBuildingFeatureState>& getFeatureStates() const { return featureStates; }
+
+    // ---- Engine-facing --------------------------------------------------------------
+
+    // Every 50 ms: the letter and event clocks, sales and features. Nothing
+    // without a level or while it is paused. Stays registered.
+    bool onTimer(corvado::u32 elapsedMs) override;
+    // The picture and the overlays; nothing without a scene manager.
+    void instantiateTemplate() override;
+    // A money letter's "Disappear" or "DisappearHit" ending removes it.
+    bool onChildrenStateEnded(corvado::CEventNodeChildrenStateEnded* msg) override;
+    // A press on the building or a visible descendant arms it (consumed).
+    bool onMouseButtonDown(corvado::CEventLeftButtonDown* msg) override;
+    // Clicks when armed over the building; never consumed.
+    bool onMouseButtonUp(corvado::CEventLeftButtonUp* msg) override;
+
+    // No fallback for any state.
+    static corvado::CStringId noFallbackState(corvado::CStringId state);
+
+    // Advanced by the timer; read and reset by the level's money letters and events.
+    corvado::s32 msSinceLastLetter;
+    corvado::s32 msSinceLastEvent;
+    // Percent; written by the bonus rules (0 until then).
+    corvado::f32 incomeBonusPercent;
+    // The waiting buyer's factor on the price.
+    corvado::f32 priceMultiplier;
+
+protected:
+    void playPressState() override;
+    void updateVisualState() override {}
+    void playPressedState() override {}
+    void updateHoverVisual() override;
+    void updateFocusVisual() override;
+    void updateEnabledVisual() override {}
+
+private:
+    // The overlay text childName: the building's own child, else the template
+    // root's child, else a clone of the template under the root (fresh: not
+    // the building's own child). Null when none is a TextNode.
+    corvado::TextNode* bindTextOverlay(corvado::CStringId childName, bool& fresh);
+    // A hidden clone of the template under this building, unless slot holds one.
+    corvado::BaseNode* bindHiddenOverlay(corvado::CSharedRef<corvado::BaseNode>& slot, corvado::CStringId templateName);
+    // A clone of the template under parentNode (lent: the tree holds it),
+    // marked internal; null without the template.
+    corvado::BaseNode* cloneTemplate(corvado::CStringId templateName, corvado::BaseNode* parentNode);
+    // Features: active ones stop and recharge; all show ready.
+    void stopActiveFeatures();
+    void showFeaturesReady();
+
+    corvado::core::vector3df workersHome;
+    corvado::core::vector3df smileHome;
+    corvado::s32 operationState;
+    GBuildingOperation* operation;
+    corvado::CSharedRef<corvado::SoundCue> loopingSound;
+    corvado::core::array<SBuildingFeatureState> featureStates;
+    corvado::core::array<SBuildingFeatureState> savedFeatureStates;
+    bool ownedByThePlayer;
+    bool forSale;
+    bool buyerWaiting;
+    corvado::s32 saleCountdownMs;
+    corvado::s32 saleElapsedMs;
+    corvado::s32 condition;
+    corvado::s32 savedCondition;
+    GGameLevelScene* level;
+    corvado::CSharedRef<GLevelConfiguration> levelConfiguration;
+    corvado::CSharedRef<GBuildingType> buildingType;
+    corvado::CSharedRef<GBuildingType> previousType;
+    corvado::core::array<GBuildingNode*> bonusSources;
+    std::map<corvado::CStringId, GBuildingNode*> servers;
+    corvado::CSharedRef<corvado::BaseNode> starRow;
+    corvado::core::array<corvado::SpriteNode*> stars;
+    corvado::CSharedRef<corvado::TextNode> smileIcon;
+    corvado::CSharedRef<corvado::BaseNode> forSaleNode;
+    corvado::TextNode* priceText;
+    corvado::CSharedRef<corvado::BaseNode> phoneIcon;
+    corvado::CSharedRef<corvado::BaseNode> problemIcon;
+    corvado::BaseNode* selector;
+    corvado::CSharedRef<corvado::BaseNode> serveAreaNode;
+    corvado::CSharedRef<corvado::TextNode> workersText;
+    corvado::CSharedRef<corvado::BaseNode> feature1Icon;
+    corvado::CSharedRef<corvado::BaseNode> feature2Icon;
+    corvado::core::vector3df feature1Home;
+    corvado::core::vector3df feature2Home;
+    corvado::CSharedRef<corvado::BaseNode> moneyBurst;
+    corvado::s32 luckinessType;
 };
 
 } // namespace quorvane
