@@ -44,7 +44,9 @@
 #include "game/model/GBuildMenuLists.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GComicsConfiguration.h"
+#include "game/model/GLevelConfiguration.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GLevelUpgradeEffects.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/nodes/GLevelPaths.h"
@@ -912,7 +914,15 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
 
     // A few types of each build menu, every one of them with a name of its menu.
     CSharedRef<quorvane::GBuildingsConfiguration> buildings(new quorvane::GBuildingsConfiguration());
-    buildings->load(reader("levels/common/BuildingsConfiguration.xml").get());
+    ASSERT_TRUE(buildings->load(reader("levels/common/BuildingsConfiguration.xml").get()));
+    // Where a demolition leaves a place.
+    const quorvane::GBuildingType* place = buildings->findType(CStringId("BuildingPlace"));
+    ASSERT_NE(nullptr, place);
+    EXPECT_EQ(0, place->level);
+    // One feature: no upgrade of the shop unlocks a second for it.
+    const quorvane::GBuildingType* cafe = buildings->findType(CStringId("Cafe"));
+    ASSERT_NE(nullptr, cafe);
+    EXPECT_EQ(1u, cafe->activeFeatures.size());
     std::set<std::string> menuTypes;
     for (s32 menu = 0; menu < quorvane::EBM_COUNT; ++menu) {
         u32 count = 0;
@@ -941,7 +951,7 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
     // Every upgrade the shop counts; one free for everybody, some required
     // by a level, each allowing buildings the catalogue knows.
     CSharedRef<quorvane::GUpgradesConfiguration> upgrades(new quorvane::GUpgradesConfiguration());
-    upgrades->load(reader("levels/common/UpgradesConfiguration.xml").get());
+    ASSERT_TRUE(upgrades->load(reader("levels/common/UpgradesConfiguration.xml").get()));
     u32 free = 0, obligatory = 0;
     for (const char* name : shopUpgradeNames) {
         SCOPED_TRACE(name);
@@ -960,6 +970,18 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
     }
     EXPECT_EQ(1u, free);
     EXPECT_LE(2u, obligatory);
+    // The free one is "Camping": campings on every level, and money letters.
+    const quorvane::GUpgrade* camping = upgrades->findUpgrade(CStringId("Camping"));
+    ASSERT_NE(nullptr, camping);
+    EXPECT_EQ(0, camping->price);
+    CSharedRef<quorvane::GLevelUpgradeEffects> unbought(new quorvane::GLevelUpgradeEffects());
+    unbought->collect(upgrades.get(), nullptr, 0, core::array<CStringId>());
+    EXPECT_TRUE(unbought->isBuildingAllowed(CStringId("Camping1")));
+    EXPECT_FALSE(unbought->isBuildingAllowed(CStringId("Hostel1")));
+    CSharedRef<quorvane::GLevelConfiguration> level(new quorvane::GLevelConfiguration());
+    level->modifierValues.reset();
+    unbought->apply(*level);
+    EXPECT_TRUE(level->modifierValues.canReceiveMoneyLetters);
 
     quorvane::GComicsConfiguration comics;
     ASSERT_TRUE(comics.load(reader("scenes/ComicsConfiguration.xml").get()));

@@ -1,9 +1,12 @@
 #include "game/model/GBuildingType.h"
 
 #include "engine/core/CProperties.h"
+#include "game/model/GLevelConfiguration.h"
 #include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace corvado;
 using namespace quorvane;
@@ -191,5 +194,70 @@ TEST(GBuildingType, InputEndingInsideTheBuildingFails)
     for (const char* document : documents) {
         SCOPED_TRACE(document);
         EXPECT_FALSE(readFirstBuilding(document).read);
+    }
+}
+
+TEST(GBuildingType, WorkersCostAComesOffTheBuildAndDestroyWorkersOnly)
+{
+    GBuildingType type;
+    type.buildWorkersCost = 2;
+    type.repairWorkersCost = 4;
+    type.destroyWorkersCost = 5;
+    type.buildMaterialsCost = 30.f;
+    type.repairMaterialsCost = 7.f;
+
+    EXPECT_EQ(2, type.getBuildWorkersCost(nullptr));
+    EXPECT_EQ(4, type.getRepairWorkersCost(nullptr));
+    EXPECT_EQ(5, type.getDestroyWorkersCost(nullptr));
+
+    const struct {
+        f32 workersCostA;
+        s32 build;
+        s32 destroy;
+    } cases[] = {
+        {0.f, 2, 5},
+        {3.f, 1, 2},
+        {0.5f, 1, 4},  // 1.5 and 4.5 truncated
+        {-1.5f, 3, 6}, // a negative addition makes it dearer
+        {-1e12f, std::numeric_limits<s32>::max(), std::numeric_limits<s32>::max()},
+        {std::numeric_limits<f32>::quiet_NaN(), 1, 1},
+    };
+    CSharedRef<GLevelConfiguration> level(new GLevelConfiguration());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.workersCostA);
+        level->modifierValues.workersCostA = c.workersCostA;
+        EXPECT_EQ(c.build, type.getBuildWorkersCost(level.get()));
+        EXPECT_EQ(c.destroy, type.getDestroyWorkersCost(level.get()));
+        EXPECT_EQ(4, type.getRepairWorkersCost(level.get()));
+        EXPECT_EQ(30.f, type.getBuildMaterialsCost(level.get()));
+        EXPECT_EQ(7.f, type.getRepairMaterialsCost(level.get()));
+    }
+}
+
+TEST(GBuildingType, GuestsCountMScalesTheGuestsOfTypeZeroOnly)
+{
+    const struct {
+        s32 type;
+        s32 guests;
+        f32 guestsCountM;
+        s32 expected;
+    } cases[] = {
+        {0, 10, 1.25f, 13}, // 12.5 rounds up
+        {1, 10, 1.25f, 10},
+        {2, 10, 1.25f, 10},
+        {0, 10, 1.f, 10},
+        {0, 10, 1.24f, 12},
+        {0, 3, 0.f, 0},
+        {0, 1000, 1e30f, std::numeric_limits<s32>::max()},
+    };
+    CSharedRef<GLevelConfiguration> level(new GLevelConfiguration());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Type " << c.type << " x" << c.guestsCountM);
+        GBuildingType type;
+        type.type = c.type;
+        type.guestsCount = c.guests;
+        level->modifierValues.guestsCountM = c.guestsCountM;
+        EXPECT_EQ(c.expected, type.getGuestsCount(level.get()));
+        EXPECT_EQ(c.guests, type.getGuestsCount(nullptr));
     }
 }
