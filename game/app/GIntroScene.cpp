@@ -10,8 +10,10 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
+#include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GComicsConfiguration.h"
+#include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -64,6 +66,8 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GEllipseSectorNode>(),
         nodeClassRow<GRectangleNode>(),        nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),
+        nodeClassRow<GBuildingNode>(),
+        nodeClassRow<GGameLevelScene>(),
         nodeClassRow<GPathMovableNode>(),
         nodeClassRow<GMainMenuScene>(),
         nodeClassRow<GMainMenuPedestrianNode>(),

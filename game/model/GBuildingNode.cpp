@@ -453,8 +453,8 @@ void GBuildingNode::showBuildPreview(const GBuildingType* type)
 
 void GBuildingNode::announceSelection()
 {
-    if (isFocused())
-        postGameMessage(this, new GBuildingSelectedMessage(this, this));
+    if (isFocused() && getParent())
+        sendGameMessage(getParent(), new GBuildingSelectedMessage(this, this));
 }
 
 CStringId GBuildingNode::getSoundCue() const

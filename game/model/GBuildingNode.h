@@ -137,7 +137,7 @@ public:
 
     // ---- Selection and sound ------------------------------------------------------
 
-    // With focus: posts 4098 {this, this} to the parent chain.
+    // With focus: sends 4098 {this, this} up the parent chain at once.
     void announceSelection();
     // Plays the cue of the present state unless it already plays.
     void updateSound();

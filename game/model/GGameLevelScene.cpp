@@ -485,6 +485,7 @@ bool GGameLevelScene::onLetterRequest(GLetterRequestMessage* msg)
     if (!node)
         return true;
     node->setName(names().moneyLetter);
+    // Marked once listed, as the building's own overlays.
     node->setInternal(true);
     node->setVisible(true);
     node->setUserData(letter.get());
@@ -556,9 +557,10 @@ void GGameLevelScene::createWeatherNode()
     if (!node)
         return;
     const bool snow = configuration && configuration->settingIndex == snowSetting;
-    node->setInternal(true);
     node->setPosition(core::vector3df(0.f, 0.f, weatherDepth));
     addChild(node.get());
+    // Marked once listed: it draws, but is neither saved nor copied with the level.
+    node->setInternal(true);
     const CSharedRef<CProperties> bag(new CProperties(content));
     bag->addString("ConfigurationFilename", snow ? "levels/common/Effects/Snow.xml" : "levels/common/Effects/Rain.xml");
     if (AtlasTexture* texture = content ? content->getAtlasTexture(snow ? "particles/Snow.png" : "particles/Rain.png", false)

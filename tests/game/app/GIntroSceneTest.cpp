@@ -233,6 +233,8 @@ const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GRectangleNode", 1135},
     {L"GLevelCompletedScene", 1123},
     {L"GMiniCompletedScene", 1124},
+    {L"GBuildingNode", 1139},
+    {L"GGameLevelScene", 1138},
     {L"GPathMovableNode", 1140},
     {L"GMainMenuScene", 1103},
     {L"GMainMenuPedestrianNode", 1104},

@@ -438,6 +438,10 @@ TEST_F(Weather, TheStandInIsMadeOnEnteringAndRainsOrSnows)
         StandInWeather* weather = nodeCast<StandInWeather>(level->getWeatherNode());
         ASSERT_NE(nullptr, weather) << setting;
         EXPECT_EQ(level, weather->getParent());
+        bool listed = false;
+        for (u32 i = 0; i < level->getChildCount(); ++i)
+            listed = listed || level->getChild(i) == weather;
+        EXPECT_TRUE(listed) << "a listed child draws";
         EXPECT_EQ(core::vector3df(0.f, 0.f, 5000.f), weather->getPosition());
         EXPECT_FALSE(weather->enabled);
         const bool snow = setting == 4;
@@ -499,6 +503,7 @@ TEST_F(Teardown, SceneManagerFirst)
 {
     GGameLevelScene* level = showArmed();
     CSharedRef<GLevelConfiguration> config = CSharedRef<GLevelConfiguration>::share(level->getLevelConfiguration());
+    stage.deliver();
     stage.manager->removePreHandler(stage.received.get());
     stage.manager.reset();
     EXPECT_EQ(nullptr, level->getManager());

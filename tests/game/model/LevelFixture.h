@@ -175,10 +175,14 @@ public:
         manager->setTemplateCollection(templates.get());
         manager->addPreHandler(received.get());
     }
+    // A message queued for the manager holds the manager: the queue is
+    // delivered first, so that the manager can go.
     ~LevelStage()
     {
-        if (manager)
-            manager->removePreHandler(received.get());
+        if (!manager)
+            return;
+        deliver();
+        manager->removePreHandler(received.get());
     }
     LevelStage(const LevelStage&) = delete;
     LevelStage& operator=(const LevelStage&) = delete;
