@@ -6,8 +6,8 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/IRenderBatch.h"
 #include "engine/core/IXMLReader.h"
-#include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/content/CContentManager.h"
@@ -20,7 +20,6 @@
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GNodeClassRow.h"
-#include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameLevelScene.h"
@@ -80,11 +79,11 @@ s32 locationOfLevel(s32 levelNumber)
     return n + n / 7;
 }
 
-// Draws the root's tree through the device's driver on every render
-// message, as the application draws its screens.
+// Draws the level's scene manager through the device's driver on every
+// render message, as the application draws its screens' manager.
 class GRunnerRenderer : public IEventHandler {
 public:
-    explicit GRunnerRenderer(BaseNode* drawn) : root(CSharedRef<BaseNode>::share(drawn)) { mask = EEC_FLOW; }
+    explicit GRunnerRenderer(SceneManager* drawn) : manager(CSharedRef<SceneManager>::share(drawn)) { mask = EEC_FLOW; }
 
     bool handleMessage(CEvent* msg) override
     {
@@ -94,23 +93,15 @@ public:
         video::IVideoDriver* driver = device.videoDriver;
         if (!driver || !driver->beginScene(true, true, video::SColor(0)))
             return false;
-        IRenderBatch* batch = device.getRenderBatch(driver);
-        RenderList list;
-        root->registerForRender(&list);
-        if (batch)
-            batch->begin();
-        for (u32 i = 0; i < list.size(); ++i)
-            list[i].node->render(driver, nullptr);
-        if (batch) {
-            batch->end();
+        manager->render(driver);
+        if (IRenderBatch* batch = device.getRenderBatch(driver))
             batch->flush();
-        }
         driver->endScene();
         return false;
     }
 
 private:
-    CSharedRef<BaseNode> root;
+    CSharedRef<SceneManager> manager;
 };
 
 } // namespace
@@ -273,8 +264,6 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     registerWidgetClasses(factory);
     registerNodeClassRows(factory, GGameApplication::getNodeClassRows());
     registerNodeClassRows(factory, GIntroScene::getNodeClassRows());
-    // The level's own classes, in case the intro's table does not list them yet.
-    registerNodeClassRows(factory, {nodeClassRow<GBuildingNode>(), nodeClassRow<GGameLevelScene>()});
 
     SCreationParameters parameters;
     parameters.driverType = EDDT_NULL;
@@ -305,7 +294,7 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     sceneManager->sortRenderList = true;
     sceneManager->setTimersManager(timers.get());
     root->addChild(sceneManager.get());
-    renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(root.get()));
+    renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 
     CSharedRef<BaseNode> templates(content->getSceneNode(templatesPath, false));
