@@ -126,8 +126,9 @@ GGameLevelScene::~GGameLevelScene()
 void GGameLevelScene::teardown()
 {
     setManager(nullptr);
+    // A copy of the level may share the configuration: only this level's requests stop.
     if (configuration)
-        configuration->randomEvents.stop();
+        configuration->randomEvents.stopFor(this);
     // The operations detach their nodes while the tree is still whole.
     while (!operations.empty())
         releaseOperation(operations[0].get());
@@ -211,7 +212,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* newConfiguratio
 {
     // The requests of the configuration let go must not call this level any more.
     if (configuration && configuration.get() != newConfiguration)
-        configuration->randomEvents.stop();
+        configuration->randomEvents.stopFor(this);
     configuration = CSharedRef<GLevelConfiguration>::share(newConfiguration);
     if (!configuration)
         return;

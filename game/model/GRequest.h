@@ -37,6 +37,8 @@ public:
     virtual void start(corvado::IEventHandler* level, corvado::CTimersManager* timers) = 0;
     // Forgets the receiver and leaves the timers manager.
     void stop();
+    // Lent; null while stopped.
+    corvado::IEventHandler* getReceiver() const { return receiver; }
 
     // A paused request keeps its place in the manager, and its countdowns stand.
     bool isPaused() const { return paused; }

@@ -47,6 +47,14 @@ void GRequestList::stop()
         request->stop();
 }
 
+void GRequestList::stopFor(const IEventHandler* receiver)
+{
+    for (const CSharedRef<GRequest>& request : requests) {
+        if (request->getReceiver() == receiver)
+            request->stop();
+    }
+}
+
 void GRequestList::setPaused(bool paused)
 {
     for (const CSharedRef<GRequest>& request : requests)

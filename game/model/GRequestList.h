@@ -27,6 +27,8 @@ public:
     // Every request, in order.
     void start(corvado::IEventHandler* receiver, corvado::CTimersManager* timers);
     void stop();
+    // Stops the requests that send to receiver; the others run on.
+    void stopFor(const corvado::IEventHandler* receiver);
     void setPaused(bool paused);
 
     corvado::u32 getCount() const { return static_cast<corvado::u32>(requests.size()); }

@@ -513,6 +513,22 @@ TEST_F(Teardown, SceneManagerFirst)
     EXPECT_EQ(nullptr, config->randomEvents.getRequest(0)->getManager());
 }
 
+TEST_F(Teardown, ACopySharingTheConfigurationLeavesTheRequestsOfTheLevel)
+{
+    GGameLevelScene* level = showArmed();
+    GRequest* request = level->getLevelConfiguration()->randomEvents.getRequest(0);
+    CSharedRef<BaseNode> copy(level->clone(nullptr, nullptr));
+    ASSERT_EQ(level->getLevelConfiguration(), nodeCast<GGameLevelScene>(copy.get())->getLevelConfiguration());
+    copy.reset();
+    EXPECT_EQ(static_cast<IEventHandler*>(level), request->getReceiver());
+    EXPECT_NE(nullptr, request->getManager());
+
+    CSharedRef<GLevelConfiguration> next = makeConfiguration();
+    level->setLevelConfiguration(next.get());
+    EXPECT_EQ(nullptr, request->getReceiver()) << "the configuration let go no longer calls the level";
+    EXPECT_EQ(nullptr, request->getManager());
+}
+
 TEST_F(Teardown, LevelFirst)
 {
     GGameLevelScene* level = showArmed();

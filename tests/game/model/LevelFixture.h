@@ -117,8 +117,9 @@ inline corvado::CSharedRef<GBuildingType> makeType(const char* name, corvado::s3
 inline corvado::CSharedRef<GLevelConfiguration> makeConfiguration(const std::string& inside = "")
 {
     corvado::CSharedRef<GLevelConfiguration> made(new GLevelConfiguration());
-    if (!inside.empty())
+    if (!inside.empty()) {
         EXPECT_TRUE(made->load(readerFor("<Level>" + inside + "</Level>").get()));
+    }
     return made;
 }
 
