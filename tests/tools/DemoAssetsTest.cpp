@@ -86,7 +86,7 @@ const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 const char* const gameRootClasses[] = {"GLogosScene",           "GIntroScene",          "GMainMenuScene",
                                        "GLoadingLevelScene",    "GLevelObjectivesScene", "GLevelCompletedScene",
                                        "GMiniCompletedScene",   "GComicsScene",          "GMapScene",
-                                       "GShopScene"};
+                                       "GShopScene",            "GGameLevelScene"};
 
 // The template collection a document is shown with: the level scene
 // manager's for the documents under levels/, else the screens'.
@@ -466,7 +466,8 @@ std::string badgeScreen(const std::string& extra)
 }
 
 // Mouse messages only pass through nodes that take them: every control of a
-// screen lies under controls (or scenes) alone, so that a click reaches it.
+// screen or a level lies under controls (or scenes) alone, so that a click
+// reaches it.
 TEST_F(DemoAssets, EveryControlOfAScreenIsReachedByTheMouse)
 {
     loadSharedContent();
@@ -480,11 +481,13 @@ TEST_F(DemoAssets, EveryControlOfAScreenIsReachedByTheMouse)
         for (u32 i = 0; i < node->getChildCount(); ++i)
             walk(node->getChild(i), here, passes);
     };
-    for (const std::string& path : documents(".qscn", "scenes")) {
-        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
-        ASSERT_TRUE(root) << path;
-        if (root->isKindOf(ENT_SCENE_NODE))
-            walk(root.get(), path + ":", true);
+    for (const char* folder : {"scenes", "levels"}) {
+        for (const std::string& path : documents(".qscn", folder)) {
+            CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+            ASSERT_TRUE(root) << path;
+            if (root->isKindOf(ENT_SCENE_NODE))
+                walk(root.get(), path + ":", true);
+        }
     }
     EXPECT_EQ(std::vector<std::string>(), unreached);
 }
@@ -781,6 +784,49 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         nodes.push_back({"scenes/ShopScene.qscn", at + "/PriceText", ENT_TEXT_NODE, "Normal;Bought;Locked", true});
         nodes.push_back({"scenes/ShopScene.qscn", at + "/Bought", ENT_BASE_NODE, "Normal;Bought;Locked", false});
     }
+    // The demo level: its places and layers, loaded as the level scene loads them.
+    const std::string level = "levels/level1/Level.qscn";
+    nodes.push_back({level, "Background", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({level, "Buildings", ENT_CONTROL_NODE, "", true});
+    for (int place = 1; place <= 6; ++place)
+        nodes.push_back({level, "Buildings/Place" + std::to_string(place), quorvane::EGT_BUILDING_NODE, "", true});
+    nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
+    nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
+    // The building pictures and the overlays the buildings clone.
+    const std::string templates = levelTemplatesPath;
+    for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
+                             "Statue", "Garden", "TruckStation", "REAgency"}) {
+        const std::string at = type;
+        nodes.push_back({templates, at + "/Ground", ENT_SPRITE_NODE, "Setting1;Setting2;Setting3;Setting4", true});
+        nodes.push_back({templates, at + "/Picture", ENT_SPRITE_NODE, "Done;Owned;NotOwned", false});
+        nodes.push_back({templates, at + "/Selector", ENT_SPRITE_NODE,
+                         "Focus;KillFocus;FocusHover;NormalHover;FocusKillHover;NormalKillHover;Press", true});
+        nodes.push_back({templates, at + "/StarIcons", ENT_BASE_NODE, "", false});
+        nodes.push_back({templates, at + "/StarIcons/Star1", ENT_SPRITE_NODE, "", true});
+        nodes.push_back({templates, at + "/SmileIcon", ENT_TEXT_NODE, "", false});
+        nodes.push_back({templates, at + "/SmileIcon/Smile", ENT_SPRITE_NODE, "", true});
+    }
+    nodes.push_back({templates, "SmileIcon/Smile", ENT_SPRITE_NODE, "", true});
+    for (const char* dial : {"PhoneIcon/Progress", "ForSaleNode/Progress", "MoneyLetter/Progress"}) {
+        const std::string at = dial;
+        nodes.push_back({templates, at + "/Face", ENT_SPRITE_NODE, "", true});
+        nodes.push_back({templates, at + "/Sector", quorvane::EGT_ELLIPSE_SECTOR_NODE, "Normal;Alert", true});
+        nodes.push_back({templates, at + "/Hand", ENT_SPRITE_NODE, "", true});
+    }
+    nodes.push_back({templates, "ForSaleNode/Bg", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "ForSaleNode/PriceText", ENT_TEXT_NODE, "", true});
+    nodes.push_back({templates, "ServeArea/Blue", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "ServeArea/Green", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "WorkersText", ENT_TEXT_NODE, "", false});
+    for (const char* icon : {"Feature1Icon", "Feature2Icon"}) {
+        nodes.push_back({templates, std::string(icon) + "/Fill", ENT_SPRITE_NODE, "Active;Recharging;Ready", true});
+        nodes.push_back({templates, std::string(icon) + "/Cap", ENT_SPRITE_NODE, "Active;Recharging;Ready", false});
+    }
+    nodes.push_back({templates, "MoneyBurst", ENT_SPRITE_NODE, "MoneyBurst", true});
+    nodes.push_back({templates, "RepairIcon", ENT_SPRITE_NODE, "Active", true});
+    nodes.push_back({templates, "DirtyIcon", ENT_SPRITE_NODE, "Active", true});
+    nodes.push_back({templates, "MoneyLetter/Icon", ENT_SPRITE_NODE, "Appear;Disappear;DisappearHit", true});
+    nodes.push_back({templates, "MoneyLetter/Text", ENT_TEXT_NODE, "Appear;Disappear;DisappearHit", true});
     for (const auto& row : nodes) {
         SCOPED_TRACE(row.document + ": " + row.path);
         CSharedRef<BaseNode> root(content->getSceneNode(row.document.c_str(), false));

@@ -8,6 +8,8 @@
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/widgets/WidgetClasses.h"
+#include "game/model/GBuildingNode.h"
+#include "game/model/GGameLevelScene.h"
 #include "game/screens/GComicsScene.h"
 #include "game/screens/GLevelCompletedScene.h"
 #include "game/screens/GLevelObjectivesScene.h"
@@ -40,6 +42,8 @@ protected:
         factory.registerNodeClass<GLevelCompletedScene>();
         factory.registerNodeClass<GMiniCompletedScene>();
         factory.registerNodeClass<GMainMenuScene>();
+        factory.registerNodeClass<GGameLevelScene>();
+        factory.registerNodeClass<GBuildingNode>();
         // The process device logs its own start before the test listens.
         IDevice::Instance();
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
@@ -189,7 +193,9 @@ TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenI
     EXPECT_EQ(1, comic->currentPart);
 }
 
-TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWhileItHasNoFolder)
+// The demo level "level1" loads; until the play screen's document exists,
+// the loading screen goes back to the menu.
+TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWhileThereIsNoPlayScreen)
 {
     CProfileProperties* player = testing::activatePlayer(L"Ann");
     ASSERT_NE(nullptr, player);
@@ -212,7 +218,8 @@ TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWh
     EXPECT_EQ(menu.get(), loading->getPreviousScene());
 
     ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == menu.get(); }));
-    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/level1/]"}, loadingFailures());
+    EXPECT_EQ(std::vector<std::string>{"Unable to load GamePlayScene.qscn [scenes/GamePlayScene.qscn]"},
+              loadingFailures());
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// The levelsim program on the demo level: a seed gives the same run every
+// time, another seed moves the random requests, and a level without its
+// configuration ends with exit code 1 and a log line.
+#include "tests/support/ScratchHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+// The program with args; standard error goes to errFile.
+SRun levelsim(const std::string& args, const std::string& errFile)
+{
+    SRun run;
+    const std::string command = quoted(QUORVANE_LEVELSIM_PATH) + " " + args + " 2>" + quoted(errFile);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The lines of a run that report a random request reaching the level.
+std::vector<std::string> requestLines(const std::string& out)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Request") != std::string::npos || line.find("Rain") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+class LevelsimProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.make()); }
+
+    std::string errFile() const { return home.path() + "/stderr.txt"; }
+    std::string demo(const std::string& seed, const std::string& ms) const
+    {
+        return quoted(QUORVANE_SOURCE_ASSETS) + " level1 --seed " + seed + " --ms " + ms;
+    }
+
+    corvado::test::CScratchHome home;
+};
+
+TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
+{
+    const SRun first = levelsim(demo("1", "21000"), errFile());
+    const SRun again = levelsim(demo("1", "21000"), errFile());
+    const SRun other = levelsim(demo("2", "21000"), errFile());
+    ASSERT_EQ(0, first.exitCode) << readFile(errFile());
+    ASSERT_EQ(0, again.exitCode);
+    ASSERT_EQ(0, other.exitCode);
+    EXPECT_EQ(first.out, again.out);
+    // Five days of 4 s, each with its message line and its day line.
+    EXPECT_NE(std::string::npos, first.out.find("day   5 money 2000.00 income 0.00 guests 0 rating 0.00 "
+                                               "materials 100.00 workers 3/3"))
+        << first.out;
+    const std::vector<std::string> requests = requestLines(first.out);
+    ASSERT_FALSE(requests.empty()) << first.out;
+    EXPECT_NE(requests, requestLines(other.out));
+}
+
+TEST_F(LevelsimProgram, BoughtUpgradesAreTakenByName)
+{
+    const SRun run = levelsim(demo("1", "1000") + " --bought 'Hostel;Cafe'", errFile());
+    EXPECT_EQ(0, run.exitCode) << readFile(errFile());
+}
+
+TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)
+{
+    // The demo assets, but a level folder without "LevelConfiguration.xml".
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    const fs::path assets = home.folder("assets");
+    ASSERT_FALSE(assets.empty());
+    for (const char* shared : {"scenes", "strings", "atlases", "sounds"})
+        fs::create_directory_symlink(source / shared, assets / shared);
+    fs::create_directories(assets / "levels" / "level1");
+    fs::create_directory_symlink(source / "levels" / "common", assets / "levels" / "common");
+    for (const char* file : {"Level.qscn", "LevelPaths.xml", "Background.png"})
+        fs::create_symlink(source / "levels" / "level1" / file, assets / "levels" / "level1" / file);
+
+    const SRun run = levelsim(quoted(assets.string()) + " level1 --seed 1 --ms 100", errFile());
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("", run.out);
+    EXPECT_NE(std::string::npos, readFile(errFile()).find("Unable to find configuration for the level"))
+        << readFile(errFile());
+}
+
+TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
+{
+    for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(2, levelsim(args, errFile()).exitCode);
+    }
+}
+
+} // namespace

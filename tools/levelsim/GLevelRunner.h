@@ -1,0 +1,106 @@
+#pragma once
+// A level run headless, the way the game runs it: the process device on its
+// NULL video driver without a window or an audio driver, a content manager
+// over an assets folder, the level's scene manager hung under a root node
+// where the play scene would stand, the level loaded and set up by the level
+// scene's own set-up, and time and drawing delivered through the device's
+// receivers in 10 ms steps as the frame loop delivers them. A recorder notes
+// every game message that reaches the level or rises above it and every cue
+// the model plays. No player profile is read or written. One runner at a
+// time (it owns the process device while it lives); main thread only.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/CStringId.h"
+#include "engine/core/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace corvado {
+class BaseNode;
+class CContentManager;
+class CIrrDeviceLinux;
+class CTimersManager;
+class IEventHandler;
+class SceneManager;
+} // namespace corvado
+
+namespace quorvane {
+
+class GBuildingsConfiguration;
+class GGameLevelScene;
+class GLevelRecorder;
+class GUpgradesConfiguration;
+
+struct SLevelRunOptions {
+    // The assets folder and the level's folder under "levels/" ("level1").
+    std::string assetsFolder;
+    std::string level;
+    corvado::u32 seed = 1;
+    // Upgrade names that count as bought; the price-0 upgrades always do.
+    std::vector<std::string> bought;
+};
+
+// A game message as the recorder saw it.
+struct SRecordedMessage {
+    corvado::u32 step;
+    corvado::s32 type;
+    // At the level (its pre-handler) or above it (the root node).
+    bool atLevel;
+};
+
+class GLevelRunner {
+public:
+    static constexpr corvado::u32 stepMs = 10;
+
+    GLevelRunner();
+    // The recorder leaves the level first, then the level, the managers and
+    // the device go.
+    ~GLevelRunner();
+    GLevelRunner(const GLevelRunner&) = delete;
+    GLevelRunner& operator=(const GLevelRunner&) = delete;
+
+    // Builds the machine, loads the catalogues, the scores, the level's
+    // documents and sets the level up. False, with a logged error, when a
+    // file fails to load or the level cannot be shown; once only.
+    bool load(const SLevelRunOptions& options);
+
+    // One elapsed-time message of stepMs, then one render message.
+    void step();
+    // As many steps as fit into ms.
+    void run(corvado::u32 ms);
+
+    corvado::u32 getStepCount() const { return steps; }
+    // Lent; null before a successful load.
+    GGameLevelScene* getLevel() const { return level.get(); }
+    corvado::SceneManager* getSceneManager() const { return sceneManager.get(); }
+    corvado::CTimersManager* getTimersManager() const { return timers.get(); }
+
+    const std::vector<SRecordedMessage>& getMessages() const;
+    // The cues played, in order.
+    const std::vector<corvado::CStringId>& getCues() const;
+    // One line per game message and one per day end, in order.
+    const std::vector<std::string>& getLines() const;
+
+    // The level's name as the messages' lines write it.
+    static const char* messageName(corvado::s32 type);
+
+private:
+    bool createMachine(const SLevelRunOptions& options);
+    bool loadCatalogues();
+    bool loadLevel(const SLevelRunOptions& options);
+
+    corvado::CSharedRef<corvado::CIrrDeviceLinux> device;
+    corvado::CSharedRef<corvado::CContentManager> content;
+    corvado::CSharedRef<corvado::CTimersManager> timers;
+    corvado::CSharedRef<corvado::BaseNode> root;
+    corvado::CSharedRef<corvado::SceneManager> sceneManager;
+    corvado::CSharedRef<corvado::IEventHandler> renderer;
+    corvado::CSharedRef<GBuildingsConfiguration> catalogue;
+    corvado::CSharedRef<GUpgradesConfiguration> upgrades;
+    corvado::CSharedRef<GGameLevelScene> level;
+    corvado::CSharedRef<GLevelRecorder> recorder;
+    corvado::u32 steps;
+    bool loaded;
+};
+
+} // namespace quorvane

@@ -1,0 +1,87 @@
+// levelsim: runs a level headless and prints what happens in it.
+//
+//   levelsim <assets> <level> --seed N --ms T [--bought A;B]
+//
+// One line per game message that reaches the level or rises above it, and
+// one per day end with the level's money, daily income, guests, rating,
+// materials and free and total workers. Exit 0 after the run; 1 when a file
+// fails to load (logged); 2 for a command line it cannot read.
+#include "engine/core/TextUtils.h"
+#include "tools/levelsim/GLevelRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool readNumber(const char* text, unsigned long& out)
+{
+    char* end = nullptr;
+    if (!text || !*text || *text == '-')
+        return false;
+    out = std::strtoul(text, &end, 10);
+    return end && *end == '\0' && out <= 0xFFFFFFFFul;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    quorvane::SLevelRunOptions options;
+    unsigned long seed = 0, ms = 0;
+    bool haveSeed = false, haveMs = false;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--seed") == 0 && hasValue) {
+            haveSeed = readNumber(argv[++i], seed);
+            if (!haveSeed)
+                return usage();
+        } else if (std::strcmp(arg, "--ms") == 0 && hasValue) {
+            haveMs = readNumber(argv[++i], ms);
+            if (!haveMs)
+                return usage();
+        } else if (std::strcmp(arg, "--bought") == 0 && hasValue) {
+            const corvado::core::array<corvado::CStringId> names = corvado::splitNameIds(argv[++i]);
+            for (corvado::u32 n = 0; n < names.size(); ++n)
+                options.bought.push_back(names[n].getString().c_str());
+        } else if (arg[0] != '-' && positional == 0) {
+            options.assetsFolder = arg;
+            ++positional;
+        } else if (arg[0] != '-' && positional == 1) {
+            options.level = arg;
+            ++positional;
+        } else {
+            return usage();
+        }
+    }
+    if (positional != 2 || !haveSeed || !haveMs)
+        return usage();
+    options.seed = static_cast<corvado::u32>(seed);
+
+    quorvane::GLevelRunner runner;
+    if (!runner.load(options))
+        return 1;
+    size_t printed = 0;
+    auto print = [&]() {
+        const std::vector<std::string>& lines = runner.getLines();
+        for (; printed < lines.size(); ++printed)
+            std::printf("%s\n", lines[printed].c_str());
+    };
+    print();
+    for (unsigned long done = 0; done + quorvane::GLevelRunner::stepMs <= ms; done += quorvane::GLevelRunner::stepMs) {
+        runner.step();
+        print();
+    }
+    std::fflush(stdout);
+    return 0;
+}
