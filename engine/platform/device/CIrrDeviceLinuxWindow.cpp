@@ -214,6 +214,7 @@ void CIrrDeviceLinux::startFrameLoop()
 
 bool CIrrDeviceLinux::run()
 {
+    finishAudioDriver();
     startFrameLoop();
     while (runOnePass()) {
     }

@@ -205,10 +205,11 @@ int main(int argc, char** argv)
                 SPRITES, SIDE, SIDE, frames,
                 scene.batch->drawsFromBufferObjects() ? "OpenGL buffer objects" : "client arrays");
     for (const SSide& side : sides)
-        std::printf("  %-24s %7.1f fps (median %6.2f ms, fastest %6.2f, slowest %6.2f), main thread %6.2f ms CPU "
-                    "and %.1f page faults a frame\n",
-                    side.name, side.fps(), 1e3 * side.medianSeconds(), 1e3 * side.fastestSeconds(),
-                    1e3 * side.slowestSeconds(), 1e3 * side.cpu / frames, double(side.faults) / frames);
+        if (chosen(side))
+            std::printf("  %-24s %7.1f fps (median %6.2f ms, fastest %6.2f, slowest %6.2f), main thread %6.2f ms CPU "
+                        "and %.1f page faults a frame\n",
+                        side.name, side.fps(), 1e3 * side.medianSeconds(), 1e3 * side.fastestSeconds(),
+                        1e3 * side.slowestSeconds(), 1e3 * side.cpu / frames, double(side.faults) / frames);
     const double batched = sides[0].fps();
     std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f; batch draw calls a frame %u "
                 "(ceil(%u / %u) = %u)\n",
