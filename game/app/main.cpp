@@ -36,9 +36,9 @@ bool isCrashRequested()
     return value && std::strcmp(value, "1") == 0;
 }
 
-// For the start-up benchmark only: with QUORVANE_FRAME_REPORT_FD naming an
-// open file descriptor, the game writes "<screen name> <monotonic ns>\n" to
-// it after the first frame it shows of each screen. No key or menu reaches it.
+// For the benchmarks only: with QUORVANE_FRAME_REPORT_FD naming an open file
+// descriptor, the game writes "<screen name> <monotonic ns>\n" to it after
+// each frame it has drawn and swapped. No key or menu reaches it.
 class CFrameReport : public corvado::IEventHandler {
 public:
     CFrameReport(quorvane::GGameApplication* game, int descriptor) : application(game), fd(descriptor)
@@ -51,15 +51,11 @@ public:
             return false;
         const corvado::SceneNode* scene = application->screenSceneManager->getCurrentScene();
         const std::string name = scene ? scene->getName().getString().c_str() : "";
-        if (reported && name == last)
-            return false;
-        reported = true;
-        last = name;
         timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         const std::string line = (name.empty() ? std::string("-") : name) + " " +
                                  std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec) + "\n";
-        if (::write(fd, line.data(), line.size()) < 0)
+        if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0)
             fd = -1;
         return false;
     }
@@ -67,8 +63,6 @@ public:
 private:
     quorvane::GGameApplication* application; // outlives the report, which goes first
     int fd;
-    bool reported = false;
-    std::string last;
 };
 
 int frameReportDescriptor()

@@ -8,27 +8,20 @@
 // started again as a bare Irrlicht OpenGL window that clears and swaps once.
 // Prints the median and range of each and the ratio of the medians.
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
 #include "tests/support/PreparedPlayer.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace corvado;
 
@@ -39,11 +32,6 @@ constexpr u32 DEFAULT_RUNS = 5;
 constexpr double LIMIT_SECONDS = 60.0;
 const char* const bareWindowArgument = "--bare-window";
 const char* const menuScreen = "MainMenu";
-
-double nowSeconds()
-{
-    return bench::clockSeconds(CLOCK_MONOTONIC);
-}
 
 // The peer: a window, one cleared frame swapped, its time reported.
 int runBareWindow(int fd)
@@ -68,86 +56,31 @@ int runBareWindow(int fd)
 }
 
 struct SReport {
-    double firstFrame = -1; // seconds from the exec to the first reported frame
+    double firstFrame = -1; // seconds from the exec to the first frame
     double menu = -1;       // to the first frame of the main menu
     std::string firstScreen;
 };
 
-// Starts program with args, reading its report lines until stopAt is shown
-// (any first line when empty); then ends it.
+// Starts program with args and reads its frames until stopAt is shown (the
+// first frame when empty); then ends it.
 SReport runChild(const std::string& program, const std::vector<std::string>& args, const char* stopAt)
 {
     SReport report;
-    int fds[2];
-    if (::pipe(fds) != 0)
+    bench::CGameChild child;
+    if (!child.start(program, args))
         return report;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QUORVANE_FRAME_REPORT_FD=", 25) != 0)
-            env.push_back(*e);
-    env.push_back("QUORVANE_FRAME_REPORT_FD=" + std::to_string(fds[1]));
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // The game's output would drown the figures.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-    const double start = nowSeconds();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
-        return report;
-    }
-    std::string pending;
-    bool done = false;
-    while (!done && nowSeconds() - start < LIMIT_SECONDS) {
-        pollfd watched = {fds[0], POLLIN, 0};
-        if (::poll(&watched, 1, 100) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        pending.append(buffer, size_t(got));
-        for (size_t end; !done && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            const std::string line = pending.substr(0, end);
-            const size_t space = line.rfind(' ');
-            if (space == std::string::npos)
-                continue;
-            const std::string screen = line.substr(0, space);
-            const double at = std::strtod(line.c_str() + space + 1, nullptr) / 1e9 - start;
+    child.readUntil(
+        [&](const std::string& screen, double at) {
             if (report.firstFrame < 0) {
                 report.firstFrame = at;
                 report.firstScreen = screen;
             }
-            if (!*stopAt || screen == stopAt) {
-                report.menu = at;
-                done = true;
-            }
-        }
-    }
-    ::close(fds[0]);
-    ::kill(child, SIGTERM);
-    for (int i = 0; i < 100 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i)
-        ::usleep(20000);
-    if (::waitpid(child, nullptr, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
+            if (*stopAt && screen != stopAt)
+                return false;
+            report.menu = at;
+            return true;
+        },
+        LIMIT_SECONDS);
     return report;
 }
 
