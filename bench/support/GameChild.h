@@ -5,6 +5,7 @@
 // end of a pipe on which the game writes "<screen name> <monotonic ns>" after
 // each frame it shows. The clock of a child starts just before the exec.
 #include "bench/support/BenchSupport.h"
+#include "tests/support/PreparedPlayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,38 @@ inline double processCpuSeconds(pid_t pid)
     if (std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1;
     return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Sets up a start as a player's: the game program of the build's run folder,
+// a fresh per-user data and runtime folder (so no earlier profile or running
+// instance changes it) holding one player, so that the start goes on to the
+// main menu, the server started with DISPLAY pointing at it, and the null sound
+// backend. False, with the reason printed after what, when the machine cannot.
+inline bool prepareGameRun(corvado::test::XvfbServer& server, const std::string& game, const char* what)
+{
+    if (::access(game.c_str(), X_OK) != 0) {
+        std::printf("%s skipped: no game program at %s (make run builds it)\n", what, game.c_str());
+        return false;
+    }
+    char data[] = "/tmp/quorvane-bench-XXXXXX";
+    const std::string runtime = std::string(::mkdtemp(data) ? data : "") + "/runtime";
+    const std::string share = std::string(data) + "/share";
+    if (::mkdir(runtime.c_str(), 0700) != 0 || ::mkdir(share.c_str(), 0700) != 0) {
+        std::printf("%s failed: no user folders\n", what);
+        return false;
+    }
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", share.c_str(), 1);
+    if (!startServer(server, what))
+        return false;
+    ::setenv("DISPLAY", server.displayName().c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    corvado::CEngineLog::Instance().setSink(logOnce);
+    if (!quorvane::testing::writePreparedPlayer(corvado::IDevice::Instance())) {
+        std::printf("%s failed: the player could not be written\n", what);
+        return false;
+    }
+    return true;
 }
 
 class CGameChild {

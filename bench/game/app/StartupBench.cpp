@@ -10,7 +10,6 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
-#include "tests/support/PreparedPlayer.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -19,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,22 +82,6 @@ SReport runChild(const std::string& program, const std::vector<std::string>& arg
     return report;
 }
 
-// A fresh per-user data folder and runtime folder, so no earlier profile or
-// running instance changes the start.
-bool makeUserFolders()
-{
-    char data[] = "/tmp/quorvane-startup-XXXXXX";
-    if (!::mkdtemp(data))
-        return false;
-    const std::string runtime = std::string(data) + "/runtime";
-    const std::string share = std::string(data) + "/share";
-    if (::mkdir(runtime.c_str(), 0700) != 0 || ::mkdir(share.c_str(), 0700) != 0)
-        return false;
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", share.c_str(), 1);
-    return true;
-}
-
 struct SSeries {
     std::vector<double> values;
     double median() const
@@ -128,31 +110,9 @@ int main(int argc, char** argv)
     // The runs of each side: the first argument, else 5.
     const u32 runs = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : DEFAULT_RUNS;
     const std::string game = QUORVANE_BENCH_RUN_DIR "/quorvane";
-    if (::access(game.c_str(), X_OK) != 0) {
-        std::printf("Start-up benchmark skipped: no game program at %s (make run builds it)\n", game.c_str());
-        return 0;
-    }
-    if (!makeUserFolders()) {
-        std::printf("Start-up benchmark failed: no user folders\n");
-        return 1;
-    }
-    if (!test::XvfbServer::isInstalled()) {
-        std::printf("Start-up benchmark skipped: Xvfb is not installed\n");
-        return 0;
-    }
     test::XvfbServer server;
-    if (!server.start()) {
-        std::printf("Start-up benchmark skipped: %s\n", server.error().c_str());
+    if (!bench::prepareGameRun(server, game, "Start-up benchmark"))
         return 0;
-    }
-    ::setenv("DISPLAY", server.displayName().c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    CEngineLog::Instance().setSink(bench::logOnce);
-    // A player, so that the start goes on to the main menu.
-    if (!quorvane::testing::writePreparedPlayer(IDevice::Instance())) {
-        std::printf("Start-up benchmark failed: the player could not be written\n");
-        return 1;
-    }
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)

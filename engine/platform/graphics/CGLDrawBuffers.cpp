@@ -30,9 +30,9 @@ bool hasExtension(const char* extensions, const char* name)
 u32 roundedUp(u32 bytes)
 {
     u32 size = SMALLEST_BUFFER_BYTES;
-    while (size < bytes)
+    while (size < bytes && size < 0x80000000u)
         size *= 2;
-    return size;
+    return size < bytes ? bytes : size;
 }
 
 // Binds buffer to target holding data, growing its storage (held) to fit.

@@ -8,12 +8,10 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
-#include "tests/support/PreparedPlayer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace corvado;
@@ -26,20 +24,6 @@ constexpr double SETTLE_SECONDS = 3.0;
 constexpr double MENU_LIMIT_SECONDS = 60.0;
 const char* const menuScreen = "MainMenu";
 
-bool makeUserFolders()
-{
-    char data[] = "/tmp/quorvane-idle-XXXXXX";
-    if (!::mkdtemp(data))
-        return false;
-    const std::string runtime = std::string(data) + "/runtime";
-    const std::string share = std::string(data) + "/share";
-    if (::mkdir(runtime.c_str(), 0700) != 0 || ::mkdir(share.c_str(), 0700) != 0)
-        return false;
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", share.c_str(), 1);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,30 +31,9 @@ int main(int argc, char** argv)
     // The idle stretch in seconds: the first argument, else 20.
     const double idleSeconds = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : IDLE_SECONDS;
     const std::string game = QUORVANE_BENCH_RUN_DIR "/quorvane";
-    if (::access(game.c_str(), X_OK) != 0) {
-        std::printf("Idle frame loop benchmark skipped: no game program at %s (make run builds it)\n", game.c_str());
-        return 0;
-    }
-    if (!makeUserFolders()) {
-        std::printf("Idle frame loop benchmark failed: no user folders\n");
-        return 1;
-    }
-    if (!test::XvfbServer::isInstalled()) {
-        std::printf("Idle frame loop benchmark skipped: Xvfb is not installed\n");
-        return 0;
-    }
     test::XvfbServer server;
-    if (!server.start()) {
-        std::printf("Idle frame loop benchmark skipped: %s\n", server.error().c_str());
+    if (!bench::prepareGameRun(server, game, "Idle frame loop benchmark"))
         return 0;
-    }
-    ::setenv("DISPLAY", server.displayName().c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    CEngineLog::Instance().setSink(bench::logOnce);
-    if (!quorvane::testing::writePreparedPlayer(IDevice::Instance())) {
-        std::printf("Idle frame loop benchmark failed: the player could not be written\n");
-        return 1;
-    }
 
     bench::CGameChild child;
     double menuAt = -1;
