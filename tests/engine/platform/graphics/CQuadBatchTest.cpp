@@ -21,16 +21,23 @@ namespace {
 std::atomic<bool> countingAllocations{false};
 std::atomic<unsigned> allocationsCounted{0};
 
-void* allocate(std::size_t size)
+void* allocateOrNull(std::size_t size) noexcept
 {
     if (countingAllocations.load(std::memory_order_relaxed))
         allocationsCounted.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+void* allocate(std::size_t size)
+{
+    if (void* memory = allocateOrNull(size))
         return memory;
     throw std::bad_alloc();
 }
 } // namespace
 
+// Every form that frees through the replaced deletes is replaced: the aligned
+// forms keep their own pair.
 void* operator new(std::size_t size)
 {
     return allocate(size);
@@ -38,6 +45,14 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size)
 {
     return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
 }
 void operator delete(void* memory) noexcept
 {
@@ -52,6 +67,14 @@ void operator delete(void* memory, std::size_t) noexcept
     std::free(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
