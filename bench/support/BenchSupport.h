@@ -41,11 +41,9 @@ inline double clockSeconds(clockid_t clock)
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Starts the server, routes the engine log through logOnce and gives the
-// process device an OpenGL window of 1024x768. False, with the reason printed
-// after what ("Content cache benchmark"), when the machine cannot: the
-// benchmark is then skipped.
-inline bool startOpenGLDevice(corvado::test::XvfbServer& server, const char* what)
+// Starts the server; false, with the reason printed after what, when the
+// machine has none or it does not start.
+inline bool startServer(corvado::test::XvfbServer& server, const char* what)
 {
     if (!corvado::test::XvfbServer::isInstalled()) {
         std::printf("%s skipped: Xvfb is not installed\n", what);
@@ -55,6 +53,17 @@ inline bool startOpenGLDevice(corvado::test::XvfbServer& server, const char* wha
         std::printf("%s skipped: %s\n", what, server.error().c_str());
         return false;
     }
+    return true;
+}
+
+// Starts the server, routes the engine log through logOnce and gives the
+// process device an OpenGL window of 1024x768. False, with the reason printed
+// after what ("Content cache benchmark"), when the machine cannot: the
+// benchmark is then skipped.
+inline bool startOpenGLDevice(corvado::test::XvfbServer& server, const char* what)
+{
+    if (!startServer(server, what))
+        return false;
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     corvado::CEngineLog::Instance().setSink(logOnce);
 

@@ -5,7 +5,13 @@
 #include "game/app/GGameApplication.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CEventSystem.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/IEventHandler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
+#include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
 #include "engine/platform/os/CSingleInstanceGuard.h"
@@ -15,6 +21,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +34,45 @@ bool isCrashRequested()
 {
     const char* value = std::getenv("QUORVANE_DEVELOPER_CRASH");
     return value && std::strcmp(value, "1") == 0;
+}
+
+// For the benchmarks only: with QUORVANE_FRAME_REPORT_FD naming an open file
+// descriptor, the game writes "<screen name> <monotonic ns>\n" to it after
+// each frame it has drawn and swapped. No key or menu reaches it.
+class CFrameReport : public corvado::IEventHandler {
+public:
+    CFrameReport(quorvane::GGameApplication* game, int descriptor) : application(game), fd(descriptor)
+    {
+        setEventMask(corvado::EEC_FLOW);
+    }
+    bool handleMessage(corvado::CEvent* msg) override
+    {
+        if (msg->getType() != corvado::EET_REPAINT || !application->screenSceneManager)
+            return false;
+        const corvado::SceneNode* scene = application->screenSceneManager->getCurrentScene();
+        const std::string name = scene ? scene->getName().getString().c_str() : "";
+        timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::string line = (name.empty() ? std::string("-") : name) + " " +
+                                 std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec) + "\n";
+        if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0)
+            fd = -1;
+        return false;
+    }
+
+private:
+    quorvane::GGameApplication* application; // outlives the report, which goes first
+    int fd;
+};
+
+int frameReportDescriptor()
+{
+    const char* value = std::getenv("QUORVANE_FRAME_REPORT_FD");
+    if (!value || !*value)
+        return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    return *end == '\0' && fd > 2 && fd < 1024 && ::fcntl(int(fd), F_GETFD) != -1 ? int(fd) : -1;
 }
 
 void crashOnPurpose()
@@ -69,12 +118,19 @@ int runGame()
     if (!corvado::osEnterExecutableFolder())
         CEngineLog::Instance().log("Could not enter the program's folder", corvado::osGetExecutableFolder().c_str(), 1);
 
+    // The audio device opens while the video driver starts; the reset waits for it.
+    corvado::setProcessDeviceOpensAudioInBackground(true);
     corvado::CSharedRef<quorvane::GGameApplication> application(new quorvane::GGameApplication);
     if (!application->init()) {
         CEngineLog::Instance().log("Failed to initialize game", "", 2);
         return 1;
     }
     guard.setWindowHandle(corvado::IDevice::Instance().creationParams.windowId);
+    corvado::CSharedRef<CFrameReport> report;
+    if (const int fd = frameReportDescriptor(); fd >= 0) {
+        report = corvado::CSharedRef<CFrameReport>(new CFrameReport(application.get(), fd));
+        corvado::IDevice::Instance().addMessageReceiver(report.get(), 100);
+    }
     if (isCrashRequested())
         crashOnPurpose();
     if (!application->run()) {

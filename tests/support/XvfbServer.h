@@ -27,6 +27,8 @@ public:
     void stop();
 
     bool isRunning() const { return pid > 0; }
+    // The server's process, -1 when it does not run.
+    pid_t processId() const { return pid; }
     // ":N"
     const std::string& displayName() const { return display; }
     const std::string& error() const { return reason; }

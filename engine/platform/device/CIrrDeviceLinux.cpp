@@ -82,6 +82,9 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
 
 CIrrDeviceLinux::~CIrrDeviceLinux()
 {
+    // An opening still under way ends first; its driver goes with the device.
+    if (audioOpening.valid())
+        audioOpening.wait();
     // Others may hold the file system longer than this device lives.
     if (fileSystem)
         fileSystem->setInterruptCheck(nullptr);
@@ -238,25 +241,53 @@ bool CIrrDeviceLinux::screenOffersSwapControl()
 
 bool CIrrDeviceLinux::createAudioDriver(u32 kind)
 {
-    CSharedRef<IAudioDriver> made;
     if (kind == EDADT_OPENAL) {
-        made = CSharedRef<IAudioDriver>(COpenALAudioDriver::create(fileSystem.get()));
-        if (!made)
-            CEngineLog::Instance().log("Could not create OpenAL Audio Driver.", "", 2);
-    } else if (kind == EDADT_NULL) {
-        made = CSharedRef<IAudioDriver>(new CNullAudioDriver(fileSystem.get()));
-    } else {
-        CEngineLog::Instance().log("Unable to create audio driver of unknown type.", "", 2);
+        openingAudio = CSharedRef<COpenALAudioDriver>(COpenALAudioDriver::make(fileSystem.get()));
+        COpenALAudioDriver* opening = openingAudio.get();
+        const c8* name = platform.audioDeviceName;
+        if (platform.openAudioInBackground) {
+            audioOpening = std::async(std::launch::async,
+                                      [this, opening, name] { return opening->open(name, audioFailure); });
+            return true;
+        }
+        std::promise<bool> opened;
+        opened.set_value(opening->open(name, audioFailure));
+        audioOpening = opened.get_future();
+        finishAudioDriver();
+        return audioDriver.get() != nullptr;
     }
-    if (!made)
-        return false;
-    audioDriver = made;
+    if (kind == EDADT_NULL) {
+        CSharedRef<IAudioDriver> made(new CNullAudioDriver(fileSystem.get()));
+        adoptAudioDriver(made.get());
+        return true;
+    }
+    CEngineLog::Instance().log("Unable to create audio driver of unknown type.", "", 2);
+    return false;
+}
+
+void CIrrDeviceLinux::finishAudioDriver()
+{
+    if (!audioOpening.valid())
+        return;
+    const bool opened = audioOpening.get();
+    CSharedRef<COpenALAudioDriver> made = openingAudio;
+    openingAudio.reset();
+    if (!opened) {
+        CEngineLog::Instance().log(audioFailure.c_str(), platform.audioDeviceName ? platform.audioDeviceName : "", 2);
+        CEngineLog::Instance().log("Could not create OpenAL Audio Driver.", "", 2);
+        return;
+    }
+    adoptAudioDriver(made.get());
+}
+
+void CIrrDeviceLinux::adoptAudioDriver(IAudioDriver* made)
+{
+    audioDriver = CSharedRef<IAudioDriver>::share(made);
     core::stringc description;
     audioDriver->getDescription(description);
     CEngineLog::Instance().log((core::stringc("Using audio: ") + description).c_str(), "", 0);
     CSharedRef<CEventAudioDriverCreated> created(new CEventAudioDriverCreated(audioDriver.get()));
     sendDeviceMessage(created.get());
-    return true;
 }
 
 void CIrrDeviceLinux::dropVideoDriver()
@@ -309,7 +340,10 @@ bool CIrrDeviceLinux::resetDevice(const SCreationParameters& params)
     }
     if (makeWindow)
         createWindow();
-    if (!createDriver(creationParams.driverType))
+    // The audio device may have been opening meanwhile: both are there after a reset.
+    const bool made = createDriver(creationParams.driverType);
+    finishAudioDriver();
+    if (!made)
         return false;
     if (window && window->isOpen())
         window->activate();
@@ -405,6 +439,15 @@ IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& 
     return device;
 }
 
+namespace {
+bool processDeviceOpensAudioInBackground = false;
+} // namespace
+
+void setProcessDeviceOpensAudioInBackground(bool background)
+{
+    processDeviceOpensAudioInBackground = background;
+}
+
 IDevice* createDeviceInstance()
 {
     SCreationParameters params;
@@ -414,7 +457,9 @@ IDevice* createDeviceInstance()
     params.zBufferBits = 16;
     params.windowId = 0;
     params.sdkVersion = CIrrDeviceStub::ENGINE_VERSION;
-    return createDevice(params);
+    SDevicePlatform platform;
+    platform.openAudioInBackground = processDeviceOpensAudioInBackground;
+    return createDevice(params, platform);
 }
 
 } // namespace corvado

@@ -8,6 +8,9 @@
 #include "engine/platform/os/COsEvent.h"
 
 #include "engine/platform/graphics/CIrrlichtLogForwarder.h"
+#include "engine/platform/sound/COpenALAudioDriver.h"
+
+#include <future>
 
 namespace irr {
 class IrrlichtDevice;
@@ -133,6 +136,10 @@ private:
     // an error. False is logged once.
     bool screenOffersSwapControl();
     bool createAudioDriver(u32 kind);
+    // Takes the audio driver being opened in the background, once it is open
+    // (logged and announced as createAudioDriver does); nothing when none is.
+    void finishAudioDriver();
+    void adoptAudioDriver(IAudioDriver* made);
     void dropVideoDriver();
     // Windowed: the client area goes back to windowSize.
     void resizeWindow();
@@ -154,6 +161,11 @@ private:
     IOsScreen* getScreen();
 
     SDevicePlatform platform;
+    // The OpenAL driver while its device opens on a worker thread, and the
+    // opening (its failure text is written by the worker, read after get).
+    CSharedRef<COpenALAudioDriver> openingAudio;
+    std::future<bool> audioOpening;
+    core::stringc audioFailure;
     // Outlives every Irrlicht device, which calls it.
     CIrrlichtLogForwarder logForwarder;
     CSharedRef<IOsWindow> window;
@@ -192,5 +204,9 @@ IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& 
 // The process-wide device's creation: the NULL driver, an 800x600 window size,
 // 16 bits, no window.
 IDevice* createDeviceInstance();
+// Whether the process-wide device, once made, opens its OpenAL device in the
+// background (SDevicePlatform::openAudioInBackground); off unless the game's
+// start-up asks before the first IDevice::Instance().
+void setProcessDeviceOpensAudioInBackground(bool background);
 
 } // namespace corvado

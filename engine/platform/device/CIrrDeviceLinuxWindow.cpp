@@ -7,6 +7,7 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CWindowCursorControl.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/os/IOsWindow.h"
 
 #include <irrlicht/IVideoDriver.h>
@@ -110,8 +111,11 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
     case EOET_REPAINT:
         // While active the frame loop repaints at its next step.
         sceneChanged = true;
-        if (!creationParams.fullscreen && videoDriver && !active)
+        if (!creationParams.fullscreen && videoDriver && !active) {
+            if (quadBatch)
+                quadBatch->startFrame();
             sendDeviceMessage(make<CEventRepaint>().get());
+        }
         break;
     case EOET_CLOSE_REQUEST:
         CEngineLog::Instance().log("SC_CLOSE command received", "", 0);
@@ -210,6 +214,7 @@ void CIrrDeviceLinux::startFrameLoop()
 
 bool CIrrDeviceLinux::run()
 {
+    finishAudioDriver();
     startFrameLoop();
     while (runOnePass()) {
     }
@@ -272,6 +277,8 @@ void CIrrDeviceLinux::sendRepaint()
     repaintPending = false;
     lastRepaintTime = timer->getTime();
     ++repaintCount;
+    if (quadBatch)
+        quadBatch->startFrame();
     sendDeviceMessage(make<CEventRepaint>().get());
 }
 

@@ -33,6 +33,12 @@ struct SDevicePlatform {
     std::function<IOsScreen*()> createScreen;
     std::function<irr::IrrlichtDevice*(const irr::SIrrlichtCreationParameters&)> createIrrlichtDevice;
     u32 audioDriverType = EDADT_OPENAL;
+    // The OpenAL device opened (null: the default one).
+    const c8* audioDeviceName = nullptr;
+    // OpenAL: the device is opened on a worker thread while the caller goes
+    // on (to start the video driver); resetDevice, run and the destructor
+    // wait for it, so the audio driver is there from the first reset on.
+    bool openAudioInBackground = false;
 };
 
 } // namespace corvado

@@ -25,6 +25,10 @@ video::SMaterial build(video::E_BLEND_FACTOR destination)
         material.TextureLayer[i].TrilinearFilter = false;
         material.TextureLayer[i].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
         material.TextureLayer[i].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+        // Irrlicht's OpenGL driver gives the material it is set a texture
+        // matrix in every layer, which a copy without one frees again: with
+        // identity matrices of its own, setting a material allocates nothing.
+        material.setTextureMatrix(i, core::IdentityMatrix);
     }
     return material;
 }

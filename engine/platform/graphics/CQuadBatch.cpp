@@ -2,6 +2,7 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/platform/graphics/C2DMeshBuffer.h"
+#include "engine/platform/graphics/CGLDrawBuffers.h"
 
 #include <irrlicht/IVideoDriver.h>
 
@@ -48,10 +49,14 @@ CQuadBatch::CQuadBatch(video::IVideoDriver* videoDriver)
         entry[4] = static_cast<u16>(base + 2);
         entry[5] = static_cast<u16>(base + 3);
     }
+    // The driver's context is current while its batch is made.
+    if (driver && driver->getDriverType() == video::EDT_OPENGL && CGLDrawBuffers::isSupported())
+        glBuffers.reset(new CGLDrawBuffers(quadIndices, MAX_INDICES));
 }
 
 CQuadBatch::~CQuadBatch()
 {
+    glBuffers.reset();
     delete[] vertices;
     delete[] indices;
     delete[] quadIndices;
@@ -63,6 +68,12 @@ void CQuadBatch::begin()
     empty();
 }
 
+void CQuadBatch::startFrame()
+{
+    if (glBuffers)
+        glBuffers->startFrame();
+}
+
 void CQuadBatch::end()
 {
     flush();
@@ -71,7 +82,7 @@ void CQuadBatch::end()
 void CQuadBatch::flush()
 {
     if (primitiveCount != 0)
-        draw(material, vertices, vertexCount, quadMode ? quadIndices : indices, primitiveCount, primitiveType);
+        draw(material, vertices, vertexCount, quadMode ? nullptr : indices, indexCount, primitiveCount, primitiveType);
     empty();
 }
 
@@ -131,7 +142,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
     if (!isList(type) || addedVertices >= MAX_VERTICES || addedIndices >= MAX_INDICES) {
         // Cannot share a draw, or would not fit even an empty batch.
         flush();
-        draw(buffer->getMaterial(), buffer->getVertices().const_pointer(), addedVertices, source,
+        draw(buffer->getMaterial(), buffer->getVertices().const_pointer(), addedVertices, source, addedIndices,
              buffer->getPrimitiveCount(), type);
         return;
     }
@@ -155,8 +166,17 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
 }
 
 void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
-                      const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type)
+                      const u16* drawIndices, u32 drawIndexCount, u32 drawPrimitives,
+                      irr::scene::E_PRIMITIVE_TYPE type)
 {
+    if (glBuffers) {
+        // Null pointers make the driver read the bound buffers.
+        glBuffers->bind(drawVertices, drawVertexCount, drawIndices, drawIndexCount);
+        drawVertices = nullptr;
+        drawIndices = nullptr;
+    } else if (!drawIndices) {
+        drawIndices = quadIndices;
+    }
     driver->setMaterial(drawMaterial);
     if (C2DMaterials::drawsIn2D(drawMaterial)) {
         driver->draw2DVertexPrimitiveList(drawVertices, drawVertexCount, drawIndices, drawPrimitives,
@@ -168,6 +188,8 @@ void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVert
         driver->drawVertexPrimitiveList(drawVertices, drawVertexCount, drawIndices, drawPrimitives,
                                         video::EVT_STANDARD, type, video::EIT_16BIT);
     }
+    if (glBuffers)
+        CGLDrawBuffers::unbind();
     ++statistics.drawCalls;
     statistics.primitives += drawPrimitives;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Collects textured 2D quads and small meshes of one material and draws each
 // run with one driver call. One per video driver, owned by the device beside
-// the driver (which must outlive it). Main thread only.
+// the driver (which must outlive it). Main thread only. On OpenGL it draws
+// from buffer objects it keeps across frames (CGLDrawBuffers), so a steady
+// frame allocates nothing.
 #include "engine/core/IRenderBatch.h"
 #include "engine/platform/graphics/C2DMaterials.h"
+
+#include <memory>
 
 #include <irrlicht/EPrimitiveTypes.h>
 #include <irrlicht/S3DVertex.h>
@@ -17,6 +21,7 @@ class IVideoDriver;
 namespace corvado {
 
 class C2DMeshBuffer;
+class CGLDrawBuffers;
 
 // A quad as a sprite hands it over: its material (lent for the call) and its
 // corners top left, top right, bottom right, bottom left.
@@ -48,6 +53,10 @@ public:
     // of the current render target, pixel (0, 0) top left, identity view and
     // world) and empties the batch without drawing.
     void begin() override;
+    // A new frame on the driver: its draws may take the buffers of the last
+    // frame's draws again. Called by the device before each repaint; without
+    // it the buffers are shared again after a few hundred draws.
+    void startFrame();
     void end() override;
     // Draws what the batch holds, if anything, and empties it.
     void flush() override;
@@ -78,6 +87,9 @@ public:
     static void setScreenTransforms(video::IVideoDriver* videoDriver);
 
     const SStatistics& getStatistics() const { return statistics; }
+    // Whether draws come from the batch's OpenGL buffer objects (else from its
+    // arrays, as on the null driver).
+    bool drawsFromBufferObjects() const { return glBuffers != nullptr; }
     void resetStatistics() { statistics = SStatistics(); }
 
     // What the batch holds and has not drawn yet.
@@ -93,8 +105,9 @@ public:
 
 private:
     void appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners);
+    // Null indices: the quad table.
     void draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
-              const u16* drawIndices, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);
+              const u16* drawIndices, u32 drawIndexCount, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);
     void empty();
     void applyClip();
 
@@ -111,6 +124,7 @@ private:
     bool clipped;
     core::recti clipRect;
     SStatistics statistics;
+    std::unique_ptr<CGLDrawBuffers> glBuffers;
 };
 
 } // namespace corvado

@@ -17,12 +17,19 @@ namespace corvado {
 
 COpenALAudioDriver* COpenALAudioDriver::create(IFileSystem* fileSystem, const c8* deviceName)
 {
-    COpenALAudioDriver* driver = new COpenALAudioDriver(fileSystem);
-    if (!driver->init(deviceName)) {
+    COpenALAudioDriver* driver = make(fileSystem);
+    core::stringc failure;
+    if (!driver->open(deviceName, failure)) {
+        CEngineLog::Instance().log(failure.c_str(), deviceName ? deviceName : "", 2);
         driver->drop();
         return nullptr;
     }
     return driver;
+}
+
+COpenALAudioDriver* COpenALAudioDriver::make(IFileSystem* fileSystem)
+{
+    return new COpenALAudioDriver(fileSystem);
 }
 
 COpenALAudioDriver::COpenALAudioDriver(IFileSystem* fileSystem)
@@ -46,19 +53,19 @@ COpenALAudioDriver::~COpenALAudioDriver()
     device.reset();
 }
 
-bool COpenALAudioDriver::init(const c8* deviceName)
+bool COpenALAudioDriver::open(const c8* deviceName, core::stringc& failure)
 {
     // OpenAL Soft has no device called "Generic Software": the default device
     // (null name) is its software mixer on whatever backend the system offers.
     device.reset(alcOpenDevice(deviceName));
     if (!device.get()) {
-        CEngineLog::Instance().log("Failed to open the OpenAL audio device", deviceName ? deviceName : "", 2);
+        failure = "Failed to open the OpenAL audio device";
         return false;
     }
     context.reset(alcCreateContext(device.get(), nullptr));
     if (!context.get()) {
         device.reset();
-        CEngineLog::Instance().log("Failed to create the OpenAL audio context", 2);
+        failure = "Failed to create the OpenAL audio context";
         return false;
     }
     running = true;
@@ -67,7 +74,7 @@ bool COpenALAudioDriver::init(const c8* deviceName)
                 core::vector3df(0, 1, 0));
     if (!start()) {
         running = false;
-        CEngineLog::Instance().log("Failed to create the OpenAL update thread", 2);
+        failure = "Failed to create the OpenAL update thread";
         return false;
     }
     return true;

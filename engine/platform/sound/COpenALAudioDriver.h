@@ -27,6 +27,12 @@ public:
     // Opens the named OpenAL device (null: the default one), or returns null
     // after logging why; the caller then runs without an audio driver.
     static COpenALAudioDriver* create(IFileSystem* fileSystem, const c8* deviceName = nullptr);
+    // The two halves of create, for a caller that opens the device on a
+    // worker thread: made on the main thread, then opened once, on any one
+    // thread and before the driver is shared. open logs nothing: false leaves
+    // why in failure, for the caller to log on the main thread.
+    static COpenALAudioDriver* make(IFileSystem* fileSystem);
+    bool open(const c8* deviceName, core::stringc& failure);
     ~COpenALAudioDriver() override;
 
     // "OpenAL\n Device: <name>\n", then the available devices when OpenAL lists them.
@@ -59,7 +65,6 @@ protected:
 
 private:
     explicit COpenALAudioDriver(IFileSystem* fileSystem);
-    bool init(const c8* deviceName);
     void stopThread();
 
     CMutex lock;

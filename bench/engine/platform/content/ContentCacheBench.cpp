@@ -4,8 +4,10 @@
 // (a content manager that has never seen the document: the XML read, every
 // node made, the fonts and sounds it names loaded) is set against a cached
 // fetch (the cached tree handed out as a clone), and the two times and their
-// ratio are printed on one line. The atlas and particle collection that the
-// game has loaded before it opens the menu are loaded first, untimed.
+// ratio are printed on one line. The first load includes the atlas (its
+// pictures decoded and made textures) and the particle collection that the
+// screen needs, which the game loads before it opens the menu; its part is
+// printed too. The files themselves come from the system's file cache.
 #include "bench/support/BenchSupport.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
@@ -39,6 +41,7 @@ struct SBench {
 };
 
 SBench cache;
+double preloadMicroseconds = 0; // of the last first load
 
 // Made before the device singleton, so it stops after the device has gone at
 // exit: the device keeps its X connection until then.
@@ -82,16 +85,17 @@ std::vector<CSharedRef<IContent>> preload(CContentManager& content)
     return held;
 }
 
-// Each round a new content manager, so nothing of the document is cached;
-// the manager, the collections it loads first and the tree go outside the
-// timed part.
+// Each round a new content manager, so nothing the screen needs is cached
+// (its textures belong to the manager's content and go with it); making the
+// manager and dropping what it loaded go outside the timed part.
 void BM_FirstLoad(benchmark::State& state)
 {
     IDevice& device = IDevice::Instance();
     for (auto _ : state) {
         CSharedRef<CContentManager> content(device.createContentManager());
-        const std::vector<CSharedRef<IContent>> held = preload(*content);
         const auto start = std::chrono::steady_clock::now();
+        const std::vector<CSharedRef<IContent>> held = preload(*content);
+        preloadMicroseconds = microsecondsSince(start);
         CSharedRef<BaseNode> tree(fetch(*content));
         state.SetIterationTime(microsecondsSince(start) / 1e6);
         if (!tree) {
@@ -163,9 +167,10 @@ int main(int argc, char** argv)
 
     const double first = reporter.microseconds["BM_FirstLoad"];
     const double cached = reporter.microseconds["BM_CachedFetch"];
-    std::printf("content cache: first load %.0f us, cached fetch %.1f us, ratio %.1f (%s, %u nodes, OpenGL on Xvfb, "
-                "%u error lines logged)\n",
-                first, cached, cached > 0 ? first / cached : 0.0, cache.document.c_str(), cache.nodes, bench::errorLines);
+    std::printf("content cache: first load %.0f us (of it the atlas and particle collection %.0f us in the last "
+                "round), cached fetch %.1f us, ratio %.1f (%s, %u nodes, OpenGL on Xvfb, %u error lines logged)\n",
+                first, preloadMicroseconds, cached, cached > 0 ? first / cached : 0.0, cache.document.c_str(),
+                cache.nodes, bench::errorLines);
 
     // The window goes while its server still runs; the device itself goes at exit.
     device.closeDevice();

@@ -1,19 +1,24 @@
-// Draws 10,000 sprites of one texture per frame with OpenGL on a private Xvfb,
-// once through the quad batch and once with one Irrlicht draw2DImage call per
-// sprite, and prints the frames per second of each, their ratio and the
-// batch's draw calls per frame (against ceil(quads / 1023)) on one line.
+// Draws 10,000 sprites of one texture a frame with OpenGL on a private Xvfb in
+// three ways: through the quad batch, with one Irrlicht draw2DImage call per
+// sprite, and with Irrlicht's draw2DImageBatch. Each side is warmed up, then
+// the sides take turns frame by frame until each has drawn its frames, so
+// that a change in the machine's load falls on all of them. Prints, per side,
+// the frames a second (from the median frame), the main thread's CPU time and
+// page faults a frame, and the ratios; for the batch also its draw calls a
+// frame against ceil(sprites / 1023).
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "tests/support/XvfbServer.h"
 
-#include <benchmark/benchmark.h>
 #include <irrlicht/irrlicht.h>
 
-#include <cmath>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace corvado;
@@ -24,6 +29,8 @@ constexpr u32 SPRITES = 10000;
 constexpr u32 SIDE = 16;
 constexpr u32 WIDTH = 1024;
 constexpr u32 HEIGHT = 768;
+constexpr u32 WARM_UP_FRAMES = 5;
+constexpr u32 DEFAULT_FRAMES = 30;
 
 class QuietReceiver : public irr::IEventReceiver {
 public:
@@ -37,12 +44,11 @@ struct SScene {
     CSharedRef<CQuadBatch> batch;
     video::SMaterial material;
     std::vector<core::vector2df> positions;
-    u32 lastDrawCalls = 0;
+    core::array<core::position2di> imagePositions;
+    core::array<core::recti> sourceRects;
 };
 
-SScene scene;
-
-bool makeScene(QuietReceiver& quiet)
+bool makeScene(SScene& scene, QuietReceiver& quiet)
 {
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = video::EDT_OPENGL;
@@ -65,75 +71,105 @@ bool makeScene(QuietReceiver& quiet)
         return false;
     scene.batch = CSharedRef<CQuadBatch>(new CQuadBatch(scene.driver));
     scene.material = C2DMaterials::make(E2DMT_ALPHA_BLENDED, scene.texture);
-    // A fixed scatter over the window.
+    // A fixed scatter over the window, at whole pixels so that every side
+    // draws the same picture.
     u32 seed = 12345;
     for (u32 i = 0; i < SPRITES; ++i) {
         seed = seed * 1103515245u + 12345u;
-        const f32 x = f32((seed >> 8) % (WIDTH - SIDE));
+        const s32 x = s32((seed >> 8) % (WIDTH - SIDE));
         seed = seed * 1103515245u + 12345u;
-        const f32 y = f32((seed >> 8) % (HEIGHT - SIDE));
-        scene.positions.push_back(core::vector2df(x, y));
+        const s32 y = s32((seed >> 8) % (HEIGHT - SIDE));
+        scene.positions.push_back(core::vector2df(f32(x), f32(y)));
+        scene.imagePositions.push_back(core::position2di(x, y));
+        scene.sourceRects.push_back(core::recti(0, 0, s32(SIDE), s32(SIDE)));
     }
     return true;
 }
 
-void BM_QuadBatch(benchmark::State& state)
+void drawBatched(SScene& scene)
 {
     CQuadBatch& batch = *scene.batch;
     const f32 side = f32(SIDE);
-    for (auto _ : state) {
-        scene.driver->beginScene(true, false, video::SColor(255, 0, 0, 0));
-        batch.resetStatistics();
-        batch.begin();
-        for (const core::vector2df& p : scene.positions)
-            batch.addQuad(&scene.material, p, {p.X + side, p.Y}, {p.X + side, p.Y + side}, {p.X, p.Y + side},
-                          {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.f, video::SColor(255, 255, 255, 255));
-        batch.end();
-        scene.lastDrawCalls = batch.getStatistics().drawCalls;
-        scene.driver->endScene();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws_per_frame"] = double(scene.lastDrawCalls);
+    const video::SColor white(255, 255, 255, 255);
+    batch.startFrame();
+    batch.resetStatistics();
+    batch.begin();
+    for (const core::vector2df& p : scene.positions)
+        batch.addQuad(&scene.material, p, {p.X + side, p.Y}, {p.X + side, p.Y + side}, {p.X, p.Y + side}, {0, 0},
+                      {1, 0}, {1, 1}, {0, 1}, 0.f, white);
+    batch.end();
 }
 
-void BM_Draw2DImage(benchmark::State& state)
+void drawOneByOne(SScene& scene)
 {
     const core::recti source(0, 0, s32(SIDE), s32(SIDE));
-    for (auto _ : state) {
-        scene.driver->beginScene(true, false, video::SColor(255, 0, 0, 0));
-        for (const core::vector2df& p : scene.positions)
-            scene.driver->draw2DImage(scene.texture, core::position2di(s32(p.X), s32(p.Y)), source, nullptr,
-                                      video::SColor(255, 255, 255, 255), true);
-        scene.driver->endScene();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws_per_frame"] = double(SPRITES);
+    for (u32 i = 0; i < scene.imagePositions.size(); ++i)
+        scene.driver->draw2DImage(scene.texture, scene.imagePositions[i], source, nullptr, video::SColor(255, 255, 255, 255), true);
 }
 
-BENCHMARK(BM_QuadBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw2DImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+void drawImageBatch(SScene& scene)
+{
+    scene.driver->draw2DImageBatch(scene.texture, scene.imagePositions, scene.sourceRects, nullptr,
+                                   video::SColor(255, 255, 255, 255), true);
+}
 
-class CSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+double seconds(clockid_t clock)
+{
+    timespec now;
+    ::clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+long threadPageFaults()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct SSide {
+    const char* name;
+    void (*draw)(SScene&);
+    std::vector<double> wall;
+    double cpu = 0;
+    long faults = 0;
+
+    double medianSeconds() const
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto found = run.counters.find("fps");
-            if (found != run.counters.end())
-                fps[run.benchmark_name()] = found->second.value;
-        }
+        std::vector<double> sorted = wall;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
     }
-    std::map<std::string, double> fps;
+    double fps() const { return medianSeconds() > 0 ? 1.0 / medianSeconds() : 0; }
+    double slowestSeconds() const { return wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end()); }
+    double fastestSeconds() const { return wall.empty() ? 0 : *std::min_element(wall.begin(), wall.end()); }
 };
+
+// One whole frame: cleared, drawn, swapped (on Xvfb the swap waits for the
+// picture).
+void frame(SScene& scene, SSide& side, bool timed)
+{
+    const double wall0 = seconds(CLOCK_MONOTONIC);
+    const double cpu0 = seconds(CLOCK_THREAD_CPUTIME_ID);
+    const long faults0 = threadPageFaults();
+    scene.driver->beginScene(true, false, video::SColor(255, 0, 0, 0));
+    side.draw(scene);
+    scene.driver->endScene();
+    if (!timed)
+        return;
+    side.wall.push_back(seconds(CLOCK_MONOTONIC) - wall0);
+    side.cpu += seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    side.faults += threadPageFaults() - faults0;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    // The frames each side draws after its warm-up: the first argument, else
+    // 30. A second argument, 0 to 2, runs that side alone (for a profiler).
+    const u32 frames = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : DEFAULT_FRAMES;
+    const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     if (!test::XvfbServer::isInstalled()) {
         std::printf("Quad batch benchmark skipped: Xvfb is not installed\n");
         return 0;
@@ -144,21 +180,42 @@ int main(int argc, char** argv)
         return 0;
     }
     QuietReceiver quiet;
-    if (!makeScene(quiet)) {
+    SScene scene;
+    if (!makeScene(scene, quiet)) {
         std::printf("Quad batch benchmark skipped: no OpenGL device on %s\n", server.displayName().c_str());
         return 0;
     }
-    CSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    const double batched = reporter.fps["BM_QuadBatch/real_time"];
-    const double single = reporter.fps["BM_Draw2DImage/real_time"];
-    const u32 expectedDraws = (SPRITES + CQuadBatch::MAX_INDICES / 6 - 2) / (CQuadBatch::MAX_INDICES / 6 - 1);
-    std::printf("Quad batch, %u sprites of one %ux%u texture per frame, OpenGL on Xvfb: batch %.1f fps, "
-                "draw2DImage %.1f fps, batch/draw2DImage %.2f; batch draw calls per frame %u (ceil(%u/1023) = %u)\n",
-                SPRITES, SIDE, SIDE, batched, single, single > 0 ? batched / single : 0.0, scene.lastDrawCalls,
-                SPRITES, expectedDraws);
+    SSide sides[] = {{"quad batch", drawBatched, {}},
+                     {"draw2DImage per sprite", drawOneByOne, {}},
+                     {"draw2DImageBatch", drawImageBatch, {}}};
+    const auto chosen = [only, &sides](const SSide& side) { return only < 0 || &side == &sides[only % 3]; };
+    for (SSide& side : sides)
+        for (u32 i = 0; i < WARM_UP_FRAMES && chosen(side); ++i)
+            frame(scene, side, false);
+    for (u32 i = 0; i < frames; ++i)
+        for (SSide& side : sides)
+            if (chosen(side))
+                frame(scene, side, true);
+
+    const u32 drawCalls = scene.batch->getStatistics().drawCalls;
+    const u32 quadsPerDraw = CQuadBatch::MAX_VERTICES / 4 - 1;
+    std::printf("Quad batch, %u sprites of one %ux%u texture a frame, OpenGL on Xvfb, %u warm frames a side, "
+                "interleaved (batch from %s):\n",
+                SPRITES, SIDE, SIDE, frames,
+                scene.batch->drawsFromBufferObjects() ? "OpenGL buffer objects" : "client arrays");
+    for (const SSide& side : sides)
+        if (chosen(side))
+            std::printf("  %-24s %7.1f fps (median %6.2f ms, fastest %6.2f, slowest %6.2f), main thread %6.2f ms CPU "
+                        "and %.1f page faults a frame\n",
+                        side.name, side.fps(), 1e3 * side.medianSeconds(), 1e3 * side.fastestSeconds(),
+                        1e3 * side.slowestSeconds(), 1e3 * side.cpu / frames, double(side.faults) / frames);
+    const double batched = sides[0].fps();
+    std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f; batch draw calls a frame %u "
+                "(ceil(%u / %u) = %u)\n",
+                sides[1].fps() > 0 ? batched / sides[1].fps() : 0.0,
+                sides[2].fps() > 0 ? batched / sides[2].fps() : 0.0, drawCalls, SPRITES, quadsPerDraw,
+                (SPRITES + quadsPerDraw - 1) / quadsPerDraw);
 
     scene.batch.reset();
     scene.device->drop();

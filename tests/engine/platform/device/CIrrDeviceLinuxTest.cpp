@@ -953,6 +953,67 @@ TEST(CIrrDeviceLinuxDeathTest, ACrashAfterTheResetLeavesAReportInTheDataFolder)
     std::filesystem::remove_all(home);
 }
 
+// The OpenAL device opens as before whether it opens in the constructor or on
+// a worker thread during the first reset: after the reset the driver is there,
+// logged, and known to the sound-cue manager and the content processors; a
+// device that does not open leaves the device without audio, with the same
+// two error lines, and the video driver is made all the same.
+TEST(CIrrDeviceLinuxAudio, OpensInTheBackgroundAsInTheForeground)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    struct SCase {
+        bool background;
+        const c8* deviceName;
+    };
+    const SCase cases[] = {{false, nullptr}, {true, nullptr}, {false, "No such device"}, {true, "No such device"}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.background ? "background " : "foreground ") +
+                     (c.deviceName ? c.deviceName : "default device"));
+        FakePlatform fake;
+        SDevicePlatform platform = fake.make();
+        platform.audioDriverType = EDADT_OPENAL;
+        platform.audioDeviceName = c.deviceName;
+        platform.openAudioInBackground = c.background;
+        LogCapture log;
+        CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
+        ASSERT_TRUE(device->resetDevice(openGLParameters()));
+        EXPECT_TRUE(device->videoDriver);
+        if (c.deviceName) {
+            EXPECT_FALSE(device->audioDriver);
+            EXPECT_TRUE(log.has("Failed to open the OpenAL audio device"));
+            EXPECT_TRUE(log.has("Could not create OpenAL Audio Driver."));
+            EXPECT_EQ(nullptr, device->soundManager->getAudioDriver());
+            continue;
+        }
+        ASSERT_TRUE(device->audioDriver);
+        core::stringc description;
+        device->audioDriver->getDescription(description);
+        EXPECT_EQ(0, description.find("OpenAL"));
+        EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
+                                   [](const std::string& line) { return line.rfind("Using audio: OpenAL", 0) == 0; }));
+        EXPECT_EQ(device->audioDriver.get(), device->soundManager->getAudioDriver());
+        ASSERT_TRUE(device->processorsManager);
+        EXPECT_EQ(device->audioDriver.get(), device->processorsManager->getAudioDriver());
+        // A second reset opens nothing again.
+        IAudioDriver* first = device->audioDriver.get();
+        ASSERT_TRUE(device->resetDevice(openGLParameters()));
+        EXPECT_EQ(first, device->audioDriver.get());
+    }
+}
+
+// A device dropped while its audio device still opens waits for the opening.
+TEST(CIrrDeviceLinuxAudio, ADeviceDroppedBeforeItsResetWaitsForTheOpening)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    FakePlatform fake;
+    SDevicePlatform platform = fake.make();
+    platform.audioDriverType = EDADT_OPENAL;
+    platform.openAudioInBackground = true;
+    CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
+    EXPECT_FALSE(device->audioDriver);
+    device.reset();
+}
+
 // The process device: made on first use with the NULL driver and no window,
 // released at exit, after which the accessor raises the dead-reference error.
 TEST(CIrrDeviceLinuxDeathTest, TheProcessDeviceIsMadeOnFirstUseAndDeadAfterExit)

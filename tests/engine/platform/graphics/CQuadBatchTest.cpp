@@ -12,7 +12,72 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
+
+// Every operator new of the program is counted while armed (any thread).
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<unsigned> allocationsCounted{0};
+
+void* allocateOrNull(std::size_t size) noexcept
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        allocationsCounted.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* allocate(std::size_t size)
+{
+    if (void* memory = allocateOrNull(size))
+        return memory;
+    throw std::bad_alloc();
+}
+} // namespace
+
+// Every form that frees through the replaced deletes is replaced: the aligned
+// forms keep their own pair.
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
 
 namespace corvado {
 namespace {
@@ -119,6 +184,22 @@ TEST_F(CQuadBatchOnNullDriver, TheDriverReceivesEveryPrimitive)
               }));
     // ceil(3072 / 1023) draws.
     EXPECT_EQ(4u, batch->getStatistics().drawCalls);
+}
+
+TEST_F(CQuadBatchOnNullDriver, AFrameOfNQuadsMakesCeilNOver1023Draws)
+{
+    for (u32 quads : {1u, 1022u, 1023u, 1024u, 2046u, 2047u, 10000u}) {
+        SCOPED_TRACE(quads);
+        batch->resetStatistics();
+        driver->beginScene(true, true, video::SColor(0));
+        batch->begin();
+        for (u32 i = 0; i < quads; ++i)
+            addQuad(alpha, f32(i % 100));
+        batch->end();
+        driver->endScene();
+        EXPECT_EQ((quads + 1022) / 1023, batch->getStatistics().drawCalls);
+        EXPECT_EQ(2 * quads, driver->getPrimitiveCountDrawn(0));
+    }
 }
 
 TEST_F(CQuadBatchOnNullDriver, AlternatingMaterialsMakeOneDrawPerQuad)
@@ -406,7 +487,66 @@ TEST_F(CQuadBatchUnderXvfb, DrawsQuadsAndMeshesWithBothMaterialsThroughOpenGL)
     expectPixel(9, 25, 0, 0, 100);    // just left of the first quad
     // Two alpha quads, the additive one, the textured one, both meshes.
     EXPECT_EQ(4u, batch.getStatistics().drawCalls);
+    EXPECT_TRUE(batch.drawsFromBufferObjects());
     driver->endScene();
+}
+
+// Frames as a screen draws them: many quads of a texture, quads of another
+// material, meshes with their own indices and one too large for the batch.
+// After the first frames have grown the buffers, a frame allocates nothing,
+// and each frame shows its own colours although it reuses the last frame's
+// buffers. (Additive quads are left out: Irrlicht's switch to its 3D states
+// copies a material into one without texture matrices, 4 allocations.)
+TEST_F(CQuadBatchUnderXvfb, ASteadyFrameAllocatesNothingAndShowsItsOwnVertices)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(8, 8));
+    image->fill(video::SColor(255, 255, 255, 255));
+    video::ITexture* texture = driver->addTexture("white", image);
+    image->drop();
+    ASSERT_NE(nullptr, texture);
+    const video::SMaterial textured = C2DMaterials::make(E2DMT_ALPHA_BLENDED, texture);
+    const video::SMaterial alpha = C2DMaterials::alphaBlended();
+    CSharedRef<C2DMeshBuffer> mesh(makeMesh(2, video::SColor(255, 255, 255, 0), 10));
+    CSharedRef<C2DMeshBuffer> huge(makeMesh(1500, video::SColor(255, 0, 255, 255), 200)); // past the batch
+
+    CQuadBatch batch(driver);
+    ASSERT_TRUE(batch.drawsFromBufferObjects());
+    const video::SColor colours[] = {video::SColor(255, 200, 0, 0), video::SColor(255, 0, 200, 0),
+                                     video::SColor(255, 0, 0, 200)};
+    for (u32 frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        const video::SColor colour = colours[frame % 3];
+        const bool steady = frame >= 3;
+        ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 0)));
+        allocationsCounted = 0;
+        countingAllocations = steady;
+        batch.startFrame();
+        batch.resetStatistics();
+        batch.begin();
+        for (u32 i = 0; i < 2500; ++i)
+            addSquare(batch, textured, f32(i % 50), 0, 4, colour);
+        addSquare(batch, alpha, 60, 10, 20, colour);
+        addSquare(batch, textured, 90, 10, 20, colour);
+        batch.addMeshBuffer(mesh.get());
+        batch.addMeshBuffer(huge.get());
+        addSquare(batch, textured, 120, 10, 20, colour);
+        batch.end();
+        countingAllocations = false;
+        glFinish();
+        if (steady) {
+            EXPECT_EQ(0u, allocationsCounted.load());
+        }
+        // Three draws of textured quads, the alpha quad, another textured
+        // one, the mesh, the huge mesh, the last textured quad.
+        EXPECT_EQ(8u, batch.getStatistics().drawCalls);
+        expectPixel(40, 2, colour.getRed(), colour.getGreen(), colour.getBlue());
+        expectPixel(70, 20, colour.getRed(), colour.getGreen(), colour.getBlue());
+        expectPixel(100, 20, colour.getRed(), colour.getGreen(), colour.getBlue());
+        expectPixel(130, 20, colour.getRed(), colour.getGreen(), colour.getBlue());
+        expectPixel(14, 4, 255, 255, 0);
+        expectPixel(204, 4, 0, 255, 255);
+        driver->endScene();
+    }
 }
 
 } // namespace
