@@ -10,8 +10,9 @@ namespace {
 
 std::vector<TextureContent*>& liveContents()
 {
-    static std::vector<TextureContent*> live;
-    return live;
+    // Never destroyed: contents held by singletons go after the statics.
+    static std::vector<TextureContent*>* live = new std::vector<TextureContent*>;
+    return *live;
 }
 
 } // namespace
