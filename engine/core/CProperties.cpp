@@ -118,7 +118,6 @@ void CProperties::takeFallback()
     if (!fallback)
         return;
     const CSharedRef<CProperties> from = std::move(fallback);
-    fallback.reset();
     content.entries.reserve(content.entries.size() + from->content.entries.size());
     // In order, the first of each name this bag lacks: as it reads them.
     for (const SEntry& entry : from->content.entries)
