@@ -73,20 +73,81 @@ CProperties::CProperties(IContentResolver* owner) : manager(owner) {}
 
 CProperties::~CProperties() = default;
 
+void CProperties::setFallback(CProperties* bag)
+{
+    fallback = bag == this ? CSharedRef<CProperties>() : CSharedRef<CProperties>::share(bag);
+}
+
+bool CProperties::readsFallbackAt(size_t index) const
+{
+    const std::vector<SEntry>& entries = fallback->content.entries;
+    const core::stringc& name = *entries[index].name;
+    if (content.find(name) >= 0)
+        return false;
+    for (size_t i = 0; i < index; ++i)
+        if (*entries[i].name == name)
+            return false;
+    return true;
+}
+
+s32 CProperties::fallbackIndexAt(u32 at) const
+{
+    if (!fallback || at < content.entries.size())
+        return -1;
+    size_t wanted = at - content.entries.size();
+    const size_t count = fallback->content.entries.size();
+    for (size_t i = 0; i < count; ++i)
+        if (readsFallbackAt(i) && wanted-- == 0)
+            return static_cast<s32>(i);
+    return -1;
+}
+
+s32 CProperties::fallbackIndexOf(const core::stringc& name) const
+{
+    if (!fallback || content.find(name) >= 0)
+        return -1;
+    const std::vector<SEntry>& entries = fallback->content.entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (*entries[i].name == name)
+            return static_cast<s32>(i);
+    return -1;
+}
+
+void CProperties::takeFallback()
+{
+    if (!fallback)
+        return;
+    const CSharedRef<CProperties> from = std::move(fallback);
+    content.entries.reserve(content.entries.size() + from->content.entries.size());
+    // In order, the first of each name this bag lacks: as it reads them.
+    for (const SEntry& entry : from->content.entries)
+        if (content.find(*entry.name) < 0)
+            content.add(entry);
+}
+
 void CProperties::add(const core::stringc& name, const CPropertyRef& value)
 {
+    takeFallback();
     content.add(SEntry{std::make_shared<const core::stringc>(name), value});
 }
 
 void CProperties::addShared(const CProperties& source, u32 index)
 {
-    if (index < source.content.entries.size())
-        content.add(source.content.entries[index]);
+    if (index >= source.getCount())
+        return;
+    const s32 borrowed = source.fallbackIndexAt(index);
+    const SEntry& entry =
+        borrowed < 0 ? source.content.entries[index] : source.fallback->content.entries[static_cast<size_t>(borrowed)];
+    // Copied first: entry may be this bag's own or its fallback's.
+    const SEntry shared = entry;
+    takeFallback();
+    content.add(shared);
 }
 
 void CProperties::set(const core::stringc& name, const CPropertyRef& value)
 {
-    const s32 at = indexOf(name);
+    takeFallback();
+    const s32 at = content.find(name);
     if (at < 0)
         add(name, value);
     else
@@ -95,27 +156,55 @@ void CProperties::set(const core::stringc& name, const CPropertyRef& value)
 
 s32 CProperties::indexOf(const core::stringc& name) const
 {
-    return content.find(name);
+    const s32 own = content.find(name);
+    const s32 borrowed = own < 0 ? fallbackIndexOf(name) : -1;
+    if (borrowed < 0)
+        return own;
+    s32 at = static_cast<s32>(content.entries.size());
+    for (s32 i = 0; i < borrowed; ++i)
+        if (readsFallbackAt(static_cast<size_t>(i)))
+            ++at;
+    return at;
 }
 
 CPropertyRef CProperties::get(const core::stringc& name) const
 {
-    const s32 at = indexOf(name);
-    return at < 0 ? CPropertyRef() : content.entries[static_cast<size_t>(at)].value;
+    const s32 own = content.find(name);
+    if (own >= 0)
+        return content.entries[static_cast<size_t>(own)].value;
+    const s32 borrowed = fallbackIndexOf(name);
+    return borrowed < 0 ? CPropertyRef() : fallback->content.entries[static_cast<size_t>(borrowed)].value;
+}
+
+u32 CProperties::getCount() const
+{
+    u32 count = static_cast<u32>(content.entries.size());
+    if (fallback)
+        for (size_t i = 0; i < fallback->content.entries.size(); ++i)
+            if (readsFallbackAt(i))
+                ++count;
+    return count;
 }
 
 CPropertyRef CProperties::getAt(u32 at) const
 {
-    return at < content.entries.size() ? content.entries[at].value : CPropertyRef();
+    if (at < content.entries.size())
+        return content.entries[at].value;
+    const s32 borrowed = fallbackIndexAt(at);
+    return borrowed < 0 ? CPropertyRef() : fallback->content.entries[static_cast<size_t>(borrowed)].value;
 }
 
 const core::stringc& CProperties::getNameAt(u32 at) const
 {
-    return at < content.entries.size() ? *content.entries[at].name : emptyStringc();
+    if (at < content.entries.size())
+        return *content.entries[at].name;
+    const s32 borrowed = fallbackIndexAt(at);
+    return borrowed < 0 ? emptyStringc() : *fallback->content.entries[static_cast<size_t>(borrowed)].name;
 }
 
 void CProperties::setAt(u32 at, const CPropertyRef& value)
 {
+    takeFallback();
     if (at < content.entries.size())
         content.entries[at].value = value;
 }
@@ -123,10 +212,14 @@ void CProperties::setAt(u32 at, const CPropertyRef& value)
 CSharedRef<CProperties> CProperties::clone() const
 {
     CSharedRef<CProperties> copy(new CProperties(manager));
-    copy->content.entries.reserve(content.entries.size());
-    for (const SEntry& entry : content.entries)
-        copy->content.entries.push_back(SEntry{entry.name, entry.value ? entry.value->clone() : CPropertyRef()});
-    copy->content.index = content.index;
+    const u32 count = getCount();
+    copy->content.entries.reserve(count);
+    for (u32 i = 0; i < count; ++i) {
+        const s32 borrowed = fallbackIndexAt(i);
+        const SEntry& entry =
+            borrowed < 0 ? content.entries[i] : fallback->content.entries[static_cast<size_t>(borrowed)];
+        copy->content.add(SEntry{entry.name, entry.value ? entry.value->clone() : CPropertyRef()});
+    }
     return copy;
 }
 
@@ -135,6 +228,7 @@ void CProperties::clear()
     // Move out first: a value's destructor may reach this bag again.
     SContent old;
     std::swap(old, content);
+    fallback.reset();
 }
 
 bool CProperties::readProperty(IXMLReader* reader, SContent& target, u32 depth) const
@@ -175,6 +269,7 @@ bool CProperties::readXml(IXMLReader* reader, bool checkName, const core::string
         }
     }
     std::swap(parsed, content);
+    fallback.reset();
     return true;
 }
 
@@ -194,7 +289,12 @@ bool CProperties::writeXml(IXMLWriter* writer, bool writeHeader, const core::str
         writer->writeElement(element.c_str(), false);
         writer->writeLineBreak();
     }
-    for (const SEntry& entry : content.entries) {
+    const size_t borrowed = fallback ? fallback->content.entries.size() : 0;
+    for (size_t i = 0; i < content.entries.size() + borrowed; ++i) {
+        const bool own = i < content.entries.size();
+        if (!own && !readsFallbackAt(i - content.entries.size()))
+            continue;
+        const SEntry& entry = own ? content.entries[i] : fallback->content.entries[i - content.entries.size()];
         if (!entry.value)
             continue;
         if (!entry.value->writeXml(writer, *entry.name, depth + 1))

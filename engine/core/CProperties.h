@@ -2,7 +2,9 @@
 // A bag of named typed values in insertion order, found by name: node
 // properties, states, key frames, settings, profiles. Read from and written to
 // one XML element ("Properties" by default). Counted (1 after construction);
-// shared by its owners. Main thread only.
+// shared by its owners. A bag may read the names it lacks from a fallback bag
+// (a player's from the player defaults) instead of holding copies of them.
+// Main thread only.
 #include "engine/core/IPropertyData.h"
 
 #include <map>
@@ -25,6 +27,15 @@ public:
 
     IContentResolver* getContentManager() const { return manager; }
 
+    // From now on the bag reads, walks and writes as if filled from bag's own
+    // entries with a copy of each name it lacks (the first of each name),
+    // sharing their value objects, in bag's order after its own entries; bag
+    // is held and read as it is at each use. The copies are made only when
+    // this bag is changed (add, set, setAt: what is set stays this bag's);
+    // clear and readXml drop the fallback. Null: none.
+    void setFallback(CProperties* bag);
+    CProperties* getFallback() const { return fallback.get(); }
+
     // Appends an entry, even when the name is there already; get then finds the
     // newer one, and both are written.
     void add(const core::stringc& name, const CPropertyRef& value);
@@ -37,7 +48,7 @@ public:
     // Null when the name is absent or its entry holds no value.
     CPropertyRef get(const core::stringc& name) const;
 
-    u32 getCount() const { return static_cast<u32>(content.entries.size()); }
+    u32 getCount() const;
     // Room for count entries in all, so that adding that many moves none.
     void reserve(u32 count) { content.entries.reserve(count); }
     // Null, the empty name, or nothing at all for an index not below the count.
@@ -103,9 +114,20 @@ private:
     };
 
     bool readProperty(IXMLReader* reader, SContent& target, u32 depth) const;
+    // Whether the fallback's entry at index is one this bag reads: a name it
+    // lacks, the first of that name there.
+    bool readsFallbackAt(size_t index) const;
+    // The fallback's index of the entry seen at position at (not below the own
+    // entries' count), or -1.
+    s32 fallbackIndexAt(u32 at) const;
+    // The first fallback entry of name, when this bag reads it, or -1.
+    s32 fallbackIndexOf(const core::stringc& name) const;
+    // Copies in the fallback's entries this bag reads and drops the fallback.
+    void takeFallback();
 
     IContentResolver* manager;
     SContent content;
+    CSharedRef<CProperties> fallback;
 };
 
 } // namespace corvado

@@ -3,11 +3,11 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/files/IReadFile.h"
+#include "engine/platform/os/OsMemory.h"
 
 #include <cstring>
 #include <cwchar>
 #include <limits>
-#include <new>
 
 namespace corvado {
 
@@ -206,7 +206,7 @@ CXMLReader::CXMLReader(IReadFile* file)
     load(file);
 }
 
-CXMLReader::~CXMLReader() { delete[] text; }
+CXMLReader::~CXMLReader() { releaseLargeBuffer(text); }
 
 void CXMLReader::load(IReadFile* file)
 {
@@ -220,7 +220,9 @@ void CXMLReader::load(IReadFile* file)
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
-    u8* raw = new (std::nothrow) u8[size];
+    // A whole document at once, bytes and then text: a store of many players
+    // is tens of megabytes.
+    u8* raw = static_cast<u8*>(allocateLargeBuffer(size));
     if (!raw) {
         CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
         return;
@@ -238,12 +240,12 @@ void CXMLReader::load(IReadFile* file)
     } else if (!decode(raw, size)) {
         CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
     }
-    delete[] raw;
+    releaseLargeBuffer(raw);
 }
 
 bool CXMLReader::allocateText(u32 characters)
 {
-    text = new (std::nothrow) wchar_t[static_cast<size_t>(characters) + 1];
+    text = static_cast<wchar_t*>(allocateLargeBuffer((static_cast<size_t>(characters) + 1) * sizeof(wchar_t)));
     return text != nullptr;
 }
 

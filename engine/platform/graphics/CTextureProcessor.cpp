@@ -16,6 +16,8 @@
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include <vector>
+
 namespace corvado {
 
 CTextureProcessor::CTextureProcessor(video::IVideoDriver* driver) : videoDriver(nullptr)
@@ -26,6 +28,8 @@ CTextureProcessor::CTextureProcessor(video::IVideoDriver* driver) : videoDriver(
 
 CTextureProcessor::~CTextureProcessor()
 {
+    for (TextureContent* content : TextureContent::madeBy(this))
+        content->setMaker(nullptr);
     setVideoDriver(nullptr);
 }
 
@@ -65,6 +69,7 @@ IContent* CTextureProcessor::load(CContentManager* manager, IReadFile* file, con
     if (!texture)
         return nullptr;
     TextureContent* content = new TextureContent(key, file->getFileName(), texture, imageSize);
+    content->setMaker(this);
     texture->drop();
     CEngineLog::Instance().log("Loaded texture", file->getFileName().c_str(), 0);
     return content;
@@ -75,37 +80,26 @@ bool CTextureProcessor::save(CContentManager*, IContent*, IWriteFile*, u32)
     return false;
 }
 
-void CTextureProcessor::onBroadcast(CEvent* msg, ContentCache& cache)
+void CTextureProcessor::remakeTexture(TextureContent* content) const
 {
-    if (!msg)
+    CContentManager* manager = CContentManager::fromKey(content->getContentKey());
+    if (!manager)
         return;
-    const s32 type = msg->getType();
-    if (type != EET_VIDEO_DRIVER_DESTROYED && type != EET_VIDEO_DRIVER_CREATED)
+    // The cached image when it is still there, else the file once more.
+    const CSharedRef<IContent> image(manager->getContentByPath(imageContentType, content->getFileName(), false));
+    core::dimension2du imageSize;
+    video::ITexture* texture = makeTexture(image.get(), content->getFileName(), imageSize);
+    if (!texture)
         return;
-    for (auto& entry : cache) {
-        if (!entry.second || entry.second->getContentType() != textureContentType)
-            continue;
-        TextureContent* content = static_cast<TextureContent*>(entry.second);
-        content->setTexture(nullptr);
-        if (type != EET_VIDEO_DRIVER_CREATED)
-            continue;
-        CContentManager* manager = CContentManager::fromKey(content->getContentKey());
-        if (!manager)
-            continue;
-        // The cached image when it is still there, else the file once more.
-        const CSharedRef<IContent> image(manager->getContentByPath(imageContentType, content->getFileName(), false));
-        core::dimension2du imageSize;
-        video::ITexture* texture = makeTexture(image.get(), content->getFileName(), imageSize);
-        if (texture) {
-            content->setImageSize(imageSize);
-            content->setTexture(texture);
-            texture->drop();
-        }
-    }
+    content->setImageSize(imageSize);
+    content->setTexture(texture);
+    texture->drop();
 }
 
 bool CTextureProcessor::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
 {
+    for (TextureContent* content : TextureContent::madeBy(this))
+        content->setTexture(nullptr);
     setVideoDriver(nullptr);
     return false;
 }
@@ -113,6 +107,14 @@ bool CTextureProcessor::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
 bool CTextureProcessor::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 {
     setVideoDriver(msg ? msg->driver : nullptr);
+    // Held while they are made: loading an image may release other content.
+    std::vector<CSharedRef<TextureContent>> made;
+    for (TextureContent* content : TextureContent::madeBy(this))
+        made.push_back(CSharedRef<TextureContent>::share(content));
+    for (const CSharedRef<TextureContent>& content : made) {
+        content->setTexture(nullptr);
+        remakeTexture(content.get());
+    }
     return false;
 }
 

@@ -2,9 +2,10 @@
 // The content processor of textures ("itex"): makes a TextureContent through
 // the video driver it holds from the image content ("imag") of the same file,
 // which the content manager caches and shares, and on a change of video
-// driver releases every cached texture (message 9) and makes it again from
-// that image, or from the file once the image has left the cache (message 10).
-// Owned by the content processors manager. Main thread.
+// driver releases the texture of every live content it made (message 9),
+// cached or only held by screens, and makes it again from that image, or from
+// the file once the image has left the cache (message 10). Owned by the
+// content processors manager. Main thread.
 #include "engine/platform/content/IContentProcessor.h"
 
 namespace irr {
@@ -15,6 +16,8 @@ class ITexture;
 } // namespace irr
 
 namespace corvado {
+
+class TextureContent;
 
 class CTextureProcessor : public IContentProcessor {
 public:
@@ -31,12 +34,13 @@ public:
     // texture" with the file's name.
     IContent* load(CContentManager* manager, IReadFile* file, const CContentKey& key) override;
     bool save(CContentManager* manager, IContent* content, IWriteFile* file, u32 flags) override;
-    // 9: every cached texture content lets its texture go; 10: each is made
-    // again from the image under its file's name (one whose image cannot be
-    // had again stays without).
-    void onBroadcast(CEvent* msg, ContentCache& cache) override;
 
+    // Every live texture content this processor made lets its texture go,
+    // before the old driver does.
     bool onVideoDriverDestroyed(CEventVideoDriverDestroyed* msg) override;
+    // The new driver is taken and each of those contents is made again from
+    // the image under its file's name, through its own key's content manager
+    // (one whose image cannot be had again stays without).
     bool onVideoDriverCreated(CEventVideoDriverCreated* msg) override;
 
     video::IVideoDriver* getVideoDriver() const { return videoDriver; }
@@ -47,6 +51,7 @@ private:
     // imageSize gets the image's size.
     video::ITexture* makeTexture(IContent* image, const core::stringc& fileName, core::dimension2du& imageSize) const;
     void setVideoDriver(video::IVideoDriver* driver);
+    void remakeTexture(TextureContent* content) const;
 
     video::IVideoDriver* videoDriver; // one Irrlicht reference
 };

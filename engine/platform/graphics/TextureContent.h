@@ -2,8 +2,12 @@
 // A video-driver texture shared through the content cache ("itex"), with the
 // name of the file it was made from, so that it can be released when the video
 // driver goes away and made again from that file when the next one arrives.
-// Cached and shared; holders keep it through the engine's count. Main thread.
+// Cached and shared; holders keep it through the engine's count. Every live
+// one is listed, cached or not, so that the processor that made it finds it
+// at a driver change. Main thread.
 #include "engine/core/IContent.h"
+
+#include <vector>
 
 namespace irr {
 namespace video {
@@ -12,6 +16,8 @@ class ITexture;
 } // namespace irr
 
 namespace corvado {
+
+class IContentProcessor;
 
 constexpr u32 textureContentType = makeContentType("itex");
 
@@ -37,8 +43,16 @@ public:
     const core::dimension2du& getImageSize() const { return imageSize; }
     void setImageSize(const core::dimension2du& size) { imageSize = size; }
 
+    // The processor that made the texture and makes it again after a driver
+    // change; null for none. Not held.
+    const IContentProcessor* getMaker() const { return maker; }
+    void setMaker(const IContentProcessor* processor) { maker = processor; }
+    // The live contents whose maker is processor, in the order they were made.
+    static std::vector<TextureContent*> madeBy(const IContentProcessor* processor);
+
 private:
     video::ITexture* texture; // one Irrlicht reference
+    const IContentProcessor* maker;
     core::stringc fileName;
     core::dimension2du imageSize;
 };

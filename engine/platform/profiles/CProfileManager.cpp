@@ -126,7 +126,7 @@ bool CProfileManager::addProfile(const core::stringw& name)
     if (name.empty() || find(name))
         return false;
     CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
-    profile->fillMissingFrom(*playerDefaults);
+    profile->setFallback(playerDefaults.get());
     profiles.push_back(profile);
     return true;
 }
@@ -218,7 +218,9 @@ bool CProfileManager::loadProfiles()
         if (!profile->readParameters(reader))
             return false;
         if (!name.empty() && names.insert(viewOf(profile->getName())).second) {
-            profile->fillMissingFrom(*playerDefaults);
+            // Read from the defaults, not copied: a store of many players
+            // holds one bag of defaults.
+            profile->setFallback(playerDefaults.get());
             loaded.push_back(SLoadedProfile{profile, active});
         }
         return true;

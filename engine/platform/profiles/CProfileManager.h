@@ -55,8 +55,9 @@ public:
     // Drops the profile (the others keep their order); afterwards no profile is
     // active. Nothing is saved.
     void removeProfile(u32 index);
-    // Appends a new profile filled from playerDefaults; not made active, not
-    // saved. False for an empty name or one that find finds.
+    // Appends a new profile that reads what it lacks from playerDefaults (as
+    // if filled from them); not made active, not saved. False for an empty
+    // name or one that find finds.
     bool addProfile(const core::stringw& name);
 
     // Removes the temporary files that interrupted saves left beside the

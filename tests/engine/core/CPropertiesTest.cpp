@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -411,4 +412,100 @@ TEST(CProperties, NestedBagsReadContentReferencesAsEmpty)
     ASSERT_TRUE(inner);
     EXPECT_EQ(nullptr, inner->getFont());
     EXPECT_EQ(1u, manager.requests.size());
+}
+
+namespace {
+
+// The defaults a bag falls back on: one name also in the bag, a null entry and
+// a name twice (the first is the one read).
+Bag makeDefaults()
+{
+    Bag defaults = makeBag();
+    defaults->addInt("level", -1);
+    defaults->addBool("sound", true);
+    defaults->add("empty", CPropertyRef());
+    defaults->addString("name", "first");
+    defaults->addString("name", "second");
+    defaults->addFloat("volume", 50.f);
+    return defaults;
+}
+
+Bag makeOwn()
+{
+    Bag bag = makeBag();
+    bag->addInt("extra", 3);
+    bag->addInt("level", 5);
+    return bag;
+}
+
+// The same bag with copies: each name of defaults it lacks, in order, shared.
+Bag filledWith(Bag bag, const CProperties& defaults)
+{
+    for (u32 i = 0; i < defaults.getCount(); ++i)
+        if (bag->indexOf(defaults.getNameAt(i)) < 0)
+            bag->addShared(defaults, i);
+    return bag;
+}
+
+} // namespace
+
+// Whatever is done to it, a bag with a fallback reads, walks and writes as
+// the same bag filled with copies would, and the fallback stays as it was.
+TEST(CProperties, ABagWithAFallbackActsAsIfFilledWithCopies)
+{
+    const std::vector<std::pair<const char*, std::function<void(CProperties&)>>> steps = {
+        {"nothing", [](CProperties&) {}},
+        {"set an own name", [](CProperties& bag) { bag.setInt("level", 9); }},
+        {"set a fallback name", [](CProperties& bag) { bag.setBool("sound", false); }},
+        {"set the doubled name", [](CProperties& bag) { bag.setString("name", "mine"); }},
+        {"set a new name", [](CProperties& bag) { bag.setInt("new", 1); }},
+        {"add a fallback name", [](CProperties& bag) { bag.addFloat("volume", 1.f); }},
+        {"set at a fallback place", [](CProperties& bag) { bag.setAt(3, CPropertyDataInt::create(4)); }},
+        {"add shared from itself", [](CProperties& bag) { bag.addShared(bag, 4); }},
+        {"clear", [](CProperties& bag) { bag.clear(); }},
+        {"read", [](CProperties& bag) { readBag(bag, "<Properties><int Name=\"read\" Value=\"2\"/></Properties>"); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        Bag defaults = makeDefaults();
+        const std::string defaultsText = writeBag(*defaults);
+        Bag bag = makeOwn();
+        bag->setFallback(defaults.get());
+        Bag copied = filledWith(makeOwn(), *defaults);
+        step.second(*bag);
+        step.second(*copied);
+
+        expectSameBag(*copied, *bag);
+        EXPECT_EQ(writeBag(*copied), writeBag(*bag));
+        expectSameBag(*copied, *bag->clone());
+        for (const char* name : {"extra", "level", "sound", "empty", "name", "volume", "new", "read", "none"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(copied->indexOf(name), bag->indexOf(name));
+            EXPECT_EQ(copied->getString(name), bag->getString(name));
+        }
+        EXPECT_EQ(defaultsText, writeBag(*defaults));
+    }
+}
+
+TEST(CProperties, AFallbackIsReadAsItIsAndSharesItsValues)
+{
+    Bag defaults = makeDefaults();
+    Bag bag = makeOwn();
+    bag->setFallback(defaults.get());
+    EXPECT_EQ(defaults.get(), bag->getFallback());
+    EXPECT_EQ(defaults->get("sound"), bag->get("sound"));
+    EXPECT_EQ(core::stringc("first"), bag->getString("name"));
+    EXPECT_EQ(5, bag->getInt("level"));
+    // Read at each use: a default set later is seen until the bag is changed.
+    defaults->setFloat("volume", 20.f);
+    defaults->addInt("late", 7);
+    EXPECT_EQ(core::stringc("20.000000"), bag->getString("volume"));
+    EXPECT_EQ(7, bag->getInt("late"));
+    bag->setInt("level", 6);
+    EXPECT_EQ(nullptr, bag->getFallback());
+    defaults->setInt("late", 8);
+    EXPECT_EQ(7, bag->getInt("late"));
+    // A bag is not its own fallback.
+    bag->setFallback(bag.get());
+    EXPECT_EQ(nullptr, bag->getFallback());
 }

@@ -267,11 +267,10 @@ TEST_F(QuorvaneExecutable, AFirstStartAsksForANameWhichTheMenuGreetsAndTheNextSt
 }
 
 // Options: full screen off and on again; the screen goes on drawing after
-// each reset of the device, and the profile holds each choice.
-// Disabled while it fails: the menu empties the content cache on entry, and a
-// device reset makes textures anew only for what the cache still holds, so
-// every picture the screens keep draws white after the reset.
-TEST_F(QuorvaneExecutable, DISABLED_FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUnderXvfb)
+// each reset of the device (the menu emptied the content cache on entry, so
+// the pictures the screens keep are made again from their files), and the
+// profile holds each choice.
+TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(preparePlayer());
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));

@@ -208,6 +208,34 @@ TEST_F(CContentManagerEngineContent, TexturesComeBackAfterADriverChangeAlsoWhenT
     EXPECT_EQ(atlas.get(), cached("atex", path));
 }
 
+// A screen keeps its pictures through a cache clear; a driver change must
+// make their textures again all the same.
+TEST_F(CContentManagerEngineContent, TexturesHeldOutsideTheCacheComeBackAfterADriverChange)
+{
+    const std::string hero = writePicture("pics/hero.png", 20, 10);
+    const std::string logo = writePicture("pics/logo.png", 8, 4);
+    CSharedRef<IContent> heroAtlas = get("atex", hero);
+    CSharedRef<IContent> logoAtlas = get("atex", logo);
+    ASSERT_TRUE(heroAtlas && logoAtlas);
+    manager->clearCache();
+    ASSERT_EQ(nullptr, cached("itex", hero));
+    const std::string kept = writePicture("pics/kept.png", 6, 6);
+    CSharedRef<IContent> keptAtlas = get("atex", kept); // cached, beside the two that are not
+    ASSERT_TRUE(keptAtlas);
+
+    loseDriver();
+    for (const CSharedRef<IContent>* held : {&heroAtlas, &logoAtlas, &keptAtlas})
+        EXPECT_EQ(nullptr, static_cast<AtlasTexture*>(held->get())->getTextureContent()->getTexture());
+    gainDriver(driver);
+    const TextureContent* heroTexture = static_cast<AtlasTexture*>(heroAtlas.get())->getTextureContent();
+    ASSERT_NE(nullptr, heroTexture->getTexture());
+    EXPECT_EQ(core::dimension2du(20, 10), heroTexture->getImageSize());
+    EXPECT_NE(nullptr, static_cast<AtlasTexture*>(logoAtlas.get())->getTextureContent()->getTexture());
+    EXPECT_NE(nullptr, static_cast<AtlasTexture*>(keptAtlas.get())->getTextureContent()->getTexture());
+    // Made again from the file: the image is back in the cache.
+    EXPECT_NE(nullptr, cached("imag", hero));
+}
+
 } // namespace
 } // namespace testing
 } // namespace corvado

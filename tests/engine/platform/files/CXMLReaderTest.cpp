@@ -217,6 +217,33 @@ TEST(CXMLReader, DocumentsAboveTheLimitAreRefusedUnread)
     EXPECT_EQ((std::vector<std::string>{"2|XML file too large|huge.xml"}), lines);
 }
 
+// Large documents (a store of many players) live in buffers of their own;
+// the last node of one still reads whole.
+TEST(CXMLReader, ALargeDocumentReadsToItsLastNode)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        std::string bytes = marked ? "\xEF\xBB\xBF<root>" : "<root>";
+        const std::string item = "<item Name=\"x\" />\n";
+        u32 written = 0;
+        for (; bytes.size() < (size_t(9) << 20); ++written)
+            bytes += item;
+        bytes += marked ? "<last Name=\"" + utf8(U"\u00e9\U0001F600") + "\" /></root>" : "<last Name=\"end\" /></root>";
+        CSharedRef<IXMLReader> reader = readerOver(bytes);
+        ASSERT_TRUE(reader);
+        u32 items = 0;
+        core::stringw lastName;
+        while (reader->read()) {
+            if (reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == L"item")
+                ++items;
+            if (reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == L"last")
+                lastName = reader->getAttributeValue(L"Name");
+        }
+        EXPECT_EQ(written, items);
+        EXPECT_EQ(marked ? std::u32string(U"\u00e9\U0001F600") : std::u32string(U"end"), codePoints(lastName));
+    }
+}
+
 TEST(CXMLReader, EmptyOrZeroFileReadsNothing)
 {
     for (const std::string& bytes : {std::string(), std::string(3, '\0'), std::string("\xEF\xBB\xBF"),

@@ -1,5 +1,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 
+#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/files/IFileSystem.h"
@@ -530,4 +532,123 @@ TEST_F(CProfileManagerTest, AFifoInPlaceOfTheStoreIsRefusedAndNotReplaced)
     EXPECT_FALSE(manager->save());
     EXPECT_EQ(1u, log.count("Could not keep the unreadable profile file: it is not replaced"));
     EXPECT_EQ(fs::file_type::fifo, fs::status(store).type());
+}
+
+// Players read what they lack from the player defaults; what a player is
+// given stays its own, and the store reads as if each held every default.
+class CProfileDefaultsTest : public CProfileManagerTest {
+protected:
+    void SetUp() override
+    {
+        CProfileManagerTest::SetUp();
+        fillDefaults(*manager);
+    }
+
+    static void fillDefaults(CProfileManager& target)
+    {
+        target.playerDefaults->setBool("SoundOn", true);
+        target.playerDefaults->setInt("LevelIndex", -1);
+        target.playerDefaults->setString("Scores", "");
+        target.playerDefaults->setFloat("MusicVolume", 50.f);
+    }
+
+    // Anna holds two keys of her own (one a default, one not), Bert none.
+    void writeTwoPlayers()
+    {
+        writeUserStore(std::string(header) +
+                       "<Profiles>\n<CommonProfile>\n<Parameters>\n</Parameters>\n</CommonProfile>\n"
+                       "<Profile Name=\"Anna\" Active=\"true\">\n<Parameters>\n"
+                       "<int Name=\"Extra\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"5\" />\n"
+                       "</Parameters>\n</Profile>\n"
+                       "<Profile Name=\"Bert\">\n<Parameters />\n</Profile>\n"
+                       "</Profiles>\n");
+    }
+};
+
+TEST_F(CProfileDefaultsTest, APlayerWithoutAKeyReadsTheDefault)
+{
+    writeTwoPlayers();
+    ASSERT_TRUE(manager->load());
+    ASSERT_EQ(2u, manager->getProfileCount());
+    CProfileProperties& anna = *manager->getProfile(0);
+    CProfileProperties& bert = *manager->getProfile(1);
+    EXPECT_EQ(5, anna.getInt("LevelIndex"));
+    EXPECT_EQ(-1, bert.getInt("LevelIndex"));
+    EXPECT_TRUE(bert.getBool("SoundOn"));
+    EXPECT_EQ(manager->playerDefaults->get("MusicVolume"), bert.get("MusicVolume"));
+    EXPECT_LE(0, bert.indexOf("Scores"));
+    EXPECT_GT(0, bert.indexOf("Extra"));
+    EXPECT_FALSE(bert.get("Extra"));
+    // Walked by index, a player is its own entries, then the defaults it lacks.
+    const char* annaNames[] = {"Extra", "LevelIndex", "SoundOn", "Scores", "MusicVolume"};
+    ASSERT_EQ(5u, anna.getCount());
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(core::stringc(annaNames[i]), anna.getNameAt(i)) << i;
+    EXPECT_EQ(4u, bert.getCount());
+    EXPECT_EQ(core::stringc("LevelIndex"), bert.getNameAt(1));
+    EXPECT_EQ(-1, propertyCast<CPropertyDataInt>(bert.getAt(1))->getValue());
+}
+
+TEST_F(CProfileDefaultsTest, AValueSetOnOnePlayerChangesNeitherTheDefaultsNorTheOthers)
+{
+    writeTwoPlayers();
+    ASSERT_TRUE(manager->load());
+    ASSERT_TRUE(manager->addProfile(L"Cleo"));
+    CProfileProperties& bert = *manager->getProfile(1);
+    CProfileProperties& cleo = *manager->getProfile(2);
+    bert.setBool("SoundOn", false);
+    bert.setInt("LevelIndex", 7);
+    cleo.setFloat("MusicVolume", 10.f);
+    EXPECT_FALSE(bert.getBool("SoundOn"));
+    EXPECT_EQ(7, bert.getInt("LevelIndex"));
+    EXPECT_TRUE(manager->playerDefaults->getBool("SoundOn"));
+    EXPECT_EQ(-1, manager->playerDefaults->getInt("LevelIndex"));
+    EXPECT_TRUE(manager->getProfile(0)->getBool("SoundOn"));
+    EXPECT_TRUE(cleo.getBool("SoundOn"));
+    EXPECT_EQ(-1, cleo.getInt("LevelIndex"));
+    EXPECT_EQ(manager->playerDefaults->get("MusicVolume"), bert.get("MusicVolume"));
+    EXPECT_NE(manager->playerDefaults->get("MusicVolume"), cleo.get("MusicVolume"));
+    // A value set by index stays the player's too.
+    bert.setAt(static_cast<u32>(bert.indexOf("Scores")), CPropertyDataString::create("1;2"));
+    EXPECT_EQ(core::stringc("1;2"), bert.getString("Scores"));
+    EXPECT_EQ(core::stringc(""), manager->playerDefaults->getString("Scores"));
+    // The keys keep the places they had: set in place, not appended.
+    EXPECT_EQ(core::stringc("SoundOn"), bert.getNameAt(0));
+    EXPECT_EQ(core::stringc("LevelIndex"), bert.getNameAt(1));
+    EXPECT_EQ(4u, bert.getCount());
+}
+
+// What a load and a save write: every player with its own keys, then the
+// defaults it lacks in their order; loaded and saved again, the same bytes.
+TEST_F(CProfileDefaultsTest, ASaveWritesEveryDefaultAndALoadAndSaveKeepTheBytes)
+{
+    writeTwoPlayers();
+    ASSERT_TRUE(manager->load());
+    ASSERT_TRUE(manager->addProfile(L"Cleo"));
+    manager->getProfile(2)->setInt("LevelIndex", 2);
+    ASSERT_TRUE(manager->save());
+    const std::string saved = temp.read(userStore());
+    // Irrlicht's writer indents by depth with tabs.
+    const auto player = [](const std::string& start, const std::string& values) {
+        return "\t" + start + "\n\t\t<Parameters>\n" + values + "\t\t</Parameters>\n\t</Profile>\n";
+    };
+    const auto value = [](const std::string& element) { return "\t\t\t" + element + " />\n"; };
+    const std::string defaults = value("<string Name=\"Scores\" Value=\"\"") +
+                                 value("<float Name=\"MusicVolume\" Value=\"50.000000\"");
+    const std::string soundOn = value("<bool Name=\"SoundOn\" Value=\"true\"");
+    const std::string expected =
+        std::string(header) + "<Profiles>\n\t<CommonProfile>\n\t\t<Parameters>\n\t\t</Parameters>\n\t</CommonProfile>\n" +
+        player("<Profile Name=\"Anna\" Active=\"true\">", value("<int Name=\"Extra\" Value=\"3\"") +
+                                                             value("<int Name=\"LevelIndex\" Value=\"5\"") + soundOn +
+                                                             defaults) +
+        player("<Profile Name=\"Bert\">", soundOn + value("<int Name=\"LevelIndex\" Value=\"-1\"") + defaults) +
+        player("<Profile Name=\"Cleo\">", soundOn + value("<int Name=\"LevelIndex\" Value=\"2\"") + defaults) +
+        "</Profiles>\n";
+    EXPECT_EQ(expected, saved);
+
+    CSharedRef<CProfileManager> again = restart();
+    fillDefaults(*again);
+    ASSERT_TRUE(again->load());
+    ASSERT_TRUE(again->save());
+    EXPECT_EQ(saved, temp.read(userStore()));
 }
