@@ -6,6 +6,7 @@
 // className.
 #include "engine/core/CContentHolder.h"
 #include "engine/core/IPropertyData.h"
+#include "engine/core/PropertyDataNames.h"
 
 namespace corvado {
 
@@ -28,16 +29,8 @@ public:
     // the manager, a null one keeps it.
     void setContent(Content* newContent, IContentResolver* owner) { content.set(newContent, owner); }
 
-    const core::stringw& getTypeName() const override
-    {
-        static const core::stringw name(Traits::typeName);
-        return name;
-    }
-    const core::stringw& getClassName() const override
-    {
-        static const core::stringw name(Traits::className);
-        return name;
-    }
+    const core::stringw& getTypeName() const override { return propertyTypeName<Traits>(); }
+    const core::stringw& getClassName() const override { return propertyClassName<Traits>(); }
     s32 getType() const override { return typeId; }
     bool isKindOf(s32 type) const override { return type == typeId || type == EPT_NONE; }
     CPropertyRef clone() const override

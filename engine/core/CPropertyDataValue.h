@@ -8,10 +8,12 @@
 //   initial()                          the value of a value made empty
 //   write(Value) -> stringc            the text form
 //   read(stringc) -> Value             reading text
-//   interpolate(from, to, out, t)      writes out, true when out changed
+//   interpolate(from, to, out, t)      writes out (which may be from or to), true
+//                                      when out changed
 // and, where the wide form is more than the narrow one converted:
 //   writeWide(Value) -> stringw, readWide(stringw) -> Value
 #include "engine/core/IPropertyData.h"
+#include "engine/core/PropertyDataNames.h"
 
 #include <type_traits>
 
@@ -65,16 +67,8 @@ public:
     Passed getValue() const { return value; }
     void setValue(Passed newValue) { value = newValue; }
 
-    const core::stringw& getTypeName() const override
-    {
-        static const core::stringw name(Traits::typeName);
-        return name;
-    }
-    const core::stringw& getClassName() const override
-    {
-        static const core::stringw name(Traits::className);
-        return name;
-    }
+    const core::stringw& getTypeName() const override { return propertyTypeName<Traits>(); }
+    const core::stringw& getClassName() const override { return propertyClassName<Traits>(); }
     s32 getType() const override { return typeId; }
     bool isKindOf(s32 type) const override { return type == typeId || type == EPT_NONE; }
     CPropertyRef clone() const override { return CPropertyRef(new CPropertyDataValue(value)); }
