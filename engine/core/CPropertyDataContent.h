@@ -3,14 +3,14 @@
 // written to documents as the content's name and loaded by name through the
 // content manager. Keeps its content alive; held through CSharedRef. Main
 // thread only. Traits gives Content (the content type), typeId, typeName and
-// className.
+// className; Self is the value class, which names the content's accessors.
 #include "engine/core/CContentHolder.h"
 #include "engine/core/IPropertyData.h"
 #include "engine/core/PropertyDataNames.h"
 
 namespace corvado {
 
-template <class Traits>
+template <class Traits, class Self>
 class CPropertyDataContent : public IPropertyData {
 public:
     using Content = typename Traits::Content;
@@ -35,7 +35,7 @@ public:
     bool isKindOf(s32 type) const override { return type == typeId || type == EPT_NONE; }
     CPropertyRef clone() const override
     {
-        return CPropertyRef(new CPropertyDataContent(content.get(), content.getManager()));
+        return CPropertyRef(new Self(content.get(), content.getManager()));
     }
     // The content's name relative to the manager's current folder; empty without one.
     core::stringc toString() const override { return content.getName(); }
@@ -45,8 +45,8 @@ public:
     // Takes to's content at t >= 1, this one's before; true when out's changed.
     bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override
     {
-        const CPropertyDataContent* target = propertyCast<CPropertyDataContent>(to);
-        CPropertyDataContent* result = propertyCast<CPropertyDataContent>(out);
+        const Self* target = propertyCast<Self>(to);
+        Self* result = propertyCast<Self>(out);
         if (!target || !result)
             return false;
         const CPropertyDataContent* source = t >= 1.f ? target : this;

@@ -11,6 +11,12 @@ struct SFontContentTraits {
     static constexpr const wchar_t* className = L"CPropertyDataFont";
 };
 
-using CPropertyDataFont = CPropertyDataContent<SFontContentTraits>;
+class CPropertyDataFont : public CPropertyDataContent<SFontContentTraits, CPropertyDataFont> {
+public:
+    using CPropertyDataContent::CPropertyDataContent;
+
+    BaseFont* getFont() const { return getContent(); }
+    void setFont(BaseFont* newFont, IContentResolver* owner) { setContent(newFont, owner); }
+};
 
 } // namespace corvado

@@ -11,6 +11,12 @@ struct SSoundContentTraits {
     static constexpr const wchar_t* className = L"CPropertyDataSound";
 };
 
-using CPropertyDataSound = CPropertyDataContent<SSoundContentTraits>;
+class CPropertyDataSound : public CPropertyDataContent<SSoundContentTraits, CPropertyDataSound> {
+public:
+    using CPropertyDataContent::CPropertyDataContent;
+
+    ISound* getSound() const { return getContent(); }
+    void setSound(ISound* newSound, IContentResolver* owner) { setContent(newSound, owner); }
+};
 
 } // namespace corvado

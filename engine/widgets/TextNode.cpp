@@ -50,7 +50,7 @@ core::stringw propertyAsWideText(const CPropertyRef& value)
 BaseFont* propertyAsFont(const CPropertyRef& value)
 {
     const CPropertyDataFont* font = propertyCast<CPropertyDataFont>(value);
-    return font ? font->getContent() : nullptr;
+    return font ? font->getFont() : nullptr;
 }
 
 // A value naming font, or no font when nobody can count it (a font made

@@ -249,8 +249,8 @@ TEST(CProperties, EveryValueTypeRoundTripsThroughXml)
 
     // Content names were resolved against the manager's folder to the same content.
     EXPECT_EQ(texture, propertyCast<CPropertyDataAtlasTexture>(read->get("Texture"))->getTexture());
-    EXPECT_EQ(font, propertyCast<CPropertyDataFont>(read->get("Font"))->getContent());
-    EXPECT_EQ(sound, propertyCast<CPropertyDataSound>(read->get("Sound"))->getContent());
+    EXPECT_EQ(font, propertyCast<CPropertyDataFont>(read->get("Font"))->getFont());
+    EXPECT_EQ(sound, propertyCast<CPropertyDataSound>(read->get("Sound"))->getSound());
 }
 
 TEST(CProperties, WritesNestedBagsOneEntryALine)
@@ -404,11 +404,11 @@ TEST(CProperties, NestedBagsReadContentReferencesAsEmpty)
                         "<Properties><font Name=\"top\" Value=\"big.qfnt\"/>"
                         "<properties Name=\"n\"><font Name=\"inner\" Value=\"big.qfnt\"/></properties>"
                         "</Properties>"));
-    EXPECT_EQ(font, propertyCast<CPropertyDataFont>(bag->get("top"))->getContent());
+    EXPECT_EQ(font, propertyCast<CPropertyDataFont>(bag->get("top"))->getFont());
     CProperties* nested = propertyCast<CPropertyDataProperties>(bag->get("n"))->getProperties();
     EXPECT_EQ(nullptr, nested->getContentManager());
     CPropertyDataFont* inner = propertyCast<CPropertyDataFont>(nested->get("inner"));
     ASSERT_TRUE(inner);
-    EXPECT_EQ(nullptr, inner->getContent());
+    EXPECT_EQ(nullptr, inner->getFont());
     EXPECT_EQ(1u, manager.requests.size());
 }

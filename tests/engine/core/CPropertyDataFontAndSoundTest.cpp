@@ -18,6 +18,8 @@ struct FontTraits {
     using Content = BaseFont;
     static constexpr EFakeKind kind = EFakeKind::Font;
     static BaseFont* add(FakeContentResolver& manager, const char* name) { return manager.addFont(name); }
+    static BaseFont* get(const Value& value) { return value.getFont(); }
+    static void set(Value& value, BaseFont* content, IContentResolver* owner) { value.setFont(content, owner); }
 };
 
 struct SoundTraits {
@@ -25,6 +27,8 @@ struct SoundTraits {
     using Content = ISound;
     static constexpr EFakeKind kind = EFakeKind::Sound;
     static ISound* add(FakeContentResolver& manager, const char* name) { return manager.addSound(name); }
+    static ISound* get(const Value& value) { return value.getSound(); }
+    static void set(Value& value, ISound* content, IContentResolver* owner) { value.setSound(content, owner); }
 };
 
 template <class Traits>
@@ -62,7 +66,7 @@ TYPED_TEST(CPropertyDataFontAndSound, ReadsTextThroughTheManager)
     this->manager.folder = "fonts";
     auto value = this->empty(&this->manager);
     value->fromString("big");
-    EXPECT_EQ(big, value->getContent());
+    EXPECT_EQ(big, TypeParam::get(*value));
     EXPECT_EQ(1, this->manager.heldOutside(big)); // the load's reference became the value's
     ASSERT_EQ(1u, this->manager.requests.size());
     EXPECT_TRUE(this->manager.requests[0].kind == TypeParam::kind);
@@ -72,12 +76,12 @@ TYPED_TEST(CPropertyDataFontAndSound, ReadsTextThroughTheManager)
     EXPECT_EQ(1, this->manager.heldOutside(big));
 
     value->fromString("missing");
-    EXPECT_EQ(nullptr, value->getContent());
+    EXPECT_EQ(nullptr, TypeParam::get(*value));
     EXPECT_EQ(0, this->manager.heldOutside(big));
 
     value->fromString("big");
     value->fromString("");
-    EXPECT_EQ(nullptr, value->getContent());
+    EXPECT_EQ(nullptr, TypeParam::get(*value));
     EXPECT_EQ(&this->manager, value->getContentManager());
 }
 
@@ -85,7 +89,7 @@ TYPED_TEST(CPropertyDataFontAndSound, WithoutAManagerTextIsIgnored)
 {
     auto value = this->empty(nullptr);
     value->fromString("fonts/big");
-    EXPECT_EQ(nullptr, value->getContent());
+    EXPECT_EQ(nullptr, TypeParam::get(*value));
     EXPECT_TRUE(this->manager.requests.empty());
 }
 
@@ -97,25 +101,25 @@ TYPED_TEST(CPropertyDataFontAndSound, SettersGrabTheNewAndDropTheOld)
     auto* c = TypeParam::add(second, "c");
 
     auto value = this->empty(nullptr);
-    value->setContent(a, &this->manager);
+    TypeParam::set(*value, a, &this->manager);
     EXPECT_EQ(&this->manager, value->getContentManager());
     EXPECT_EQ(1, this->manager.heldOutside(a));
-    value->setContent(a, &this->manager); // the same content changes nothing
+    TypeParam::set(*value, a, &this->manager); // the same content changes nothing
     EXPECT_EQ(1, this->manager.heldOutside(a));
 
-    value->setContent(b, &this->manager);
+    TypeParam::set(*value, b, &this->manager);
     EXPECT_EQ(0, this->manager.heldOutside(a));
     EXPECT_EQ(1, this->manager.heldOutside(b));
 
     // Content of another manager makes that one the value's manager.
-    value->setContent(c, &second);
+    TypeParam::set(*value, c, &second);
     EXPECT_EQ(&second, value->getContentManager());
     EXPECT_EQ(0, this->manager.heldOutside(b));
     EXPECT_EQ(1, second.heldOutside(c));
 
     // A null content keeps the manager.
-    value->setContent(nullptr, nullptr);
-    EXPECT_EQ(nullptr, value->getContent());
+    TypeParam::set(*value, nullptr, nullptr);
+    EXPECT_EQ(nullptr, TypeParam::get(*value));
     EXPECT_EQ(&second, value->getContentManager());
     EXPECT_EQ(0, second.heldOutside(c));
 }
@@ -129,17 +133,17 @@ TYPED_TEST(CPropertyDataFontAndSound, InterpolationSwitchesAtTheEnd)
     auto out = this->empty(nullptr);
 
     EXPECT_TRUE(from->interpolate(to.get(), out.get(), 0.5f));
-    EXPECT_EQ(a, out->getContent());
+    EXPECT_EQ(a, TypeParam::get(*out));
     EXPECT_FALSE(from->interpolate(to.get(), out.get(), 0.9f)); // already holds a
     EXPECT_TRUE(from->interpolate(to.get(), out.get(), 1.f));
-    EXPECT_EQ(b, out->getContent());
+    EXPECT_EQ(b, TypeParam::get(*out));
     EXPECT_FALSE(from->interpolate(to.get(), out.get(), 1.5f));
     EXPECT_EQ(2, this->manager.heldOutside(b));
 
     // Towards an empty value the target is nothing.
     auto none = this->empty(&this->manager);
     EXPECT_TRUE(from->interpolate(none.get(), out.get(), 1.f));
-    EXPECT_EQ(nullptr, out->getContent());
+    EXPECT_EQ(nullptr, TypeParam::get(*out));
     EXPECT_EQ(1, this->manager.heldOutside(b));
 
     CPropertyRef wrong = CPropertyDataInt::create(1);
@@ -153,7 +157,7 @@ TYPED_TEST(CPropertyDataFontAndSound, CloneSharesTheContent)
     CPropertyRef copy = original->clone();
     auto* typed = propertyCast<typename TypeParam::Value>(copy);
     ASSERT_TRUE(typed);
-    EXPECT_EQ(a, typed->getContent());
+    EXPECT_EQ(a, TypeParam::get(*typed));
     EXPECT_EQ(&this->manager, typed->getContentManager());
     EXPECT_EQ(2, this->manager.heldOutside(a));
     original.reset();

@@ -343,7 +343,7 @@ TEST_F(TextNodeTest, PropertiesAreSavedOffTheirDefaultsAndReadBack)
     // The descriptor table reaches the same setters.
     EXPECT_TRUE(node->setProperty("TextHAlign", CPropertyDataInt::create(TextNode::ETHA_RIGHT)));
     EXPECT_EQ(TextNode::ETHA_RIGHT, node->getTextHAlign());
-    EXPECT_EQ(font.get(), propertyCast<CPropertyDataFont>(node->getProperty("Font"))->getContent());
+    EXPECT_EQ(font.get(), propertyCast<CPropertyDataFont>(node->getProperty("Font"))->getFont());
     EXPECT_EQ(core::stringw(L"ab cd"), propertyCast<CPropertyDataStringW>(node->getProperty("Text"))->getValue());
     EXPECT_TRUE(node->setProperty("Font", CPropertyRef()));
     EXPECT_EQ(nullptr, node->getFont());
