@@ -1,30 +1,27 @@
 #pragma once
-// A yes/no property value (type 2, "bool"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A yes/no property value (type 2, "bool"): "true" or "false"; only "true" reads as true.
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataBool : public IPropertyData {
-public:
+struct SBoolValueTraits {
+    using Value = bool;
     static constexpr s32 typeId = EPT_BOOL;
-    static CSharedRef<CPropertyDataBool> create(bool initial);
-
-    explicit CPropertyDataBool(bool initial = false);
-
-    bool getValue() const { return value; }
-    void setValue(bool newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    bool value;
+    static constexpr const wchar_t* typeName = L"bool";
+    static constexpr const wchar_t* className = L"CPropertyDataBool";
+    static bool initial() { return false; }
+    static core::stringc write(bool value) { return core::stringc(value ? "true" : "false"); }
+    static bool read(const core::stringc& text) { return text == "true"; }
+    // Switches to to at exactly t = 1.
+    static bool interpolate(bool from, bool to, bool& out, f32 t)
+    {
+        const bool next = t == 1.f ? to : from;
+        const bool changed = out != next;
+        out = next;
+        return changed;
+    }
 };
+
+using CPropertyDataBool = CPropertyDataValue<SBoolValueTraits>;
 
 } // namespace corvado

@@ -21,60 +21,29 @@ u32 blendChannel(u32 from, u32 to, f32 t)
 
 } // namespace
 
-CSharedRef<CPropertyDataColor> CPropertyDataColor::create(video::SColor initial)
-{
-    return CSharedRef<CPropertyDataColor>(new CPropertyDataColor(initial));
-}
-
-CPropertyDataColor::CPropertyDataColor(video::SColor initial) : value(initial) {}
-
-const core::stringw& CPropertyDataColor::getTypeName() const
-{
-    static const core::stringw name(L"color");
-    return name;
-}
-
-const core::stringw& CPropertyDataColor::getClassName() const
-{
-    static const core::stringw name(L"CPropertyDataColor");
-    return name;
-}
-
-bool CPropertyDataColor::isKindOf(s32 type) const { return type == typeId || type == EPT_NONE; }
-
-CPropertyRef CPropertyDataColor::clone() const { return CPropertyRef(new CPropertyDataColor(value)); }
-
-core::stringc CPropertyDataColor::toString() const
+core::stringc SColorValueTraits::write(video::SColor value)
 {
     c8 buffer[16];
     std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(value.color));
     return core::stringc(buffer);
 }
 
-// Text without a hexadecimal number gives transparent black.
-void CPropertyDataColor::fromString(const core::stringc& text)
+video::SColor SColorValueTraits::read(const core::stringc& text)
 {
     unsigned number = 0;
-    value.color = std::sscanf(text.c_str(), "%8x", &number) == 1 ? number : 0u;
+    return video::SColor(std::sscanf(text.c_str(), "%8x", &number) == 1 ? number : 0u);
 }
 
-void CPropertyDataColor::fromStringW(const core::stringw& text)
+video::SColor SColorValueTraits::readWide(const core::stringw& text)
 {
     unsigned number = 0;
-    value.color = std::swscanf(text.c_str(), L"%8x", &number) == 1 ? number : 0u;
+    return video::SColor(std::swscanf(text.c_str(), L"%8x", &number) == 1 ? number : 0u);
 }
 
-bool CPropertyDataColor::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
+bool SColorValueTraits::interpolate(video::SColor from, video::SColor to, video::SColor& out, f32 t)
 {
-    const CPropertyDataColor* target = propertyCast<CPropertyDataColor>(to);
-    CPropertyDataColor* result = propertyCast<CPropertyDataColor>(out);
-    if (!target || !result)
-        return false;
-    const video::SColor& a = value;
-    const video::SColor& b = target->value;
-    result->value
-        = video::SColor(blendChannel(a.getAlpha(), b.getAlpha(), t), blendChannel(a.getRed(), b.getRed(), t),
-                        blendChannel(a.getGreen(), b.getGreen(), t), blendChannel(a.getBlue(), b.getBlue(), t));
+    out = video::SColor(blendChannel(from.getAlpha(), to.getAlpha(), t), blendChannel(from.getRed(), to.getRed(), t),
+                        blendChannel(from.getGreen(), to.getGreen(), t), blendChannel(from.getBlue(), to.getBlue(), t));
     return true;
 }
 

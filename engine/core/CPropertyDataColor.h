@@ -1,31 +1,23 @@
 #pragma once
-// A 32-bit ARGB colour property value (type 4, "color"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A 32-bit ARGB colour property value (type 4, "color"), written as eight hexadecimal digits.
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataColor : public IPropertyData {
-public:
+struct SColorValueTraits {
+    using Value = video::SColor;
     static constexpr s32 typeId = EPT_COLOR;
-    static CSharedRef<CPropertyDataColor> create(video::SColor initial);
-
-    explicit CPropertyDataColor(video::SColor initial = video::SColor(0));
-
-    video::SColor getValue() const { return value; }
-    void setValue(video::SColor newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    void fromStringW(const core::stringw& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    video::SColor value;
+    static constexpr const wchar_t* typeName = L"color";
+    static constexpr const wchar_t* className = L"CPropertyDataColor";
+    static video::SColor initial() { return video::SColor(0); }
+    static core::stringc write(video::SColor value);
+    // Text without a hexadecimal number gives transparent black.
+    static video::SColor read(const core::stringc& text);
+    static video::SColor readWide(const core::stringw& text);
+    // Each channel blended and clamped to 0..255.
+    static bool interpolate(video::SColor from, video::SColor to, video::SColor& out, f32 t);
 };
+
+using CPropertyDataColor = CPropertyDataValue<SColorValueTraits>;
 
 } // namespace corvado

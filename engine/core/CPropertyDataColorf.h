@@ -1,30 +1,27 @@
 #pragma once
-// A colour of four floats r, g, b, a property value (type 5, "colorf"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A colour of four floats r, g, b, a property value (type 5, "colorf"), written as "r;g;b;a".
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataColorf : public IPropertyData {
-public:
+struct SColorfValueTraits {
+    using Value = video::SColorf;
     static constexpr s32 typeId = EPT_COLORF;
-
-    explicit CPropertyDataColorf(const video::SColorf& initial = video::SColorf(0.f, 0.f, 0.f, 0.f));
-
-    const video::SColorf& getValue() const { return value; }
-    void setValue(const video::SColorf& newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    void fromStringW(const core::stringw& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    video::SColorf value;
+    static constexpr const wchar_t* typeName = L"colorf";
+    static constexpr const wchar_t* className = L"CPropertyDataColorf";
+    static video::SColorf initial() { return video::SColorf(0.f, 0.f, 0.f, 0.f); }
+    static core::stringc write(const video::SColorf& value);
+    static video::SColorf read(const core::stringc& text);
+    static video::SColorf readWide(const core::stringw& text);
+    static bool interpolate(const video::SColorf& from, const video::SColorf& to, video::SColorf& out, f32 t)
+    {
+        const f32 s = 1.f - t;
+        out = video::SColorf(s * from.r + t * to.r, s * from.g + t * to.g, s * from.b + t * to.b,
+                             s * from.a + t * to.a);
+        return true;
+    }
 };
+
+using CPropertyDataColorf = CPropertyDataValue<SColorfValueTraits>;
 
 } // namespace corvado

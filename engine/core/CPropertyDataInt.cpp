@@ -22,55 +22,27 @@ s32 clampToInt(f64 number)
 
 } // namespace
 
-CSharedRef<CPropertyDataInt> CPropertyDataInt::create(s32 initial)
-{
-    return CSharedRef<CPropertyDataInt>(new CPropertyDataInt(initial));
-}
-
-CPropertyDataInt::CPropertyDataInt(s32 initial) : value(initial) {}
-
-const core::stringw& CPropertyDataInt::getTypeName() const
-{
-    static const core::stringw name(L"int");
-    return name;
-}
-
-const core::stringw& CPropertyDataInt::getClassName() const
-{
-    static const core::stringw name(L"CPropertyDataInt");
-    return name;
-}
-
-bool CPropertyDataInt::isKindOf(s32 type) const { return type == typeId || type == EPT_NONE; }
-
-CPropertyRef CPropertyDataInt::clone() const { return CPropertyRef(new CPropertyDataInt(value)); }
-
-core::stringc CPropertyDataInt::toString() const
+core::stringc SIntValueTraits::write(s32 value)
 {
     c8 buffer[16];
     std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
     return core::stringc(buffer);
 }
 
-// atoi's rule (leading blanks, optional sign, digits), saturating at the s32 range.
-void CPropertyDataInt::fromString(const core::stringc& text)
+s32 SIntValueTraits::read(const core::stringc& text)
 {
     const long long number = std::strtoll(text.c_str(), nullptr, 10);
-    value = clampToInt(static_cast<f64>(number));
+    return clampToInt(static_cast<f64>(number));
 }
 
-bool CPropertyDataInt::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
+bool SIntValueTraits::interpolate(s32 from, s32 to, s32& out, f32 t)
 {
-    const CPropertyDataInt* target = propertyCast<CPropertyDataInt>(to);
-    CPropertyDataInt* result = propertyCast<CPropertyDataInt>(out);
-    if (!target || !result)
-        return false;
     // The difference in 64 bits: from and to may lie further apart than an s32 holds.
-    const s64 difference = static_cast<s64>(target->value) - static_cast<s64>(value);
+    const s64 difference = static_cast<s64>(to) - static_cast<s64>(from);
     f32 step = static_cast<f32>(difference) * t;
     if (std::isnan(step))
         step = 0.f;
-    result->value = clampToInt(static_cast<f64>(value) + std::trunc(static_cast<f64>(step)));
+    out = clampToInt(static_cast<f64>(from) + std::trunc(static_cast<f64>(step)));
     return true;
 }
 

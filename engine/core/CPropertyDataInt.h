@@ -1,30 +1,22 @@
 #pragma once
-// A 32-bit integer property value (type 1, "int"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A 32-bit integer property value (type 1, "int"), written in decimal.
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataInt : public IPropertyData {
-public:
+struct SIntValueTraits {
+    using Value = s32;
     static constexpr s32 typeId = EPT_INT;
-    static CSharedRef<CPropertyDataInt> create(s32 initial);
-
-    explicit CPropertyDataInt(s32 initial = 0);
-
-    s32 getValue() const { return value; }
-    void setValue(s32 newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    s32 value;
+    static constexpr const wchar_t* typeName = L"int";
+    static constexpr const wchar_t* className = L"CPropertyDataInt";
+    static s32 initial() { return 0; }
+    static core::stringc write(s32 value);
+    // atoi's rule (leading blanks, optional sign, digits), saturating at the s32 range.
+    static s32 read(const core::stringc& text);
+    // Truncates the step toward zero; saturates at the s32 range.
+    static bool interpolate(s32 from, s32 to, s32& out, f32 t);
 };
+
+using CPropertyDataInt = CPropertyDataValue<SIntValueTraits>;
 
 } // namespace corvado

@@ -1,30 +1,26 @@
 #pragma once
-// A float rectangle (upper-left x, y, lower-right x, y) property value (type 8, "rect"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A float rectangle (upper-left x, y, lower-right x, y) property value (type 8, "rect"), written as "x;y;x;y".
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataRect : public IPropertyData {
-public:
+struct SRectValueTraits {
+    using Value = core::rectf;
     static constexpr s32 typeId = EPT_RECT;
-
-    explicit CPropertyDataRect(const core::rectf& initial = core::rectf());
-
-    const core::rectf& getValue() const { return value; }
-    void setValue(const core::rectf& newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    void fromStringW(const core::stringw& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    core::rectf value;
+    static constexpr const wchar_t* typeName = L"rect";
+    static constexpr const wchar_t* className = L"CPropertyDataRect";
+    static core::rectf initial() { return core::rectf(); }
+    static core::stringc write(const core::rectf& value);
+    static core::rectf read(const core::stringc& text);
+    static core::rectf readWide(const core::stringw& text);
+    static bool interpolate(const core::rectf& from, const core::rectf& to, core::rectf& out, f32 t)
+    {
+        out.UpperLeftCorner = from.UpperLeftCorner + (to.UpperLeftCorner - from.UpperLeftCorner) * t;
+        out.LowerRightCorner = from.LowerRightCorner + (to.LowerRightCorner - from.LowerRightCorner) * t;
+        return true;
+    }
 };
+
+using CPropertyDataRect = CPropertyDataValue<SRectValueTraits>;
 
 } // namespace corvado

@@ -1,32 +1,23 @@
 #pragma once
-// A narrow text property value (type 9, "string"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A narrow text property value (type 9, "string"); its wide form widens each character.
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataString : public IPropertyData {
-public:
+struct SStringValueTraits {
+    using Value = core::stringc;
     static constexpr s32 typeId = EPT_STRING;
-    static CSharedRef<CPropertyDataString> create(const core::stringc& initial);
-    // A value holding the id's text.
-    static CSharedRef<CPropertyDataString> createFromStringId(CStringId id);
-
-    explicit CPropertyDataString(const core::stringc& initial = core::stringc());
-
-    const core::stringc& getValue() const { return value; }
-    void setValue(const core::stringc& newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    core::stringc value;
+    static constexpr const wchar_t* typeName = L"string";
+    static constexpr const wchar_t* className = L"CPropertyDataString";
+    static core::stringc initial() { return core::stringc(); }
+    static core::stringc write(const core::stringc& value) { return value; }
+    static core::stringc read(const core::stringc& text) { return text; }
+    static bool interpolate(const core::stringc&, const core::stringc& to, core::stringc& out, f32 t)
+    {
+        return propertyDataValue::takeAtEnd(to, out, t);
+    }
 };
+
+using CPropertyDataString = CPropertyDataValue<SStringValueTraits>;
 
 } // namespace corvado

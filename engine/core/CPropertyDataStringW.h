@@ -1,32 +1,25 @@
 #pragma once
-// A wide text property value (type 10, "stringw"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A wide text property value (type 10, "stringw"); its narrow form narrows each character.
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataStringW : public IPropertyData {
-public:
+struct SStringWValueTraits {
+    using Value = core::stringw;
     static constexpr s32 typeId = EPT_STRINGW;
-    static CSharedRef<CPropertyDataStringW> create(const core::stringw& initial);
-
-    explicit CPropertyDataStringW(const core::stringw& initial = core::stringw());
-
-    const core::stringw& getValue() const { return value; }
-    void setValue(const core::stringw& newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringw toStringW() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    void fromStringW(const core::stringw& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    core::stringw value;
+    static constexpr const wchar_t* typeName = L"stringw";
+    static constexpr const wchar_t* className = L"CPropertyDataStringW";
+    static core::stringw initial() { return core::stringw(); }
+    static core::stringc write(const core::stringw& value);
+    static core::stringw writeWide(const core::stringw& value) { return value; }
+    static core::stringw read(const core::stringc& text);
+    static core::stringw readWide(const core::stringw& text) { return text; }
+    static bool interpolate(const core::stringw&, const core::stringw& to, core::stringw& out, f32 t)
+    {
+        return propertyDataValue::takeAtEnd(to, out, t);
+    }
 };
+
+using CPropertyDataStringW = CPropertyDataValue<SStringWValueTraits>;
 
 } // namespace corvado

@@ -1,31 +1,25 @@
 #pragma once
-// A 3D vector property value (type 7, "vector3d"). Held through CSharedRef.
-#include "engine/core/IPropertyData.h"
+// A 3D vector property value (type 7, "vector3d"), written as "x;y;z".
+#include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {
 
-class CPropertyDataVector3d : public IPropertyData {
-public:
+struct SVector3dValueTraits {
+    using Value = core::vector3df;
     static constexpr s32 typeId = EPT_VECTOR3D;
-    static CSharedRef<CPropertyDataVector3d> create(const core::vector3df& initial);
-
-    explicit CPropertyDataVector3d(const core::vector3df& initial = core::vector3df(0.f, 0.f, 0.f));
-
-    const core::vector3df& getValue() const { return value; }
-    void setValue(const core::vector3df& newValue) { value = newValue; }
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    s32 getType() const override { return typeId; }
-    bool isKindOf(s32 type) const override;
-    CPropertyRef clone() const override;
-    core::stringc toString() const override;
-    void fromString(const core::stringc& text) override;
-    void fromStringW(const core::stringw& text) override;
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
-
-private:
-    core::vector3df value;
+    static constexpr const wchar_t* typeName = L"vector3d";
+    static constexpr const wchar_t* className = L"CPropertyDataVector3d";
+    static core::vector3df initial() { return core::vector3df(0.f, 0.f, 0.f); }
+    static core::stringc write(const core::vector3df& value);
+    static core::vector3df read(const core::stringc& text);
+    static core::vector3df readWide(const core::stringw& text);
+    static bool interpolate(const core::vector3df& from, const core::vector3df& to, core::vector3df& out, f32 t)
+    {
+        out = from + (to - from) * t;
+        return true;
+    }
 };
+
+using CPropertyDataVector3d = CPropertyDataValue<SVector3dValueTraits>;
 
 } // namespace corvado

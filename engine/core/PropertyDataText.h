@@ -17,6 +17,14 @@ core::stringw widenText(const c8* text);
 // without a number are 0.
 void parseFloatList(const c8* text, f32* values, u32 count);
 void parseFloatList(const wchar_t* text, f32* values, u32 count);
+// Four numbers by the list rule, given to T's constructor in order.
+template <class T, class Char>
+T parseFourFloats(const Char* text)
+{
+    f32 v[4];
+    parseFloatList(text, v, 4);
+    return T(v[0], v[1], v[2], v[3]);
+}
 // The values in the "%0f" form joined by ";".
 core::stringc formatFloatList(const f32* values, u32 count);
 
