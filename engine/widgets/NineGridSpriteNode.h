@@ -5,8 +5,7 @@
 // A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-
-#include <irrlicht/SMaterial.h>
+#include "engine/widgets/CAtlasTextureDrawing.h"
 
 namespace corvado {
 
@@ -19,7 +18,6 @@ public:
 
     // BaseNode's defaults; no atlas texture, both deltas (10, 10).
     NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
-    ~NineGridSpriteNode() override;
 
     // BaseNode's entries, then AtlasTexture, TopLeftDelta, BottomRightDelta.
     static const CPropertyTable& getClassPropertyTable();
@@ -28,7 +26,7 @@ public:
     // Grabs texture and drops the old one.
     void setAtlasTexture(AtlasTexture* texture);
     // Lent.
-    AtlasTexture* getAtlasTexture() const { return atlasTexture; }
+    AtlasTexture* getAtlasTexture() const { return drawing.getTexture(); }
     // Width of the left column and height of the top row, in pixels; the
     // right column and bottom row. Stored; they show at the next drawing.
     void setTopLeftDelta(const core::vector2df& delta)
@@ -51,7 +49,7 @@ public:
     // Row by row from the top left; corners top left, top right, bottom
     // right, bottom left in screen space.
     const SQuad& getCell(u32 index) const { return cells[index < cellCount ? index : cellCount - 1]; }
-    const video::SMaterial& getMaterial() const { return material; }
+    const video::SMaterial& getMaterial() const { return drawing.getMaterial(); }
 
     // ---- Node behaviour ------------------------------------------------------
 
@@ -69,8 +67,7 @@ public:
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
 private:
-    AtlasTexture* atlasTexture; // one reference
-    video::SMaterial material;
+    CAtlasTextureDrawing drawing;
     SQuad cells[cellCount];
     core::vector2df topLeftDelta;
     core::vector2df bottomRightDelta;

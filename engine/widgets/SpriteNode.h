@@ -6,8 +6,7 @@
 // picture's alpha. A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-
-#include <irrlicht/SMaterial.h>
+#include "engine/widgets/CAtlasTextureDrawing.h"
 
 namespace corvado {
 
@@ -32,7 +31,6 @@ public:
     // BaseNode's defaults; no atlas texture, blend type 0, natural stretch,
     // no pivot, no flips.
     SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
-    ~SpriteNode() override;
 
     // BaseNode's entries, then ImageStretchX, ImageStretchY, ImagePivotPoint,
     // FlipX, FlipY, BlendType, AtlasTexture.
@@ -43,7 +41,7 @@ public:
     // null texture leaves the quad as it was and the node draws nothing.
     void setAtlasTexture(AtlasTexture* texture);
     // Lent.
-    AtlasTexture* getAtlasTexture() const { return atlasTexture; }
+    AtlasTexture* getAtlasTexture() const { return drawing.getTexture(); }
     // 1 draws additively, 0 and every other value alpha-blended (0). The
     // quad is not touched.
     void setBlendType(s32 type);
@@ -65,7 +63,7 @@ public:
     // The quad handed to the quad batch: corners top left, top right, bottom
     // right, bottom left in screen space, with their texture coordinates.
     const SQuad& getQuad() const { return quad; }
-    const video::SMaterial& getMaterial() const { return material; }
+    const video::SMaterial& getMaterial() const { return drawing.getMaterial(); }
 
     // ---- Node behaviour ------------------------------------------------------
 
@@ -90,8 +88,7 @@ public:
 private:
     void updateQuad();
 
-    AtlasTexture* atlasTexture; // one reference
-    video::SMaterial material;
+    CAtlasTextureDrawing drawing;
     s32 blendType;
     SQuad quad;
     core::vector2df imagePivot;
