@@ -38,7 +38,7 @@ f32 texels(f32 pixels, u32 extent)
 } // namespace
 
 NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager),
+    : TAtlasDrawingNode(key, parentNode, manager),
       topLeftDelta(defaultDelta),
       bottomRightDelta(defaultDelta)
 {
@@ -118,20 +118,6 @@ void NineGridSpriteNode::updateCells()
             }
         }
     }
-}
-
-void NineGridSpriteNode::registerForRender(RenderList* list)
-{
-    if (!isVisible() || !list)
-        return;
-    refreshAbsoluteValues();
-    drawing.registerNode(*this, *list);
-}
-
-void NineGridSpriteNode::render(video::IVideoDriver* driver, const core::recti*)
-{
-    if (drawing.canDraw())
-        renderWith(getNodeQuadBatch(*this, driver));
 }
 
 void NineGridSpriteNode::renderWith(CQuadBatch* batch)

@@ -61,7 +61,7 @@ void stretchAxis(s32 mode, f32& first, f32& last, f32& uvFirst, f32& uvLast, f32
 } // namespace
 
 SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager),
+    : TAtlasDrawingNode(key, parentNode, manager),
       blendType(0),
       imagePivot(0.f, 0.f),
       stretchX(0),
@@ -234,20 +234,6 @@ void SpriteNode::updateAbsoluteColor()
     BaseNode::updateAbsoluteColor();
     for (video::S3DVertex& vertex : quad.vertices)
         vertex.Color = getAbsoluteColor();
-}
-
-void SpriteNode::registerForRender(RenderList* list)
-{
-    if (!isVisible() || !list)
-        return;
-    refreshAbsoluteValues();
-    drawing.registerNode(*this, *list);
-}
-
-void SpriteNode::render(video::IVideoDriver* driver, const core::recti*)
-{
-    if (drawing.canDraw())
-        renderWith(getNodeQuadBatch(*this, driver));
 }
 
 void SpriteNode::renderWith(CQuadBatch* batch)
