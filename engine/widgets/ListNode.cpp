@@ -556,19 +556,15 @@ void ListNode::instantiateTemplate()
     const CKeepAlive self(this);
     ControlNode::instantiateTemplate();
     elementTemplate = CSharedRef<BaseNode>();
-    prevButton = CSharedRef<BaseNode>();
-    nextButton = CSharedRef<BaseNode>();
     slider = CSharedRef<SliderNode>();
-    if (BaseNode* root = getTemplateRoot()) {
+    BaseNode* root = getTemplateRoot();
+    stepButtons.bind(root);
+    if (root) {
         static const CStringId elementName("Element");
-        static const CStringId prevName("PrevButton");
-        static const CStringId nextName("NextButton");
         static const CStringId sliderName("Slider");
         elementTemplate = CSharedRef<BaseNode>::share(root->findChild(elementName, 1));
         if (elementTemplate)
             elementTemplate->setVisible(false);
-        prevButton = CSharedRef<BaseNode>::share(root->findChild(prevName, 1));
-        nextButton = CSharedRef<BaseNode>::share(root->findChild(nextName, 1));
         slider = CSharedRef<SliderNode>::share(nodeCast<SliderNode>(root->findChild(sliderName, 1)));
     }
     collectPartIndices();
@@ -640,12 +636,8 @@ bool ListNode::sendToChildren(s32 mode, CEvent* msg)
         return false;
     const CKeepAlive self(this);
     // Held: a handler may rebuild the template or the elements meanwhile.
-    const CSharedRef<BaseNode> prev = prevButton;
-    const CSharedRef<BaseNode> next = nextButton;
     const CSharedRef<SliderNode> bar = slider;
-    if (prev && prev->dispatch(mode, msg))
-        return true;
-    if (next && next->dispatch(mode, msg))
+    if (stepButtons.dispatch(mode, msg))
         return true;
     if (bar && !msg->isKindOf(EET_KEYBOARD) && bar->dispatch(mode, msg))
         return true;
@@ -704,10 +696,9 @@ bool ListNode::onElementPressed(CEventControlClickedNotify* msg)
     const s32 step = getPageMetrics().itemsPerLine;
     BaseNode* sender = msg->control;
     bool taken = false;
-    const bool isPrev = prevButton && sender == prevButton.get();
-    const bool isNext = nextButton && sender == nextButton.get();
-    if (isPrev || isNext) {
-        const s32 newTop = clampTopItem(isPrev ? topItem - step : topItem + step);
+    const s32 direction = stepButtons.stepOf(sender);
+    if (direction != 0) {
+        const s32 newTop = clampTopItem(direction < 0 ? topItem - step : topItem + step);
         setTopItem(newTop);
         if (selectWhileListing)
             setSelectedItem(newTop, false);

@@ -9,6 +9,7 @@
 // each bound part; its items are its own. Owned by its parent; main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/ControlNode.h"
+#include "engine/widgets/CStepButtons.h"
 #include "engine/widgets/ListNodeItem.h"
 
 #include <vector>
@@ -102,8 +103,8 @@ public:
 
     // The bound parts, lent; null while unbound.
     BaseNode* getElementTemplate() const { return elementTemplate.get(); }
-    BaseNode* getPrevButton() const { return prevButton.get(); }
-    BaseNode* getNextButton() const { return nextButton.get(); }
+    BaseNode* getPrevButton() const { return stepButtons.getPrev(); }
+    BaseNode* getNextButton() const { return stepButtons.getNext(); }
     SliderNode* getSlider() const { return slider.get(); }
 
     // ---- Selection and scrolling ---------------------------------------------
@@ -200,8 +201,7 @@ private:
     CSharedRef<BaseNode> elementTemplate;
     std::vector<u32> imageChildIndices;
     std::vector<u32> textChildIndices;
-    CSharedRef<BaseNode> prevButton;
-    CSharedRef<BaseNode> nextButton;
+    CStepButtons stepButtons;
     CSharedRef<SliderNode> slider;
 };
 

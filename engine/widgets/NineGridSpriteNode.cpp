@@ -1,11 +1,8 @@
 #include "engine/widgets/NineGridSpriteNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/platform/content/CContentManager.h"
 #include "engine/platform/graphics/AtlasTexture.h"
-#include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TexturePixels.h"
@@ -31,12 +28,6 @@ bool hasKey(const CProperties& bag, const c8* key)
     return bag.indexOf(key) >= 0;
 }
 
-AtlasTexture* propertyAsAtlasTexture(const CPropertyRef& value)
-{
-    const CPropertyDataAtlasTexture* typed = propertyCast<CPropertyDataAtlasTexture>(value);
-    return typed ? typed->getTexture() : nullptr;
-}
-
 // pixels in texture coordinates of a texture extent pixels long; 0 for a
 // texture of no size.
 f32 texels(f32 pixels, u32 extent)
@@ -47,25 +38,17 @@ f32 texels(f32 pixels, u32 extent)
 } // namespace
 
 NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager),
-      atlasTexture(nullptr),
-      material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)),
+    : TAtlasDrawingNode(key, parentNode, manager),
       topLeftDelta(defaultDelta),
       bottomRightDelta(defaultDelta)
 {
     for (SQuad& cell : cells) {
-        cell.material = &material;
+        cell.material = &drawing.getMaterial();
         for (video::S3DVertex& vertex : cell.vertices) {
             vertex.Pos.Z = 0.f;
             vertex.Color = getAbsoluteColor();
         }
     }
-}
-
-NineGridSpriteNode::~NineGridSpriteNode()
-{
-    if (atlasTexture)
-        atlasTexture->drop();
 }
 
 const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
@@ -74,15 +57,7 @@ const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
     // destroyed at exit.
     static const CPropertyTable& table = *new CPropertyTable([] {
         CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"AtlasTexture",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asGrid(owner).setAtlasTexture(propertyAsAtlasTexture(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            AtlasTexture* texture = asGrid(owner).atlasTexture;
-                            CContentManager* manager = texture ? CContentManager::fromKey(texture->getContentKey()) : nullptr;
-                            return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
-                        }});
+        made.push_back(CAtlasTextureDrawing::tableEntry<NineGridSpriteNode>());
         made.push_back({"TopLeftDelta",
                         [](IPropertyTableOwner& owner, const CPropertyRef& value) {
                             asGrid(owner).topLeftDelta = propertyAsVector2d(value);
@@ -105,20 +80,15 @@ const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 void NineGridSpriteNode::setAtlasTexture(AtlasTexture* texture)
 {
     markChanged();
-    // Grab first: the old texture may be the new one.
-    if (texture)
-        texture->grab();
-    if (atlasTexture)
-        atlasTexture->drop();
-    atlasTexture = texture;
+    drawing.setTexture(texture);
 }
 
 void NineGridSpriteNode::updateCells()
 {
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    const TextureContent* content = drawing.getContent();
     if (!content)
         return;
-    const core::rectf& uv = atlasTexture->getUvRect();
+    const core::rectf& uv = drawing.getTexture()->getUvRect();
     const core::dimension2du size = getTextureSize(*content);
     const core::vector3df& bounds = getBounds();
     const f32 xs[4] = {0.f, topLeftDelta.X, bounds.X - bottomRightDelta.X, bounds.X};
@@ -150,34 +120,12 @@ void NineGridSpriteNode::updateCells()
     }
 }
 
-void NineGridSpriteNode::registerForRender(RenderList* list)
-{
-    if (!isVisible() || !list)
-        return;
-    refreshAbsoluteValues();
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
-    if (content && getAbsoluteColor().getAlpha() != 0)
-        list->add(this, getAbsoluteDepth(), spriteBatchKey(*content));
-    for (u32 i = 0; i < getChildCount(); ++i)
-        getChild(i)->registerForRender(list);
-}
-
-void NineGridSpriteNode::render(video::IVideoDriver* driver, const core::recti*)
-{
-    if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
-        renderWith(getNodeQuadBatch(*this, driver));
-}
-
 void NineGridSpriteNode::renderWith(CQuadBatch* batch)
 {
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
-    if (!batch || !content || !content->getTexture())
+    if (!batch || !drawing.canDraw())
         return;
     updateCells();
-    // Taken anew at every drawing: a new video driver makes the texture again.
-    material.setTexture(0, content->getTexture());
-    for (const SQuad& cell : cells)
-        batch->addQuad(cell);
+    drawing.draw(batch, cells, cellCount);
 }
 
 bool NineGridSpriteNode::isHit(const core::vector3df& point) const
@@ -191,9 +139,7 @@ void NineGridSpriteNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    // A texture no manager knows has no name to write.
-    if (atlasTexture && atlasTexture->getContentKey().manager)
-        bag->addAtlasTexture("AtlasTexture", atlasTexture, atlasTexture->getContentKey().manager);
+    drawing.writeTo(*bag);
     if (topLeftDelta != defaultDelta)
         bag->addVector2d("TopLeftDelta", topLeftDelta);
     if (bottomRightDelta != defaultDelta)
@@ -211,7 +157,7 @@ void NineGridSpriteNode::setProperties(CProperties* bag)
     if (hasKey(*bag, "BottomRightDelta"))
         bottomRightDelta = propertyAsVector2d(bag->get("BottomRightDelta"));
     if (hasKey(*bag, "AtlasTexture"))
-        setAtlasTexture(propertyAsAtlasTexture(bag->get("AtlasTexture")));
+        setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
 }
 
 void NineGridSpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -222,7 +168,7 @@ void NineGridSpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
         return;
     topLeftDelta = grid->topLeftDelta;
     bottomRightDelta = grid->bottomRightDelta;
-    setAtlasTexture(grid->atlasTexture);
+    setAtlasTexture(grid->getAtlasTexture());
 }
 
 } // namespace corvado

@@ -3,23 +3,20 @@
 // corners keep their pixel size, the edges stretch along their side and the
 // centre in both directions (frames, panels, bars). Hit tests by rectangle.
 // A scene node, owned by its parent; main thread only.
-#include "engine/core/BaseNode.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-
-#include <irrlicht/SMaterial.h>
+#include "engine/widgets/TAtlasDrawingNode.h"
 
 namespace corvado {
 
 class AtlasTexture;
 
-class NineGridSpriteNode : public TNodeClass<NineGridSpriteNode, BaseNode, ENT_NINE_GRID_SPRITE_NODE> {
+class NineGridSpriteNode : public TAtlasDrawingNode<NineGridSpriteNode, ENT_NINE_GRID_SPRITE_NODE> {
 public:
     static const wchar_t* staticClassName() { return L"NineGridSpriteNode"; }
     static constexpr u32 cellCount = 9;
 
     // BaseNode's defaults; no atlas texture, both deltas (10, 10).
     NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
-    ~NineGridSpriteNode() override;
 
     // BaseNode's entries, then AtlasTexture, TopLeftDelta, BottomRightDelta.
     static const CPropertyTable& getClassPropertyTable();
@@ -27,8 +24,6 @@ public:
 
     // Grabs texture and drops the old one.
     void setAtlasTexture(AtlasTexture* texture);
-    // Lent.
-    AtlasTexture* getAtlasTexture() const { return atlasTexture; }
     // Width of the left column and height of the top row, in pixels; the
     // right column and bottom row. Stored; they show at the next drawing.
     void setTopLeftDelta(const core::vector2df& delta)
@@ -51,15 +46,11 @@ public:
     // Row by row from the top left; corners top left, top right, bottom
     // right, bottom left in screen space.
     const SQuad& getCell(u32 index) const { return cells[index < cellCount ? index : cellCount - 1]; }
-    const video::SMaterial& getMaterial() const { return material; }
 
     // ---- Node behaviour ------------------------------------------------------
 
-    void registerForRender(RenderList* list) override;
-    // The cells to the device's quad batch.
-    void render(video::IVideoDriver* driver, const core::recti* clip) override;
-    // updateCells, then the nine cells to batch in order; nothing while the
-    // picture has no texture.
+    // updateCells, then the nine cells to batch in order (render: the
+    // device's); nothing while the picture has no texture.
     void renderWith(CQuadBatch* batch);
     // Inside the bounds, while visible, hittable and of a tint alpha above 20.
     bool isHit(const core::vector3df& point) const override;
@@ -69,8 +60,6 @@ public:
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
 private:
-    AtlasTexture* atlasTexture; // one reference
-    video::SMaterial material;
     SQuad cells[cellCount];
     core::vector2df topLeftDelta;
     core::vector2df bottomRightDelta;

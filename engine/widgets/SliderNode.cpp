@@ -258,13 +258,11 @@ void SliderNode::instantiateTemplate()
     ControlNode::instantiateTemplate();
     slidingArea = CSharedRef<BaseNode>();
     knob = CSharedRef<BaseNode>();
-    nextButton = CSharedRef<BaseNode>();
-    prevButton = CSharedRef<BaseNode>();
-    if (BaseNode* root = getTemplateRoot()) {
+    BaseNode* root = getTemplateRoot();
+    stepButtons.bind(root);
+    if (root) {
         slidingArea = bindPart(root, "SlidingArea");
         knob = bindPart(root, "Knob");
-        nextButton = bindPart(root, "NextButton");
-        prevButton = bindPart(root, "PrevButton");
     }
     placeKnob();
 }
@@ -344,12 +342,8 @@ bool SliderNode::sendToChildren(s32 mode, CEvent* msg)
         return false;
     const CKeepAlive self(this);
     // Held: a handler may rebuild the template and so replace the parts.
-    const CSharedRef<BaseNode> prev = prevButton;
-    const CSharedRef<BaseNode> next = nextButton;
     const CSharedRef<BaseNode> held = knob;
-    if (prev && prev->dispatch(mode, msg))
-        return true;
-    if (next && next->dispatch(mode, msg))
+    if (stepButtons.dispatch(mode, msg))
         return true;
     if (!held)
         return false;
@@ -435,9 +429,10 @@ bool SliderNode::onClicked(CEventControlClickedNotify* msg)
         return false;
     const f32 before = value;
     BaseNode* sender = msg->control;
-    if (prevButton && sender == prevButton.get())
+    const s32 direction = stepButtons.stepOf(sender);
+    if (direction < 0)
         value = clampToRange(value - deltaValue);
-    else if (nextButton && sender == nextButton.get())
+    else if (direction > 0)
         setValue(value + deltaValue);
     else
         return false;

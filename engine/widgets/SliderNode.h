@@ -8,6 +8,7 @@
 // thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/ControlNode.h"
+#include "engine/widgets/CStepButtons.h"
 
 namespace corvado {
 
@@ -66,8 +67,8 @@ public:
     // The bound parts, lent; null while unbound.
     BaseNode* getSlidingArea() const { return slidingArea.get(); }
     BaseNode* getKnob() const { return knob.get(); }
-    BaseNode* getNextButton() const { return nextButton.get(); }
-    BaseNode* getPrevButton() const { return prevButton.get(); }
+    BaseNode* getNextButton() const { return stepButtons.getNext(); }
+    BaseNode* getPrevButton() const { return stepButtons.getPrev(); }
 
     // Builds the template, binds the four parts among the template root's
     // direct children and places the knob.
@@ -108,8 +109,7 @@ private:
 
     CSharedRef<BaseNode> slidingArea;
     CSharedRef<BaseNode> knob;
-    CSharedRef<BaseNode> nextButton;
-    CSharedRef<BaseNode> prevButton;
+    CStepButtons stepButtons;
     f32 minValue;
     f32 maxValue;
     f32 value;

@@ -1,11 +1,9 @@
 #include "engine/widgets/SpriteNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataVector2d.h"
-#include "engine/platform/content/CContentManager.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/TextureContent.h"
@@ -30,12 +28,6 @@ const SpriteNode& asSprite(const IPropertyTableOwner& owner)
 bool hasKey(const CProperties& bag, const c8* key)
 {
     return bag.indexOf(key) >= 0;
-}
-
-AtlasTexture* propertyAsAtlasTexture(const CPropertyRef& value)
-{
-    const CPropertyDataAtlasTexture* typed = propertyCast<CPropertyDataAtlasTexture>(value);
-    return typed ? typed->getTexture() : nullptr;
 }
 
 // The stretch of one axis. first and last are the picture's edges in node
@@ -69,9 +61,7 @@ void stretchAxis(s32 mode, f32& first, f32& last, f32& uvFirst, f32& uvLast, f32
 } // namespace
 
 SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager),
-      atlasTexture(nullptr),
-      material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)),
+    : TAtlasDrawingNode(key, parentNode, manager),
       blendType(0),
       imagePivot(0.f, 0.f),
       stretchX(0),
@@ -79,17 +69,11 @@ SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManage
       flipX(false),
       flipY(false)
 {
-    quad.material = &material;
+    quad.material = &drawing.getMaterial();
     for (video::S3DVertex& vertex : quad.vertices) {
         vertex.Pos.Z = 1.f;
         vertex.Color = getAbsoluteColor();
     }
-}
-
-SpriteNode::~SpriteNode()
-{
-    if (atlasTexture)
-        atlasTexture->drop();
 }
 
 const CPropertyTable& SpriteNode::getClassPropertyTable()
@@ -140,15 +124,7 @@ const CPropertyTable& SpriteNode::getClassPropertyTable()
                         [](const IPropertyTableOwner& owner) -> CPropertyRef {
                             return CPropertyDataInt::create(asSprite(owner).blendType);
                         }});
-        made.push_back({"AtlasTexture",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setAtlasTexture(propertyAsAtlasTexture(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            AtlasTexture* texture = asSprite(owner).atlasTexture;
-                            CContentManager* manager = texture ? CContentManager::fromKey(texture->getContentKey()) : nullptr;
-                            return CPropertyDataAtlasTexture::create(manager ? texture : nullptr, manager);
-                        }});
+        made.push_back(CAtlasTextureDrawing::tableEntry<SpriteNode>());
         return made;
     }());
     return table;
@@ -157,12 +133,7 @@ const CPropertyTable& SpriteNode::getClassPropertyTable()
 void SpriteNode::setAtlasTexture(AtlasTexture* texture)
 {
     markChanged();
-    // Grab first: the old texture may be the new one.
-    if (texture)
-        texture->grab();
-    if (atlasTexture)
-        atlasTexture->drop();
-    atlasTexture = texture;
+    drawing.setTexture(texture);
     if (texture)
         updateQuad();
 }
@@ -172,7 +143,7 @@ void SpriteNode::setBlendType(s32 type)
     markChanged();
     blendType = static_cast<u32>(type) <= 1u ? type : 0;
     // The texture joins at drawing time.
-    material = C2DMaterials::make(blendType == 1 ? E2DMT_ADDITIVE : E2DMT_ALPHA_BLENDED);
+    drawing.setMaterialType(blendType == 1 ? E2DMT_ADDITIVE : E2DMT_ALPHA_BLENDED);
 }
 
 void SpriteNode::setImageStretchX(s32 mode)
@@ -209,9 +180,10 @@ void SpriteNode::setFlipY(bool on)
 
 void SpriteNode::updateQuad()
 {
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    const TextureContent* content = drawing.getContent();
     if (!content)
         return;
+    const AtlasTexture* atlasTexture = drawing.getTexture();
     const core::rectf& uv = atlasTexture->getUvRect();
     f32 uL = uv.UpperLeftCorner.X, vT = uv.UpperLeftCorner.Y;
     f32 uR = uv.LowerRightCorner.X, vB = uv.LowerRightCorner.Y;
@@ -264,41 +236,19 @@ void SpriteNode::updateAbsoluteColor()
         vertex.Color = getAbsoluteColor();
 }
 
-void SpriteNode::registerForRender(RenderList* list)
-{
-    if (!isVisible() || !list)
-        return;
-    refreshAbsoluteValues();
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
-    if (content && getAbsoluteColor().getAlpha() != 0)
-        list->add(this, getAbsoluteDepth(), spriteBatchKey(*content));
-    for (u32 i = 0; i < getChildCount(); ++i)
-        getChild(i)->registerForRender(list);
-}
-
-void SpriteNode::render(video::IVideoDriver* driver, const core::recti*)
-{
-    if (atlasTexture && atlasTexture->getTextureContent() && atlasTexture->getTextureContent()->getTexture())
-        renderWith(getNodeQuadBatch(*this, driver));
-}
-
 void SpriteNode::renderWith(CQuadBatch* batch)
 {
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
-    if (!batch || !content || !content->getTexture())
-        return;
-    // Taken anew at every drawing: a new video driver makes the texture again.
-    material.setTexture(0, content->getTexture());
-    batch->addQuad(quad);
+    drawing.draw(batch, &quad, 1);
 }
 
 bool SpriteNode::isHit(const core::vector3df& point) const
 {
     if (!getCanBeHit() || !isVisible() || getTintColor().getAlpha() <= hitAlphaThreshold)
         return false;
-    const TextureContent* content = atlasTexture ? atlasTexture->getTextureContent() : nullptr;
+    const TextureContent* content = drawing.getContent();
     if (!content)
         return false;
+    const AtlasTexture* atlasTexture = drawing.getTexture();
 
     // Into node space, in the plane.
     const core::matrix4& m = getAbsoluteTransform();
@@ -365,9 +315,7 @@ void SpriteNode::getProperties(CProperties* bag) const
         bag->addBool("FlipY", true);
     if (blendType != 0)
         bag->addInt("BlendType", blendType);
-    // A texture no manager knows has no name to write.
-    if (atlasTexture && atlasTexture->getContentKey().manager)
-        bag->addAtlasTexture("AtlasTexture", atlasTexture, atlasTexture->getContentKey().manager);
+    drawing.writeTo(*bag);
 }
 
 void SpriteNode::setProperties(CProperties* bag)
@@ -389,7 +337,7 @@ void SpriteNode::setProperties(CProperties* bag)
     if (hasKey(*bag, "BlendType"))
         setBlendType(propertyAsInt(bag->get("BlendType")));
     if (hasKey(*bag, "AtlasTexture"))
-        setAtlasTexture(propertyAsAtlasTexture(bag->get("AtlasTexture")));
+        setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
 }
 
 void SpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -403,7 +351,7 @@ void SpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
             flipY = sprite->flipY;
             imagePivot = sprite->imagePivot;
             setBlendType(sprite->blendType);
-            setAtlasTexture(sprite->atlasTexture);
+            setAtlasTexture(sprite->getAtlasTexture());
         }
     }
     updateQuad();

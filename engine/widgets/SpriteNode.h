@@ -4,17 +4,15 @@
 // bounds, bounds fitted to the picture or cropped to them, mirrored, moved by
 // a pivot, blended normally or additively. Hit tests are per pixel against the
 // picture's alpha. A scene node, owned by its parent; main thread only.
-#include "engine/core/BaseNode.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-
-#include <irrlicht/SMaterial.h>
+#include "engine/widgets/TAtlasDrawingNode.h"
 
 namespace corvado {
 
 class AtlasTexture;
 class TextureContent;
 
-class SpriteNode : public TNodeClass<SpriteNode, BaseNode, ENT_SPRITE_NODE> {
+class SpriteNode : public TAtlasDrawingNode<SpriteNode, ENT_SPRITE_NODE> {
 public:
     static const wchar_t* staticClassName() { return L"SpriteNode"; }
 
@@ -32,7 +30,6 @@ public:
     // BaseNode's defaults; no atlas texture, blend type 0, natural stretch,
     // no pivot, no flips.
     SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
-    ~SpriteNode() override;
 
     // BaseNode's entries, then ImageStretchX, ImageStretchY, ImagePivotPoint,
     // FlipX, FlipY, BlendType, AtlasTexture.
@@ -42,8 +39,6 @@ public:
     // Grabs texture and drops the old one; a texture runs the quad update. A
     // null texture leaves the quad as it was and the node draws nothing.
     void setAtlasTexture(AtlasTexture* texture);
-    // Lent.
-    AtlasTexture* getAtlasTexture() const { return atlasTexture; }
     // 1 draws additively, 0 and every other value alpha-blended (0). The
     // quad is not touched.
     void setBlendType(s32 type);
@@ -65,18 +60,13 @@ public:
     // The quad handed to the quad batch: corners top left, top right, bottom
     // right, bottom left in screen space, with their texture coordinates.
     const SQuad& getQuad() const { return quad; }
-    const video::SMaterial& getMaterial() const { return material; }
 
     // ---- Node behaviour ------------------------------------------------------
 
     void updateAbsoluteTransform() override;
     void updateAbsoluteColor() override;
-    // Visible sprites refresh their dirty values and register one entry when
-    // they have a picture and are not fully transparent, then their children.
-    void registerForRender(RenderList* list) override;
-    // The quad to the device's quad batch.
-    void render(video::IVideoDriver* driver, const core::recti* clip) override;
-    // The quad to batch; nothing while the picture has no texture.
+    // The quad to batch (render: the device's); nothing while the picture
+    // has no texture.
     void renderWith(CQuadBatch* batch);
     // Per pixel: true where the picture's pixel under point has an alpha
     // above 20. A frame of no width or height, or a stretched axis of no
@@ -90,8 +80,6 @@ public:
 private:
     void updateQuad();
 
-    AtlasTexture* atlasTexture; // one reference
-    video::SMaterial material;
     s32 blendType;
     SQuad quad;
     core::vector2df imagePivot;

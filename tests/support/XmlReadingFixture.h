@@ -45,6 +45,28 @@ inline std::wstring nextElementName(corvado::IXMLReader* reader)
     return std::wstring();
 }
 
+// What reading the first element of a name did: the record's read answer
+// (false also when there is no such element) and the element the reader meets
+// after it.
+struct SReadFirst {
+    bool read;
+    std::wstring nextElement;
+};
+
+// Moves to the document's first element of that name and reads it into
+// target through target.read(reader).
+template <class T>
+SReadFirst readFirst(T& target, const std::string& document, const wchar_t* name)
+{
+    SReadFirst result{false, std::wstring()};
+    corvado::CSharedRef<corvado::IXMLReader> reader = readerFor(document);
+    if (moveToElement(reader.get(), name)) {
+        result.read = target.read(reader.get());
+        result.nextElement = nextElementName(reader.get());
+    }
+    return result;
+}
+
 // Every log line as "severity|text|hint" while it lives.
 class LogCapture {
 public:

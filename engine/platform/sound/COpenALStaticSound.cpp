@@ -3,37 +3,32 @@
 namespace corvado {
 
 COpenALStaticSound::COpenALStaticSound(const CContentKey& key, COpenALSoundBuffer* soundBuffer)
-    : ISound(key), buffer(CSharedRef<COpenALSoundBuffer>::share(soundBuffer))
+    : COpenALSound(key), buffer(CSharedRef<COpenALSoundBuffer>::share(soundBuffer))
 {
 }
 
 ISound* COpenALStaticSound::clone()
 {
     COpenALStaticSound* copy = new COpenALStaticSound(getContentKey(), buffer.get());
-    copy->volume = volume;
-    copy->looping = looping;
-    copy->position = position;
+    copy->setVolume(getVolume());
+    copy->storeLooping(isLooping());
+    copy->setPosition(getPosition());
     return copy;
 }
 
-bool COpenALStaticSound::createSource()
+bool COpenALStaticSound::createBufferedSource()
 {
-    if (!source.create())
+    if (!createSource())
         return false;
-    const ALuint id = source.get();
+    const ALuint id = getSourceId();
     alSourcei(id, AL_BUFFER, buffer ? static_cast<ALint>(buffer->getId()) : 0);
-    alSourcef(id, AL_GAIN, volume);
-    alSourcei(id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-    alSource3f(id, AL_POSITION, position.X, position.Y, position.Z);
+    alSourcei(id, AL_LOOPING, isLooping() ? AL_TRUE : AL_FALSE);
     return true;
 }
 
 s32 COpenALStaticSound::getState()
 {
-    if (source.get() == 0)
-        return 0;
-    ALint state = 0;
-    alGetSourcei(source.get(), AL_SOURCE_STATE, &state);
+    const ALint state = getSourceState();
     if (state == AL_PLAYING)
         return 2;
     if (state == AL_PAUSED)
@@ -43,56 +38,23 @@ s32 COpenALStaticSound::getState()
 
 bool COpenALStaticSound::play()
 {
-    if (source.get() == 0 && !createSource())
+    if (getSourceId() == 0 && !createBufferedSource())
         return false;
-    alSourcePlay(source.get());
+    alSourcePlay(getSourceId());
     return true;
 }
 
 void COpenALStaticSound::stop()
 {
-    if (source.get() != 0)
-        alSourceStop(source.get());
-}
-
-void COpenALStaticSound::setPaused(bool paused)
-{
-    if (source.get() == 0)
-        return;
-    if (paused)
-        alSourcePause(source.get());
-    else
-        alSourcePlay(source.get());
-}
-
-void COpenALStaticSound::setVolume(f32 value)
-{
-    volume = value;
-    if (source.get() != 0)
-        alSourcef(source.get(), AL_GAIN, volume);
+    if (getSourceId() != 0)
+        alSourceStop(getSourceId());
 }
 
 void COpenALStaticSound::setLooping(bool loop)
 {
-    looping = loop;
-    if (source.get() != 0)
-        alSourcei(source.get(), AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-}
-
-void COpenALStaticSound::setPosition(const core::vector3df& value)
-{
-    position = value;
-    if (source.get() != 0)
-        alSource3f(source.get(), AL_POSITION, position.X, position.Y, position.Z);
-}
-
-s64 COpenALStaticSound::getPlayPosition()
-{
-    if (source.get() == 0)
-        return 0;
-    ALfloat seconds = 0;
-    alGetSourcef(source.get(), AL_SEC_OFFSET, &seconds);
-    return static_cast<s64>(seconds * 1000.0f);
+    storeLooping(loop);
+    if (getSourceId() != 0)
+        alSourcei(getSourceId(), AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 } // namespace corvado

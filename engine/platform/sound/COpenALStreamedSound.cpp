@@ -34,7 +34,7 @@ private:
 
 COpenALStreamedSound::COpenALStreamedSound(const CContentKey& key, COpenALAudioDriver* owner,
                                            BaseSoundDecoder* soundDecoder, u32 frames)
-    : ISound(key),
+    : COpenALSound(key),
       driver(owner),
       decoder(CSharedRef<BaseSoundDecoder>::share(soundDecoder)),
       chunkFrames(frames)
@@ -52,7 +52,7 @@ COpenALStreamedSound::~COpenALStreamedSound()
     // Leave the list first: once this returns no refill can be running or start.
     if (registered && driver)
         driver->unregisterStream(this);
-    source.reset();
+    freeSource();
     for (COpenALBufferId& buffer : buffers)
         buffer.reset();
 }
@@ -69,9 +69,9 @@ ISound* COpenALStreamedSound::clone()
     ISound* copy = driver->createStreamedSound(path, getContentKey());
     if (!copy)
         return nullptr;
-    copy->setVolume(volume);
-    copy->setPosition(position);
-    copy->setLooping(looping);
+    copy->setVolume(getVolume());
+    copy->setPosition(getPosition());
+    copy->setLooping(isLooping());
     return copy;
 }
 
@@ -79,7 +79,7 @@ bool COpenALStreamedSound::fillChunk()
 {
     chunkFill = decoder->read(chunk.get(), chunkFrames);
     const u32 frameBytes = decoder->getBytesPerFrame();
-    while (chunkFill < chunkFrames && looping) {
+    while (chunkFill < chunkFrames && isLooping()) {
         if (!decoder->rewind())
             break;
         const u32 got = decoder->read(chunk.get() + static_cast<size_t>(chunkFill) * frameBytes,
@@ -96,7 +96,7 @@ void COpenALStreamedSound::queueChunk(ALuint buffer)
 {
     const u64 bytes = soundByteSize(decoder->getFormat(), decoder->getChannels(), chunkFill);
     alBufferData(buffer, alFormat, chunk.get(), static_cast<ALsizei>(bytes), decoder->getSampleRate());
-    const ALuint id = source.get();
+    const ALuint id = getSourceId();
     alSourceQueueBuffers(id, 1, &buffer);
 }
 
@@ -112,12 +112,8 @@ bool COpenALStreamedSound::play()
 
     CStreamGuard hold(driver);
     stopSource();
-    if (source.get() == 0) {
-        if (!source.create())
-            return false;
-        alSourcef(source.get(), AL_GAIN, volume);
-        alSource3f(source.get(), AL_POSITION, position.X, position.Y, position.Z);
-    }
+    if (getSourceId() == 0 && !createSource())
+        return false;
     if (!decoder->rewind())
         return false;
     if (!chunk) {
@@ -136,7 +132,7 @@ bool COpenALStreamedSound::play()
         queueChunk(buffer.get());
     }
     playing = true;
-    alSourcePlay(source.get());
+    alSourcePlay(getSourceId());
     if (!registered && driver) {
         driver->registerStream(this);
         registered = true;
@@ -146,12 +142,12 @@ bool COpenALStreamedSound::play()
 
 void COpenALStreamedSound::stopSource()
 {
-    if (source.get() == 0)
+    if (getSourceId() == 0)
         return;
     playing = false;
-    alSourceStop(source.get());
+    alSourceStop(getSourceId());
     // Detaching every buffer also empties the queue.
-    alSourcei(source.get(), AL_BUFFER, 0);
+    alSourcei(getSourceId(), AL_BUFFER, 0);
 }
 
 void COpenALStreamedSound::stop()
@@ -162,7 +158,7 @@ void COpenALStreamedSound::stop()
 
 void COpenALStreamedSound::refill()
 {
-    const ALuint id = source.get();
+    const ALuint id = getSourceId();
     if (id == 0 || !chunk)
         return;
     ALint processed = 0;
@@ -189,15 +185,11 @@ void COpenALStreamedSound::refill()
 
 s32 COpenALStreamedSound::getState()
 {
-    if (source.get() == 0)
-        return 0;
-    ALint state = 0;
-    alGetSourcei(source.get(), AL_SOURCE_STATE, &state);
-    switch (state) {
+    switch (getSourceState()) {
     case AL_PLAYING: return 2;
     case AL_PAUSED: return 1;
     case AL_INITIAL:
-    case AL_STOPPED: return playing && looping ? 2 : 0;
+    case AL_STOPPED: return playing && isLooping() ? 2 : 0;
     default: return 0;
     }
 }
@@ -205,41 +197,13 @@ s32 COpenALStreamedSound::getState()
 void COpenALStreamedSound::setPaused(bool paused)
 {
     CStreamGuard hold(driver);
-    if (source.get() == 0)
-        return;
-    if (paused)
-        alSourcePause(source.get());
-    else
-        alSourcePlay(source.get());
-}
-
-void COpenALStreamedSound::setVolume(f32 value)
-{
-    volume = value;
-    if (source.get() != 0)
-        alSourcef(source.get(), AL_GAIN, volume);
+    pauseSource(paused);
 }
 
 void COpenALStreamedSound::setLooping(bool loop)
 {
     CStreamGuard hold(driver);
-    looping = loop;
-}
-
-void COpenALStreamedSound::setPosition(const core::vector3df& value)
-{
-    position = value;
-    if (source.get() != 0)
-        alSource3f(source.get(), AL_POSITION, position.X, position.Y, position.Z);
-}
-
-s64 COpenALStreamedSound::getPlayPosition()
-{
-    if (source.get() == 0)
-        return 0;
-    ALfloat seconds = 0;
-    alGetSourcef(source.get(), AL_SEC_OFFSET, &seconds);
-    return static_cast<s64>(seconds * 1000.0f);
+    storeLooping(loop);
 }
 
 void COpenALStreamedSound::detachFromDriver()

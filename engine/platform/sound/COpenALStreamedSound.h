@@ -7,7 +7,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/sound/BaseSoundDecoder.h"
 #include "engine/platform/sound/COpenALHandles.h"
-#include "engine/platform/sound/ISound.h"
+#include "engine/platform/sound/COpenALSound.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace corvado {
 
 class COpenALAudioDriver;
 
-class COpenALStreamedSound : public ISound {
+class COpenALStreamedSound : public COpenALSound {
 public:
     static constexpr u32 kBufferCount = 3;
 
@@ -36,14 +36,8 @@ public:
     bool play() override;
     void stop() override;
     void setPaused(bool paused) override;
-    f32 getVolume() const override { return volume; }
-    void setVolume(f32 value) override;
-    bool isLooping() const override { return looping; }
     // Looping rewinds the decoder inside a chunk; the source itself never loops.
     void setLooping(bool loop) override;
-    void setPosition(const core::vector3df& value) override;
-    core::vector3df getPosition() const override { return position; }
-    s64 getPlayPosition() override;
 
     // Re-queues the processed buffers with fresh chunks and restarts a source
     // that ran dry. Update thread, under the driver's stream lock.
@@ -51,7 +45,6 @@ public:
     // The driver is going: forget it. Called by the driver under its lock.
     void detachFromDriver();
 
-    ALuint getSourceId() const { return source.get(); }
     ALuint getBufferId(u32 index) const { return index < kBufferCount ? buffers[index].get() : 0; }
 
 private:
@@ -61,17 +54,13 @@ private:
 
     COpenALAudioDriver* driver;
     bool registered = false;
-    // Buffers before the source: the source is freed (and emptied) first.
+    // The destructor frees the source (and so empties it) before these.
     COpenALBufferId buffers[kBufferCount];
-    COpenALSourceId source;
     ALenum alFormat = 0;
     CSharedRef<BaseSoundDecoder> decoder;
     std::unique_ptr<u8[]> chunk;
     u32 chunkFrames;
     u32 chunkFill = 0;
-    f32 volume = 1.0f;
-    bool looping = false;
-    core::vector3df position;
     bool playing = false;
 };
 

@@ -6,28 +6,20 @@
 
 using namespace corvado;
 using namespace quorvane;
-using quorvane::fixtures::moveToElement;
-using quorvane::fixtures::nextElementName;
-using quorvane::fixtures::readerFor;
+using namespace quorvane::fixtures;
 
 namespace {
 
-struct SReadFeature {
-    bool read;
+struct SReadFeature : SReadFirst {
     GBuildingFeature feature;
-    std::wstring nextElement;
 };
 
 // Reads the first "ActiveFeature" of the document; nextElement is the element
 // the reader meets after it.
 SReadFeature readFirstFeature(const std::string& document)
 {
-    SReadFeature result{false, GBuildingFeature(), std::wstring()};
-    CSharedRef<IXMLReader> reader = readerFor(document);
-    if (moveToElement(reader.get(), L"ActiveFeature")) {
-        result.read = result.feature.read(reader.get());
-        result.nextElement = nextElementName(reader.get());
-    }
+    SReadFeature result;
+    static_cast<SReadFirst&>(result) = readFirst(result.feature, document, L"ActiveFeature");
     return result;
 }
 

@@ -10,26 +10,19 @@
 
 using namespace corvado;
 using namespace quorvane;
-using quorvane::fixtures::moveToElement;
-using quorvane::fixtures::nextElementName;
-using quorvane::fixtures::readerFor;
+using namespace quorvane::fixtures;
 
 namespace {
 
-struct SReadType {
-    bool read;
+struct SReadType : SReadFirst {
     CSharedRef<GBuildingType> type;
-    std::wstring nextElement;
 };
 
 SReadType readFirstBuilding(const std::string& document)
 {
-    SReadType result{false, CSharedRef<GBuildingType>(new GBuildingType()), std::wstring()};
-    CSharedRef<IXMLReader> reader = readerFor(document);
-    if (moveToElement(reader.get(), L"Building")) {
-        result.read = result.type->read(reader.get());
-        result.nextElement = nextElementName(reader.get());
-    }
+    SReadType result;
+    result.type = CSharedRef<GBuildingType>(new GBuildingType());
+    static_cast<SReadFirst&>(result) = readFirst(*result.type, document, L"Building");
     return result;
 }
 

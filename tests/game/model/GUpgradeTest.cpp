@@ -8,27 +8,14 @@
 
 using namespace corvado;
 using namespace quorvane;
-using quorvane::fixtures::moveToElement;
-using quorvane::fixtures::nextElementName;
-using quorvane::fixtures::readerFor;
+using namespace quorvane::fixtures;
 
 namespace {
 
-struct SReadUpgrade {
-    bool read;
-    std::wstring nextElement;
-};
-
 // Reads the first "Upgrade" of the document into target.
-SReadUpgrade readFirstUpgrade(GUpgrade& target, const std::string& document)
+SReadFirst readFirstUpgrade(GUpgrade& target, const std::string& document)
 {
-    SReadUpgrade result{false, std::wstring()};
-    CSharedRef<IXMLReader> reader = readerFor(document);
-    if (moveToElement(reader.get(), L"Upgrade")) {
-        result.read = target.read(reader.get());
-        result.nextElement = nextElementName(reader.get());
-    }
-    return result;
+    return readFirst(target, document, L"Upgrade");
 }
 
 std::string upgradeWith(const std::string& children)
@@ -89,7 +76,7 @@ TEST(GUpgrade, NumbersWithoutAValueReadAsZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.children);
         GUpgrade upgrade;
-        const SReadUpgrade result = readFirstUpgrade(upgrade, upgradeWith(c.children));
+        const SReadFirst result = readFirstUpgrade(upgrade, upgradeWith(c.children));
         ASSERT_TRUE(result.read);
         EXPECT_EQ(c.price, upgrade.price);
         EXPECT_EQ(c.level, upgrade.level);
@@ -101,7 +88,7 @@ TEST(GUpgrade, NumbersWithoutAValueReadAsZero)
 TEST(GUpgrade, ReadsNamesTextsAllowancesAndModifiers)
 {
     GUpgrade upgrade;
-    const SReadUpgrade result = readFirstUpgrade(
+    const SReadFirst result = readFirstUpgrade(
         upgrade, upgradeWith("<Name Value=\"BetterTrucks\"/><Info Value=\"Fa\xC3\xA7" "ade\"/>"
                              "<AllowsBuilding Value=\"Cafe\"/><AllowsBuilding Value=\"Garden\"></AllowsBuilding>"
                              "<Extra><AllowsBuilding Value=\"Hidden\"/></Extra>"
@@ -134,7 +121,7 @@ TEST(GUpgrade, ReadingAgainStartsTheAllowancesAfresh)
 TEST(GUpgrade, SelfClosingUpgradeIsEmptyAndLeavesItsSiblings)
 {
     GUpgrade upgrade;
-    const SReadUpgrade result = readFirstUpgrade(upgrade, "<U><Upgrade/><Name Value=\"Sibling\"/></U>");
+    const SReadFirst result = readFirstUpgrade(upgrade, "<U><Upgrade/><Name Value=\"Sibling\"/></U>");
     ASSERT_TRUE(result.read);
     EXPECT_TRUE(upgrade.name.isEmpty());
     EXPECT_EQ(L"Name", result.nextElement);

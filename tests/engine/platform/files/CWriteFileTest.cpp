@@ -2,18 +2,15 @@
 
 #include "engine/core/CSharedRef.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
-// Running as root, the kernel refuses a write only at a limit: the file-size
-// limit is the one a test can set and undo. This test alone needs it.
-#include <sys/resource.h>
-
 using namespace corvado;
+using corvado::test::CFileSizeLimit;
 using corvado::testing::CLogCapture;
 using corvado::testing::CTempFolder;
 
@@ -28,28 +25,6 @@ size_t entriesIn(const CTempFolder& folder)
     }
     return count;
 }
-
-// Lowers the file-size limit while it lives; writes past it fail with EFBIG.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous;
-    void (*previousHandler)(int);
-};
 
 } // namespace
 

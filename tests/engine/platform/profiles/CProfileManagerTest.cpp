@@ -6,48 +6,24 @@
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-// Running as root, the kernel refuses a write only at a limit: the file-size
-// limit is the one a test can set and undo.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace corvado;
+using corvado::test::CFileSizeLimit;
 using corvado::testing::CLogCapture;
 using corvado::testing::CTempFolder;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lowers the file-size limit while it lives; writes past it fail with EFBIG.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous;
-    void (*previousHandler)(int);
-};
 
 std::string xorWith(const std::string& bytes, const std::string& key)
 {

@@ -1,0 +1,82 @@
+#pragma once
+// What the nodes drawing one atlas texture through the quad batch share (the
+// sprite and the nine-grid sprite): one reference to the texture, the
+// material their quads point to, the node's render-list entry under the
+// texture's batch key, the quads handed to the batch with the texture set, and
+// the texture as the node's "AtlasTexture" property. A member of its node;
+// main thread only.
+#include "engine/core/SPropertyDescriptor.h"
+
+#include <irrlicht/SMaterial.h>
+
+namespace corvado {
+
+class AtlasTexture;
+class BaseNode;
+class CProperties;
+class CQuadBatch;
+class RenderList;
+class TextureContent;
+struct SQuad;
+
+class CAtlasTextureDrawing {
+public:
+    // No texture; alpha-blended.
+    CAtlasTextureDrawing();
+    ~CAtlasTextureDrawing();
+    CAtlasTextureDrawing(const CAtlasTextureDrawing&) = delete;
+    CAtlasTextureDrawing& operator=(const CAtlasTextureDrawing&) = delete;
+
+    // Grabs texture and drops the old one.
+    void setTexture(AtlasTexture* texture);
+    // Lent.
+    AtlasTexture* getTexture() const { return texture; }
+    // The texture's content; null without a texture.
+    const TextureContent* getContent() const;
+    // Whether the content has a video texture to draw with.
+    bool canDraw() const;
+
+    // A fresh material of that E2DMaterialType; the texture joins at drawing.
+    void setMaterialType(s32 type);
+    // Lives as long as this: quads point to it.
+    video::SMaterial& getMaterial() { return material; }
+    const video::SMaterial& getMaterial() const { return material; }
+
+    // Adds node to list under the texture's batch key while there is a
+    // content and node's absolute colour is not fully transparent, then lets
+    // its children register. The node checks its visibility and refreshes
+    // its absolute values first.
+    void registerNode(BaseNode& node, RenderList& list) const;
+    // The quads to batch, with the texture taken anew (a new video driver
+    // makes it again); nothing without a batch or a video texture.
+    void draw(CQuadBatch* batch, const SQuad* quads, u32 count);
+
+    // Writes "AtlasTexture" when the texture's content manager knows it (a
+    // texture it does not know has no name to write).
+    void writeTo(CProperties& bag) const;
+    // The texture a property value holds; null for any other value.
+    static AtlasTexture* textureOf(const CPropertyRef& value);
+    // A value holding picture, by its content manager; an empty one for a
+    // picture no manager knows.
+    static CPropertyRef propertyOf(AtlasTexture* picture);
+
+    // The "AtlasTexture" entry of Node's property table, through its
+    // setAtlasTexture and getAtlasTexture.
+    template <class Node>
+    static SPropertyDescriptor tableEntry()
+    {
+        return {"AtlasTexture",
+                [](IPropertyTableOwner& owner, const CPropertyRef& value) {
+                    static_cast<Node&>(owner).setAtlasTexture(textureOf(value));
+                },
+                [](const IPropertyTableOwner& owner) -> CPropertyRef {
+                    return propertyOf(static_cast<const Node&>(owner).getAtlasTexture());
+                }};
+    }
+
+private:
+    AtlasTexture* texture; // one reference
+    video::SMaterial material;
+};
+
+} // namespace corvado
