@@ -162,17 +162,15 @@ bool CProperties::readXml(IXMLReader* reader, bool checkName, const core::string
         return false;
 
     SContent parsed;
-    // A self-closing element has no end node: reading on would take its siblings.
-    if (!reader->isEmptyElement()) {
-        while (reader->read()) {
-            const EXMLNodeType type = reader->getNodeType();
-            if (type == EXN_ELEMENT) {
-                if (!readProperty(reader, parsed, depth))
-                    return false;
-            } else if (type == EXN_ELEMENT_END && reader->getNodeName() == element) {
-                break;
-            }
-        }
+    CXmlChildWalk children(reader, depth, element.c_str());
+    while (children.next()) {
+        if (!readProperty(reader, parsed, depth))
+            return false;
+    }
+    // What a document that ends early held so far is kept.
+    if (children.isTooDeep()) {
+        logTooDeep(element);
+        return false;
     }
     std::swap(parsed, content);
     return true;
