@@ -167,11 +167,11 @@ bool CProperties::readXml(IXMLReader* reader, bool checkName, const core::string
         if (!readProperty(reader, parsed, depth))
             return false;
     }
-    // What a document that ends early held so far is kept.
     if (children.isTooDeep()) {
         logTooDeep(element);
         return false;
     }
+    // A document that ends early keeps what it held so far.
     std::swap(parsed, content);
     return true;
 }
