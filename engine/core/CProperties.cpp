@@ -256,18 +256,16 @@ bool CProperties::readXml(IXMLReader* reader, bool checkName, const core::string
         return false;
 
     SContent parsed;
-    // A self-closing element has no end node: reading on would take its siblings.
-    if (!reader->isEmptyElement()) {
-        while (reader->read()) {
-            const EXMLNodeType type = reader->getNodeType();
-            if (type == EXN_ELEMENT) {
-                if (!readProperty(reader, parsed, depth))
-                    return false;
-            } else if (type == EXN_ELEMENT_END && reader->getNodeName() == element) {
-                break;
-            }
-        }
+    CXmlChildWalk children(reader, depth, element.c_str());
+    while (children.next()) {
+        if (!readProperty(reader, parsed, depth))
+            return false;
     }
+    if (children.isTooDeep()) {
+        logTooDeep(element);
+        return false;
+    }
+    // A document that ends early keeps what it held so far.
     std::swap(parsed, content);
     fallback.reset();
     return true;

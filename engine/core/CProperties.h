@@ -61,8 +61,9 @@ public:
     void clear();
 
     // Reads the entries of the reader's current element (elementName, empty for
-    // "Properties"), up to its closing tag; with checkName the reader must be on
-    // an element of that name. False, the bag unchanged, without a reader, on a
+    // "Properties"), up to its closing tag; elements of no known value type are
+    // passed over whole, and a document that ends early keeps what was read.
+    // With checkName the reader must be on an element of that name. False, the bag unchanged, without a reader, on a
     // wrong name, or for bags nested deeper than maxPropertiesDepth. depth is
     // how deep this bag sits in others; callers leave it 0.
     bool readXml(IXMLReader* reader, bool checkName = true, const core::stringw& elementName = core::stringw(),

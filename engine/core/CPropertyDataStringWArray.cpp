@@ -1,5 +1,6 @@
 #include "engine/core/CPropertyDataStringWArray.h"
 
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
@@ -43,22 +44,16 @@ bool CPropertyDataStringWArray::interpolate(const IPropertyData* to, IPropertyDa
     return true;
 }
 
-bool CPropertyDataStringWArray::readXml(IXMLReader* reader, u32)
+bool CPropertyDataStringWArray::readXml(IXMLReader* reader, u32 depth)
 {
     if (!reader)
         return false;
     value.clear();
-    // A self-closing list has no end node to wait for.
-    if (reader->isEmptyElement())
-        return true;
-    const core::stringw& typeName = getTypeName();
     static const core::stringw itemName(L"stringw");
-    while (reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT && reader->getNodeName() == itemName)
+    CXmlChildWalk items(reader, depth, getTypeName().c_str());
+    while (items.next()) {
+        if (reader->getNodeName() == itemName)
             value.push_back(reader->getAttributeValue(0));
-        else if (type == EXN_ELEMENT_END && reader->getNodeName() == typeName)
-            break;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // belongs to whoever holds references to it. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
+#include "engine/core/CXmlChildWalk.h"
 
 namespace corvado {
 
@@ -31,7 +32,7 @@ enum EPropertyType : s32 {
 };
 
 // How deep bags may nest inside each other in a document that is read or written.
-constexpr u32 maxPropertiesDepth = 256;
+constexpr u32 maxPropertiesDepth = maxXmlNesting;
 
 class IPropertyData : public virtual IReferenceCounted {
 public:

@@ -4,6 +4,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
@@ -92,27 +93,13 @@ struct SReadContext {
     CContentKey document;
 };
 
-// Reads past the end of the element the reader stands on, whatever it holds.
-// depth is the element's nesting level; nothing below it may pass the cap.
-bool skipElement(IXMLReader* reader, u32 depth)
+// Why a walk stopped before its element's end, logged; false.
+bool logUnfinished(const CXmlChildWalk& walk, const core::stringw& element)
 {
-    if (reader->isEmptyElement())
-        return true;
-    const core::stringw element = reader->getNodeName();
-    u32 open = 1;
-    while (reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT && !reader->isEmptyElement()) {
-            if (depth + open > maxSceneNodeDepth) {
-                logTooDeep(element);
-                return false;
-            }
-            ++open;
-        } else if (type == EXN_ELEMENT_END && --open == 0) {
-            return true;
-        }
-    }
-    logTruncated(element);
+    if (walk.isTooDeep())
+        logTooDeep(element);
+    else
+        logTruncated(element);
     return false;
 }
 
@@ -194,11 +181,11 @@ bool readChild(BaseNode* parent, const SReadContext& context, u32 depth)
     core::stringw unknownOverride;
     CSharedRef<BaseNode> child(createNamedNode(reader, *context.factory, context.childKey, unknownOverride));
     if (!child) {
-        // Its content belongs to no node here: skipping it keeps its
-        // properties and children off the parent.
+        // Its content belongs to no node here: the parent's walk passes it
+        // over, which keeps its properties and children off the parent.
         CEngineLog::Instance().log("Unknown scene node class, element skipped",
                                    narrowText(requestedClass(reader)).c_str(), 1);
-        return skipElement(reader, depth);
+        return true;
     }
     // Attached before it reads its own content; the parent holds it from here.
     parent->addChild(child.get());
@@ -216,35 +203,18 @@ bool readNode(BaseNode* node, const SReadContext& context, u32 depth)
     node->clearStates();
 
     bool ok = true;
-    // A self-closing element has no end node: reading on would take its siblings.
-    if (!reader->isEmptyElement()) {
-        for (;;) {
-            if (!reader->read()) {
-                logTruncated(sceneNodeElement());
-                ok = false;
-                break;
-            }
-            const EXMLNodeType type = reader->getNodeType();
-            if (type == EXN_ELEMENT_END) {
-                if (reader->getNodeName() == sceneNodeElement())
-                    break;
-                continue;
-            }
-            if (type != EXN_ELEMENT)
-                continue;
-            const core::stringw& element = reader->getNodeName();
-            if (element == sceneNodeElement())
-                ok = readChild(node, context, depth + 1);
-            else if (element == propertiesElement())
-                ok = readProperties(node, context);
-            else if (element == statesElement())
-                ok = loadNodeStates(node, reader, context.resolver);
-            else
-                ok = skipElement(reader, depth + 1);
-            if (!ok)
-                break;
-        }
+    CXmlChildWalk children(reader, depth, sceneNodeElement().c_str());
+    while (ok && children.next()) {
+        const core::stringw& element = reader->getNodeName();
+        if (element == sceneNodeElement())
+            ok = readChild(node, context, children.getChildDepth());
+        else if (element == propertiesElement())
+            ok = readProperties(node, context);
+        else if (element == statesElement())
+            ok = loadNodeStates(node, reader, context.resolver);
     }
+    if (ok && !children.isComplete())
+        ok = logUnfinished(children, sceneNodeElement());
     if (!ok) {
         // Nothing half-read stays behind.
         node->removeAllChildren();
@@ -272,23 +242,21 @@ BaseNode* loadSceneDocument(IXMLReader* reader, const CContentKey& key, IContent
         return nullptr;
     }
     CNodeFactory& nodes = factory ? *factory : CNodeFactory::Instance();
-    while (reader->read()) {
-        if (reader->getNodeType() != EXN_ELEMENT || reader->getNodeName() != sceneNodeElement())
-            continue;
-        core::stringw unknownOverride;
-        CSharedRef<BaseNode> root(createNamedNode(reader, nodes, key, unknownOverride));
-        if (!root) {
-            CEngineLog::Instance().log("Unknown class of scene document root",
-                                       narrowText(requestedClass(reader)).c_str(), 2);
-            return nullptr;
-        }
-        if (!loadNodeFromXml(root.get(), reader, resolver, &nodes, 1))
-            return nullptr;
-        reportUnknownOverride(root.get(), unknownOverride, key);
-        return root.release();
+    if (!moveToRootElement(reader, sceneNodeElement().c_str())) {
+        CEngineLog::Instance().log("No scene node in document", key.getName().c_str(), 2);
+        return nullptr;
     }
-    CEngineLog::Instance().log("No scene node in document", key.getName().c_str(), 2);
-    return nullptr;
+    core::stringw unknownOverride;
+    CSharedRef<BaseNode> root(createNamedNode(reader, nodes, key, unknownOverride));
+    if (!root) {
+        CEngineLog::Instance().log("Unknown class of scene document root", narrowText(requestedClass(reader)).c_str(),
+                                   2);
+        return nullptr;
+    }
+    if (!loadNodeFromXml(root.get(), reader, resolver, &nodes, 1))
+        return nullptr;
+    reportUnknownOverride(root.get(), unknownOverride, key);
+    return root.release();
 }
 
 bool loadNodeFromXml(BaseNode* node, IXMLReader* reader, IContentResolver* resolver, CNodeFactory* factory,
@@ -314,35 +282,25 @@ bool loadNodeStates(BaseNode* node, IXMLReader* reader, IContentResolver* resolv
     // Built aside and handed to the node only when the whole element was read.
     std::vector<CSharedRef<State>> parsed;
     CStringId defaultState;
-    // A self-closing element has no end node: reading on would take its siblings.
-    if (!reader->isEmptyElement()) {
-        for (;;) {
-            if (!reader->read()) {
-                logTruncated(statesElement());
+    // The "States" element sits below the node's own.
+    CXmlChildWalk children(reader, 1, statesElement().c_str());
+    while (children.next()) {
+        const core::stringw& element = reader->getNodeName();
+        if (element == stateElement()) {
+            if (!readState(node, reader, resolver, parsed))
+                return false;
+        } else if (element == propertiesElement()) {
+            CSharedRef<CProperties> bag(new CProperties(resolver));
+            if (!bag->readXml(reader)) {
+                logError("Could not read the properties of scene node states", node->getTypeName());
                 return false;
             }
-            const EXMLNodeType type = reader->getNodeType();
-            if (type == EXN_ELEMENT_END && reader->getNodeName() == statesElement())
-                break;
-            if (type != EXN_ELEMENT)
-                continue;
-            const core::stringw& element = reader->getNodeName();
-            if (element == stateElement()) {
-                if (!readState(node, reader, resolver, parsed))
-                    return false;
-            } else if (element == propertiesElement()) {
-                CSharedRef<CProperties> bag(new CProperties(resolver));
-                if (!bag->readXml(reader)) {
-                    logError("Could not read the properties of scene node states", node->getTypeName());
-                    return false;
-                }
-                if (bag->indexOf(defaultStateKey) >= 0)
-                    defaultState = CStringId(bag->getString(defaultStateKey));
-            } else if (!skipElement(reader, 2)) {
-                return false;
-            }
+            if (bag->indexOf(defaultStateKey) >= 0)
+                defaultState = CStringId(bag->getString(defaultStateKey));
         }
     }
+    if (!children.isComplete())
+        return logUnfinished(children, statesElement());
 
     node->clearStates();
     for (const CSharedRef<State>& state : parsed)

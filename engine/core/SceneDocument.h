@@ -4,6 +4,7 @@
 // non-default "Properties", optionally its "States", and its child nodes.
 // Reading builds the tree through the node factory; writing puts a tree back.
 // The 'snod' content processor calls these. Main thread only.
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/Types.h"
 
 namespace corvado {
@@ -18,7 +19,7 @@ class IXMLWriter;
 // Deepest nesting of "SceneNode" elements a document may have (the root is
 // level 1); deeper documents are refused when read and trees are refused when
 // written.
-constexpr u32 maxSceneNodeDepth = 256;
+constexpr u32 maxSceneNodeDepth = maxXmlNesting;
 
 // The document's first "SceneNode" element, as a new node tree. The root gets
 // key; every node inside gets key's manager and the empty name. resolver turns

@@ -10,18 +10,6 @@ namespace quorvane {
 
 using namespace corvado;
 
-bool moveToRootElement(IXMLReader* reader, const wchar_t* rootName)
-{
-    if (!reader)
-        return false;
-    while (reader->read()) {
-        if (reader->getNodeType() != EXN_ELEMENT)
-            continue;
-        return reader->getNodeName() == rootName;
-    }
-    return false;
-}
-
 core::stringc readNarrowAttribute(const IXMLReader* reader, const wchar_t* name)
 {
     return narrowText(reader->getAttributeValue(core::stringw(name)));

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers shared by the game's configuration readers: opening a
-// document, finding its root element and reading names and texts from
-// attributes the way the engine's own readers do. Stateless; main thread.
+// document and reading names and texts from attributes the way the engine's
+// own readers do (the root element and the children: CXmlChildWalk.h).
+// Stateless; main thread.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/IXMLReader.h"
@@ -11,10 +12,6 @@
 #include <irrlicht/vector2d.h>
 
 namespace quorvane {
-
-// Moves a fresh reader onto the document's first element. False, without a
-// log line, when the document has none or its root is not named rootName.
-bool moveToRootElement(corvado::IXMLReader* reader, const wchar_t* rootName);
 
 // The attribute's text, narrowed character by character; empty when missing.
 corvado::core::stringc readNarrowAttribute(const corvado::IXMLReader* reader, const wchar_t* name);

@@ -15,14 +15,7 @@ bool GLevelPaths::load(IXMLReader* reader)
     pedestrianPaths.clear();
     if (!reader)
         return false;
-    bool rooted = false;
-    while (reader->read()) {
-        if (reader->getNodeType() == EXN_ELEMENT) {
-            rooted = reader->getNodeName() == L"LevelPaths";
-            break;
-        }
-    }
-    if (!rooted) {
+    if (!moveToRootElement(reader, L"LevelPaths")) {
         CEngineLog::Instance().log("A path file has no LevelPaths root", "", 2);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/platform/content/CDictionary.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/platform/files/IFileSystem.h"
@@ -96,42 +97,20 @@ bool CDictionary::load(const core::stringc& path)
 
     // Entries are gathered apart and added only once the whole document was read.
     std::map<core::stringc, core::stringw> parsed;
-    core::stringc key;
-    bool open = false;
     bool complete = false;
-    while (!complete && reader->read()) {
-        switch (reader->getNodeType()) {
-        case EXN_ELEMENT:
-            if (reader->getNodeName() == L"s") {
-                key = narrowText(reader->getAttributeValue(core::stringw(L"n")));
-                open = !key.empty();
-                // A self-closing entry has no content and no end node.
-                if (open && reader->isEmptyElement()) {
-                    parsed[key] = core::stringw();
-                    open = false;
-                }
-            } else if (reader->getNodeName() == L"Dictionary" && reader->isEmptyElement()) {
-                complete = true;
-            }
-            break;
-        case EXN_TEXT:
-        case EXN_CDATA:
-            if (open) {
-                parsed[key] = reader->getNodeData();
-                open = false;
-            }
-            break;
-        case EXN_ELEMENT_END:
-            if (reader->getNodeName() == L"s" && open) {
-                parsed[key] = core::stringw();
-                open = false;
-            } else if (reader->getNodeName() == L"Dictionary") {
-                complete = true;
-            }
-            break;
-        default:
-            break;
+    if (moveToRootElement(reader.get(), L"Dictionary")) {
+        CXmlChildWalk children(reader.get(), 1, L"Dictionary");
+        bool whole = true;
+        while (whole && children.next()) {
+            if (reader->getNodeName() != L"s")
+                continue;
+            const core::stringc key = narrowText(reader->getAttributeValue(core::stringw(L"n")));
+            core::stringw text;
+            whole = readXmlText(reader.get(), text, children.getChildDepth());
+            if (!key.empty())
+                parsed[key] = text;
         }
+        complete = whole && children.isComplete();
     }
     if (!complete) {
         CEngineLog::Instance().log("Dictionary document is incomplete", path.c_str(), 2);

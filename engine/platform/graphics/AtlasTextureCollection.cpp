@@ -1,6 +1,7 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
@@ -47,6 +48,47 @@ SFrameReadout readFrame(IXMLReader* reader)
     return frame;
 }
 
+// The frame a "t" element gives on image, or null when the image does not
+// load or the frame lies outside it; r takes the pixel rectangle used. The
+// caller drops the frame.
+AtlasTexture* makeFrame(CContentManager* manager, const SFrameReadout& frame, const core::stringc& image, s32 (&r)[4])
+{
+    IContent* loaded = manager->getContentByPath(textureContentType, image, true);
+    if (!loaded)
+        return nullptr;
+    if (loaded->getContentType() != textureContentType) {
+        loaded->drop();
+        return nullptr;
+    }
+    TextureContent* texture = static_cast<TextureContent*>(loaded);
+    const core::dimension2du size = texture->getImageSize();
+    bool inRange = true;
+    for (u32 i = 0; i < 4; ++i) {
+        if (!(std::fabs(frame.rect[i]) <= maxCoordinate))
+            inRange = false;
+        r[i] = inRange ? static_cast<s32>(frame.rect[i]) : 0;
+    }
+    if (inRange && (r[2] < r[0] || r[3] < r[1])) {
+        logFrame("WARN: image has wrong rectangle", frame.name, 1);
+        r[0] = 0;
+        r[1] = 0;
+        r[2] = static_cast<s32>(size.Width);
+        r[3] = static_cast<s32>(size.Height);
+    }
+    if (!inRange || r[0] < 0 || r[1] < 0 || r[2] > static_cast<s32>(size.Width) ||
+        r[3] > static_cast<s32>(size.Height) || size.Width == 0 || size.Height == 0) {
+        logFrame("Atlas frame lies outside its image", frame.name, 1);
+        texture->drop();
+        return nullptr;
+    }
+    const f32 width = static_cast<f32>(size.Width);
+    const f32 height = static_cast<f32>(size.Height);
+    const core::rectf uv(f32(r[0]) / width, f32(r[1]) / height, f32(r[2]) / width, f32(r[3]) / height);
+    AtlasTexture* made = new AtlasTexture(CContentKey(manager, frame.name), texture, uv, frame.before, frame.after);
+    texture->drop();
+    return made;
+}
+
 } // namespace
 
 AtlasTextureCollection::AtlasTextureCollection(const CContentKey& key) : IContent(key)
@@ -84,85 +126,47 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
     std::vector<core::stringc> files;
     std::vector<AtlasTexture*> frames; // one reference each until committed
     std::vector<SFrameSource> sources;
-    bool inRoot = false;
     bool closed = false;
     bool refused = false;
+    bool tooDeep = false;
     u32 frameElements = 0;
-    while (!closed && !refused && reader->read()) {
-        const EXMLNodeType nodeType = reader->getNodeType();
-        if (nodeType == EXN_ELEMENT_END && reader->getNodeName() == rootName) {
-            closed = inRoot;
-            continue;
-        }
-        if (nodeType != EXN_ELEMENT)
-            continue;
-        const core::stringw& name = reader->getNodeName();
-        if (name == rootName) {
-            inRoot = true;
-            if (reader->isEmptyElement())
-                closed = true;
-            continue;
-        }
-        if (!inRoot)
-            continue;
-        if (name == imageName) {
-            if (files.size() >= maxImageFiles) {
-                logFrame("Atlas texture collection lists too many images", documentName, 2);
+    if (moveToRootElement(reader, rootName.c_str())) {
+        CXmlChildWalk children(reader, 1, rootName.c_str());
+        while (!refused && children.next()) {
+            const core::stringw& name = reader->getNodeName();
+            if (name == imageName) {
+                if (files.size() >= maxImageFiles) {
+                    logFrame("Atlas texture collection lists too many images", documentName, 2);
+                    refused = true;
+                    continue;
+                }
+                files.push_back(narrowText(reader->getAttributeValue(core::stringw(L"f"))));
+                continue;
+            }
+            if (name != frameName)
+                continue;
+            if (++frameElements > maxFrames) {
+                logFrame("Atlas texture collection lists too many frames", documentName, 2);
                 refused = true;
                 continue;
             }
-            files.push_back(narrowText(reader->getAttributeValue(core::stringw(L"f"))));
-            continue;
+            const SFrameReadout frame = readFrame(reader);
+            // Compared unsigned: a negative index is out of range too.
+            if (frame.name.empty() || static_cast<u32>(frame.index) >= files.size())
+                continue;
+            const core::stringc& image = files[static_cast<u32>(frame.index)];
+            s32 r[4];
+            if (AtlasTexture* made = makeFrame(manager, frame, image, r)) {
+                frames.push_back(made);
+                sources.push_back(SFrameSource{image, {r[0], r[1], r[2], r[3]}});
+            }
         }
-        if (name != frameName)
-            continue;
-        if (++frameElements > maxFrames) {
-            logFrame("Atlas texture collection lists too many frames", documentName, 2);
-            refused = true;
-            continue;
-        }
-        const SFrameReadout frame = readFrame(reader);
-        // Compared unsigned: a negative index is out of range too.
-        if (frame.name.empty() || static_cast<u32>(frame.index) >= files.size())
-            continue;
-        IContent* loaded = manager->getContentByPath(textureContentType, files[static_cast<u32>(frame.index)], true);
-        if (!loaded)
-            continue;
-        if (loaded->getContentType() != textureContentType) {
-            loaded->drop();
-            continue;
-        }
-        TextureContent* texture = static_cast<TextureContent*>(loaded);
-        const core::dimension2du size = texture->getImageSize();
-        bool inRange = true;
-        s32 r[4];
-        for (u32 i = 0; i < 4; ++i) {
-            if (!(std::fabs(frame.rect[i]) <= maxCoordinate))
-                inRange = false;
-            r[i] = inRange ? static_cast<s32>(frame.rect[i]) : 0;
-        }
-        if (inRange && (r[2] < r[0] || r[3] < r[1])) {
-            logFrame("WARN: image has wrong rectangle", frame.name, 1);
-            r[0] = 0;
-            r[1] = 0;
-            r[2] = static_cast<s32>(size.Width);
-            r[3] = static_cast<s32>(size.Height);
-        }
-        if (!inRange || r[0] < 0 || r[1] < 0 || r[2] > static_cast<s32>(size.Width) ||
-            r[3] > static_cast<s32>(size.Height) || size.Width == 0 || size.Height == 0) {
-            logFrame("Atlas frame lies outside its image", frame.name, 1);
-            texture->drop();
-            continue;
-        }
-        const f32 width = static_cast<f32>(size.Width);
-        const f32 height = static_cast<f32>(size.Height);
-        const core::rectf uv(f32(r[0]) / width, f32(r[1]) / height, f32(r[2]) / width, f32(r[3]) / height);
-        frames.push_back(new AtlasTexture(CContentKey(manager, frame.name), texture, uv, frame.before, frame.after));
-        sources.push_back(SFrameSource{files[static_cast<u32>(frame.index)], {r[0], r[1], r[2], r[3]}});
-        texture->drop();
+        closed = children.isComplete();
+        tooDeep = children.isTooDeep();
     }
-
-    if (!closed && !refused)
+    if (tooDeep)
+        logFrame("Atlas texture collection nested too deeply", documentName, 2);
+    else if (!closed && !refused)
         logFrame("Atlas texture collection ends before its closing tag", documentName, 2);
     if (!closed || refused) {
         for (AtlasTexture* made : frames)

@@ -136,10 +136,12 @@ bool BitmapFont::load(IXMLReader* reader, s32)
                 made.setKerning(characters[0], characters[1], reader->getAttributeValueAsInt(attributeName(L"k"), 0));
             }
         }
-        if (!skipXmlElement(reader))
-            break;
     }
-    if (children.isTruncated()) {
+    if (children.isTooDeep()) {
+        logFont("Font document nested too deeply", key, 2);
+        return false;
+    }
+    if (!children.isComplete()) {
         logFont("Font document ends before its Font element closes", key, 2);
         return false;
     }

@@ -40,26 +40,15 @@ IContent* CFontProcessor::load(CContentManager* manager, IReadFile* file, const 
     if (!reader)
         return nullptr;
     CSharedRef<BitmapFont> font;
-    static const core::stringw fontElement(L"Font");
     static const core::stringw typeAttribute(L"Type");
-    while (!font && reader->read()) {
-        if (reader->getNodeType() == EXN_ELEMENT_END && reader->getNodeName() == fontElement)
-            break;
-        if (reader->getNodeType() != EXN_ELEMENT || reader->getNodeName() != fontElement)
-            continue;
-        if (reader->getAttributeValue(typeAttribute) != L"Bitmap") {
-            // Another kind of font: its content is no concern of this reader.
-            if (!skipXmlElement(reader.get()))
-                break;
-            continue;
-        }
+    // Another kind of font is no concern of this reader.
+    if (moveToRootElement(reader.get(), L"Font") && reader->getAttributeValue(typeAttribute) == L"Bitmap") {
         CSharedRef<BitmapFont> made(new BitmapFont(key));
         manager->pushFolder(file->getFileName());
         const bool ok = made->load(reader.get(), 0);
         manager->popFolder();
-        if (!ok)
-            break;
-        font = made;
+        if (ok)
+            font = made;
     }
     CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), 0);
     return font.release();

@@ -1,6 +1,7 @@
 #include "engine/platform/particles/BaseEmitter.h"
 
 #include "engine/core/CPropertyDataString.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/platform/particles/EmitterProperties.h"
@@ -13,9 +14,6 @@ namespace {
 
 const core::vector2df defaultPPSRange(10.f, 10.f);
 const core::vector2df defaultLifeTimeRange(2000.f, 3000.f);
-
-// Elements nested inside one emitter element beyond this are refused.
-constexpr u32 maxEmitterNesting = 256;
 
 const wchar_t* const emitterElement = L"ParticleEmitter";
 const wchar_t* const propertiesElement = L"Properties";
@@ -127,43 +125,27 @@ void BaseEmitter::setProperties(CProperties* bag)
     emitterprops::readIfPresent(*bag, "LifeTimeRange", lifeTimeRange);
 }
 
-bool BaseEmitter::readXml(IXMLReader* reader)
+bool BaseEmitter::readXml(IXMLReader* reader, u32 depth)
 {
     if (!reader)
         return false;
-    // A self-closing element has no end node: reading on would take its siblings.
-    if (reader->isEmptyElement())
-        return true;
-
     std::vector<CSharedRef<CProperties>> bags;
-    // Elements open inside the emitter element: only its own end closes it.
-    u32 depth = 0;
-    while (reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT) {
-            if (reader->getNodeName() == propertiesElement) {
-                CSharedRef<CProperties> bag(new CProperties(emitterprops::contentResolverOf(getContentKey())));
-                if (!bag->readXml(reader, true))
-                    return false;
-                bags.push_back(bag);
-            } else if (!reader->isEmptyElement()) {
-                if (++depth > maxEmitterNesting)
-                    return false;
-            }
-        } else if (type == EXN_ELEMENT_END) {
-            if (depth > 0) {
-                --depth;
-                continue;
-            }
-            if (reader->getNodeName() != emitterElement)
-                return false;
-            for (const CSharedRef<CProperties>& bag : bags)
-                setProperties(bag.get());
-            return true;
-        }
+    CXmlChildWalk children(reader, depth);
+    while (children.next()) {
+        if (reader->getNodeName() != propertiesElement)
+            continue;
+        CSharedRef<CProperties> bag(new CProperties(emitterprops::contentResolverOf(getContentKey())));
+        if (!bag->readXml(reader, true))
+            return false;
+        bags.push_back(bag);
     }
-    // The text ended inside the element.
-    return false;
+    // The reader stands on the element's end, or on the element itself when
+    // it closes itself: either way it must bear the emitter's name.
+    if (!children.isComplete() || reader->getNodeName() != emitterElement)
+        return false;
+    for (const CSharedRef<CProperties>& bag : bags)
+        setProperties(bag.get());
+    return true;
 }
 
 bool BaseEmitter::writeXml(IXMLWriter* writer) const

@@ -81,13 +81,14 @@ public:
     void setProperties(CProperties* bag) override;
 
     // Reads the rest of the "ParticleEmitter" element the reader stands on:
-    // every "Properties" bag inside it, applied in order through setProperties
+    // every "Properties" child, applied in order through setProperties
     // (so a later bag overrides only the keys it holds); other elements are
     // skipped. The bags are applied only once the element's end has been read:
     // false, the emitter unchanged and nothing logged (the caller names the
     // document), for a truncated element, a mismatched end tag, elements
-    // nested deeper than 256 levels or a bag that cannot be read.
-    bool readXml(IXMLReader* reader);
+    // nested deeper than maxXmlNesting or a bag that cannot be read. depth:
+    // the element's level, as for CXmlChildWalk.
+    bool readXml(IXMLReader* reader, u32 depth = 0);
     // Writes the emitter as a "ParticleEmitter" element of its type name
     // holding one "Properties" bag of getProperties. False when the writer failed.
     bool writeXml(IXMLWriter* writer) const;

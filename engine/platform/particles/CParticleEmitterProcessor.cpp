@@ -1,6 +1,7 @@
 #include "engine/platform/particles/CParticleEmitterProcessor.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
@@ -11,12 +12,18 @@ namespace corvado {
 
 namespace {
 
-// Moves the reader onto the next "ParticleEmitter" element; false when the
-// document has none.
+// Moves a fresh reader onto the document's "ParticleEmitter" root, or onto
+// the first emitter of a "ParticleCollection" root; false when there is none.
 bool moveToEmitter(IXMLReader* reader)
 {
-    while (reader->read()) {
-        if (reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == L"ParticleEmitter")
+    const wchar_t* const emitterElement = L"ParticleEmitter";
+    if (moveToRootElement(reader, emitterElement))
+        return true;
+    if (reader->getNodeType() != EXN_ELEMENT || reader->getNodeName() != L"ParticleCollection")
+        return false;
+    CXmlChildWalk children(reader, 1);
+    while (children.next()) {
+        if (reader->getNodeName() == emitterElement)
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/platform/content/CContentManager.h"
@@ -16,9 +17,6 @@ namespace {
 
 const wchar_t* const collectionElement = L"ParticleCollection";
 const wchar_t* const emitterElement = L"ParticleEmitter";
-
-// Elements nested inside the root beyond this are refused.
-constexpr u32 maxCollectionNesting = 256;
 
 } // namespace
 
@@ -40,54 +38,40 @@ bool ParticleCollection::readXml(IXMLReader* reader)
     if (!manager || !reader)
         return false;
 
-    bool rooted = false;
-    while (!rooted && reader->read())
-        rooted = reader->getNodeType() == EXN_ELEMENT;
-    if (!rooted || reader->getNodeName() != collectionElement) {
+    if (!moveToRootElement(reader, collectionElement)) {
         logMalformed("Not a particle collection document");
         return false;
     }
 
     // Emitters read so far; entered only once the whole document has been read.
     std::vector<CSharedRef<BaseEmitter>> made;
-    // A self-closing root holds nothing and has no end node.
-    bool closed = reader->isEmptyElement();
-    // Elements open inside the root: only the root's own end closes it.
-    u32 depth = 0;
-    while (!closed && reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT) {
-            if (reader->getNodeName() == emitterElement) {
-                const CContentKey emitterKey(manager, core::stringc());
-                CSharedRef<BaseEmitter> emitter(
-                    EmitterFactory::Instance().createEmitter(reader->getAttributeValue(L"Type"), emitterKey));
-                if (emitter) {
-                    if (!emitter->readXml(reader)) {
-                        logMalformed("Malformed emitter in particle collection");
-                        return false;
-                    }
-                    made.push_back(emitter);
-                    continue;
-                }
-                // An unknown kind: its element and children are skipped below.
-            }
-            if (!reader->isEmptyElement() && ++depth > maxCollectionNesting) {
-                logMalformed("Particle collection nested too deeply");
-                return false;
-            }
-        } else if (type == EXN_ELEMENT_END) {
-            if (depth > 0) {
-                --depth;
-            } else if (reader->getNodeName() == collectionElement) {
-                closed = true;
-            } else {
-                logMalformed("Mismatched end tag in particle collection");
-                return false;
-            }
+    CXmlChildWalk children(reader, 1);
+    while (children.next()) {
+        // Other elements and emitters of unknown kinds are passed over.
+        if (reader->getNodeName() != emitterElement)
+            continue;
+        const CContentKey emitterKey(manager, core::stringc());
+        CSharedRef<BaseEmitter> emitter(
+            EmitterFactory::Instance().createEmitter(reader->getAttributeValue(L"Type"), emitterKey));
+        if (!emitter)
+            continue;
+        if (!emitter->readXml(reader, children.getChildDepth())) {
+            logMalformed("Malformed emitter in particle collection");
+            return false;
         }
+        made.push_back(emitter);
     }
-    if (!closed) {
+    if (children.isTooDeep()) {
+        logMalformed("Particle collection nested too deeply");
+        return false;
+    }
+    if (!children.isComplete()) {
         logMalformed("Particle collection ends before its end tag");
+        return false;
+    }
+    // On the root's end, or on the root itself when it closes itself.
+    if (reader->getNodeName() != collectionElement) {
+        logMalformed("Mismatched end tag in particle collection");
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/platform/files/CVirtualFile.h"
@@ -171,14 +172,11 @@ bool CProfileManager::walkStore(const core::stringc& path, const std::function<b
     }
     bool complete = false;
     bool corrupt = false;
-    while (!complete && !corrupt && reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT_END && reader->getNodeName() == L"Profiles")
-            complete = true;
-        else if (type == EXN_ELEMENT && reader->getNodeName() == L"Profiles")
-            complete = reader->isEmptyElement();
-        else if (type == EXN_ELEMENT)
+    if (moveToRootElement(reader.get(), L"Profiles")) {
+        CXmlChildWalk children(reader.get(), 1, L"Profiles");
+        while (!corrupt && children.next())
             corrupt = !onElement(reader.get());
+        complete = children.isComplete();
     }
     if (!complete || corrupt) {
         // The file stays as it is on disk; the next save keeps a copy first.

@@ -104,8 +104,9 @@ private:
     void removeLeftoverTemporaries();
     // A copy of the store at path beside it; false (logged) when none was made.
     bool keepUnreadableStore(const core::stringc& path);
-    // Walks the decrypted store, handing every element below the root to
-    // onElement (false: the file is corrupt). True when the root was closed.
+    // Walks the decrypted store's "Profiles" root, handing each child element
+    // to onElement (false: the file is corrupt; what it does not read is
+    // passed over). True when the root was closed.
     bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement);
 
     CSharedRef<IFileSystem> files;

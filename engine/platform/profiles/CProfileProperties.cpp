@@ -1,6 +1,7 @@
 #include "engine/platform/profiles/CProfileProperties.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/platform/profiles/CProfileManager.h"
@@ -46,31 +47,26 @@ bool CProfileProperties::readParameters(IXMLReader* reader)
     if (reader->getNodeName() == parametersName())
         return readXml(reader, true, parametersName());
 
-    // On the enclosing element: its own "Parameters" child, skipping the
-    // indentation and anything else it holds.
-    if (!reader->isEmptyElement()) {
-        u32 depth = 0;
-        bool closed = false;
-        while (!closed && reader->read()) {
-            const EXMLNodeType type = reader->getNodeType();
-            if (type == EXN_ELEMENT) {
-                if (depth == 0 && reader->getNodeName() == parametersName())
-                    return readXml(reader, true, parametersName());
-                if (!reader->isEmptyElement() && ++depth > maxPropertiesDepth) {
-                    CEngineLog::Instance().log("Profile nested too deeply", 2);
-                    return false;
-                }
-            } else if (type == EXN_ELEMENT_END) {
-                if (depth == 0)
-                    closed = true;
-                else
-                    --depth;
-            }
-        }
-        if (!closed)
+    // On the enclosing element: its own "Parameters" child, read to the
+    // enclosing element's end so that the caller's walk goes on after it.
+    CXmlChildWalk children(reader, 1);
+    bool found = false;
+    while (children.next()) {
+        if (found || reader->getNodeName() != parametersName())
+            continue;
+        if (!readXml(reader, true, parametersName()))
             return false;
+        found = true;
     }
-    clear();
+    if (children.isTooDeep()) {
+        CEngineLog::Instance().log("Profile nested too deeply", 2);
+        return false;
+    }
+    // Cut short after its parameters: the caller's walk finds the end missing.
+    if (!children.isComplete())
+        return found;
+    if (!found)
+        clear();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/sound/CSoundPack.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/sound/CSoundManager.h"
@@ -20,21 +21,18 @@ bool CSoundPack::load(IXMLReader* reader, CContentManager* contentManager)
     if (!reader)
         return false;
     bool complete = false;
-    while (!complete && reader->read()) {
-        const EXMLNodeType type = reader->getNodeType();
-        if (type == EXN_ELEMENT_END && reader->getNodeName() == L"SoundPack") {
-            complete = true;
-        } else if (type == EXN_ELEMENT && reader->getNodeName() == L"SoundPack" && reader->isEmptyElement()) {
-            // <SoundPack/>: no cues and no end tag.
-            complete = true;
-        } else if (type == EXN_ELEMENT && reader->getNodeName() == L"SoundCue") {
+    if (moveToRootElement(reader, L"SoundPack")) {
+        CXmlChildWalk children(reader, 1, L"SoundPack");
+        bool whole = true;
+        while (whole && children.next()) {
+            if (reader->getNodeName() != L"SoundCue")
+                continue;
             const CStringId name(toUtf8(reader->getAttributeValue(core::stringw(L"Name"))));
             CSharedRef<SoundCue> cue(new SoundCue(name));
-            const bool whole = cue->load(reader, contentManager);
+            whole = cue->load(reader, contentManager, children.getChildDepth());
             cues.push_back(cue);
-            if (!whole)
-                break;
         }
+        complete = whole && children.isComplete();
     }
     if (!complete)
         CEngineLog::Instance().log("The sound pack ends before its end tag", getContentKey().getName().c_str(), 1);

@@ -1,6 +1,7 @@
 #include "engine/platform/sound/SoundCue.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/content/CContentManager.h"
@@ -21,16 +22,6 @@ s32 clampStep(u32 elapsedMs)
 {
     constexpr u32 maxStep = 24u * 60u * 60u * 1000u;
     return static_cast<s32>(elapsedMs < maxStep ? elapsedMs : maxStep);
-}
-
-bool isElement(const IXMLReader& reader, const wchar_t* name)
-{
-    return reader.getNodeType() == EXN_ELEMENT && reader.getNodeName() == name;
-}
-
-bool isElementEnd(const IXMLReader& reader, const wchar_t* name)
-{
-    return reader.getNodeType() == EXN_ELEMENT_END && reader.getNodeName() == name;
 }
 
 // The audio driver whose threshold decides how a pack's sounds are made: the
@@ -55,7 +46,7 @@ bool SoundCue::handleMessage(CEvent* msg)
     return handleWithMap(IEventHandler::getMessageMap(), msg);
 }
 
-bool SoundCue::load(IXMLReader* reader, CContentManager* contentManager)
+bool SoundCue::load(IXMLReader* reader, CContentManager* contentManager, u32 depth)
 {
     if (!reader)
         return false;
@@ -72,18 +63,17 @@ bool SoundCue::load(IXMLReader* reader, CContentManager* contentManager)
     else if (driver && streamingType == ESST_STREAM_NONE)
         driver->setStreamingThreshold(0xFFFFFFFFu);
 
-    bool complete = reader->isEmptyElement();
-    while (!complete && reader->read()) {
-        if (isElementEnd(*reader, L"SoundCue")) {
-            complete = true;
-        } else if (isElement(*reader, L"Sound") && contentManager) {
-            const core::stringc fileName = toUtf8(reader->getAttributeValue(core::stringw(L"Filename")));
-            if (!fileName.empty()) {
-                CSharedRef<ISound> sound(contentManager->getSound(fileName, true));
-                addSound(sound.get());
-            }
+    CXmlChildWalk children(reader, depth, L"SoundCue");
+    while (children.next()) {
+        if (reader->getNodeName() != L"Sound" || !contentManager)
+            continue;
+        const core::stringc fileName = toUtf8(reader->getAttributeValue(core::stringw(L"Filename")));
+        if (!fileName.empty()) {
+            CSharedRef<ISound> sound(contentManager->getSound(fileName, true));
+            addSound(sound.get());
         }
     }
+    const bool complete = children.isComplete();
 
     // Put back whatever it was before, 0 included.
     if (driver)

@@ -50,8 +50,9 @@ public:
     // relative to its current folder; a sound that does not load is left out.
     // The audio driver's streaming threshold is forced for the cue's sounds
     // when StreamingType asks for it and is always put back afterwards. False
-    // when the document ended before the cue's end tag (what was read stays).
-    bool load(IXMLReader* reader, CContentManager* contentManager);
+    // when the document ended before the cue's end tag or nests too deeply
+    // (what was read stays). depth: the element's level, as for CXmlChildWalk.
+    bool load(IXMLReader* reader, CContentManager* contentManager, u32 depth = 0);
 
     // A new instance of this cue, started and kept in the manager's list; lent
     // (the caller grabs it to keep it). Null without a manager, when the

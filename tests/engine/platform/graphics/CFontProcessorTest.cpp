@@ -49,6 +49,7 @@ TEST_F(CFontProcessorTest, RefusedDocumentsGiveNoFont)
         std::string text;
     } cases[] = {
         {"truncated", "<Font Type=\"Bitmap\"><c c=\"a\" r=\"0,0,4,4\"/>"},
+        {"truncated in an unknown element", "<Font Type=\"Bitmap\"><c c=\"a\" r=\"0,0,4,4\"/><Unknown><b>"},
         {"bad settings", "<Font Type=\"Bitmap\"><Properties><float Name=\"OriginalSize\""},
         {"not xml", "\x01\x02garbage"},
     };
