@@ -61,8 +61,9 @@ protected:
         show(scene.get());
         ListNode* made = nodeCast<ListNode>(childNamed(scene.get(), "List"));
         EXPECT_NE(nullptr, made);
-        if (made)
+        if (made) {
             EXPECT_NE(nullptr, made->getElementTemplate());
+        }
         return made;
     }
 

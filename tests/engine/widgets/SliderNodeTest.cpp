@@ -39,8 +39,9 @@ protected:
         show(scene.get());
         SliderNode* made = nodeCast<SliderNode>(childNamed(scene.get(), "Slider"));
         EXPECT_NE(nullptr, made);
-        if (made)
+        if (made) {
             EXPECT_NE(nullptr, made->getKnob());
+        }
         return made;
     }
 

@@ -97,8 +97,9 @@ TEST_F(CSoundPackProcessorTest, CutAndSelfClosingDocumentsKeepWhatTheyHold)
         CSharedRef<CSoundPack> pack = loadPack(path);
         ASSERT_TRUE(pack);
         EXPECT_EQ(c.cues, pack->getCueCount());
-        if (c.cues)
+        if (c.cues) {
             EXPECT_EQ(c.firstSounds, pack->getCue(0)->getSoundCount());
+        }
         EXPECT_EQ(c.warned ? 1u : 0u, log.count("The sound pack ends before its end tag"));
         EXPECT_EQ(1u, log.count("Loaded sound pack"));
         EXPECT_EQ(1u, manager->getFolderDepth());
