@@ -80,7 +80,9 @@ public:
     // False, nothing added, when the name is there.
     bool insert(const core::stringw& name)
     {
-        if (2 * (count + 1) > slots.size())
+        // At most four fifths full: short probes, and a table of 200,000
+        // players fits in 4 MB.
+        if (5 * (count + 1) > 4 * slots.size())
             grow();
         const u64 hash = hashOf(name);
         size_t at = static_cast<size_t>(hash) & (slots.size() - 1);
@@ -300,10 +302,12 @@ bool CProfileManager::loadProfiles()
     if (path.empty())
         return false;
 
-    // Read apart and taken over only when the whole document was read.
+    // The common profile is read apart, and the players are appended, both
+    // taken over only when the whole document was read.
     CSharedRef<CProfileProperties> common(new CProfileProperties(this));
     bool commonRead = false;
-    std::vector<SLoadedProfile> loaded;
+    const size_t kept = profiles.size();
+    CProfileProperties* active = nullptr;
     CNameSet names;
     for (const CSharedRef<CProfileProperties>& profile : profiles)
         names.insert(profile->getName());
@@ -317,7 +321,7 @@ bool CProfileManager::loadProfiles()
         }
         if (element != L"Profile")
             return true;
-        const bool active = reader->getAttributeValue(activeAttribute) == L"true";
+        const bool isActive = reader->getAttributeValue(activeAttribute) == L"true";
         CSharedRef<CProfileProperties> profile(new CProfileProperties(this, reader->getAttributeValue(nameAttribute)));
         // Read even when skipped, so that its values are not taken for the walk's.
         if (!profile->readParameters(reader))
@@ -326,23 +330,23 @@ bool CProfileManager::loadProfiles()
             // Read from the defaults, not copied: a store of many players
             // holds one bag of defaults.
             profile->setFallback(playerDefaults.get());
-            loaded.push_back(SLoadedProfile{profile, active});
+            if (isActive)
+                active = profile.get();
+            profiles.push_back(std::move(profile));
         }
         return true;
     });
     // A store that is there but unreadable is kept aside at the next save.
     unreadableStore = !read && getFileSystem()->existFile(path, false);
-    if (!read)
+    if (!read) {
+        profiles.erase(profiles.begin() + static_cast<std::ptrdiff_t>(kept), profiles.end());
         return false;
+    }
 
     if (commonRead)
         assignBag(*commonProfile, *common);
-    profiles.reserve(profiles.size() + loaded.size());
-    for (const SLoadedProfile& profile : loaded) {
-        profiles.push_back(profile.bag);
-        if (profile.active)
-            activeProfile = profile.bag.get();
-    }
+    if (active)
+        activeProfile = active;
     return true;
 }
 

@@ -90,11 +90,6 @@ public:
     static bool xorCopy(IReadFile* source, IWriteFile* destination, const core::stringc& key);
 
 private:
-    struct SLoadedProfile {
-        CSharedRef<CProfileProperties> bag;
-        bool active;
-    };
-
     core::stringc storePath(bool global);
     core::stringc cryptKey();
     bool writeEncrypted(CVirtualFile* plain, const core::stringc& path);

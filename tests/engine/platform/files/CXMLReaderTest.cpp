@@ -361,7 +361,7 @@ TEST(CXMLReader, Utf8ReadsAsItsDecodedText)
         {"broken byte after '<'", "<a/><\x80pi x>", U"<a/><?pi x>"},
         {"broken byte before an instruction's end", "<?pi \xC3><b/>", U"<?pi ?><b/>"},
         {"character before an instruction's end", "<?pi \xC3\xA9><b/>", U"<?pi \u00E9><b/>"},
-        {"cut sequence before an instruction's end", "<?pi \xE2\x82?><b/>", U"<?pi ???><b/>"},
+        {"cut sequence before an instruction's end", "<?pi \xE2\x82?><b/>", U"<?pi ?\?\?><b/>"},
         {"attributes", "<e a=\"\xE2\x82\" b='&amp;\xC3' \xC3\xA9=\xF0\x9F\x98\x80 />",
          U"<e a=\"??\" b='&amp;?' \u00E9=\U0001F600 />"},
         {"references between broken bytes", "<t>\xC3&amp;\xA9|\xC3\xA9&lt;</t>", U"<t>?&amp;?|\u00E9&lt;</t>"},
