@@ -42,9 +42,9 @@ void logTooDeep(const core::stringw& elementName)
 // over them costs less than the index's two allocations an entry.
 const size_t indexedFrom = 32;
 
-// The name of an entry read from a document, null for an empty one. The names
-// read last are kept, per thread, and handed out again: a document of many
-// bags with the same keys (a store of many players) holds each key once.
+// The name of an entry read from a document, null for an empty one. The short
+// names read last are kept, per thread, and handed out again: a document of
+// many bags with the same keys (a store of many players) holds each key once.
 std::shared_ptr<const core::stringc> readEntryName(const core::stringw& name)
 {
     struct SRecent {
@@ -55,6 +55,9 @@ std::shared_ptr<const core::stringc> readEntryName(const core::stringw& name)
     static thread_local u32 next = 0;
     if (name.empty())
         return nullptr;
+    // A long name (a hostile document's) is not kept beyond its bag.
+    if (name.size() > 64)
+        return std::make_shared<const core::stringc>(narrowText(name));
     for (const SRecent& entry : recent) {
         if (entry.shared && entry.wide == name)
             return entry.shared;
