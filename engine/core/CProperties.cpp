@@ -42,6 +42,33 @@ void logTooDeep(const core::stringw& elementName)
 // over them costs less than the index's two allocations an entry.
 const size_t indexedFrom = 32;
 
+// The name of an entry read from a document, null for an empty one. The short
+// names read last are kept, per thread, and handed out again: a document of
+// many bags with the same keys (a store of many players) holds each key once.
+std::shared_ptr<const core::stringc> readEntryName(const core::stringw& name)
+{
+    struct SRecent {
+        core::stringw wide;
+        std::shared_ptr<const core::stringc> shared;
+    };
+    static thread_local SRecent recent[16];
+    static thread_local u32 next = 0;
+    if (name.empty())
+        return nullptr;
+    // A long name (a hostile document's) is not kept beyond its bag.
+    if (name.size() > 64)
+        return std::make_shared<const core::stringc>(narrowText(name));
+    for (const SRecent& entry : recent) {
+        if (entry.shared && entry.wide == name)
+            return entry.shared;
+    }
+    SRecent& slot = recent[next];
+    next = (next + 1) % 16;
+    slot.wide = name;
+    slot.shared = std::make_shared<const core::stringc>(narrowText(name));
+    return slot.shared;
+}
+
 } // namespace
 
 void CProperties::SContent::add(const SEntry& entry)
@@ -233,13 +260,13 @@ void CProperties::clear()
 
 bool CProperties::readProperty(IXMLReader* reader, SContent& target, u32 depth) const
 {
-    const core::stringw typeName = reader->getNodeName();
-    const core::stringw name = reader->getAttributeValue(nameAttribute());
-    CPropertyRef value = CPropertyDataFactory::Instance().create(typeName, manager);
+    // Both taken before the value's read moves the reader on.
+    std::shared_ptr<const core::stringc> name = readEntryName(reader->getAttributeValue(nameAttribute()));
+    CPropertyRef value = CPropertyDataFactory::Instance().create(reader->getNodeName(), manager);
     if (value && !value->readXml(reader, depth + 1))
         return false;
-    if (!name.empty())
-        target.add(SEntry{std::make_shared<const core::stringc>(narrowText(name)), value});
+    if (name)
+        target.add(SEntry{std::move(name), value});
     return true;
 }
 

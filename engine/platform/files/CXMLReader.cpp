@@ -16,7 +16,7 @@ namespace {
 // Stands in for characters that cannot be decoded.
 const wchar_t kReplacement = L'?';
 
-inline bool isWhite(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+inline bool isWhite(u32 c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The length (2 to 4) and code point of the well-formed UTF-8 sequence at in,
 // or 0 for a stray continuation byte, an overlong form, a surrogate, a value
@@ -95,15 +95,6 @@ u32 decodeUtf8(const u8* in, const u8* end, wchar_t* out)
     return static_cast<u32>(o - out);
 }
 
-// Each byte is the character of the same code (0 to 255).
-u32 decodeBytes(const u8* in, const u8* end, wchar_t* out)
-{
-    wchar_t* o = out;
-    for (; in < end && *in; ++in)
-        *o++ = *in;
-    return static_cast<u32>(o - out);
-}
-
 // UTF-16 up to the first zero unit; surrogate pairs combine, lone halves
 // become the replacement character.
 u32 decodeUtf16(const u8* in, u32 units, bool bigEndian, wchar_t* out)
@@ -146,39 +137,59 @@ u32 decodeUtf32(const u8* in, u32 units, bool bigEndian, wchar_t* out)
     return static_cast<u32>(o - out);
 }
 
+inline u8* findChar(u8* begin, u8* end, int c)
+{
+    return static_cast<u8*>(std::memchr(begin, c, static_cast<size_t>(end - begin)));
+}
+
+inline wchar_t* findChar(wchar_t* begin, wchar_t* end, int c)
+{
+    return std::wmemchr(begin, static_cast<wchar_t>(c), static_cast<size_t>(end - begin));
+}
+
+// Whether the length characters at at are the ASCII text.
+template <typename Char> bool equalsAscii(const Char* at, const char* ascii, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<u32>(at[i]) != static_cast<u8>(ascii[i]))
+            return false;
+    return true;
+}
+
 struct SReference {
-    const wchar_t* text;
+    const char* text;
     u32 length;
-    wchar_t character;
+    char character;
 };
 
 const SReference kReferences[] = {
-    {L"&amp;", 5, L'&'},   {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},     {L"&quot;", 6, L'"'},
-    {L"&apos;", 6, L'\''}, {L"&#xD;", 5, L'\r'}, {L"&#xA;", 5, L'\n'},
+    {"&amp;", 5, '&'},   {"&lt;", 4, '<'},    {"&gt;", 4, '>'},     {"&quot;", 6, '"'},
+    {"&apos;", 6, '\''}, {"&#xD;", 5, '\r'}, {"&#xA;", 5, '\n'},
 };
 
-// Replaces the character references in [begin, end) in place; returns the new end.
-wchar_t* decodeReferences(wchar_t* begin, wchar_t* end)
+// Replaces the character references in [begin, end) in place; returns the new
+// end. References and what replaces them are ASCII, so UTF-8 bytes decode
+// afterwards as the characters would have.
+template <typename Char> Char* decodeReferences(Char* begin, Char* end)
 {
-    wchar_t* in = std::wmemchr(begin, L'&', static_cast<size_t>(end - begin));
+    Char* in = findChar(begin, end, '&');
     if (!in)
         return end;
-    wchar_t* out = in;
+    Char* out = in;
     while (in < end) {
-        if (*in != L'&') {
+        if (*in != '&') {
             *out++ = *in++;
             continue;
         }
         const SReference* found = nullptr;
         for (const SReference& reference : kReferences) {
-            if (static_cast<size_t>(end - in) >= reference.length &&
-                std::wmemcmp(in, reference.text, reference.length) == 0) {
+            if (static_cast<size_t>(end - in) >= reference.length && equalsAscii(in, reference.text, reference.length)) {
                 found = &reference;
                 break;
             }
         }
         if (found) {
-            *out++ = found->character;
+            *out++ = static_cast<Char>(found->character);
             in += found->length;
         } else {
             *out++ = *in++;
@@ -187,26 +198,16 @@ wchar_t* decodeReferences(wchar_t* begin, wchar_t* end)
     return out;
 }
 
-// Copies [begin, end) into target, reusing its storage. The character at end
-// is zeroed only for the copy: it may be the '<' of the next node.
-inline void assign(core::stringw& target, wchar_t* begin, wchar_t* end)
-{
-    const wchar_t saved = *end;
-    *end = 0;
-    target = begin;
-    *end = saved;
-}
-
 } // namespace
 
 CXMLReader::CXMLReader(IReadFile* file)
-    : text(nullptr), textSize(0), position(nullptr), textEnd(nullptr), nodeType(EXN_NONE), isEmpty(false),
+    : buffer(nullptr), text(nullptr), form(ETF_BYTES), textSize(0), position(0), nodeType(EXN_NONE), isEmpty(false),
       attributeCount(0)
 {
     load(file);
 }
 
-CXMLReader::~CXMLReader() { releaseLargeBuffer(text); }
+CXMLReader::~CXMLReader() { releaseLargeBuffer(buffer); }
 
 void CXMLReader::load(IReadFile* file)
 {
@@ -220,9 +221,8 @@ void CXMLReader::load(IReadFile* file)
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
-    // A whole document at once, bytes and then text: a store of many players
-    // is tens of megabytes.
-    u8* raw = static_cast<u8*>(allocateLargeBuffer(size));
+    // A whole document at once: a store of many players is tens of megabytes.
+    u8* raw = static_cast<u8*>(allocateLargeBuffer(static_cast<size_t>(size) + 1));
     if (!raw) {
         CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
         return;
@@ -236,70 +236,114 @@ void CXMLReader::load(IReadFile* file)
         got += static_cast<u32>(count);
     }
     if (got != size) {
+        releaseLargeBuffer(raw);
         CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), 2);
-    } else if (!decode(raw, size)) {
+        return;
+    }
+    raw[size] = 0;
+    if (!takeText(raw, size))
         CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
-    }
-    releaseLargeBuffer(raw);
 }
 
-bool CXMLReader::allocateText(u32 characters)
+bool CXMLReader::allocateWide(u32 characters)
 {
-    text = static_cast<wchar_t*>(allocateLargeBuffer((static_cast<size_t>(characters) + 1) * sizeof(wchar_t)));
-    return text != nullptr;
+    buffer = allocateLargeBuffer((static_cast<size_t>(characters) + 1) * sizeof(wchar_t));
+    return buffer != nullptr;
 }
 
-bool CXMLReader::decode(const u8* bytes, u32 count)
+bool CXMLReader::takeText(u8* raw, u32 count)
 {
-    const u8* end = bytes + count;
-    u32 produced = 0;
-    if (count >= 4 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE && bytes[3] == 0xFF) {
-        if (!allocateText((count - 4) / 4))
+    const bool utf32Big = count >= 4 && raw[0] == 0x00 && raw[1] == 0x00 && raw[2] == 0xFE && raw[3] == 0xFF;
+    const bool utf32Little = count >= 4 && raw[0] == 0xFF && raw[1] == 0xFE && raw[2] == 0x00 && raw[3] == 0x00;
+    const bool utf16Big = !utf32Big && count >= 2 && raw[0] == 0xFE && raw[1] == 0xFF;
+    const bool utf16Little = !utf32Little && count >= 2 && raw[0] == 0xFF && raw[1] == 0xFE;
+    if (utf32Big || utf32Little || utf16Big || utf16Little) {
+        const u32 unitBytes = (utf32Big || utf32Little) ? 4 : 2;
+        const u32 units = (count - unitBytes) / unitBytes;
+        if (!allocateWide(units)) {
+            releaseLargeBuffer(raw);
             return false;
-        produced = decodeUtf32(bytes + 4, (count - 4) / 4, true, text);
-    } else if (count >= 4 && bytes[0] == 0xFF && bytes[1] == 0xFE && bytes[2] == 0x00 && bytes[3] == 0x00) {
-        if (!allocateText((count - 4) / 4))
-            return false;
-        produced = decodeUtf32(bytes + 4, (count - 4) / 4, false, text);
-    } else if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-        if (!allocateText((count - 2) / 2))
-            return false;
-        produced = decodeUtf16(bytes + 2, (count - 2) / 2, true, text);
-    } else if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        if (!allocateText((count - 2) / 2))
-            return false;
-        produced = decodeUtf16(bytes + 2, (count - 2) / 2, false, text);
-    } else if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        if (!allocateText(count - 3))
-            return false;
-        produced = decodeUtf8(bytes + 3, end, text);
-    } else {
-        // No mark: every byte is one character, even where the bytes would
-        // make well-formed UTF-8.
-        if (!allocateText(count))
-            return false;
-        produced = decodeBytes(bytes, end, text);
+        }
+        wchar_t* wide = static_cast<wchar_t*>(buffer);
+        const u32 produced = unitBytes == 4 ? decodeUtf32(raw + 4, units, utf32Big, wide)
+                                            : decodeUtf16(raw + 2, units, utf16Big, wide);
+        releaseLargeBuffer(raw);
+        wide[produced] = 0;
+        text = wide;
+        form = ETF_WIDE;
+        textSize = produced;
+        return true;
     }
-    text[produced] = 0;
-    textSize = produced;
-    textEnd = text + produced;
-    position = text;
+    // UTF-8 after its mark; without one every byte is one character, even
+    // where the bytes would make well-formed UTF-8. The text ends at the first
+    // zero byte (raw[count] is one).
+    const u32 skip = (count >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF) ? 3 : 0;
+    buffer = raw;
+    text = raw + skip;
+    form = skip ? ETF_UTF8 : ETF_BYTES;
+    textSize = std::strlen(reinterpret_cast<const char*>(raw + skip));
     return true;
+}
+
+template <typename Char> Char* CXMLReader::textAt(size_t offset) const { return static_cast<Char*>(text) + offset; }
+
+template <typename Char> size_t CXMLReader::offsetOf(const Char* at) const
+{
+    return static_cast<size_t>(at - static_cast<const Char*>(text));
+}
+
+bool CXMLReader::isReplacedAt(const u8* p) const
+{
+    u32 codePoint = 0;
+    return form == ETF_UTF8 && *p >= 0x80 && utf8Sequence(p, textAt<u8>(textSize), codePoint) == 0;
+}
+
+void CXMLReader::assign(core::stringw& target, u8* begin, u8* end)
+{
+    if (form == ETF_UTF8) {
+        bool ascii = true;
+        for (const u8* at = begin; ascii && at < end; ++at)
+            ascii = *at < 0x80;
+        if (!ascii) {
+            decoded.resize(static_cast<size_t>(end - begin) + 1);
+            decoded[decodeUtf8(begin, end, decoded.data())] = 0;
+            target = decoded.data();
+            return;
+        }
+    }
+    // The character at end is zeroed only for the copy: it may be the '<' of
+    // the next node.
+    const u8 saved = *end;
+    *end = 0;
+    target = static_cast<const u8*>(begin);
+    *end = saved;
+}
+
+void CXMLReader::assign(core::stringw& target, wchar_t* begin, wchar_t* end)
+{
+    const wchar_t saved = *end;
+    *end = 0;
+    target = static_cast<const wchar_t*>(begin);
+    *end = saved;
 }
 
 bool CXMLReader::endOfText()
 {
-    position = textEnd;
+    position = textSize;
     return false;
 }
 
 bool CXMLReader::read()
 {
-    if (!position || position >= textEnd)
+    if (!text || position >= textSize)
         return false;
+    return form == ETF_WIDE ? readNode<wchar_t>() : readNode<u8>();
+}
 
-    wchar_t* begin = position;
-    wchar_t* open = std::wmemchr(begin, L'<', static_cast<size_t>(textEnd - begin));
+template <typename Char> bool CXMLReader::readNode()
+{
+    Char* begin = textAt<Char>(position);
+    Char* open = findChar(begin, textAt<Char>(textSize), '<');
     // Text after the last tag is no node of its own.
     if (!open)
         return endOfText();
@@ -307,44 +351,46 @@ bool CXMLReader::read()
     if (open != begin) {
         // One or two white-space characters between tags are layout, not text.
         bool layout = open - begin < 3;
-        for (wchar_t* at = begin; layout && at < open; ++at)
+        for (Char* at = begin; layout && at < open; ++at)
             layout = isWhite(*at);
         if (!layout)
             return parseText(begin, open);
     }
 
     // The text ends with a 0, so looking one or two characters ahead stops there.
-    wchar_t* p = open + 1;
+    Char* p = open + 1;
     switch (*p) {
-    case L'/':
+    case '/':
         return parseElementEnd(p + 1);
-    case L'?':
+    case '?':
         return parseInstruction(p + 1);
-    case L'!':
-        return p[1] == L'[' ? parseCData(p + 1) : parseComment(p + 1);
+    case '!':
+        return p[1] == '[' ? parseCData(p + 1) : parseComment(p + 1);
     default:
-        return parseElement(p);
+        // A broken UTF-8 byte there is read as the '?' that stands in for it.
+        return isReplacedAt(p) ? parseInstruction(p + 1) : parseElement(p);
     }
 }
 
-bool CXMLReader::parseText(wchar_t* begin, wchar_t* end)
+template <typename Char> bool CXMLReader::parseText(Char* begin, Char* end)
 {
     assign(nodeName, begin, decodeReferences(begin, end));
     nodeType = EXN_TEXT;
     isEmpty = false;
     attributeCount = 0;
-    position = end;
+    position = offsetOf(end);
     return true;
 }
 
-bool CXMLReader::parseElement(wchar_t* p)
+template <typename Char> bool CXMLReader::parseElement(Char* p)
 {
-    wchar_t* nameBegin = p;
-    while (*p && !isWhite(*p) && *p != L'>')
+    Char* const textEnd = textAt<Char>(textSize);
+    Char* nameBegin = p;
+    while (*p && !isWhite(*p) && *p != '>')
         ++p;
-    wchar_t* nameEnd = p;
+    Char* nameEnd = p;
     bool empty = false;
-    if (nameEnd > nameBegin && nameEnd[-1] == L'/') {
+    if (nameEnd > nameBegin && nameEnd[-1] == '/') {
         --nameEnd;
         empty = true;
     }
@@ -355,33 +401,33 @@ bool CXMLReader::parseElement(wchar_t* p)
     for (;;) {
         while (isWhite(*p))
             ++p;
-        const wchar_t c = *p;
+        const Char c = *p;
         if (c == 0)
             return endOfText();
-        if (c == L'>') {
+        if (c == '>') {
             ++p;
             break;
         }
-        if (c == L'/') {
+        if (c == '/') {
             empty = true;
             ++p;
             continue;
         }
-        wchar_t* attrName = p;
-        while (*p && !isWhite(*p) && *p != L'=' && *p != L'>' && *p != L'/')
+        Char* attrName = p;
+        while (*p && !isWhite(*p) && *p != '=' && *p != '>' && *p != '/')
             ++p;
-        wchar_t* attrNameEnd = p;
+        Char* attrNameEnd = p;
         while (isWhite(*p))
             ++p;
-        wchar_t* value = p;
-        wchar_t* valueEnd = p;
-        if (*p == L'=') {
+        Char* value = p;
+        Char* valueEnd = p;
+        if (*p == '=') {
             ++p;
             while (isWhite(*p))
                 ++p;
-            if (*p == L'"' || *p == L'\'') {
-                const wchar_t quote = *p++;
-                wchar_t* close = std::wmemchr(p, quote, static_cast<size_t>(textEnd - p));
+            if (*p == '"' || *p == '\'') {
+                const Char quote = *p++;
+                Char* close = findChar(p, textEnd, quote);
                 if (!close)
                     return endOfText();
                 value = p;
@@ -390,98 +436,100 @@ bool CXMLReader::parseElement(wchar_t* p)
             } else {
                 // Tolerated: a value without quotes runs to white space or the tag's end.
                 value = p;
-                while (*p && !isWhite(*p) && *p != L'>' && !(*p == L'/' && p[1] == L'>'))
+                while (*p && !isWhite(*p) && *p != '>' && !(*p == '/' && p[1] == '>'))
                     ++p;
                 valueEnd = p;
             }
         }
-        spans.push_back({attrName, attrNameEnd});
-        spans.push_back({value, valueEnd});
+        spans.push_back({offsetOf(attrName), offsetOf(attrNameEnd)});
+        spans.push_back({offsetOf(value), offsetOf(valueEnd)});
     }
 
     const u32 count = static_cast<u32>(spans.size() / 2);
     if (attributes.size() < count)
         attributes.resize(count);
     for (u32 i = 0; i < count; ++i) {
-        assign(attributes[i].name, spans[2 * i].begin, spans[2 * i].end);
-        assign(attributes[i].value, spans[2 * i + 1].begin, spans[2 * i + 1].end);
+        assign(attributes[i].name, textAt<Char>(spans[2 * i].begin), textAt<Char>(spans[2 * i].end));
+        assign(attributes[i].value, textAt<Char>(spans[2 * i + 1].begin), textAt<Char>(spans[2 * i + 1].end));
     }
     attributeCount = count;
     assign(nodeName, nameBegin, nameEnd);
     nodeType = EXN_ELEMENT;
     isEmpty = empty;
-    position = p;
+    position = offsetOf(p);
     return true;
 }
 
-bool CXMLReader::parseElementEnd(wchar_t* p)
+template <typename Char> bool CXMLReader::parseElementEnd(Char* p)
 {
-    wchar_t* close = std::wmemchr(p, L'>', static_cast<size_t>(textEnd - p));
+    Char* close = findChar(p, textAt<Char>(textSize), '>');
     if (!close)
         return endOfText();
-    wchar_t* nameEnd = close;
+    Char* nameEnd = close;
     while (nameEnd > p && isWhite(nameEnd[-1]))
         --nameEnd;
     assign(nodeName, p, nameEnd);
     nodeType = EXN_ELEMENT_END;
     isEmpty = false;
     attributeCount = 0;
-    position = close + 1;
+    position = offsetOf(close + 1);
     return true;
 }
 
-bool CXMLReader::parseInstruction(wchar_t* p)
+template <typename Char> bool CXMLReader::parseInstruction(Char* p)
 {
-    wchar_t* close = std::wmemchr(p, L'>', static_cast<size_t>(textEnd - p));
+    Char* close = findChar(p, textAt<Char>(textSize), '>');
     if (!close)
         return endOfText();
-    wchar_t* contentEnd = close;
-    if (contentEnd > p && contentEnd[-1] == L'?')
-        --contentEnd;
-    assign(nodeName, p, contentEnd);
+    // The '?' before '>' is dropped; in UTF-8 it may stand in for a broken
+    // byte, so it is looked for in the decoded content.
+    assign(nodeName, p, close);
+    if (!nodeName.empty() && nodeName[nodeName.size() - 1] == L'?')
+        nodeName.erase(nodeName.size() - 1);
     nodeType = EXN_UNKNOWN;
     isEmpty = false;
     attributeCount = 0;
-    position = close + 1;
+    position = offsetOf(close + 1);
     return true;
 }
 
-bool CXMLReader::parseCData(wchar_t* p)
+template <typename Char> bool CXMLReader::parseCData(Char* p)
 {
-    static const wchar_t open[] = L"[CDATA[";
+    Char* const textEnd = textAt<Char>(textSize);
     const size_t openLength = 7;
-    if (static_cast<size_t>(textEnd - p) < openLength || std::wmemcmp(p, open, openLength) != 0)
+    if (static_cast<size_t>(textEnd - p) < openLength || !equalsAscii(p, "[CDATA[", openLength))
         return parseComment(p);
-    wchar_t* content = p + openLength;
-    for (wchar_t* at = content;;) {
-        wchar_t* close = std::wmemchr(at, L']', static_cast<size_t>(textEnd - at));
+    Char* content = p + openLength;
+    for (Char* at = content;;) {
+        Char* close = findChar(at, textEnd, ']');
         if (!close)
             return endOfText();
-        if (close[1] == L']' && close[2] == L'>') {
+        if (close[1] == ']' && close[2] == '>') {
             assign(nodeName, content, close);
             nodeType = EXN_CDATA;
             isEmpty = false;
             attributeCount = 0;
-            position = close + 3;
+            position = offsetOf(close + 3);
             return true;
         }
         at = close + 1;
     }
 }
 
-bool CXMLReader::parseComment(wchar_t* p)
+template <typename Char> bool CXMLReader::parseComment(Char* p)
 {
-    wchar_t* content = p;
-    wchar_t* contentEnd = nullptr;
-    wchar_t* next = nullptr;
-    if (p[0] == L'-' && p[1] == L'-') {
+    Char* const textEnd = textAt<Char>(textSize);
+    Char* content = p;
+    Char* contentEnd = nullptr;
+    Char* next = nullptr;
+    if (p[0] == '-' && p[1] == '-') {
         // A comment ends at the first "-->", whatever '<' or '>' it holds.
         content = p + 2;
-        for (wchar_t* at = content; !contentEnd;) {
-            wchar_t* dash = std::wmemchr(at, L'-', static_cast<size_t>(textEnd - at));
+        for (Char* at = content; !contentEnd;) {
+            Char* dash = findChar(at, textEnd, '-');
             if (!dash)
                 return endOfText();
-            if (dash[1] == L'-' && dash[2] == L'>') {
+            if (dash[1] == '-' && dash[2] == '>') {
                 contentEnd = dash;
                 next = dash + 3;
             }
@@ -490,11 +538,11 @@ bool CXMLReader::parseComment(wchar_t* p)
     } else {
         // Other declarations (DOCTYPE) may nest '<' '>' pairs.
         u32 depth = 1;
-        wchar_t* at = p;
+        Char* at = p;
         for (; *at; ++at) {
-            if (*at == L'<') {
+            if (*at == '<') {
                 ++depth;
-            } else if (*at == L'>' && --depth == 0) {
+            } else if (*at == '>' && --depth == 0) {
                 break;
             }
         }
@@ -507,7 +555,7 @@ bool CXMLReader::parseComment(wchar_t* p)
     nodeType = EXN_COMMENT;
     isEmpty = false;
     attributeCount = 0;
-    position = next;
+    position = offsetOf(next);
     return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The engine's XML pull reader. Decodes the whole file once at construction
-// into code points (by its UTF-8, UTF-16 or UTF-32 byte-order mark; without a
-// mark each byte is one character, 0 to 255) and parses it in place, one node
-// per read. Made through createXMLReader; one thread at a time.
+// The engine's XML pull reader. Reads the whole file once at construction and
+// parses it in place, one node per read. The encoding goes by the file's
+// UTF-8, UTF-16 or UTF-32 byte-order mark; without a mark each byte is one
+// character, 0 to 255. UTF-8 and unmarked text is parsed in the file's own
+// bytes (the markup is ASCII) and only what a node hands out is decoded;
+// UTF-16 and UTF-32 are decoded whole into code points first. Made through
+// createXMLReader; one thread at a time.
 #include "engine/core/IXMLReader.h"
 
 #include <vector>
@@ -40,35 +43,53 @@ public:
     f32 getAttributeValueAsFloat(const core::stringw& name, f32 defaultValue = 0.f) const override;
 
 private:
+    // How the text holds its characters.
+    enum ETextForm {
+        ETF_BYTES, // the file's bytes, one a character
+        ETF_UTF8,  // the file's bytes, UTF-8, decoded node by node
+        ETF_WIDE   // code points, decoded from UTF-16 or UTF-32
+    };
     struct SAttribute {
         core::stringw name;
         core::stringw value;
     };
-    // A piece of the text buffer, [begin, end).
+    // A piece of the text, [begin, end), in characters from its start.
     struct SSpan {
-        wchar_t* begin;
-        wchar_t* end;
+        size_t begin;
+        size_t end;
     };
 
     void load(IReadFile* file);
-    bool decode(const u8* bytes, u32 count);
-    bool allocateText(u32 characters);
+    // Takes the file's count bytes (raw has count + 1, the last one 0) as the
+    // text, or decodes them into a text of its own; false when out of memory.
+    bool takeText(u8* raw, u32 count);
+    bool allocateWide(u32 characters);
 
-    bool parseText(wchar_t* begin, wchar_t* end);
-    bool parseElement(wchar_t* p);
-    bool parseElementEnd(wchar_t* p);
-    bool parseInstruction(wchar_t* p);
-    bool parseCData(wchar_t* p);
-    bool parseComment(wchar_t* p);
+    template <typename Char> Char* textAt(size_t offset) const;
+    template <typename Char> size_t offsetOf(const Char* at) const;
+    template <typename Char> bool readNode();
+    template <typename Char> bool parseText(Char* begin, Char* end);
+    template <typename Char> bool parseElement(Char* p);
+    template <typename Char> bool parseElementEnd(Char* p);
+    template <typename Char> bool parseInstruction(Char* p);
+    template <typename Char> bool parseCData(Char* p);
+    template <typename Char> bool parseComment(Char* p);
+    // The character at p (after '<') decodes to the replacement character.
+    bool isReplacedAt(const u8* p) const;
+    bool isReplacedAt(const wchar_t*) const { return false; }
+    // Copies [begin, end) into target, decoded, reusing its storage.
+    void assign(core::stringw& target, u8* begin, u8* end);
+    void assign(core::stringw& target, wchar_t* begin, wchar_t* end);
     bool endOfText();
 
     const SAttribute* findAttribute(const core::stringw& name) const;
     static s32 valueToInt(const core::stringw& value);
 
-    wchar_t* text;   // owned, textSize + 1 characters, the last one 0
-    u32 textSize;
-    wchar_t* position;
-    wchar_t* textEnd; // text + textSize
+    void* buffer; // owned: the raw bytes or the wide text
+    void* text;   // the first character, in buffer; textSize characters and a 0 follow
+    ETextForm form;
+    size_t textSize;
+    size_t position; // characters from text's start
 
     EXMLNodeType nodeType;
     core::stringw nodeName;
@@ -77,6 +98,7 @@ private:
     std::vector<SAttribute> attributes;
     u32 attributeCount;
     std::vector<SSpan> spans; // name, value pairs of the element being parsed
+    std::vector<wchar_t> decoded; // UTF-8 pieces on their way into a string
 };
 
 } // namespace corvado

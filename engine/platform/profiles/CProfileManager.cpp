@@ -9,8 +9,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 
-#include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace corvado {
 
@@ -24,10 +23,110 @@ const u32 xorBlockBytes = 4096;
 // Far beyond any real store; a larger file is not read into memory.
 const long maxStoreBytes = 64L * 1024 * 1024;
 
-std::wstring_view viewOf(const core::stringw& text)
+// XORs count bytes with key in turn, starting at key byte keyAt; returns the
+// key position after them.
+u32 xorBytes(u8* bytes, u32 count, const core::stringc& key, u32 keyAt)
 {
-    return std::wstring_view(text.c_str(), text.size());
+    const u32 keyLength = key.size();
+    if (keyLength == 0)
+        return keyAt;
+    const u8* keyBytes = reinterpret_cast<const u8*>(key.c_str());
+    for (u32 i = 0; i < count; ++i) {
+        bytes[i] ^= keyBytes[keyAt];
+        if (++keyAt == keyLength)
+            keyAt = 0;
+    }
+    return keyAt;
 }
+
+// The store on disk, decrypted as it is read: the XML reader reads it
+// straight into its own buffer, with no copy of the whole file in between.
+class CDecryptingFile : public IReadFile {
+public:
+    CDecryptingFile(IReadFile* diskFile, const core::stringc& cryptKey)
+        : disk(CSharedRef<IReadFile>::share(diskFile)), key(cryptKey)
+    {
+    }
+
+    s32 read(void* buffer, u32 sizeToRead) override
+    {
+        const long at = disk->getPos();
+        const s32 got = disk->read(buffer, sizeToRead);
+        if (got < 0)
+            failed = true;
+        else if (got > 0 && at >= 0 && key.size() > 0)
+            xorBytes(static_cast<u8*>(buffer), static_cast<u32>(got), key, static_cast<u32>(at % key.size()));
+        return got;
+    }
+    bool seek(long finalPos, bool relativeMovement) override { return disk->seek(finalPos, relativeMovement); }
+    long getSize() const override { return disk->getSize(); }
+    long getPos() const override { return disk->getPos(); }
+    const core::stringc& getFileName() const override { return disk->getFileName(); }
+
+    // A read of the disk file failed.
+    bool hasFailed() const { return failed; }
+
+private:
+    CSharedRef<IReadFile> disk;
+    core::stringc key;
+    bool failed = false;
+};
+
+// The names of the players taken so far, so that each new one costs one
+// look-up: open addressing over the names' hashes, the names themselves
+// pointed to (they live in the bags, which outlive the set).
+class CNameSet {
+public:
+    // False, nothing added, when the name is there.
+    bool insert(const core::stringw& name)
+    {
+        // At most four fifths full: short probes, and a table of 200,000
+        // players fits in 4 MB.
+        if (5 * (count + 1) > 4 * slots.size())
+            grow();
+        const u64 hash = hashOf(name);
+        size_t at = static_cast<size_t>(hash) & (slots.size() - 1);
+        for (; slots[at].name; at = (at + 1) & (slots.size() - 1)) {
+            if (slots[at].hash == hash && *slots[at].name == name)
+                return false;
+        }
+        slots[at] = SSlot{hash, &name};
+        ++count;
+        return true;
+    }
+
+private:
+    struct SSlot {
+        u64 hash;
+        const core::stringw* name;
+    };
+
+    static u64 hashOf(const core::stringw& name)
+    {
+        // FNV-1a over the characters.
+        u64 hash = 14695981039346656037ull;
+        for (u32 i = 0; i < name.size(); ++i)
+            hash = (hash ^ static_cast<u64>(static_cast<u32>(name[i]))) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<SSlot> old(slots.empty() ? 1024 : 2 * slots.size(), SSlot{0, nullptr});
+        old.swap(slots);
+        for (const SSlot& slot : old) {
+            if (!slot.name)
+                continue;
+            size_t at = static_cast<size_t>(slot.hash) & (slots.size() - 1);
+            while (slots[at].name)
+                at = (at + 1) & (slots.size() - 1);
+            slots[at] = slot;
+        }
+    }
+
+    std::vector<SSlot> slots;
+    size_t count = 0;
+};
 
 // Replaces the entries of target by those of source, sharing the values.
 void assignBag(CProperties& target, const CProperties& source)
@@ -162,10 +261,21 @@ void CProfileManager::removeLeftoverTemporaries()
 
 bool CProfileManager::walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement)
 {
-    CSharedRef<CVirtualFile> plain(readEncrypted(path));
-    if (!plain)
+    CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
+    if (!disk)
         return false;
+    if (disk->getSize() > maxStoreBytes) {
+        CEngineLog::Instance().log("Profile file is too large", path.c_str(), 2);
+        return false;
+    }
+    CSharedRef<CDecryptingFile> plain(new CDecryptingFile(disk.get(), cryptKey()));
+    disk.reset();
     CSharedRef<IXMLReader> reader(getFileSystem()->createXMLReader(plain.get()));
+    if (plain->hasFailed()) {
+        CEngineLog::Instance().log("Could not read profile file", path.c_str(), 2);
+        return false;
+    }
+    plain.reset();
     if (!reader) {
         CEngineLog::Instance().log("Could not read profiles", path.c_str(), 2);
         return false;
@@ -192,15 +302,17 @@ bool CProfileManager::loadProfiles()
     if (path.empty())
         return false;
 
-    // Read apart and taken over only when the whole document was read.
+    // The common profile is read apart, and the players are appended, both
+    // taken over only when the whole document was read.
     CSharedRef<CProfileProperties> common(new CProfileProperties(this));
     bool commonRead = false;
-    std::vector<SLoadedProfile> loaded;
-    // Every name taken so far, so that each profile costs one look-up. The
-    // views point into the names of the bags, which outlive the set.
-    std::unordered_set<std::wstring_view> names;
+    const size_t kept = profiles.size();
+    CProfileProperties* active = nullptr;
+    CNameSet names;
     for (const CSharedRef<CProfileProperties>& profile : profiles)
-        names.insert(viewOf(profile->getName()));
+        names.insert(profile->getName());
+    static const core::stringw nameAttribute(L"Name");
+    static const core::stringw activeAttribute(L"Active");
     const bool read = walkStore(path, [&](IXMLReader* reader) {
         const core::stringw& element = reader->getNodeName();
         if (element == L"CommonProfile") {
@@ -209,32 +321,32 @@ bool CProfileManager::loadProfiles()
         }
         if (element != L"Profile")
             return true;
-        const core::stringw name = reader->getAttributeValue(core::stringw(L"Name"));
-        const bool active = reader->getAttributeValue(core::stringw(L"Active")) == L"true";
-        CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
+        const bool isActive = reader->getAttributeValue(activeAttribute) == L"true";
+        CSharedRef<CProfileProperties> profile(new CProfileProperties(this, reader->getAttributeValue(nameAttribute)));
         // Read even when skipped, so that its values are not taken for the walk's.
         if (!profile->readParameters(reader))
             return false;
-        if (!name.empty() && names.insert(viewOf(profile->getName())).second) {
+        if (!profile->getName().empty() && names.insert(profile->getName())) {
             // Read from the defaults, not copied: a store of many players
             // holds one bag of defaults.
             profile->setFallback(playerDefaults.get());
-            loaded.push_back(SLoadedProfile{profile, active});
+            if (isActive)
+                active = profile.get();
+            profiles.push_back(std::move(profile));
         }
         return true;
     });
     // A store that is there but unreadable is kept aside at the next save.
     unreadableStore = !read && getFileSystem()->existFile(path, false);
-    if (!read)
+    if (!read) {
+        profiles.erase(profiles.begin() + static_cast<std::ptrdiff_t>(kept), profiles.end());
         return false;
+    }
 
     if (commonRead)
         assignBag(*commonProfile, *common);
-    for (const SLoadedProfile& profile : loaded) {
-        profiles.push_back(profile.bag);
-        if (profile.active)
-            activeProfile = profile.bag.get();
-    }
+    if (active)
+        activeProfile = active;
     return true;
 }
 
@@ -357,24 +469,6 @@ core::stringc CProfileManager::cryptKey()
     return getFileSystem()->getSetting("ProfilesCryptKey");
 }
 
-CVirtualFile* CProfileManager::readEncrypted(const core::stringc& path)
-{
-    CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
-    if (!disk)
-        return nullptr;
-    if (disk->getSize() > maxStoreBytes) {
-        CEngineLog::Instance().log("Profile file is too large", path.c_str(), 2);
-        return nullptr;
-    }
-    CSharedRef<CVirtualFile> plain(new CVirtualFile(storeName, memoryBlockBytes));
-    if (!xorCopy(disk.get(), plain.get(), cryptKey())) {
-        CEngineLog::Instance().log("Could not read profile file", path.c_str(), 2);
-        return nullptr;
-    }
-    plain->seek(0);
-    return plain.release();
-}
-
 bool CProfileManager::writeEncrypted(CVirtualFile* plain, const core::stringc& path)
 {
     CSharedRef<CWriteFile> disk(getFileSystem()->createAndWriteFile(path));
@@ -396,7 +490,6 @@ bool CProfileManager::xorCopy(IReadFile* source, IWriteFile* destination, const 
 {
     if (!source || !destination)
         return false;
-    const u32 keyLength = key.size();
     u32 keyAt = 0;
     u8 block[xorBlockBytes];
     for (;;) {
@@ -405,13 +498,7 @@ bool CProfileManager::xorCopy(IReadFile* source, IWriteFile* destination, const 
             return false;
         if (got == 0)
             return true;
-        if (keyLength > 0) {
-            for (s32 i = 0; i < got; ++i) {
-                block[i] ^= static_cast<u8>(key[keyAt]);
-                if (++keyAt == keyLength)
-                    keyAt = 0;
-            }
-        }
+        keyAt = xorBytes(block, static_cast<u32>(got), key, keyAt);
         if (destination->write(block, static_cast<u32>(got)) != got)
             return false;
     }

@@ -90,23 +90,17 @@ public:
     static bool xorCopy(IReadFile* source, IWriteFile* destination, const core::stringc& key);
 
 private:
-    struct SLoadedProfile {
-        CSharedRef<CProfileProperties> bag;
-        bool active;
-    };
-
     core::stringc storePath(bool global);
     core::stringc cryptKey();
-    // The decrypted file in memory; null when it cannot be opened or read.
-    CVirtualFile* readEncrypted(const core::stringc& path);
     bool writeEncrypted(CVirtualFile* plain, const core::stringc& path);
     bool saveStore(bool global);
     void removeLeftoverTemporaries();
     // A copy of the store at path beside it; false (logged) when none was made.
     bool keepUnreadableStore(const core::stringc& path);
-    // Walks the decrypted store's "Profiles" root, handing each child element
-    // to onElement (false: the file is corrupt; what it does not read is
-    // passed over). True when the root was closed.
+    // Walks the store's "Profiles" root (decrypted as the XML reader reads the
+    // file), handing each child element to onElement (false: the file is
+    // corrupt; what it does not read is passed over). True when the root was
+    // closed.
     bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement);
 
     CSharedRef<IFileSystem> files;

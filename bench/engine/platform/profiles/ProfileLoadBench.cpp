@@ -1,7 +1,8 @@
 // Loads a store of 200,000 players (about 20 MB) with the profile manager, the
 // game's player defaults set, and prints the time of the first load (fresh
 // memory, as at the game's start), the fastest and the mean (the goal: well
-// within a second). The store is written into a fresh per-user data folder,
+// within a second), with the page faults of the first load (fresh memory
+// touched: the part a loaded machine slows most). The store is written into a fresh per-user data folder,
 // as plain XML.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
 
 using namespace corvado;
 
@@ -50,6 +53,13 @@ void fillPlayerDefaults(CProfileProperties& player)
         player.setString(name, "");
 }
 
+long pageFaults()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double threadSeconds()
 {
     timespec now;
@@ -72,6 +82,7 @@ void BM_ProfileLoad(benchmark::State& state)
     double cpuSeconds = 0;
     double firstSeconds = -1;
     double fastestSeconds = 1e9;
+    long firstFaults = -1;
     u32 loaded = 0;
     for (auto _ : state) {
         CSharedRef<CProfileManager> manager(new CProfileManager);
@@ -79,8 +90,11 @@ void BM_ProfileLoad(benchmark::State& state)
         fillPlayerDefaults(*manager->playerDefaults);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadSeconds();
+        const long faultsStart = pageFaults();
         manager->load();
         cpuSeconds += threadSeconds() - cpuStart;
+        if (firstFaults < 0)
+            firstFaults = pageFaults() - faultsStart;
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         loadSeconds += took;
         // The first load meets fresh memory, as the game's start does.
@@ -98,10 +112,10 @@ void BM_ProfileLoad(benchmark::State& state)
     const double cpuMs = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["load_ms"] = ms;
     state.counters["load_cpu_ms"] = cpuMs;
-    std::printf("ProfileLoadBench: %u players (%.1f MB): first load %.0f ms, fastest %.0f ms, mean %.0f ms (%.0f ms "
-                "of CPU) (goal: well within a second)\n",
-                playerCount, static_cast<double>(text.size()) / 1e6, firstSeconds * 1000.0, fastestSeconds * 1000.0, ms,
-                cpuMs);
+    std::printf("ProfileLoadBench: %u players (%.1f MB): first load %.0f ms (%ld page faults), fastest %.0f ms, mean "
+                "%.0f ms (%.0f ms of CPU) (goal: well within a second)\n",
+                playerCount, static_cast<double>(text.size()) / 1e6, firstSeconds * 1000.0, firstFaults,
+                fastestSeconds * 1000.0, ms, cpuMs);
 }
 
 } // namespace

@@ -348,6 +348,35 @@ TEST(CXMLReader, BrokenSequences)
     }
 }
 
+// UTF-8 is parsed in its own bytes: every node matches that of the same text
+// decoded first (here written as UTF-32), a broken byte standing as '?' also
+// where a '?' is markup (after '<', before the '>' of an instruction).
+TEST(CXMLReader, Utf8ReadsAsItsDecodedText)
+{
+    const struct {
+        const char* name;
+        std::string bytes; // after the mark
+        std::u32string text;
+    } cases[] = {
+        {"broken byte after '<'", "<a/><\x80pi x>", U"<a/><?pi x>"},
+        {"broken byte before an instruction's end", "<?pi \xC3><b/>", U"<?pi ?><b/>"},
+        {"character before an instruction's end", "<?pi \xC3\xA9><b/>", U"<?pi \u00E9><b/>"},
+        {"cut sequence before an instruction's end", "<?pi \xE2\x82?><b/>", U"<?pi ?\?\?><b/>"},
+        {"attributes", "<e a=\"\xE2\x82\" b='&amp;\xC3' \xC3\xA9=\xF0\x9F\x98\x80 />",
+         U"<e a=\"??\" b='&amp;?' \u00E9=\U0001F600 />"},
+        {"references between broken bytes", "<t>\xC3&amp;\xA9|\xC3\xA9&lt;</t>", U"<t>?&amp;?|\u00E9&lt;</t>"},
+        {"names, comments, CDATA", "<\xC3\xA9l><!-- \xFF --><![CDATA[\xC3]]><!\xC3 x></\xC3\xA9l >",
+         U"<\u00E9l><!-- ? --><![CDATA[?]]><!? x></\u00E9l >"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Nodes decoded = walk(utf32(c.text, false));
+        EXPECT_FALSE(decoded.empty());
+        EXPECT_EQ(decoded, walk("\xEF\xBB\xBF" + c.bytes));
+    }
+    EXPECT_EQ((Nodes{"<a/>", "?:pi x"}), walk("\xEF\xBB\xBF<a/><\x80pi x>"));
+}
+
 TEST(CXMLReader, ZeroCharacterEndsTheText)
 {
     EXPECT_EQ((Nodes{"<a/>"}), walk(std::string("<a/>\0<b/>", 9)));

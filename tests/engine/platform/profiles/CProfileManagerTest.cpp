@@ -448,6 +448,33 @@ TEST_F(CProfileManagerTest, ManyPlayersLoadInFileOrderWithTheFirstOfEachName)
     EXPECT_EQ(manager->getProfile(players / 2), manager->activeProfile);
 }
 
+// Players that are there before a load keep their places and their names; a
+// store that fails part way adds none and leaves the active one as it was.
+TEST_F(CProfileManagerTest, ALoadAppendsToThePlayersThereOnlyWhenTheStoreReadsWhole)
+{
+    ASSERT_TRUE(manager->addProfile(L"Old"));
+    manager->setActiveProfile(0);
+    const std::string store = std::string(header) +
+                              "<Profiles>\n<Profile Name=\"New\" Active=\"true\"><Parameters /></Profile>\n"
+                              "<Profile Name=\"Old\"><Parameters><int Name=\"LevelIndex\" Value=\"3\" /></Parameters>"
+                              "</Profile>\n<Profile Name=\"Last\"><Parameters /></Profile>\n</Profiles>\n";
+    writeUserStore(store.substr(0, store.rfind("</Profiles>")));
+    EXPECT_FALSE(manager->loadProfiles());
+    ASSERT_EQ(1u, manager->getProfileCount());
+    EXPECT_EQ(core::stringw(L"Old"), manager->getProfile(0)->getName());
+    EXPECT_EQ(manager->getProfile(0), manager->activeProfile);
+
+    writeUserStore(store);
+    EXPECT_TRUE(manager->loadProfiles());
+    ASSERT_EQ(3u, manager->getProfileCount());
+    const wchar_t* names[] = {L"Old", L"New", L"Last"};
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(core::stringw(names[i]), manager->getProfile(i)->getName());
+    // The stored "Old" is passed over: the player there keeps its own values.
+    EXPECT_EQ(nullptr, manager->getProfile(0)->get("LevelIndex").get());
+    EXPECT_EQ(manager->getProfile(1), manager->activeProfile);
+}
+
 // Only names of the save's own pattern beside the store go, at the start.
 TEST_F(CProfileManagerTest, TemporaryFilesOfInterruptedSavesAreRemovedAtTheStart)
 {
