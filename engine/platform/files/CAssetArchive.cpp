@@ -4,6 +4,7 @@
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/FilePaths.h"
 #include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/KeyCipher.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,16 +38,7 @@ const SArchiveEntry* findName(const core::array<SArchiveEntry>& sorted, const co
 
 u32 CAssetArchive::decipher(u8* bytes, u64 count, const core::stringc& key, u32 keyIndex)
 {
-    const u32 length = key.size();
-    if (length == 0)
-        return 0;
-    const u8* k = reinterpret_cast<const u8*>(key.c_str());
-    for (u64 i = 0; i < count; ++i) {
-        bytes[i] ^= k[keyIndex];
-        if (++keyIndex == length)
-            keyIndex = 0;
-    }
-    return keyIndex;
+    return xorWithKey(bytes, count, key, keyIndex);
 }
 
 CAssetArchive* CAssetArchive::create(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths)

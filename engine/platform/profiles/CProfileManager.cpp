@@ -8,6 +8,7 @@
 #include "engine/platform/files/CWriteFile.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
+#include "engine/platform/files/KeyCipher.h"
 
 #include <vector>
 
@@ -22,22 +23,6 @@ const u32 memoryBlockBytes = 0x10000;
 const u32 xorBlockBytes = 4096;
 // Far beyond any real store; a larger file is not read into memory.
 const long maxStoreBytes = 64L * 1024 * 1024;
-
-// XORs count bytes with key in turn, starting at key byte keyAt; returns the
-// key position after them.
-u32 xorBytes(u8* bytes, u32 count, const core::stringc& key, u32 keyAt)
-{
-    const u32 keyLength = key.size();
-    if (keyLength == 0)
-        return keyAt;
-    const u8* keyBytes = reinterpret_cast<const u8*>(key.c_str());
-    for (u32 i = 0; i < count; ++i) {
-        bytes[i] ^= keyBytes[keyAt];
-        if (++keyAt == keyLength)
-            keyAt = 0;
-    }
-    return keyAt;
-}
 
 // The store on disk, decrypted as it is read: the XML reader reads it
 // straight into its own buffer, with no copy of the whole file in between.
@@ -55,7 +40,7 @@ public:
         if (got < 0)
             failed = true;
         else if (got > 0 && at >= 0 && key.size() > 0)
-            xorBytes(static_cast<u8*>(buffer), static_cast<u32>(got), key, static_cast<u32>(at % key.size()));
+            xorWithKey(static_cast<u8*>(buffer), static_cast<u32>(got), key, static_cast<u32>(at % key.size()));
         return got;
     }
     bool seek(long finalPos, bool relativeMovement) override { return disk->seek(finalPos, relativeMovement); }
@@ -498,7 +483,7 @@ bool CProfileManager::xorCopy(IReadFile* source, IWriteFile* destination, const 
             return false;
         if (got == 0)
             return true;
-        keyAt = xorBytes(block, static_cast<u32>(got), key, keyAt);
+        keyAt = xorWithKey(block, static_cast<u32>(got), key, keyAt);
         if (destination->write(block, static_cast<u32>(got)) != got)
             return false;
     }
