@@ -6,13 +6,9 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataColor.h"
-#include "engine/core/CPropertyDataString.h"
-#include "engine/core/CPropertyDataVector2d.h"
-#include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CRefSnapshot.h"
 #include "engine/core/IRenderBatch.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TextUtils.h"
@@ -57,16 +53,6 @@ void multiply2d(const core::matrix4& a, const core::matrix4& b, core::matrix4& o
 core::vector2df transform2d(const core::matrix4& m, f32 x, f32 y)
 {
     return core::vector2df(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
-}
-
-BaseNode& asNode(IPropertyTableOwner& owner)
-{
-    return static_cast<BaseNode&>(owner);
-}
-
-const BaseNode& asNode(const IPropertyTableOwner& owner)
-{
-    return static_cast<const BaseNode&>(owner);
 }
 
 bool hasKey(const CProperties& bag, const c8* key)
@@ -118,83 +104,19 @@ BaseNode::~BaseNode()
 
 const CPropertyTable& BaseNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(emptyPropertyTable());
-        made.push_back({"Name",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).name = propertyAsName(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::createFromStringId(asNode(owner).name);
-                        }});
-        made.push_back({"Visible",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).visible = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asNode(owner).visible);
-                        }});
-        made.push_back({"Position",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).setPosition(propertyAsVector3d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector3d::create(asNode(owner).position);
-                        }});
-        made.push_back({"Rotation",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).setRotation(propertyAsVector3d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector3d::create(asNode(owner).rotation);
-                        }});
-        made.push_back({"Scale",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).setScale(propertyAsVector3d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector3d::create(asNode(owner).scale);
-                        }});
-        // Stored as given: animated bounds are not clamped.
-        made.push_back({"Bounds",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).bounds = propertyAsVector3d(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector3d::create(asNode(owner).bounds);
-                        }});
-        made.push_back({"PivotPoint",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).setPivotPoint(propertyAsVector2d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector2d::create(asNode(owner).pivot);
-                        }});
-        made.push_back({"TintColor",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).setTintColor(propertyAsColor(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataColor::create(asNode(owner).tint);
-                        }});
-        made.push_back({"CanBeHit",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).canBeHit = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asNode(owner).canBeHit);
-                        }});
-        made.push_back({"ChildrenClipped",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asNode(owner).childrenClipped = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asNode(owner).childrenClipped);
-                        }});
-        return made;
-    }());
+    using B = BaseNode;
+    static const CPropertyTable& table = makePropertyTable(emptyPropertyTable(), {
+        bindField<&B::name>("Name"),
+        bindField<&B::visible>("Visible"),
+        bindProperty<&B::setPosition, &B::position>("Position"),
+        bindProperty<&B::setRotation, &B::rotation>("Rotation"),
+        bindProperty<&B::setScale, &B::scale>("Scale"),
+        bindField<&B::bounds>("Bounds"), // stored as given: animated bounds are not clamped
+        bindProperty<&B::setPivotPoint, &B::pivot>("PivotPoint"),
+        bindProperty<&B::setTintColor, &B::tint>("TintColor"),
+        bindField<&B::canBeHit>("CanBeHit"),
+        bindField<&B::childrenClipped>("ChildrenClipped"),
+    });
     return table;
 }
 

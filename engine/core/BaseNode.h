@@ -90,8 +90,6 @@ public:
 
     // ---- Class identity -------------------------------------------------
 
-    // BaseNode's descriptor table: Name, Visible, Position, Rotation, Scale,
-    // Bounds, PivotPoint, TintColor, CanBeHit, ChildrenClipped.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -6,9 +6,8 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataString.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 
@@ -18,16 +17,6 @@ namespace corvado {
 
 namespace {
 
-ControlNode& asControl(IPropertyTableOwner& owner)
-{
-    return static_cast<ControlNode&>(owner);
-}
-
-const ControlNode& asControl(const IPropertyTableOwner& owner)
-{
-    return static_cast<const ControlNode&>(owner);
-}
-
 bool hasKey(const CProperties& bag, const c8* key)
 {
     return bag.indexOf(key) >= 0;
@@ -36,19 +25,6 @@ bool hasKey(const CProperties& bag, const c8* key)
 CStringId internedName(const c8* text)
 {
     return CStringId(text);
-}
-
-// Descriptor setter and getter of a name field, by its accessors.
-template <void (ControlNode::*Set)(CStringId)>
-void setNameField(IPropertyTableOwner& owner, const CPropertyRef& value)
-{
-    (asControl(owner).*Set)(propertyAsName(value));
-}
-
-template <CStringId (ControlNode::*Get)() const>
-CPropertyRef getNameField(const IPropertyTableOwner& owner)
-{
-    return CPropertyDataString::createFromStringId((asControl(owner).*Get)());
 }
 
 } // namespace
@@ -173,58 +149,20 @@ ControlNode::~ControlNode()
 
 const CPropertyTable& ControlNode::getClassPropertyTable()
 {
-    // Never freed, as BaseNode's table.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
+    using C = ControlNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         // The first one's bag key is "DefaultFocusObjectName".
-        made.push_back({"DefaultFocusObject",
-                        &setNameField<&ControlNode::setDefaultFocusObjectName>,
-                        &getNameField<&ControlNode::getDefaultFocusObjectName>});
-        made.push_back({"NavLeftObjectName", &setNameField<&ControlNode::setNavLeftObjectName>,
-                        &getNameField<&ControlNode::getNavLeftObjectName>});
-        made.push_back({"NavRightObjectName", &setNameField<&ControlNode::setNavRightObjectName>,
-                        &getNameField<&ControlNode::getNavRightObjectName>});
-        made.push_back({"NavDownObjectName", &setNameField<&ControlNode::setNavDownObjectName>,
-                        &getNameField<&ControlNode::getNavDownObjectName>});
-        made.push_back({"NavUpObjectName", &setNameField<&ControlNode::setNavUpObjectName>,
-                        &getNameField<&ControlNode::getNavUpObjectName>});
-        made.push_back({"TemplateName",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asControl(owner).setTemplateName(propertyAsName(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::createFromStringId(asControl(owner).templateName);
-                        }});
-        made.push_back({"WantFocus",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asControl(owner).wantFocus = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asControl(owner).wantFocus);
-                        }});
-        made.push_back({"IsFocusOnHover",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asControl(owner).focusOnHover = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asControl(owner).focusOnHover);
-                        }});
-        made.push_back({"Enabled",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asControl(owner).setEnabled(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asControl(owner).enabled);
-                        }});
-        made.push_back({"HoverTrack",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asControl(owner).hoverTrack = propertyAsBool(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asControl(owner).hoverTrack);
-                        }});
-        return made;
-    }());
+        bindProperty<&C::setDefaultFocusObjectName, &C::getDefaultFocusObjectName>("DefaultFocusObject"),
+        bindProperty<&C::setNavLeftObjectName, &C::getNavLeftObjectName>("NavLeftObjectName"),
+        bindProperty<&C::setNavRightObjectName, &C::getNavRightObjectName>("NavRightObjectName"),
+        bindProperty<&C::setNavDownObjectName, &C::getNavDownObjectName>("NavDownObjectName"),
+        bindProperty<&C::setNavUpObjectName, &C::getNavUpObjectName>("NavUpObjectName"),
+        bindProperty<&C::setTemplateName, &C::templateName>("TemplateName"),
+        bindField<&C::wantFocus>("WantFocus"),
+        bindField<&C::focusOnHover>("IsFocusOnHover"),
+        bindProperty<&C::setEnabled, &C::enabled>("Enabled"),
+        bindField<&C::hoverTrack>("HoverTrack"),
+    });
     return table;
 }
 

@@ -55,9 +55,6 @@ public:
 
     // ---- Class identity and properties ------------------------------------
 
-    // BaseNode's table, then DefaultFocusObject, NavLeftObjectName,
-    // NavRightObjectName, NavDownObjectName, NavUpObjectName, TemplateName,
-    // WantFocus, IsFocusOnHover, Enabled, HoverTrack.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
+#include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
 
@@ -21,6 +22,15 @@ const CPropertyTable& emptyPropertyTable()
 CPropertyTable appendPropertyTable(const CPropertyTable& parent)
 {
     return CPropertyTable(parent);
+}
+
+const CPropertyTable& makePropertyTable(const CPropertyTable& parent, std::initializer_list<SPropertyDescriptor> own,
+                                        const CPropertyTable& more)
+{
+    CPropertyTable& made = *new CPropertyTable(appendPropertyTable(parent));
+    made.insert(made.end(), own.begin(), own.end());
+    made.insert(made.end(), more.begin(), more.end());
+    return made;
 }
 
 const SPropertyDescriptor* findPropertyDescriptor(const CPropertyTable& table, const core::stringc& name)
@@ -66,6 +76,18 @@ core::vector3df propertyAsVector3d(const CPropertyRef& value)
 {
     const CPropertyDataVector3d* typed = propertyCast<CPropertyDataVector3d>(value);
     return typed ? typed->getValue() : core::vector3df(0.f, 0.f, 0.f);
+}
+
+core::stringc propertyAsText(const CPropertyRef& value)
+{
+    const CPropertyDataString* typed = propertyCast<CPropertyDataString>(value);
+    return typed ? typed->getValue() : core::stringc();
+}
+
+core::stringw propertyAsWideText(const CPropertyRef& value)
+{
+    const CPropertyDataStringW* typed = propertyCast<CPropertyDataStringW>(value);
+    return typed ? typed->getValue() : core::stringw();
 }
 
 CStringId propertyAsName(const CPropertyRef& value)

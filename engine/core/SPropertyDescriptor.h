@@ -2,10 +2,12 @@
 // A property that can be read and written by name: animators, SetProps and the
 // game address node, state, animator and emitter properties through per-class
 // tables of these. Each class builds its table once, on first use, as a copy of
-// its parent class's table followed by its own entries; the tables live until
-// exit. Built and read on the main thread, without locking.
+// its parent class's table followed by its own entries (made one line each with
+// PropertyBinding.h); the tables live until exit. Built and read on the main
+// thread, without locking.
 #include "engine/core/IPropertyData.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace corvado {
@@ -33,6 +35,12 @@ const CPropertyTable& emptyPropertyTable();
 // A class's getPropertyTable keeps the result in a function-local static.
 CPropertyTable appendPropertyTable(const CPropertyTable& parent);
 
+// A class's table: parent's entries, then own, then more's, in order. Never
+// freed: objects may still be addressed by name while statics are destroyed
+// at exit. Called once, into the function-local static of getClassPropertyTable.
+const CPropertyTable& makePropertyTable(const CPropertyTable& parent, std::initializer_list<SPropertyDescriptor> own,
+                                        const CPropertyTable& more = emptyPropertyTable());
+
 // The first entry named name, or null. Linear: tables are short.
 const SPropertyDescriptor* findPropertyDescriptor(const CPropertyTable& table, const core::stringc& name);
 
@@ -44,6 +52,9 @@ f32 propertyAsFloat(const CPropertyRef& value);
 video::SColor propertyAsColor(const CPropertyRef& value);
 core::vector2df propertyAsVector2d(const CPropertyRef& value);
 core::vector3df propertyAsVector3d(const CPropertyRef& value);
+// The text of a string value; the empty text for anything else.
+core::stringc propertyAsText(const CPropertyRef& value);
+core::stringw propertyAsWideText(const CPropertyRef& value);
 // The interned text of a string value; the empty name for anything else.
 CStringId propertyAsName(const CPropertyRef& value);
 

@@ -7,11 +7,11 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CNodeFactory.h"
-#include "engine/core/CPropertyDataString.h"
 #include "engine/core/CRefSnapshot.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/PropertyDataText.h"
 
 namespace corvado {
@@ -41,16 +41,6 @@ u32 listOfElement(const core::stringw& element)
     return ESAL_COUNT;
 }
 
-State& asState(IPropertyTableOwner& owner)
-{
-    return static_cast<State&>(owner);
-}
-
-const State& asState(const IPropertyTableOwner& owner)
-{
-    return static_cast<const State&>(owner);
-}
-
 } // namespace
 
 State::State(CStringId stateName)
@@ -66,19 +56,8 @@ State::~State()
 
 const CPropertyTable& State::getClassPropertyTable()
 {
-    // Never freed: states may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(emptyPropertyTable());
-        made.push_back({"Name",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asState(owner).setName(propertyAsName(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::createFromStringId(asState(owner).getName());
-                        }});
-        return made;
-    }());
+    static const CPropertyTable& table =
+        makePropertyTable(emptyPropertyTable(), {bindProperty<&State::setName, &State::getName>("Name")});
     return table;
 }
 

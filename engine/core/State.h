@@ -49,7 +49,6 @@ public:
     // Stops and releases the animators (clear).
     ~State() override;
 
-    // The root table plus "Name" (the name as text; setting it interns the text).
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

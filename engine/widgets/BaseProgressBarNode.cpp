@@ -1,7 +1,7 @@
 #include "engine/widgets/BaseProgressBarNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/PropertyBinding.h"
 
 namespace corvado {
 
@@ -10,16 +10,6 @@ namespace {
 constexpr f32 defaultMinValue = 0.f;
 constexpr f32 defaultMaxValue = 100.f;
 constexpr f32 defaultValue = 50.f;
-
-BaseProgressBarNode& asBar(IPropertyTableOwner& owner)
-{
-    return static_cast<BaseProgressBarNode&>(static_cast<BaseNode&>(owner));
-}
-
-const BaseProgressBarNode& asBar(const IPropertyTableOwner& owner)
-{
-    return static_cast<const BaseProgressBarNode&>(static_cast<const BaseNode&>(owner));
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -35,31 +25,12 @@ BaseProgressBarNode::BaseProgressBarNode(const CContentKey& key, BaseNode* paren
 
 const CPropertyTable& BaseProgressBarNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({"MinValue",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asBar(owner).setMinValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asBar(owner).getMinValue());
-                        }});
-        made.push_back({"MaxValue",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asBar(owner).setMaxValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asBar(owner).getMaxValue());
-                        }});
-        made.push_back({"Value",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asBar(owner).setValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asBar(owner).getValue());
-                        }});
-        return made;
-    }());
+    using B = BaseProgressBarNode;
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&B::setMinValue, &B::getMinValue>("MinValue"),
+        bindProperty<&B::setMaxValue, &B::getMaxValue>("MaxValue"),
+        bindProperty<&B::setValue, &B::getValue>("Value"),
+    });
     return table;
 }
 

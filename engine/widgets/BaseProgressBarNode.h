@@ -12,7 +12,6 @@ public:
 
     BaseProgressBarNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
-    // ControlNode's table followed by "MinValue", "MaxValue" and "Value".
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

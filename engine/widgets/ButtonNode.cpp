@@ -3,6 +3,7 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataStringW.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
@@ -11,16 +12,6 @@
 namespace corvado {
 
 namespace {
-
-ButtonNode& asButton(IPropertyTableOwner& owner)
-{
-    return static_cast<ButtonNode&>(static_cast<BaseNode&>(owner));
-}
-
-const ButtonNode& asButton(const IPropertyTableOwner& owner)
-{
-    return static_cast<const ButtonNode&>(static_cast<const BaseNode&>(owner));
-}
 
 // The resolver a value can count the picture through: the manager it was
 // loaded by. A picture made outside any manager has none.
@@ -43,6 +34,8 @@ AtlasTexture* imageOf(const CPropertyRef& data)
     return texture ? texture->getTexture() : nullptr;
 }
 
+using SImageValue = SPropertyConversionBy<&imageOf, &imageValue>;
+
 } // namespace
 
 ButtonNode::ButtonNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
@@ -60,25 +53,10 @@ ButtonNode::~ButtonNode()
 
 const CPropertyTable& ButtonNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({"Text",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            const CPropertyDataStringW* caption = propertyCast<CPropertyDataStringW>(data);
-                            asButton(owner).setText(caption ? caption->getValue() : core::stringw());
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataStringW::create(asButton(owner).getText());
-                        }});
-        made.push_back({"Image",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asButton(owner).setImage(imageOf(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return imageValue(asButton(owner).getImage());
-                        }});
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&ButtonNode::setText, &ButtonNode::getText>("Text"),
+        bindProperty<&ButtonNode::setImage, &ButtonNode::getImage, SImageValue>("Image"),
+    });
     return table;
 }
 

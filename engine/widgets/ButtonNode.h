@@ -19,7 +19,6 @@ public:
     ButtonNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~ButtonNode() override;
 
-    // ControlNode's table followed by "Text" and "Image".
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -5,7 +5,7 @@
 // texture's batch key, the quads handed to the batch with the texture set, and
 // the texture as the node's "AtlasTexture" property. A member of its node;
 // main thread only.
-#include "engine/core/SPropertyDescriptor.h"
+#include "engine/core/PropertyBinding.h"
 
 #include <irrlicht/SMaterial.h>
 
@@ -65,13 +65,8 @@ public:
     template <class Node>
     static SPropertyDescriptor tableEntry()
     {
-        return {"AtlasTexture",
-                [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                    static_cast<Node&>(owner).setAtlasTexture(textureOf(value));
-                },
-                [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                    return propertyOf(static_cast<const Node&>(owner).getAtlasTexture());
-                }};
+        return bindProperty<&Node::setAtlasTexture, &Node::getAtlasTexture,
+                            SPropertyConversionBy<&textureOf, &propertyOf>>("AtlasTexture");
     }
 
 private:

@@ -2,23 +2,13 @@
 
 #include "engine/core/CEventNode.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
+#include "engine/core/PropertyBinding.h"
 
 #include <map>
 
 namespace corvado {
 
 namespace {
-
-CheckBoxNode& asCheckBox(IPropertyTableOwner& owner)
-{
-    return static_cast<CheckBoxNode&>(static_cast<BaseNode&>(owner));
-}
-
-const CheckBoxNode& asCheckBox(const IPropertyTableOwner& owner)
-{
-    return static_cast<const CheckBoxNode&>(static_cast<const BaseNode&>(owner));
-}
 
 // The visual states, interned once.
 struct SCheckStates {
@@ -57,17 +47,9 @@ CheckBoxNode::CheckBoxNode(const CContentKey& key, BaseNode* parentNode, SceneMa
 
 const CPropertyTable& CheckBoxNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ButtonNode::getClassPropertyTable());
-        made.push_back({"IsChecked",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asCheckBox(owner).setChecked(propertyAsBool(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asCheckBox(owner).isChecked());
-                        }});
-        return made;
-    }());
+    using C = CheckBoxNode;
+    static const CPropertyTable& table =
+        makePropertyTable(ButtonNode::getClassPropertyTable(), {bindProperty<&C::setChecked, &C::isChecked>("IsChecked")});
     return table;
 }
 

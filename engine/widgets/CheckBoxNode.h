@@ -13,7 +13,6 @@ public:
 
     CheckBoxNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
-    // ButtonNode's table followed by "IsChecked".
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -4,9 +4,9 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/widgets/NodeDevice.h"
@@ -15,20 +15,6 @@
 #include <algorithm>
 
 namespace corvado {
-
-namespace {
-
-EditNode& asEdit(IPropertyTableOwner& owner)
-{
-    return static_cast<EditNode&>(static_cast<BaseNode&>(owner));
-}
-
-const EditNode& asEdit(const IPropertyTableOwner& owner)
-{
-    return static_cast<const EditNode&>(static_cast<const BaseNode&>(owner));
-}
-
-} // namespace
 
 EditNode::EditNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager), caretLine(0), caretColumn(-1), lastSetTime(0), maxTextLength(noLimit),
@@ -40,33 +26,12 @@ EditNode::~EditNode() = default;
 
 const CPropertyTable& EditNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({"Text",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            const CPropertyDataStringW* value = propertyCast<CPropertyDataStringW>(data);
-                            asEdit(owner).setText(value ? value->getValue() : core::stringw());
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataStringW::create(asEdit(owner).getText());
-                        }});
-        made.push_back({"MaxTextLength",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asEdit(owner).setMaxTextLength(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asEdit(owner).getMaxTextLength());
-                        }});
-        made.push_back({"InputMask",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            const CPropertyDataString* value = propertyCast<CPropertyDataString>(data);
-                            asEdit(owner).setInputMask(value ? value->getValue() : core::stringc());
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::create(asEdit(owner).getInputMask());
-                        }});
-        return made;
-    }());
+    using E = EditNode;
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&E::setText, &E::getText>("Text"),
+        bindProperty<&E::setMaxTextLength, &E::getMaxTextLength>("MaxTextLength"),
+        bindProperty<&E::setInputMask, &E::getInputMask>("InputMask"),
+    });
     return table;
 }
 

@@ -33,7 +33,6 @@ public:
     EditNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~EditNode() override;
 
-    // ControlNode's table followed by Text, MaxTextLength, InputMask.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -6,10 +6,8 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataInt.h"
-#include "engine/core/CPropertyDataStringWArray.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/widgets/CheckBoxNode.h"
 #include "engine/widgets/SliderNode.h"
 #include "engine/widgets/SpriteNode.h"
@@ -24,16 +22,6 @@ namespace {
 
 // Elements along one axis of the grid at most.
 constexpr s32 maxElementsPerAxis = 64;
-
-ListNode& asList(IPropertyTableOwner& owner)
-{
-    return static_cast<ListNode&>(static_cast<BaseNode&>(owner));
-}
-
-const ListNode& asList(const IPropertyTableOwner& owner)
-{
-    return static_cast<const ListNode&>(static_cast<const BaseNode&>(owner));
-}
 
 s32 validOrientation(s32 value)
 {
@@ -91,52 +79,15 @@ ListNode::~ListNode() = default;
 
 const CPropertyTable& ListNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({"SelectedItem",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).selectItem(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asList(owner).getSelectedItem());
-                        }});
-        made.push_back({"TopItem",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).setTopItem(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asList(owner).getTopItem());
-                        }});
-        made.push_back({"Circular",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).setCircular(propertyAsBool(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asList(owner).isCircular());
-                        }});
-        made.push_back({"Orientation",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).setOrientation(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asList(owner).getOrientation());
-                        }});
-        made.push_back({"IsSelectWhileListingOn",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).setSelectWhileListingOn(propertyAsBool(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asList(owner).isSelectWhileListingOn());
-                        }});
-        made.push_back({"Strings",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asList(owner).setStrings(propertyToStringWArray(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataStringWArray::create(asList(owner).getStrings());
-                        }});
-        return made;
-    }());
+    using L = ListNode;
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&L::selectItem, &L::getSelectedItem>("SelectedItem"),
+        bindProperty<&L::setTopItem, &L::getTopItem>("TopItem"),
+        bindProperty<&L::setCircular, &L::isCircular>("Circular"),
+        bindProperty<&L::setOrientation, &L::getOrientation>("Orientation"),
+        bindProperty<&L::setSelectWhileListingOn, &L::isSelectWhileListingOn>("IsSelectWhileListingOn"),
+        bindProperty<&L::setStrings, &L::getStrings>("Strings"),
+    });
     return table;
 }
 

@@ -46,8 +46,6 @@ public:
     ListNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~ListNode() override;
 
-    // ControlNode's table followed by SelectedItem, TopItem, Circular,
-    // Orientation, IsSelectWhileListingOn, Strings.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

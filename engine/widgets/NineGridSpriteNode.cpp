@@ -1,7 +1,7 @@
 #include "engine/widgets/NineGridSpriteNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/SpriteNode.h"
@@ -12,16 +12,6 @@ namespace corvado {
 namespace {
 
 const core::vector2df defaultDelta(10.f, 10.f);
-
-NineGridSpriteNode& asGrid(IPropertyTableOwner& owner)
-{
-    return static_cast<NineGridSpriteNode&>(owner);
-}
-
-const NineGridSpriteNode& asGrid(const IPropertyTableOwner& owner)
-{
-    return static_cast<const NineGridSpriteNode&>(owner);
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -53,27 +43,12 @@ NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentN
 
 const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back(CAtlasTextureDrawing::tableEntry<NineGridSpriteNode>());
-        made.push_back({"TopLeftDelta",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asGrid(owner).topLeftDelta = propertyAsVector2d(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector2d::create(asGrid(owner).topLeftDelta);
-                        }});
-        made.push_back({"BottomRightDelta",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asGrid(owner).bottomRightDelta = propertyAsVector2d(value);
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector2d::create(asGrid(owner).bottomRightDelta);
-                        }});
-        return made;
-    }());
+    using N = NineGridSpriteNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        CAtlasTextureDrawing::tableEntry<N>(),
+        bindField<&N::topLeftDelta>("TopLeftDelta"),
+        bindField<&N::bottomRightDelta>("BottomRightDelta"),
+    });
     return table;
 }
 

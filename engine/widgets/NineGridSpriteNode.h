@@ -18,7 +18,6 @@ public:
     // BaseNode's defaults; no atlas texture, both deltas (10, 10).
     NineGridSpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
-    // BaseNode's entries, then AtlasTexture, TopLeftDelta, BottomRightDelta.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

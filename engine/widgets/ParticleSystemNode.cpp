@@ -2,10 +2,9 @@
 
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataAtlasTexture.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataString.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/content/CContentManager.h"
@@ -23,16 +22,6 @@
 namespace corvado {
 
 namespace {
-
-ParticleSystemNode& asSystem(IPropertyTableOwner& owner)
-{
-    return static_cast<ParticleSystemNode&>(owner);
-}
-
-const ParticleSystemNode& asSystem(const IPropertyTableOwner& owner)
-{
-    return static_cast<const ParticleSystemNode&>(owner);
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -63,6 +52,19 @@ AtlasTexture* textureOf(const CPropertyRef& value)
         value && value->isKindOf(EPT_ATLAS_TEXTURE) ? static_cast<const CPropertyDataAtlasTexture*>(value.get())
                                                     : nullptr;
     return held ? held->getTexture() : nullptr;
+}
+
+// The "AtlasTexture" entry: the value is counted through the node's manager
+// when the texture's own is unknown.
+void setTextureProperty(IPropertyTableOwner& owner, const CPropertyRef& value)
+{
+    static_cast<ParticleSystemNode&>(owner).setParticleTexture(textureOf(value));
+}
+
+CPropertyRef getTextureProperty(const IPropertyTableOwner& owner)
+{
+    const ParticleSystemNode& node = static_cast<const ParticleSystemNode&>(owner);
+    return textureValue(node.getParticleTexture(), node.getContentKey());
 }
 
 // The drawn angle: truncated toward zero to whole degrees, taken modulo 360
@@ -108,48 +110,14 @@ ParticleSystemNode::~ParticleSystemNode()
 
 const CPropertyTable& ParticleSystemNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"EmitterName",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSystem(owner).setEmitterName(propertyToString(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::create(asSystem(owner).getEmitterName());
-                        }});
-        made.push_back({"AtlasTexture",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSystem(owner).setParticleTexture(textureOf(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            const ParticleSystemNode& node = asSystem(owner);
-                            return textureValue(node.getParticleTexture(), node.getContentKey());
-                        }});
-        made.push_back({"Enabled",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSystem(owner).setEnabled(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSystem(owner).isEnabled());
-                        }});
-        made.push_back({"EmitterEnabled",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSystem(owner).setEmitterEnabled(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSystem(owner).isEmitterEnabled());
-                        }});
-        made.push_back({"Global",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSystem(owner).setGlobal(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSystem(owner).isGlobal());
-                        }});
-        return made;
-    }());
+    using P = ParticleSystemNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindProperty<&P::setEmitterName, &P::getEmitterName, SPropertyAnyText>("EmitterName"),
+        {"AtlasTexture", &setTextureProperty, &getTextureProperty},
+        bindProperty<&P::setEnabled, &P::isEnabled>("Enabled"),
+        bindProperty<&P::setEmitterEnabled, &P::isEmitterEnabled>("EmitterEnabled"),
+        bindProperty<&P::setGlobal, &P::isGlobal>("Global"),
+    });
     return table;
 }
 

@@ -29,8 +29,6 @@ public:
     // dropped (a timers manager may still hold it); drops the texture and the mesh.
     ~ParticleSystemNode() override;
 
-    // BaseNode's entries, then EmitterName, AtlasTexture, Enabled,
-    // EmitterEnabled and Global.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -1,21 +1,11 @@
 #include "engine/widgets/ProgressBarNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/PropertyBinding.h"
 
 namespace corvado {
 
 namespace {
-
-ProgressBarNode& asBar(IPropertyTableOwner& owner)
-{
-    return static_cast<ProgressBarNode&>(static_cast<BaseNode&>(owner));
-}
-
-const ProgressBarNode& asBar(const IPropertyTableOwner& owner)
-{
-    return static_cast<const ProgressBarNode&>(static_cast<const BaseNode&>(owner));
-}
 
 // The direct child of root named partName, grabbed; null when there is none.
 BaseNode* bindPart(BaseNode* root, CStringId partName)
@@ -40,17 +30,9 @@ ProgressBarNode::~ProgressBarNode()
 
 const CPropertyTable& ProgressBarNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseProgressBarNode::getClassPropertyTable());
-        made.push_back({"KnobType",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asBar(owner).setKnobType(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asBar(owner).getKnobType());
-                        }});
-        return made;
-    }());
+    static const CPropertyTable& table =
+        makePropertyTable(BaseProgressBarNode::getClassPropertyTable(),
+                          {bindProperty<&ProgressBarNode::setKnobType, &ProgressBarNode::getKnobType>("KnobType")});
     return table;
 }
 

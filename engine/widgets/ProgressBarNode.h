@@ -17,7 +17,6 @@ public:
     ProgressBarNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~ProgressBarNode() override;
 
-    // BaseProgressBarNode's table followed by "KnobType".
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

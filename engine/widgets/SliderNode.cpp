@@ -5,8 +5,7 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataFloat.h"
-#include "engine/core/CPropertyDataInt.h"
+#include "engine/core/PropertyBinding.h"
 
 #include <algorithm>
 
@@ -21,16 +20,6 @@ constexpr f32 defaultMin = 0.f;
 constexpr f32 defaultMax = 100.f;
 constexpr f32 defaultValue = 50.f;
 constexpr f32 defaultDelta = 5.f;
-
-SliderNode& asSlider(IPropertyTableOwner& owner)
-{
-    return static_cast<SliderNode&>(static_cast<BaseNode&>(owner));
-}
-
-const SliderNode& asSlider(const IPropertyTableOwner& owner)
-{
-    return static_cast<const SliderNode&>(static_cast<const BaseNode&>(owner));
-}
 
 CSharedRef<BaseNode> bindPart(BaseNode* root, const char* partName)
 {
@@ -58,45 +47,14 @@ SliderNode::SliderNode(const CContentKey& key, BaseNode* parentNode, SceneManage
 
 const CPropertyTable& SliderNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({"MinValue",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asSlider(owner).setMinValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asSlider(owner).getMinValue());
-                        }});
-        made.push_back({"MaxValue",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asSlider(owner).setMaxValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asSlider(owner).getMaxValue());
-                        }});
-        made.push_back({"Value",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asSlider(owner).setValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asSlider(owner).getValue());
-                        }});
-        made.push_back({"DeltaValue",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asSlider(owner).setDeltaValue(propertyAsFloat(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asSlider(owner).getDeltaValue());
-                        }});
-        made.push_back({"KnobType",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asSlider(owner).setKnobType(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asSlider(owner).getKnobType());
-                        }});
-        return made;
-    }());
+    using S = SliderNode;
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&S::setMinValue, &S::getMinValue>("MinValue"),
+        bindProperty<&S::setMaxValue, &S::getMaxValue>("MaxValue"),
+        bindProperty<&S::setValue, &S::getValue>("Value"),
+        bindProperty<&S::setDeltaValue, &S::getDeltaValue>("DeltaValue"),
+        bindProperty<&S::setKnobType, &S::getKnobType>("KnobType"),
+    });
     return table;
 }
 

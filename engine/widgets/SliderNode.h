@@ -31,7 +31,6 @@ public:
     // Range 0..100, value 50, step 5, moving knob, no page extent.
     SliderNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
-    // ControlNode's table followed by MinValue, MaxValue, Value, DeltaValue, KnobType.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -1,8 +1,7 @@
 #include "engine/widgets/SoundNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataString.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
@@ -12,16 +11,6 @@
 namespace corvado {
 
 namespace {
-
-SoundNode& asSoundNode(IPropertyTableOwner& owner)
-{
-    return static_cast<SoundNode&>(owner);
-}
-
-const SoundNode& asSoundNode(const IPropertyTableOwner& owner)
-{
-    return static_cast<const SoundNode&>(owner);
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -39,25 +28,11 @@ SoundNode::~SoundNode() = default;
 
 const CPropertyTable& SoundNode::getClassPropertyTable()
 {
-    // Never freed, like BaseNode's: nodes may be addressed by name at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"SoundCueName",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSoundNode(owner).setSoundCueName(propertyAsName(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::createFromStringId(asSoundNode(owner).cueName);
-                        }});
-        made.push_back({"Play",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSoundNode(owner).setPlay(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSoundNode(owner).isPlaying());
-                        }});
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindProperty<&SoundNode::setSoundCueName, &SoundNode::cueName>("SoundCueName"),
+        // Whether the instance is playing now, not the stored request.
+        bindProperty<&SoundNode::setPlay, &SoundNode::isPlaying>("Play"),
+    });
     return table;
 }
 

@@ -21,8 +21,6 @@ public:
     // Lets go of the instance without stopping it: a playing cue plays on.
     ~SoundNode() override;
 
-    // BaseNode's entries, then SoundCueName (string) and Play (bool: whether
-    // the instance is playing now, not the stored request).
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -1,14 +1,12 @@
 #include "engine/widgets/SpawnerNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataProperties.h"
-#include "engine/core/CPropertyDataString.h"
-#include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
@@ -22,16 +20,6 @@ namespace {
 const core::vector2df zeroRange(0.f, 0.f);
 const core::vector2df defaultPerSecRange(1.f, 1.f);
 const core::vector2df defaultLifeTimeRange(1000.f, 1000.f);
-
-SpawnerNode& asSpawner(IPropertyTableOwner& owner)
-{
-    return static_cast<SpawnerNode&>(owner);
-}
-
-const SpawnerNode& asSpawner(const IPropertyTableOwner& owner)
-{
-    return static_cast<const SpawnerNode&>(owner);
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -62,19 +50,6 @@ s32 toLifeTime(f32 drawn)
     return static_cast<s32>(drawn);
 }
 
-// A range descriptor over one of the spawner's range accessors: stored only.
-template <const core::vector2df& (SpawnerNode::*Get)() const, void (SpawnerNode::*Set)(const core::vector2df&)>
-SPropertyDescriptor rangeDescriptor(const char* name)
-{
-    return SPropertyDescriptor{name,
-                               [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                                   (asSpawner(owner).*Set)(propertyAsVector2d(value));
-                               },
-                               [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                                   return CPropertyDataVector2d::create((asSpawner(owner).*Get)());
-                               }};
-}
-
 } // namespace
 
 SpawnerNode::SpawnerNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
@@ -94,41 +69,19 @@ SpawnerNode::~SpawnerNode()
 
 const CPropertyTable& SpawnerNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        using S = SpawnerNode;
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"ObjTemplate",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSpawner(owner).setObjTemplate(propertyToString(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::create(asSpawner(owner).getObjTemplate());
-                        }});
-        made.push_back({"Enabled",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSpawner(owner).setEnabled(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSpawner(owner).isEnabled());
-                        }});
-        made.push_back({"IsSpawnedObjectGhost",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSpawner(owner).setSpawnedObjectGhost(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSpawner(owner).isSpawnedObjectGhost());
-                        }});
-        made.push_back(rangeDescriptor<&S::getStartDelayRange, &S::setStartDelayRange>("ObjectsSpawnStartDelayRange"));
-        made.push_back(rangeDescriptor<&S::getObjectsPerSecRange, &S::setObjectsPerSecRange>("ObjectsPerSecRange"));
-        made.push_back(rangeDescriptor<&S::getLifeTimeRange, &S::setLifeTimeRange>("ObjectsLifeTimeRange"));
-        made.push_back(rangeDescriptor<&S::getXDeltaRange, &S::setXDeltaRange>("ObjectsXDeltaRange"));
-        made.push_back(rangeDescriptor<&S::getYDeltaRange, &S::setYDeltaRange>("ObjectsYDeltaRange"));
-        made.push_back(
-            rangeDescriptor<&S::getRotationDeltaRange, &S::setRotationDeltaRange>("ObjectsRotationDeltaRange"));
-        return made;
-    }());
+    using S = SpawnerNode;
+    // The ranges are stored only.
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindProperty<&S::setObjTemplate, &S::getObjTemplate, SPropertyAnyText>("ObjTemplate"),
+        bindProperty<&S::setEnabled, &S::isEnabled>("Enabled"),
+        bindProperty<&S::setSpawnedObjectGhost, &S::isSpawnedObjectGhost>("IsSpawnedObjectGhost"),
+        bindProperty<&S::setStartDelayRange, &S::getStartDelayRange>("ObjectsSpawnStartDelayRange"),
+        bindProperty<&S::setObjectsPerSecRange, &S::getObjectsPerSecRange>("ObjectsPerSecRange"),
+        bindProperty<&S::setLifeTimeRange, &S::getLifeTimeRange>("ObjectsLifeTimeRange"),
+        bindProperty<&S::setXDeltaRange, &S::getXDeltaRange>("ObjectsXDeltaRange"),
+        bindProperty<&S::setYDeltaRange, &S::getYDeltaRange>("ObjectsYDeltaRange"),
+        bindProperty<&S::setRotationDeltaRange, &S::getRotationDeltaRange>("ObjectsRotationDeltaRange"),
+    });
     return table;
 }
 

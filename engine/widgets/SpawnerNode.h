@@ -26,8 +26,6 @@ public:
     // Drops the templates and the bag.
     ~SpawnerNode() override;
 
-    // BaseNode's entries, then ObjTemplate, Enabled, IsSpawnedObjectGhost and
-    // the six ranges. Through the table the ranges are stored only.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

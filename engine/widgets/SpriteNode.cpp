@@ -1,9 +1,7 @@
 #include "engine/widgets/SpriteNode.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataInt.h"
-#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/TextureContent.h"
@@ -14,16 +12,6 @@
 namespace corvado {
 
 namespace {
-
-SpriteNode& asSprite(IPropertyTableOwner& owner)
-{
-    return static_cast<SpriteNode&>(owner);
-}
-
-const SpriteNode& asSprite(const IPropertyTableOwner& owner)
-{
-    return static_cast<const SpriteNode&>(owner);
-}
 
 bool hasKey(const CProperties& bag, const c8* key)
 {
@@ -78,55 +66,16 @@ SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManage
 
 const CPropertyTable& SpriteNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"ImageStretchX",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setImageStretchX(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asSprite(owner).stretchX);
-                        }});
-        made.push_back({"ImageStretchY",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setImageStretchY(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asSprite(owner).stretchY);
-                        }});
-        made.push_back({"ImagePivotPoint",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setImagePivotPoint(propertyAsVector2d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector2d::create(asSprite(owner).imagePivot);
-                        }});
-        made.push_back({"FlipX",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setFlipX(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSprite(owner).flipX);
-                        }});
-        made.push_back({"FlipY",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setFlipY(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asSprite(owner).flipY);
-                        }});
-        made.push_back({"BlendType",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asSprite(owner).setBlendType(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asSprite(owner).blendType);
-                        }});
-        made.push_back(CAtlasTextureDrawing::tableEntry<SpriteNode>());
-        return made;
-    }());
+    using S = SpriteNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindProperty<&S::setImageStretchX, &S::stretchX>("ImageStretchX"),
+        bindProperty<&S::setImageStretchY, &S::stretchY>("ImageStretchY"),
+        bindProperty<&S::setImagePivotPoint, &S::imagePivot>("ImagePivotPoint"),
+        bindProperty<&S::setFlipX, &S::flipX>("FlipX"),
+        bindProperty<&S::setFlipY, &S::flipY>("FlipY"),
+        bindProperty<&S::setBlendType, &S::blendType>("BlendType"),
+        CAtlasTextureDrawing::tableEntry<S>(),
+    });
     return table;
 }
 

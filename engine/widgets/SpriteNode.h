@@ -31,8 +31,6 @@ public:
     // no pivot, no flips.
     SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
 
-    // BaseNode's entries, then ImageStretchX, ImageStretchY, ImagePivotPoint,
-    // FlipX, FlipY, BlendType, AtlasTexture.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -3,26 +3,15 @@
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CRefSnapshot.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/PropertyBinding.h"
 
 #include <cstdio>
 
 namespace corvado {
 
 namespace {
-
-TabSceneNode& asTabScene(IPropertyTableOwner& owner)
-{
-    return static_cast<TabSceneNode&>(static_cast<BaseNode&>(owner));
-}
-
-const TabSceneNode& asTabScene(const IPropertyTableOwner& owner)
-{
-    return static_cast<const TabSceneNode&>(static_cast<const BaseNode&>(owner));
-}
 
 CStringId defaultStateName()
 {
@@ -86,31 +75,12 @@ TabSceneNode::~TabSceneNode()
 
 const CPropertyTable& TabSceneNode::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(SceneNode::getClassPropertyTable());
-        made.push_back({"TabsCount",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asTabScene(owner).setTabsCount(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asTabScene(owner).getTabsCount());
-                        }});
-        made.push_back({"ActiveTabIndex",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asTabScene(owner).setActiveTabIndex(propertyAsInt(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asTabScene(owner).getActiveTabIndex());
-                        }});
-        made.push_back({"HideTabButtonOnSelect",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            asTabScene(owner).setHideTabButtonOnSelect(propertyAsBool(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asTabScene(owner).getHideTabButtonOnSelect());
-                        }});
-        return made;
-    }());
+    using T = TabSceneNode;
+    static const CPropertyTable& table = makePropertyTable(SceneNode::getClassPropertyTable(), {
+        bindProperty<&T::setTabsCount, &T::getTabsCount>("TabsCount"),
+        bindProperty<&T::setActiveTabIndex, &T::getActiveTabIndex>("ActiveTabIndex"),
+        bindProperty<&T::setHideTabButtonOnSelect, &T::getHideTabButtonOnSelect>("HideTabButtonOnSelect"),
+    });
     return table;
 }
 

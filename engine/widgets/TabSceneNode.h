@@ -19,8 +19,6 @@ public:
     TabSceneNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~TabSceneNode() override;
 
-    // SceneNode's table followed by "TabsCount", "ActiveTabIndex" and
-    // "HideTabButtonOnSelect".
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

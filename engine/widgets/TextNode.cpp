@@ -2,12 +2,9 @@
 
 #include "engine/core/CEventNode.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataFont.h"
-#include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataStringW.h"
-#include "engine/core/CPropertyDataVector2d.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/IDevice.h"
@@ -26,25 +23,9 @@ namespace corvado {
 
 namespace {
 
-TextNode& asText(IPropertyTableOwner& owner)
-{
-    return static_cast<TextNode&>(owner);
-}
-
-const TextNode& asText(const IPropertyTableOwner& owner)
-{
-    return static_cast<const TextNode&>(owner);
-}
-
 bool hasKey(const CProperties& bag, const c8* key)
 {
     return bag.indexOf(key) >= 0;
-}
-
-core::stringw propertyAsWideText(const CPropertyRef& value)
-{
-    const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(value);
-    return text ? text->getValue() : core::stringw();
 }
 
 BaseFont* propertyAsFont(const CPropertyRef& value)
@@ -159,61 +140,16 @@ TextNode::~TextNode() = default;
 
 const CPropertyTable& TextNode::getClassPropertyTable()
 {
-    // Never freed: nodes may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back({"Kerning",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setKerning(propertyAsVector2d(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataVector2d::create(asText(owner).kerning);
-                        }});
-        made.push_back({"FontSize",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setFontSize(propertyAsFloat(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataFloat::create(asText(owner).fontSize);
-                        }});
-        made.push_back({"TextHAlign",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setTextHAlign(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asText(owner).hAlign);
-                        }});
-        made.push_back({"TextVAlign",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setTextVAlign(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asText(owner).vAlign);
-                        }});
-        made.push_back({"WordWrap",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setWordWrap(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asText(owner).wordWrap);
-                        }});
-        made.push_back({"Text",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setText(propertyAsWideText(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataStringW::create(asText(owner).text);
-                        }});
-        made.push_back({"Font",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asText(owner).setFont(propertyAsFont(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return fontValue(asText(owner).font.get());
-                        }});
-        return made;
-    }());
+    using T = TextNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindProperty<&T::setKerning, &T::kerning>("Kerning"),
+        bindProperty<&T::setFontSize, &T::fontSize>("FontSize"),
+        bindProperty<&T::setTextHAlign, &T::hAlign>("TextHAlign"),
+        bindProperty<&T::setTextVAlign, &T::vAlign>("TextVAlign"),
+        bindProperty<&T::setWordWrap, &T::wordWrap>("WordWrap"),
+        bindProperty<&T::setText, &T::text>("Text"),
+        bindProperty<&T::setFont, &T::getFont, SPropertyConversionBy<&propertyAsFont, &fontValue>>("Font"),
+    });
     return table;
 }
 

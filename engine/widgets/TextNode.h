@@ -41,8 +41,6 @@ public:
     TextNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager);
     ~TextNode() override;
 
-    // BaseNode's entries, then Kerning, FontSize, TextHAlign, TextVAlign,
-    // WordWrap, Text, Font.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

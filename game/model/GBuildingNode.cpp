@@ -4,9 +4,8 @@
 #include "engine/core/CKeepAlive.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataBool.h"
-#include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -86,16 +85,6 @@ bool isZero(const core::vector3df& v)
     return std::fabs(v.X) <= 1e-6f && std::fabs(v.Y) <= 1e-6f && std::fabs(v.Z) <= 1e-6f;
 }
 
-GBuildingNode& asBuilding(IPropertyTableOwner& owner)
-{
-    return static_cast<GBuildingNode&>(static_cast<BaseNode&>(owner));
-}
-
-const GBuildingNode& asBuilding(const IPropertyTableOwner& owner)
-{
-    return static_cast<const GBuildingNode&>(static_cast<const BaseNode&>(owner));
-}
-
 } // namespace
 
 GBuildingNode::GBuildingNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
@@ -114,25 +103,11 @@ GBuildingNode::~GBuildingNode() = default;
 
 const CPropertyTable& GBuildingNode::getClassPropertyTable()
 {
-    // Never freed, as the engine's tables.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ControlNode::getClassPropertyTable());
-        made.push_back({ownedKey,
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asBuilding(owner).setOwned(propertyAsBool(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataBool::create(asBuilding(owner).isOwnedByThePlayer());
-                        }});
-        made.push_back({luckinessKey,
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            asBuilding(owner).setLuckinessType(propertyAsInt(value));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataInt::create(asBuilding(owner).getLuckinessType());
-                        }});
-        return made;
-    }());
+    using B = GBuildingNode;
+    static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
+        bindProperty<&B::setOwned, &B::isOwnedByThePlayer>(ownedKey),
+        bindProperty<&B::setLuckinessType, &B::getLuckinessType>(luckinessKey),
+    });
     return table;
 }
 

@@ -62,7 +62,6 @@ public:
 
     // ---- Properties and copies ------------------------------------------------
 
-    // ControlNode's table, then IsOwnedByThePlayer and LuckinessType.
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
     // IsOwnedByThePlayer only when owned, LuckinessType only when not 0.

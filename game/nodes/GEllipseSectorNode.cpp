@@ -1,6 +1,7 @@
 #include "game/nodes/GEllipseSectorNode.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "game/nodes/GPropertyEntries.h"
@@ -34,16 +35,13 @@ GEllipseSectorNode::GEllipseSectorNode(const CContentKey& key, BaseNode* parentN
 
 const CPropertyTable& GEllipseSectorNode::getClassPropertyTable()
 {
-    // Never freed, like BaseNode's: nodes may be addressed by name at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back(colorPropertyEntry<GEllipseSectorNode, &GEllipseSectorNode::fillColor>("FillColor"));
-        made.push_back(intPropertyEntry<GEllipseSectorNode, &GEllipseSectorNode::angle1>("Angle1"));
-        made.push_back(intPropertyEntry<GEllipseSectorNode, &GEllipseSectorNode::angle2>("Angle2"));
-        made.push_back(
-            intPropertyEntry<GEllipseSectorNode, &GEllipseSectorNode::maxVerticesCount>("MaxVerticesCount"));
-        return made;
-    }());
+    using E = GEllipseSectorNode;
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindField<&E::fillColor>("FillColor"),
+        bindField<&E::angle1>("Angle1"),
+        bindField<&E::angle2>("Angle2"),
+        bindField<&E::maxVerticesCount>("MaxVerticesCount"),
+    });
     return table;
 }
 

@@ -19,7 +19,6 @@ public:
     GEllipseSectorNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
                        corvado::SceneManager* manager);
 
-    // BaseNode's entries, then FillColor, Angle1, Angle2, MaxVerticesCount.
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

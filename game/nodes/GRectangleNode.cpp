@@ -1,5 +1,6 @@
 #include "game/nodes/GRectangleNode.h"
 
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "game/nodes/GPropertyEntries.h"
@@ -17,13 +18,10 @@ GRectangleNode::GRectangleNode(const CContentKey& key, BaseNode* parentNode, Sce
 
 const CPropertyTable& GRectangleNode::getClassPropertyTable()
 {
-    // Never freed, like BaseNode's: nodes may be addressed by name at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseNode::getClassPropertyTable());
-        made.push_back(colorPropertyEntry<GRectangleNode, &GRectangleNode::borderColor>("BorderColor"));
-        made.push_back(colorPropertyEntry<GRectangleNode, &GRectangleNode::fillColor>("FillColor"));
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+        bindField<&GRectangleNode::borderColor>("BorderColor"),
+        bindField<&GRectangleNode::fillColor>("FillColor"),
+    });
     return table;
 }
 

@@ -14,7 +14,6 @@ public:
     // Both colours 0: nothing drawn.
     GRectangleNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
-    // BaseNode's entries, then BorderColor and FillColor.
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -3,8 +3,8 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/PropertyBinding.h"
 #include "game/nodes/GLevelPaths.h"
-#include "game/nodes/GPropertyEntries.h"
 #include "game/screens/GMainMenuScene.h"
 
 namespace quorvane {
@@ -32,13 +32,8 @@ GMainMenuWalkerNode::GMainMenuWalkerNode(const CContentKey& key, BaseNode* paren
 
 const CPropertyTable& GMainMenuWalkerNode::getWalkerPropertyTable()
 {
-    // Never freed, like BaseNode's: nodes may be addressed by name at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(GPathMovableNode::getClassPropertyTable());
-        made.push_back(
-            vector2dPropertyEntry<GMainMenuWalkerNode, &GMainMenuWalkerNode::initialVelocityRange>(rangeKey));
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(
+        GPathMovableNode::getClassPropertyTable(), {bindField<&GMainMenuWalkerNode::initialVelocityRange>(rangeKey)});
     return table;
 }
 

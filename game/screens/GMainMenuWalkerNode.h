@@ -27,7 +27,7 @@ struct GMainMenuWalkerCounts {
 
 class GMainMenuWalkerNode : public GPathMovableNode, public corvado::CTimerCallback {
 public:
-    // The walker's table: GPathMovableNode's entries and InitialVelocityRange.
+    // The table the walking kinds answer as their class's.
     static const corvado::CPropertyTable& getWalkerPropertyTable();
 
     // GPathMovableNode's keys, then InitialVelocityRange when it differs

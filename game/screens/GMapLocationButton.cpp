@@ -2,7 +2,7 @@
 
 #include "engine/core/Base.h"
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataString.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/core/State.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/graphics/AtlasTexture.h"
@@ -28,20 +28,10 @@ GMapLocationButton::~GMapLocationButton() = default;
 
 const CPropertyTable& GMapLocationButton::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ButtonNode::getClassPropertyTable());
-        made.push_back({levelNameKey,
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            static_cast<GMapLocationButton&>(static_cast<BaseNode&>(owner))
-                                .setAssociatedLevelName(propertyToString(data));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::create(
-                                static_cast<const GMapLocationButton&>(static_cast<const BaseNode&>(owner))
-                                    .getAssociatedLevelName());
-                        }});
-        return made;
-    }());
+    using M = GMapLocationButton;
+    static const CPropertyTable& table = makePropertyTable(
+        ButtonNode::getClassPropertyTable(),
+        {bindProperty<&M::setAssociatedLevelName, &M::getAssociatedLevelName, SPropertyAnyText>(levelNameKey)});
     return table;
 }
 

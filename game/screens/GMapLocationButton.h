@@ -31,7 +31,6 @@ public:
                        corvado::SceneManager* manager);
     ~GMapLocationButton() override;
 
-    // ButtonNode's table followed by "AssociatedLevelName".
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
     // ButtonNode's keys, then "AssociatedLevelName" when not empty.

@@ -1,7 +1,7 @@
 #include "game/screens/GShopButton.h"
 
 #include "engine/core/CProperties.h"
-#include "engine/core/CPropertyDataString.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/widgets/TextNode.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
@@ -39,19 +39,9 @@ GShopButton::~GShopButton() = default;
 
 const CPropertyTable& GShopButton::getClassPropertyTable()
 {
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(ButtonNode::getClassPropertyTable());
-        made.push_back({upgradeNameKey,
-                        [](IPropertyTableOwner& owner, const CPropertyRef& data) {
-                            static_cast<GShopButton&>(static_cast<BaseNode&>(owner))
-                                .setUpgradeName(CStringId(propertyToString(data).c_str()));
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::createFromStringId(
-                                static_cast<const GShopButton&>(static_cast<const BaseNode&>(owner)).getUpgradeName());
-                        }});
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(
+        ButtonNode::getClassPropertyTable(),
+        {bindProperty<&GShopButton::setUpgradeName, &GShopButton::getUpgradeName, SPropertyAnyName>(upgradeNameKey)});
     return table;
 }
 

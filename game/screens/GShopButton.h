@@ -24,7 +24,6 @@ public:
     GShopButton(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     ~GShopButton() override;
 
-    // ButtonNode's table followed by "UpgradeName".
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
     // ButtonNode's keys, then "UpgradeName" when a name is set.

@@ -1,9 +1,9 @@
 #include "engine/platform/particles/BaseEmitter.h"
 
-#include "engine/core/CPropertyDataString.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/particles/EmitterProperties.h"
 
 #include <vector>
@@ -32,23 +32,11 @@ BaseEmitter::~BaseEmitter() = default;
 
 const CPropertyTable& BaseEmitter::getClassPropertyTable()
 {
-    // Never freed: emitters may still be addressed by name while statics are
-    // destroyed at exit.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        using namespace emitterprops;
-        CPropertyTable made = appendPropertyTable(emptyPropertyTable());
-        made.push_back({"Name",
-                        [](IPropertyTableOwner& owner, const CPropertyRef& value) {
-                            const CPropertyDataString* text = propertyCast<CPropertyDataString>(value);
-                            static_cast<BaseEmitter&>(owner).name = text ? text->getValue() : core::stringc();
-                        },
-                        [](const IPropertyTableOwner& owner) -> CPropertyRef {
-                            return CPropertyDataString::create(static_cast<const BaseEmitter&>(owner).name);
-                        }});
-        made.push_back(fieldDescriptor<BaseEmitter, core::vector2df, &BaseEmitter::ppsRange>("PPSRange"));
-        made.push_back(fieldDescriptor<BaseEmitter, core::vector2df, &BaseEmitter::lifeTimeRange>("LifeTimeRange"));
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(emptyPropertyTable(), {
+        bindField<&BaseEmitter::name>("Name"),
+        bindField<&BaseEmitter::ppsRange>("PPSRange"),
+        bindField<&BaseEmitter::lifeTimeRange>("LifeTimeRange"),
+    });
     return table;
 }
 

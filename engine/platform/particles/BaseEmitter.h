@@ -41,7 +41,6 @@ public:
 
     // ---- Class identity -------------------------------------------------
 
-    // Name, PPSRange, LifeTimeRange.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/particles/MotionEmitter.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/particles/CParticleArray.h"
 #include "engine/platform/particles/EmitterProperties.h"
 
@@ -125,22 +126,23 @@ void MotionEmitter::initParticle(Particle& particle, CRandom& random)
     particle.scaleVelocity = (scaleRange.Y - scaleRange.X) / seconds;
 }
 
-void MotionEmitter::appendMotionDescriptors(CPropertyTable& table)
+const CPropertyTable& MotionEmitter::motionPropertyEntries()
 {
-    using namespace emitterprops;
-    using V = core::vector2df;
     using M = MotionEmitter;
-    table.push_back(fieldDescriptor<M, V, &M::velocityXRange>("VelocityXRange"));
-    table.push_back(fieldDescriptor<M, V, &M::velocityYRange>("VelocityYRange"));
-    table.push_back(fieldDescriptor<M, V, &M::accelerationXRange>("AccelXRange"));
-    table.push_back(fieldDescriptor<M, V, &M::accelerationYRange>("AccelYRange"));
-    table.push_back(fieldDescriptor<M, V, &M::angleRange>("AngleRange"));
-    table.push_back(fieldDescriptor<M, V, &M::angVelocityRange>("AngVelocityRange"));
-    table.push_back(fieldDescriptor<M, video::SColor, &M::colorStart>("ColorStart"));
-    table.push_back(fieldDescriptor<M, video::SColor, &M::colorEnd>("ColorEnd"));
-    table.push_back(fieldDescriptor<M, f32, &M::colorVariation>("ColorVariation"));
-    table.push_back(fieldDescriptor<M, V, &M::scaleRange>("ScaleRange"));
-    table.push_back(fieldDescriptor<M, f32, &M::scaleVariation>("ScaleVariation"));
+    static const CPropertyTable& entries = makePropertyTable(emptyPropertyTable(), {
+        bindField<&M::velocityXRange>("VelocityXRange"),
+        bindField<&M::velocityYRange>("VelocityYRange"),
+        bindField<&M::accelerationXRange>("AccelXRange"),
+        bindField<&M::accelerationYRange>("AccelYRange"),
+        bindField<&M::angleRange>("AngleRange"),
+        bindField<&M::angVelocityRange>("AngVelocityRange"),
+        bindField<&M::colorStart>("ColorStart"),
+        bindField<&M::colorEnd>("ColorEnd"),
+        bindField<&M::colorVariation>("ColorVariation"),
+        bindField<&M::scaleRange>("ScaleRange"),
+        bindField<&M::scaleVariation>("ScaleVariation"),
+    });
+    return entries;
 }
 
 void MotionEmitter::getMotionProperties(CProperties& bag) const

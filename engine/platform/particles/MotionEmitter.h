@@ -56,11 +56,9 @@ protected:
     // for each new particle, before the lifetime and motion draws.
     virtual core::vector2df drawOffset(CRandom& random) = 0;
 
-    // The descriptors of the shared fields, appended after the kind's own:
-    // VelocityXRange, VelocityYRange, AccelXRange, AccelYRange, AngleRange,
-    // AngVelocityRange, ColorStart, ColorEnd, ColorVariation, ScaleRange, ScaleVariation.
-    static void appendMotionDescriptors(CPropertyTable& table);
-    // The shared fields in the bag, in the order above, with the bag keys
+    // The entries of the shared fields, which a kind's table takes after its own.
+    static const CPropertyTable& motionPropertyEntries();
+    // The shared fields in the bag, in the table's order, with the bag keys
     // "AccelerationXRange" and "AccelerationYRange" for the accelerations;
     // written when not default, read when present.
     void getMotionProperties(CProperties& bag) const;

@@ -1,6 +1,7 @@
 #include "engine/platform/particles/PointEmitter.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/particles/EmitterProperties.h"
 
 namespace corvado {
@@ -9,14 +10,9 @@ PointEmitter::PointEmitter(const CContentKey& key) : MotionEmitter(key), radiusR
 
 const CPropertyTable& PointEmitter::getClassPropertyTable()
 {
-    // Never freed, like BaseEmitter's.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        CPropertyTable made = appendPropertyTable(BaseEmitter::getClassPropertyTable());
-        made.push_back(
-            emitterprops::fieldDescriptor<PointEmitter, core::vector2df, &PointEmitter::radiusRange>("RadiusRange"));
-        appendMotionDescriptors(made);
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(
+        BaseEmitter::getClassPropertyTable(), {bindField<&PointEmitter::radiusRange>("RadiusRange")},
+        motionPropertyEntries());
     return table;
 }
 

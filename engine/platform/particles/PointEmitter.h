@@ -14,7 +14,6 @@ public:
     // BaseEmitter's and MotionEmitter's defaults; RadiusRange (0, 0).
     explicit PointEmitter(const CContentKey& key);
 
-    // BaseEmitter's entries, RadiusRange, then MotionEmitter's.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/particles/RectangleEmitter.h"
 
 #include "engine/core/CRandom.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/particles/EmitterProperties.h"
 
 namespace corvado {
@@ -11,16 +12,10 @@ RectangleEmitter::RectangleEmitter(const CContentKey& key) : MotionEmitter(key),
 
 const CPropertyTable& RectangleEmitter::getClassPropertyTable()
 {
-    // Never freed, like BaseEmitter's.
-    static const CPropertyTable& table = *new CPropertyTable([] {
-        using emitterprops::fieldDescriptor;
-        using R = RectangleEmitter;
-        CPropertyTable made = appendPropertyTable(BaseEmitter::getClassPropertyTable());
-        made.push_back(fieldDescriptor<R, core::vector2df, &R::xRange>("XRange"));
-        made.push_back(fieldDescriptor<R, core::vector2df, &R::yRange>("YRange"));
-        appendMotionDescriptors(made);
-        return made;
-    }());
+    static const CPropertyTable& table = makePropertyTable(BaseEmitter::getClassPropertyTable(), {
+        bindField<&RectangleEmitter::xRange>("XRange"),
+        bindField<&RectangleEmitter::yRange>("YRange"),
+    }, motionPropertyEntries());
     return table;
 }
 

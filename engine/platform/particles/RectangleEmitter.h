@@ -15,7 +15,6 @@ public:
     // BaseEmitter's and MotionEmitter's defaults; XRange and YRange (0, 0).
     explicit RectangleEmitter(const CContentKey& key);
 
-    // BaseEmitter's entries, XRange, YRange, then MotionEmitter's.
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
