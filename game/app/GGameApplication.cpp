@@ -20,6 +20,7 @@
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CImagePrefetch.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/profiles/CProfileManager.h"
@@ -183,11 +184,18 @@ bool GGameApplication::init()
     device.addMessageReceiver(this, 0);
 
     fillDeviceParameters();
+    // The first logo decodes on a worker while the video driver starts: the
+    // assets and the logos list come first for it.
+    mountAssets(device);
+    readLogosList(device);
+    CImagePrefetch firstLogo;
+    if (!logosList->logos.empty())
+        firstLogo.start(device.fileSystem.get(), logosList->logos.front().image);
     if (!device.resetDevice(deviceParameters))
         return false;
 
     createManagers(device);
-    mountAssets(device);
+    firstLogo.adopt(contentManager.get());
     if (device.audioDriver)
         device.audioDriver->setStreamingThreshold(streamingThresholdBytes);
     configureSoundGroups(device);
@@ -205,7 +213,6 @@ bool GGameApplication::init()
         cursor->setVisible(true);
     }
 
-    readLogosList(device);
     if (!showLogosScene())
         return false;
     updateLetterbox();

@@ -65,11 +65,12 @@ public:
     // per-user data folder), the asset key and the asset folder.
     static void writeEngineSettings(corvado::CProperties& settings);
 
-    // The start-up: settings, profile defaults, profiles, node classes, the
-    // device with the player's video options, managers, assets, sound groups,
-    // cursor (the system pointer shown, no cursor node yet), logos list and
-    // the logos scene. False when the device cannot be reset or the logos
-    // scene cannot be made.
+    // The start-up: settings, profile defaults, profiles, node classes,
+    // assets and logos list (the first logo then decodes on a worker), the
+    // device with the player's video options, managers (the first logo's image
+    // joins the content cache), sound groups, cursor (the system pointer
+    // shown, no cursor node yet) and the logos scene. False when the device
+    // cannot be reset or the logos scene cannot be made.
     bool init();
     // The device's frame loop until it ends; its result, false when the
     // start-up was abandoned meanwhile.

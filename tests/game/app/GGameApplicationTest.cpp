@@ -6,6 +6,8 @@
 #include "engine/core/ICursorControl.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -460,6 +463,33 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
     ASSERT_EQ(1u, app->logosList->logos.size());
     EXPECT_EQ(core::stringc("logos/a.png"), app->logosList->logos[0].image);
     EXPECT_TRUE(device->fileSystem->existFile("scenes/LogosScene.qscn"));
+}
+
+TEST_F(GGameApplicationTest, TheFirstLogoIsDecodedDuringTheResetAndOnlyThen)
+{
+    writeAsset(GGameApplication::logosListPath,
+               "<Logos><Logo Image=\"logos/a.png\" Time=\"1500\"/><Logo Image=\"logos/b.png\" Time=\"1500\"/></Logos>");
+    for (const char* name : {"logos/a.png", "logos/b.png"}) {
+        const std::string path = folder.path() + "/game/assets/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        video::IImage* picture = device->videoDriver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 6));
+        picture->fill(video::SColor(255, 30, 60, 90));
+        ASSERT_TRUE(device->videoDriver->writeImageToFile(picture, path.c_str()));
+        picture->drop();
+    }
+    HintedLog log;
+    ASSERT_TRUE(start());
+    // Cached before the logos scene asks for it; the second logo is not.
+    const IContent* first =
+        app->contentManager->findInCache(imageContentType, CContentKey(app->contentManager.get(), "logos/a.png"));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(core::dimension2du(8, 6), static_cast<const ImageContent*>(first)->getImage()->getDimension());
+    EXPECT_EQ(nullptr,
+              app->contentManager->findInCache(imageContentType, CContentKey(app->contentManager.get(), "logos/b.png")));
+    // The logo shown is the cached image: decoded once.
+    CSharedRef<AtlasTexture> shown(app->contentManager->getAtlasTexture("logos/a.png", true));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), std::string("Loaded image|logos/a.png")));
 }
 
 TEST_F(GGameApplicationTest, TheGameCursorImageIsSetUnlessThePlayerChoseTheSystemCursor)

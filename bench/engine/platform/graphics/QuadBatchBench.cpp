@@ -5,7 +5,10 @@
 // that a change in the machine's load falls on all of them. Prints, per side,
 // the frames a second (from the median frame), the main thread's CPU time and
 // page faults a frame, and the ratios; for the batch also its draw calls a
-// frame against ceil(sprites / 1023).
+// frame against ceil(sprites / 1023). Then each side once more alone, in a
+// process of its own, as a game pays it: sharing a process, one side's heap
+// use hides another's (draw2DImageBatch's per-frame allocations cost page
+// faults and heap trimming only when it runs alone).
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/CQuadBatch.h"
@@ -14,11 +17,13 @@
 #include <irrlicht/irrlicht.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 using namespace corvado;
@@ -31,6 +36,8 @@ constexpr u32 WIDTH = 1024;
 constexpr u32 HEIGHT = 768;
 constexpr u32 WARM_UP_FRAMES = 5;
 constexpr u32 DEFAULT_FRAMES = 30;
+// The third argument that makes a run of one side print only its figures.
+const char* const aloneArgument = "--alone";
 
 class QuietReceiver : public irr::IEventReceiver {
 public:
@@ -162,14 +169,42 @@ void frame(SScene& scene, SSide& side, bool timed)
     side.faults += threadPageFaults() - faults0;
 }
 
+struct SAlone {
+    double fps = 0;
+    double cpuMs = 0;
+    double faults = 0;
+};
+
+// This program started again for one side alone; zeros when it fails.
+SAlone runAlone(u32 frames, int side)
+{
+    SAlone alone;
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return alone;
+    self[length] = '\0';
+    const std::string command = std::string("'") + self + "' " + std::to_string(frames) + " " +
+                                std::to_string(side) + " " + aloneArgument;
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child)
+        return alone;
+    if (std::fscanf(child, "alone %lf %lf %lf", &alone.fps, &alone.cpuMs, &alone.faults) != 3)
+        alone = SAlone();
+    ::pclose(child);
+    return alone;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The frames each side draws after its warm-up: the first argument, else
-    // 30. A second argument, 0 to 2, runs that side alone (for a profiler).
+    // 30. A second argument, 0 to 2, runs that side alone (for a profiler); a
+    // third, --alone, then prints its figures only.
     const u32 frames = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : DEFAULT_FRAMES;
     const int only = argc > 2 ? std::atoi(argv[2]) : -1;
+    const bool alone = argc > 3 && std::string(argv[3]) == aloneArgument && only >= 0;
     if (!test::XvfbServer::isInstalled()) {
         std::printf("Quad batch benchmark skipped: Xvfb is not installed\n");
         return 0;
@@ -198,6 +233,14 @@ int main(int argc, char** argv)
             if (chosen(side))
                 frame(scene, side, true);
 
+    if (alone) {
+        const SSide& side = sides[only % 3];
+        std::printf("alone %f %f %f\n", side.fps(), 1e3 * side.cpu / frames, double(side.faults) / frames);
+        scene.batch.reset();
+        scene.device->drop();
+        server.stop();
+        return 0;
+    }
     const u32 drawCalls = scene.batch->getStatistics().drawCalls;
     const u32 quadsPerDraw = CQuadBatch::MAX_VERTICES / 4 - 1;
     std::printf("Quad batch, %u sprites of one %ux%u texture a frame, OpenGL on Xvfb, %u warm frames a side, "
@@ -220,5 +263,18 @@ int main(int argc, char** argv)
     scene.batch.reset();
     scene.device->drop();
     server.stop();
+    if (only >= 0)
+        return 0;
+
+    SAlone apart[3];
+    for (int i = 0; i < 3; ++i)
+        apart[i] = runAlone(frames, i);
+    std::printf("Each side alone in a process of its own, %u warm frames:\n", frames);
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %-24s %7.1f fps, main thread %6.2f ms CPU and %.1f page faults a frame\n", sides[i].name,
+                    apart[i].fps, apart[i].cpuMs, apart[i].faults);
+    std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f\n",
+                apart[1].fps > 0 ? apart[0].fps / apart[1].fps : 0.0,
+                apart[2].fps > 0 ? apart[0].fps / apart[2].fps : 0.0);
     return 0;
 }
