@@ -164,15 +164,15 @@ GGameApplication::~GGameApplication()
 bool GGameApplication::init()
 {
     IDevice& device = IDevice::Instance();
-    CRandom::Instance().seed(device.timer ? device.timer->getRealTime() : 0);
-    device.framePeriodMs = frameStepMs;
-    device.frameStepMs = frameStepMs;
-    if (device.settings)
-        writeEngineSettings(*device.settings);
+    CRandom::Instance().seed(device.getTimer() ? device.getTimer()->getRealTime() : 0);
+    device.setFramePeriodMs(frameStepMs);
+    device.setFrameStepMs(frameStepMs);
+    if (device.getSettings())
+        writeEngineSettings(*device.getSettings());
     writeProfileDefaults();
 
     CProfileManager& profiles = CProfileManager::Instance();
-    profiles.setFileSystem(device.fileSystem.get());
+    profiles.setFileSystem(device.getFileSystem());
     profiles.load();
 
     registerWidgetClasses(CNodeFactory::Instance());
@@ -188,8 +188,8 @@ bool GGameApplication::init()
 
     createManagers(device);
     mountAssets(device);
-    if (device.audioDriver)
-        device.audioDriver->setStreamingThreshold(streamingThresholdBytes);
+    if (device.getAudioDriver())
+        device.getAudioDriver()->setStreamingThreshold(streamingThresholdBytes);
     configureSoundGroups(device);
     if (profiles.activeProfile) {
         applySoundSettings();
@@ -302,22 +302,22 @@ void GGameApplication::createManagers(IDevice& device)
 
 void GGameApplication::mountAssets(IDevice& device)
 {
-    if (!device.fileSystem || !device.settings)
+    if (!device.getFileSystem() || !device.getSettings())
         return;
     // The file system logs a folder or archive that cannot be mounted.
-    const core::stringc folder = device.settings->getString("AssetsFolder");
+    const core::stringc folder = device.getSettings()->getString("AssetsFolder");
     if (folder.empty())
         return;
-    device.fileSystem->addFileArchive(folder, false, false);
-    device.fileSystem->addFileArchive(folder + ".qca", false, false);
+    device.getFileSystem()->addFileArchive(folder, false, false);
+    device.getFileSystem()->addFileArchive(folder + ".qca", false, false);
 }
 
 void GGameApplication::configureSoundGroups(IDevice& device)
 {
-    if (!device.soundManager)
+    if (!device.getSoundManager())
         return;
     for (const SGroupRow& row : soundGroupRows) {
-        SoundGroupSettings* settings = device.soundManager->getGroupSettings(row.group);
+        SoundGroupSettings* settings = device.getSoundManager()->getGroupSettings(row.group);
         settings->OverflowPolicy = row.policy;
         settings->FadeOutMs = row.fadeOutMs;
         settings->FadeInMs = row.fadeInMs;
@@ -338,7 +338,7 @@ void GGameApplication::setCursorImage(IDevice& device)
 
 void GGameApplication::readLogosList(IDevice& device)
 {
-    loadDocument(device.fileSystem.get(), logosList.get(), logosListPath);
+    loadDocument(device.getFileSystem(), logosList.get(), logosListPath);
 }
 
 bool GGameApplication::showLogosScene()
@@ -360,9 +360,9 @@ bool GGameApplication::showLogosScene()
 void GGameApplication::updateLetterbox()
 {
     IDevice& device = IDevice::Instance();
-    if (!screenSceneManager || !device.videoDriver)
+    if (!screenSceneManager || !device.getVideoDriver())
         return;
-    const core::dimension2d<u32> screen = device.videoDriver->getScreenSize();
+    const core::dimension2d<u32> screen = device.getVideoDriver()->getScreenSize();
     // A minimised or driverless window: no ratio to fit to.
     if (screen.Width == 0 || screen.Height == 0)
         return;
@@ -495,18 +495,18 @@ void GGameApplication::trackTypedKey(u32 character)
 core::stringc GGameApplication::saveScreenshot()
 {
     IDevice& device = IDevice::Instance();
-    if (!device.videoDriver || !device.fileSystem || !contentManager)
+    if (!device.getVideoDriver() || !device.getFileSystem() || !contentManager)
         return core::stringc();
-    const core::stringc folder = device.fileSystem->getUserDataFolder();
+    const core::stringc folder = device.getFileSystem()->getUserDataFolder();
     if (folder.empty())
         return core::stringc();
-    video::IImage* shot = device.videoDriver->createScreenShot();
+    video::IImage* shot = device.getVideoDriver()->createScreenShot();
     if (!shot)
         return core::stringc();
     core::stringc path;
     for (u32 number = 0;; ++number) {
         path = folder + "/screenshot" + core::stringc(number) + ".jpg";
-        if (!device.fileSystem->existFile(path, false))
+        if (!device.getFileSystem()->existFile(path, false))
             break;
     }
     CSharedRef<ImageContent> content(new ImageContent(CContentKey(contentManager.get(), path.c_str()), shot));
@@ -547,11 +547,11 @@ bool GGameApplication::handleMessage(CEvent* msg)
 bool GGameApplication::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 {
     IDevice& device = IDevice::Instance();
-    video::IVideoDriver* driver = msg->driver ? msg->driver : device.videoDriver;
+    video::IVideoDriver* driver = msg->driver ? msg->driver : device.getVideoDriver();
     if (driver)
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-    if (device.settings) {
-        const CPropertyRef title = device.settings->get("TitleName");
+    if (device.getSettings()) {
+        const CPropertyRef title = device.getSettings()->get("TitleName");
         if (const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(title))
             device.setWindowCaption(text->getValue().c_str());
     }
@@ -570,7 +570,7 @@ bool GGameApplication::onTimeElapsed(CEventTimeElapsed* msg)
 bool GGameApplication::onRender(CEventRepaint* msg)
 {
     IDevice& device = IDevice::Instance();
-    video::IVideoDriver* driver = device.videoDriver;
+    video::IVideoDriver* driver = device.getVideoDriver();
     if (!driver || !driver->beginScene(true, true, video::SColor(0)))
         return false;
     // A window manager may resize the window after the driver was made
@@ -578,7 +578,7 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     // driver message comes.
     if (driver->getScreenSize() != letterboxScreenSize)
         updateLetterbox();
-    CQuadBatch* batch = device.quadBatch.get();
+    CQuadBatch* batch = device.getQuadBatch();
     if (screenSceneManager)
         screenSceneManager->render(driver);
     if (batch)
@@ -643,17 +643,17 @@ IDevice* GGameApplication::getDevice()
 
 CSoundManager* GGameApplication::getSoundManager()
 {
-    return IDevice::Instance().soundManager;
+    return IDevice::Instance().getSoundManager();
 }
 
 CDictionary* GGameApplication::getDictionary()
 {
-    return IDevice::Instance().dictionary.get();
+    return IDevice::Instance().getDictionary();
 }
 
 IFileSystem* GGameApplication::getFileSystem()
 {
-    return IDevice::Instance().fileSystem.get();
+    return IDevice::Instance().getFileSystem();
 }
 
 } // namespace quorvane

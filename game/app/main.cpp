@@ -125,7 +125,7 @@ int runGame()
         CEngineLog::Instance().log("Failed to initialize game", "", 2);
         return 1;
     }
-    guard.setWindowHandle(corvado::IDevice::Instance().creationParams.windowId);
+    guard.setWindowHandle(corvado::IDevice::Instance().getCreationParams().windowId);
     corvado::CSharedRef<CFrameReport> report;
     if (const int fd = frameReportDescriptor(); fd >= 0) {
         report = corvado::CSharedRef<CFrameReport>(new CFrameReport(application.get(), fd));

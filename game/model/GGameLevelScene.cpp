@@ -102,7 +102,7 @@ bool listMatches(const core::array<CStringId>& list, CStringId name)
 core::stringw moneyText(s32 amount)
 {
     const core::stringw digits = formatIntWithSeparator(amount, L',');
-    CDictionary* dictionary = IDevice::Instance().dictionary.get();
+    CDictionary* dictionary = IDevice::Instance().getDictionary();
     return dictionary ? dictionary->format("MoneyDollar", digits, L"", L"", L"") : digits;
 }
 
@@ -154,7 +154,7 @@ void GGameLevelScene::teardown()
     catalogue.reset();
     upgradeEffects.reset();
     levelPaths.reset();
-    if (CSoundManager* sounds = IDevice::Instance().soundManager)
+    if (CSoundManager* sounds = IDevice::Instance().getSoundManager())
         sounds->stopGroup(levelSoundGroup);
 }
 

@@ -133,12 +133,12 @@ void InProcessGame::shutDown()
 
 u64 InProcessGame::window() const
 {
-    return device ? device->creationParams.windowId : 0;
+    return device ? device->getCreationParams().windowId : 0;
 }
 
 std::string InProcessGame::userDataFolder() const
 {
-    return device && device->fileSystem ? device->fileSystem->getUserDataFolder().c_str() : "";
+    return device && device->getFileSystem() ? device->getFileSystem()->getUserDataFolder().c_str() : "";
 }
 
 } // namespace testing

@@ -431,7 +431,7 @@ void CIrrDeviceLinux::setInstanceGuard(CSingleInstanceGuard* guard)
 IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& platform)
 {
     CIrrDeviceLinux* device = new CIrrDeviceLinux(params, platform);
-    if (!device->videoDriver && params.driverType != EDDT_NULL) {
+    if (!device->getVideoDriver() && params.driverType != EDDT_NULL) {
         device->closeDevice();
         device->drop();
         return nullptr;

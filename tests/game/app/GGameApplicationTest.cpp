@@ -136,10 +136,10 @@ protected:
     // A profile file as an earlier run left it, written before the start.
     void writeStoredProfile(const std::function<void(CProfileManager&)>& fill)
     {
-        device->settings->set("PublisherName", CPropertyRef(CPropertyDataStringW::create(L"Wendrake")));
-        device->settings->set("TitleName", CPropertyRef(CPropertyDataStringW::create(L"Quorvane")));
+        device->getSettings()->set("PublisherName", CPropertyRef(CPropertyDataStringW::create(L"Wendrake")));
+        device->getSettings()->set("TitleName", CPropertyRef(CPropertyDataStringW::create(L"Quorvane")));
         CSharedRef<CProfileManager> earlier(new CProfileManager);
-        earlier->setFileSystem(device->fileSystem.get());
+        earlier->setFileSystem(device->getFileSystem());
         fill(*earlier);
         ASSERT_TRUE(earlier->save());
         ASSERT_TRUE(std::filesystem::exists(folder.path() + "/data/Wendrake/Quorvane/profile.dat"));
@@ -161,7 +161,7 @@ protected:
         cue->setLooping(group != 0);
         CSharedRef<fakes::FakeSound> sound(new fakes::FakeSound(CContentKey(nullptr, name), name, played));
         cue->addSound(sound.get());
-        ASSERT_TRUE(device->soundManager->addCue(cue.get()));
+        ASSERT_TRUE(device->getSoundManager()->addCue(cue.get()));
     }
 
     size_t plays(const char* name) const { return std::count(played->played.begin(), played->played.end(), name); }
@@ -169,7 +169,7 @@ protected:
     // The playing instance of the cue; null when none is in the list.
     SoundCue* instanceOf(const char* name) const
     {
-        CSoundManager* sounds = device->soundManager;
+        CSoundManager* sounds = device->getSoundManager();
         for (u32 i = 0; i < sounds->getInstanceCount(); ++i)
             if (sounds->getInstance(i)->getNameId() == CStringId(name))
                 return sounds->getInstance(i);
@@ -213,8 +213,8 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     ASSERT_TRUE(start());
     EXPECT_EQ(app.get(), GGameApplication::instance);
     EXPECT_EQ(app.get(), IGameServices::getInstance());
-    EXPECT_EQ(10u, device->framePeriodMs);
-    EXPECT_EQ(10u, device->frameStepMs);
+    EXPECT_EQ(10u, device->getFramePeriodMs());
+    EXPECT_EQ(10u, device->getFrameStepMs());
 
     const struct {
         const char* key;
@@ -222,26 +222,26 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     } settings[] = {{"PublisherName", L"Wendrake"}, {"TitleName", L"Quorvane"}, {"AssetsFolder", L"assets"}};
     for (const auto& s : settings) {
         SCOPED_TRACE(s.key);
-        const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(device->settings->get(s.key));
+        const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(device->getSettings()->get(s.key));
         ASSERT_NE(nullptr, text);
         EXPECT_EQ(core::stringw(s.value), text->getValue());
     }
     // The build's key, which the engine does not know.
-    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey"));
+    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->getSettings()->get("AssetsCryptKey"));
     ASSERT_NE(nullptr, key);
     EXPECT_FALSE(key->getValue().empty());
     EXPECT_EQ(getBuiltInAssetsCryptKey(), core::stringc(key->getValue()));
 
     // The player's video options: the first start goes full screen at the desktop's size.
-    EXPECT_EQ(u32(EDDT_DIRECT3D8), device->creationParams.driverType);
-    EXPECT_TRUE(device->creationParams.fullscreen);
-    EXPECT_TRUE(device->creationParams.vsync);
-    EXPECT_EQ(32u, device->creationParams.bits);
-    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->creationParams.windowSize);
+    EXPECT_EQ(u32(EDDT_DIRECT3D8), device->getCreationParams().driverType);
+    EXPECT_TRUE(device->getCreationParams().fullscreen);
+    EXPECT_TRUE(device->getCreationParams().vsync);
+    EXPECT_EQ(32u, device->getCreationParams().bits);
+    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->getCreationParams().windowSize);
     ASSERT_FALSE(fake->requested.empty());
     EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
     EXPECT_EQ(std::wstring(L"Quorvane"), fake->window->title);
-    EXPECT_FALSE(device->videoDriver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
+    EXPECT_FALSE(device->getVideoDriver()->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
 
     // Receivers in delivery order: the application first among the game's.
     std::vector<std::pair<IEventHandler*, s32>> expected = {
@@ -320,9 +320,9 @@ TEST_F(GGameApplicationTest, AStoredVideoDriverOutsideTheKindsStartsWithDirect3D
             store.commonProfile->setBool("FullScreen", false);
         });
         ASSERT_TRUE(start());
-        EXPECT_EQ(c.started, device->creationParams.driverType);
-        EXPECT_FALSE(device->creationParams.fullscreen);
-        EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->creationParams.windowSize);
+        EXPECT_EQ(c.started, device->getCreationParams().driverType);
+        EXPECT_FALSE(device->getCreationParams().fullscreen);
+        EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->getCreationParams().windowSize);
         // Every kind here draws with OpenGL.
         EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
         EXPECT_EQ(c.stored, CProfileManager::Instance().commonProfile->getInt("VideoDriver"));
@@ -351,7 +351,7 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-        device->videoDriver->OnResize(core::dimension2d<u32>(c.w, c.h));
+        device->getVideoDriver()->OnResize(core::dimension2d<u32>(c.w, c.h));
         app->updateLetterbox();
         EXPECT_EQ(c.first, app->letterboxBars[0]);
         EXPECT_EQ(c.second, app->letterboxBars[1]);
@@ -368,7 +368,7 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
     for (const auto& size : {core::dimension2d<u32>(0, 0), core::dimension2d<u32>(800, 0),
                              core::dimension2d<u32>(0, 600)}) {
         SCOPED_TRACE(::testing::Message() << size.Width << "x" << size.Height);
-        device->videoDriver->OnResize(size);
+        device->getVideoDriver()->OnResize(size);
         app->updateLetterbox();
         EXPECT_EQ(bars[0], app->letterboxBars[0]);
         EXPECT_EQ(bars[1], app->letterboxBars[1]);
@@ -377,7 +377,7 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
     }
 
     // A window resized from outside after the driver was made is fitted at the next frame.
-    device->videoDriver->OnResize(core::dimension2d<u32>(1920, 1080));
+    device->getVideoDriver()->OnResize(core::dimension2d<u32>(1920, 1080));
     CSharedRef<CEvent> repaint(new CEventRepaint);
     EXPECT_FALSE(app->handleMessage(repaint.get()));
     EXPECT_EQ(core::recti(0, 0, 240, 1080), app->letterboxBars[0]);
@@ -392,7 +392,7 @@ TEST_F(GGameApplicationTest, InitConfiguresTheThreeSoundGroups)
     } groups[] = {{1, 1, 1000, 2000, 1}, {0, 1, 1000, 0, 8}, {2, 1, 1000, 0, 16}};
     for (const auto& g : groups) {
         SCOPED_TRACE(g.group);
-        const SoundGroupSettings* settings = device->soundManager->getGroupSettings(g.group);
+        const SoundGroupSettings* settings = device->getSoundManager()->getGroupSettings(g.group);
         EXPECT_EQ(g.policy, settings->OverflowPolicy);
         EXPECT_EQ(g.fadeOut, settings->FadeOutMs);
         EXPECT_EQ(g.fadeIn, settings->FadeInMs);
@@ -405,7 +405,7 @@ TEST_F(GGameApplicationTest, MusicAtStartWaitsForAnActivePlayer)
     // A first start: no profile file, so no player and no music.
     ASSERT_TRUE(start());
     EXPECT_EQ(nullptr, CProfileManager::Instance().activeProfile);
-    EXPECT_EQ(0u, device->soundManager->getInstanceCount());
+    EXPECT_EQ(0u, device->getSoundManager()->getInstanceCount());
     EXPECT_TRUE(played->played.empty());
     shutDown();
 
@@ -420,7 +420,7 @@ TEST_F(GGameApplicationTest, MusicAtStartWaitsForAnActivePlayer)
     ASSERT_NE(nullptr, CProfileManager::Instance().activeProfile);
     EXPECT_EQ(1u, plays("MenuMusic"));
     EXPECT_EQ(1u, plays("MainMenuAmbient"));
-    EXPECT_FLOAT_EQ(0.3f, device->soundManager->getGroupVolume(1));
+    EXPECT_FLOAT_EQ(0.3f, device->getSoundManager()->getGroupVolume(1));
 }
 
 TEST_F(GGameApplicationTest, InitFailsWithoutAVideoDriverOrALogosScene)
@@ -456,10 +456,10 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
                "<Logos><Logo Image=\"logos/a.png\" Time=\"1500\" Skippable=\"true\"/></Logos>");
     ASSERT_TRUE(start());
     EXPECT_TRUE(log.has("Could not create archive for|assets.qca"));
-    EXPECT_EQ(2u, device->fileSystem->getFileArchiveCount() + 1u);
+    EXPECT_EQ(2u, device->getFileSystem()->getFileArchiveCount() + 1u);
     ASSERT_EQ(1u, app->logosList->logos.size());
     EXPECT_EQ(core::stringc("logos/a.png"), app->logosList->logos[0].image);
-    EXPECT_TRUE(device->fileSystem->existFile("scenes/LogosScene.qscn"));
+    EXPECT_TRUE(device->getFileSystem()->existFile("scenes/LogosScene.qscn"));
 }
 
 TEST_F(GGameApplicationTest, TheGameCursorImageIsSetUnlessThePlayerChoseTheSystemCursor)
@@ -479,9 +479,9 @@ TEST_F(GGameApplicationTest, TheGameCursorImageIsSetUnlessThePlayerChoseTheSyste
         if (c.image) {
             const std::string path = folder.path() + "/game/assets/" + GGameApplication::cursorImagePath;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            video::IImage* picture = device->videoDriver->createImage(video::ECF_A8R8G8B8, core::dimension2du(3, 5));
+            video::IImage* picture = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(3, 5));
             picture->fill(video::SColor(255, 200, 10, 20));
-            ASSERT_TRUE(device->videoDriver->writeImageToFile(picture, path.c_str()));
+            ASSERT_TRUE(device->getVideoDriver()->writeImageToFile(picture, path.c_str()));
             picture->drop();
         }
         if (c.systemCursor)
@@ -529,9 +529,9 @@ TEST_F(GGameApplicationSoundTest, TheActivePlayersValuesBecomeGroupVolumes)
         player->setFloat("SoundVolume", c.soundVolume);
         player->setFloat("MusicVolume", c.musicVolume);
         app->applySoundSettings();
-        EXPECT_FLOAT_EQ(c.effects, device->soundManager->getGroupVolume(0));
-        EXPECT_FLOAT_EQ(c.effects, device->soundManager->getGroupVolume(2));
-        EXPECT_FLOAT_EQ(c.music, device->soundManager->getGroupVolume(1));
+        EXPECT_FLOAT_EQ(c.effects, device->getSoundManager()->getGroupVolume(0));
+        EXPECT_FLOAT_EQ(c.effects, device->getSoundManager()->getGroupVolume(2));
+        EXPECT_FLOAT_EQ(c.music, device->getSoundManager()->getGroupVolume(1));
     }
 }
 
@@ -571,8 +571,8 @@ TEST_F(GGameApplicationSoundTest, SwitchingSoundOrMusicOffStopsTheirGroupsAtOnce
 {
     CProfileProperties* player = choosePlayer();
     app->applySoundSettings();
-    device->soundManager->playCue(CStringId("ButtonClick"), false, 0);
-    device->soundManager->playCue(CStringId("Birds"), false, 0);
+    device->getSoundManager()->playCue(CStringId("ButtonClick"), false, 0);
+    device->getSoundManager()->playCue(CStringId("Birds"), false, 0);
     CSharedRef<SoundCue> music = CSharedRef<SoundCue>::share(instanceOf("MenuMusic"));
     CSharedRef<SoundCue> ambient = CSharedRef<SoundCue>::share(instanceOf("MainMenuAmbient"));
     CSharedRef<SoundCue> click = CSharedRef<SoundCue>::share(instanceOf("ButtonClick"));
@@ -599,11 +599,11 @@ TEST_F(GGameApplicationSoundTest, SwitchingSoundOrMusicOffStopsTheirGroupsAtOnce
 
 TEST_F(GGameApplicationSoundTest, WithoutAnActivePlayerNothingChanges)
 {
-    device->soundManager->setGroupVolume(0.7f, 1);
+    device->getSoundManager()->setGroupVolume(0.7f, 1);
     app->applySoundSettings();
-    EXPECT_FLOAT_EQ(0.7f, device->soundManager->getGroupVolume(1));
-    EXPECT_FLOAT_EQ(1.f, device->soundManager->getGroupVolume(0));
-    EXPECT_FLOAT_EQ(1.f, device->soundManager->getGroupVolume(2));
+    EXPECT_FLOAT_EQ(0.7f, device->getSoundManager()->getGroupVolume(1));
+    EXPECT_FLOAT_EQ(1.f, device->getSoundManager()->getGroupVolume(0));
+    EXPECT_FLOAT_EQ(1.f, device->getSoundManager()->getGroupVolume(2));
     EXPECT_TRUE(played->played.empty());
 }
 
@@ -612,7 +612,7 @@ TEST_F(GGameApplicationSoundTest, LosingTheFocusPausesMusicAndEffectsButNotTheAm
     HintedLog log;
     choosePlayer();
     app->applySoundSettings();
-    device->soundManager->playCue(CStringId("ButtonClick"), false, 0);
+    device->getSoundManager()->playCue(CStringId("ButtonClick"), false, 0);
     SoundCue* music = instanceOf("MenuMusic");
     SoundCue* ambient = instanceOf("MainMenuAmbient");
     SoundCue* click = instanceOf("ButtonClick");
@@ -623,17 +623,17 @@ TEST_F(GGameApplicationSoundTest, LosingTheFocusPausesMusicAndEffectsButNotTheAm
     EXPECT_EQ(1, music->getPlayState());
     EXPECT_EQ(1, click->getPlayState());
     EXPECT_EQ(2, ambient->getPlayState());
-    EXPECT_TRUE(device->soundManager->getGroupSettings(1)->Paused);
-    EXPECT_TRUE(device->soundManager->getGroupSettings(0)->Paused);
-    EXPECT_FALSE(device->soundManager->getGroupSettings(2)->Paused);
+    EXPECT_TRUE(device->getSoundManager()->getGroupSettings(1)->Paused);
+    EXPECT_TRUE(device->getSoundManager()->getGroupSettings(0)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(2)->Paused);
 
     device->handleOsEvent(test::FakeOsWindow::event(EOET_FOCUS_IN));
     EXPECT_TRUE(log.has("Window focus|true"));
     EXPECT_EQ(2, music->getPlayState());
     EXPECT_EQ(2, click->getPlayState());
     EXPECT_EQ(2, ambient->getPlayState());
-    EXPECT_FALSE(device->soundManager->getGroupSettings(1)->Paused);
-    EXPECT_FALSE(device->soundManager->getGroupSettings(0)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(1)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(0)->Paused);
 }
 
 TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
@@ -641,7 +641,7 @@ TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
     HintedLog log;
     ASSERT_TRUE(start());
     CSharedRef<CEvent> messages[] = {
-        CSharedRef<CEvent>(new CEventVideoDriverCreated(device->videoDriver)),
+        CSharedRef<CEvent>(new CEventVideoDriverCreated(device->getVideoDriver())),
         CSharedRef<CEvent>(new CEventTimeElapsed(10)),
         CSharedRef<CEvent>(new CEventTimeElapsed(25)),
         CSharedRef<CEvent>(new CEventRepaint),
@@ -747,7 +747,7 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     ASSERT_TRUE(start());
     // What the intro reads at start-up.
     {
-        CSharedRef<IXMLReader> reader(device->fileSystem->createXMLReader("levels/common/LevelScores.xml"));
+        CSharedRef<IXMLReader> reader(device->getFileSystem()->createXMLReader("levels/common/LevelScores.xml"));
         ASSERT_TRUE(reader);
         ASSERT_TRUE(app->levelScores->load(reader.get()));
     }
@@ -798,8 +798,8 @@ class GGameApplicationInProcess : public testing::InProcessGame {};
 TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuAndClosesCleanlyUnderXvfb)
 {
     ASSERT_TRUE(startGame());
-    ASSERT_NE(nullptr, device->videoDriver);
-    EXPECT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
+    ASSERT_NE(nullptr, device->getVideoDriver());
+    EXPECT_EQ(video::EDT_OPENGL, device->getVideoDriver()->getDriverType());
     EXPECT_EQ("Logos", currentScreen());
     const CProfileProperties* player = CProfileManager::Instance().activeProfile;
     ASSERT_NE(nullptr, player);
