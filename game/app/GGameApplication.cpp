@@ -19,6 +19,7 @@
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/graphics/ImageContent.h"
@@ -27,6 +28,7 @@
 #include "engine/platform/sound/IAudioDriver.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GAssetsCryptKey.h"
+#include "game/app/GGameIdentity.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
@@ -226,10 +228,10 @@ void GGameApplication::abandonStartup()
 
 void GGameApplication::writeEngineSettings(CProperties& settings)
 {
-    setWideSetting(settings, "PublisherName", L"Wendrake");
-    setWideSetting(settings, "TitleName", L"Quorvane");
-    setWideSetting(settings, "AssetsCryptKey", widen(getBuiltInAssetsCryptKey()));
-    setWideSetting(settings, "AssetsFolder", L"assets");
+    setWideSetting(settings, engineSettings::publisherName.key, widen(gameIdentity::publisher));
+    setWideSetting(settings, engineSettings::titleName.key, widen(gameIdentity::title));
+    setWideSetting(settings, engineSettings::assetsCryptKey.key, widen(getBuiltInAssetsCryptKey()));
+    setWideSetting(settings, engineSettings::assetsFolder.key, widen(assetsFolder));
 }
 
 void GGameApplication::writeProfileDefaults()
@@ -305,7 +307,7 @@ void GGameApplication::mountAssets(IDevice& device)
     if (!device.getFileSystem() || !device.getSettings())
         return;
     // The file system logs a folder or archive that cannot be mounted.
-    const core::stringc folder = device.getSettings()->getString("AssetsFolder");
+    const core::stringc folder = device.getSettings()->getString(engineSettings::assetsFolder.key);
     if (folder.empty())
         return;
     device.getFileSystem()->addFileArchive(folder, false, false);
@@ -551,7 +553,7 @@ bool GGameApplication::onVideoDriverCreated(CEventVideoDriverCreated* msg)
     if (driver)
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     if (device.getSettings()) {
-        const CPropertyRef title = device.getSettings()->get("TitleName");
+        const CPropertyRef title = device.getSettings()->get(engineSettings::titleName.key);
         if (const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(title))
             device.setWindowCaption(text->getValue().c_str());
     }

@@ -42,6 +42,8 @@ public:
     static constexpr corvado::f32 designHeight = 768.f;
     static constexpr const char* logosListPath = "logos/Logos.xml";
     static constexpr const char* cursorImagePath = "scenes/images/Cursor.png";
+    // Beside the program, as a folder and as the archive of that name with ".qca".
+    static constexpr const char* assetsFolder = "assets";
     static constexpr corvado::u32 streamingThresholdBytes = 131072;
     // Screen steps and the frame period, in milliseconds.
     static constexpr corvado::u32 frameStepMs = 10;

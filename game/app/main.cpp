@@ -3,6 +3,7 @@
 // sit beside the program), then the application's start-up and frame loop.
 // Exit status 0 or 1; a crash ends with its signal and leaves a report.
 #include "game/app/GGameApplication.h"
+#include "game/app/GGameIdentity.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
@@ -91,7 +92,8 @@ corvado::core::stringc makeUserDataFolder()
     if (folder.empty())
         return folder;
     corvado::osMakeFolder(folder.c_str(), 0700);
-    for (const corvado::c8* part : {"/Wendrake", "/Quorvane"}) {
+    for (const corvado::c8* part : {quorvane::gameIdentity::publisher, quorvane::gameIdentity::title}) {
+        folder += "/";
         folder += part;
         if (!corvado::osMakeFolder(folder.c_str(), 0700))
             return corvado::core::stringc();
@@ -108,7 +110,7 @@ int runGame()
     const corvado::core::stringc dataFolder = makeUserDataFolder();
     if (!dataFolder.empty())
         corvado::CMiniDumpWriter::setReportFolder(dataFolder.c_str());
-    corvado::CSingleInstanceGuard guard("Quorvane Game Instance", dataFolder.c_str());
+    corvado::CSingleInstanceGuard guard(quorvane::gameIdentity::instanceLockName, dataFolder.c_str());
     if (guard.isAnotherInstanceRunning()) {
         guard.activateRunningInstance();
         return 0;
