@@ -56,9 +56,6 @@ namespace quorvane {
 
 using namespace corvado;
 
-GGameApplication* GGameApplication::instance = nullptr;
-bool GGameApplication::developerMode = false;
-
 namespace {
 
 constexpr u32 developerSequenceLength = 8;
@@ -128,8 +125,7 @@ const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
 }
 
 GGameApplication::GGameApplication()
-    : designSize(designWidth, designHeight),
-      letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
+    : letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
       logosList(new GLogosList), comicsConfiguration(new GComicsConfiguration), levelScores(new GLevelScores),
       buildingsConfiguration(new GBuildingsConfiguration), upgradesConfiguration(new GUpgradesConfiguration),
       achievements(new GAchievements), resultsStore(new GResultsStore), lastStepMs(0)
@@ -143,8 +139,6 @@ GGameApplication::~GGameApplication()
 {
     if (IGameServices::getInstance() == this)
         IGameServices::setInstance(nullptr);
-    if (instance == this)
-        instance = nullptr;
     screenTimers.reset();
     levelTimers.reset();
     screenSceneManager.reset();
@@ -180,7 +174,6 @@ bool GGameApplication::init()
     registerWidgetClasses(CNodeFactory::Instance());
     registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 
-    instance = this;
     IGameServices::setInstance(this);
     device.addMessageReceiver(this, 0);
 

@@ -48,9 +48,9 @@ public:
     }
     bool handleMessage(corvado::CEvent* msg) override
     {
-        if (msg->getType() != corvado::EET_REPAINT || !application->screenSceneManager)
+        if (msg->getType() != corvado::EET_REPAINT || !application->getScreenSceneManager())
             return false;
-        const corvado::SceneNode* scene = application->screenSceneManager->getCurrentScene();
+        const corvado::SceneNode* scene = application->getScreenSceneManager()->getCurrentScene();
         const std::string name = scene ? scene->getName().getString().c_str() : "";
         timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);

@@ -93,7 +93,6 @@ protected:
         std::filesystem::create_directories(folder.path() + "/game");
         std::filesystem::current_path(folder.path() + "/game");
         testing::resetProfileStore();
-        GGameApplication::developerMode = false;
         writeAsset(GLogosScene::documentPath,
                    node("GLogosScene", "Logos", vectorProperty("Bounds", 1024, 768), node("BaseNode", "Scene")));
         makeDevice();
@@ -102,7 +101,6 @@ protected:
     {
         shutDown();
         std::filesystem::current_path(savedFolder);
-        GGameApplication::developerMode = false;
     }
 
     void makeDevice()
@@ -211,7 +209,6 @@ protected:
 TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLogos)
 {
     ASSERT_TRUE(start());
-    EXPECT_EQ(app.get(), GGameApplication::instance);
     EXPECT_EQ(app.get(), IGameServices::getInstance());
     EXPECT_EQ(10u, device->getFramePeriodMs());
     EXPECT_EQ(10u, device->getFrameStepMs());
@@ -246,10 +243,10 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     // Receivers in delivery order: the application first among the game's.
     std::vector<std::pair<IEventHandler*, s32>> expected = {
         {app.get(), 0},
-        {app->contentManager.get(), 1},
-        {app->screenTimers.get(), 2},
-        {app->levelTimers.get(), 2},
-        {app->screenSceneManager.get(), 2},
+        {app->getContentManager(), 1},
+        {app->getScreenTimers(), 2},
+        {app->getLevelTimers(), 2},
+        {app->getScreenSceneManager(), 2},
     };
     for (const auto& entry : expected) {
         bool found = false;
@@ -261,16 +258,16 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
         }
         EXPECT_TRUE(found) << entry.second;
     }
-    EXPECT_NE(app->screenSceneManager.get(), app->levelSceneManager.get());
-    EXPECT_EQ(core::vector3df(0.f, 0.f, -4000.f), app->levelSceneManager->getPosition());
-    EXPECT_TRUE(app->screenSceneManager->sortRenderList);
-    EXPECT_EQ(app->screenTimers.get(), app->screenSceneManager->getManager());
-    EXPECT_EQ(app->levelTimers.get(), app->levelSceneManager->getManager());
+    EXPECT_NE(app->getScreenSceneManager(), app->getLevelSceneManager());
+    EXPECT_EQ(core::vector3df(0.f, 0.f, -4000.f), app->getLevelSceneManager()->getPosition());
+    EXPECT_TRUE(app->getScreenSceneManager()->sortRenderList);
+    EXPECT_EQ(app->getScreenTimers(), app->getScreenSceneManager()->getManager());
+    EXPECT_EQ(app->getLevelTimers(), app->getLevelSceneManager()->getManager());
 
     // The logos screen is current, with the system pointer: no screen has
     // shown a cursor node yet.
-    ASSERT_NE(nullptr, app->screenSceneManager->getCurrentScene());
-    EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
+    ASSERT_NE(nullptr, app->getScreenSceneManager()->getCurrentScene());
+    EXPECT_EQ(EGT_LOGOS_SCENE, app->getScreenSceneManager()->getCurrentScene()->getType());
     ICursorControl* cursor = device->getCursorControl();
     ASSERT_NE(nullptr, cursor);
     EXPECT_TRUE(cursor->isVisible());
@@ -353,35 +350,35 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         device->getVideoDriver()->OnResize(core::dimension2d<u32>(c.w, c.h));
         app->updateLetterbox();
-        EXPECT_EQ(c.first, app->letterboxBars[0]);
-        EXPECT_EQ(c.second, app->letterboxBars[1]);
-        EXPECT_EQ(c.position, app->screenSceneManager->getPosition());
-        EXPECT_FLOAT_EQ(c.scaleX, app->screenSceneManager->getScale().X);
-        EXPECT_FLOAT_EQ(c.scaleY, app->screenSceneManager->getScale().Y);
-        EXPECT_FLOAT_EQ(1.f, app->screenSceneManager->getScale().Z);
+        EXPECT_EQ(c.first, app->getLetterboxBars()[0]);
+        EXPECT_EQ(c.second, app->getLetterboxBars()[1]);
+        EXPECT_EQ(c.position, app->getScreenSceneManager()->getPosition());
+        EXPECT_FLOAT_EQ(c.scaleX, app->getScreenSceneManager()->getScale().X);
+        EXPECT_FLOAT_EQ(c.scaleY, app->getScreenSceneManager()->getScale().Y);
+        EXPECT_FLOAT_EQ(1.f, app->getScreenSceneManager()->getScale().Z);
     }
 
     // A screen without width or height (minimised, no driver) has no ratio: nothing changes.
-    const core::recti bars[2] = {app->letterboxBars[0], app->letterboxBars[1]};
-    const core::vector3df position = app->screenSceneManager->getPosition();
-    const core::vector3df scale = app->screenSceneManager->getScale();
+    const core::recti bars[2] = {app->getLetterboxBars()[0], app->getLetterboxBars()[1]};
+    const core::vector3df position = app->getScreenSceneManager()->getPosition();
+    const core::vector3df scale = app->getScreenSceneManager()->getScale();
     for (const auto& size : {core::dimension2d<u32>(0, 0), core::dimension2d<u32>(800, 0),
                              core::dimension2d<u32>(0, 600)}) {
         SCOPED_TRACE(::testing::Message() << size.Width << "x" << size.Height);
         device->getVideoDriver()->OnResize(size);
         app->updateLetterbox();
-        EXPECT_EQ(bars[0], app->letterboxBars[0]);
-        EXPECT_EQ(bars[1], app->letterboxBars[1]);
-        EXPECT_EQ(position, app->screenSceneManager->getPosition());
-        EXPECT_EQ(scale, app->screenSceneManager->getScale());
+        EXPECT_EQ(bars[0], app->getLetterboxBars()[0]);
+        EXPECT_EQ(bars[1], app->getLetterboxBars()[1]);
+        EXPECT_EQ(position, app->getScreenSceneManager()->getPosition());
+        EXPECT_EQ(scale, app->getScreenSceneManager()->getScale());
     }
 
     // A window resized from outside after the driver was made is fitted at the next frame.
     device->getVideoDriver()->OnResize(core::dimension2d<u32>(1920, 1080));
     CSharedRef<CEvent> repaint(new CEventRepaint);
     EXPECT_FALSE(app->handleMessage(repaint.get()));
-    EXPECT_EQ(core::recti(0, 0, 240, 1080), app->letterboxBars[0]);
-    EXPECT_EQ(core::recti(1680, 0, 1920, 1080), app->letterboxBars[1]);
+    EXPECT_EQ(core::recti(0, 0, 240, 1080), app->getLetterboxBars()[0]);
+    EXPECT_EQ(core::recti(1680, 0, 1920, 1080), app->getLetterboxBars()[1]);
 }
 
 TEST_F(GGameApplicationTest, InitConfiguresTheThreeSoundGroups)
@@ -457,8 +454,8 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
     ASSERT_TRUE(start());
     EXPECT_TRUE(log.has("Could not create archive for|assets.qca"));
     EXPECT_EQ(2u, device->getFileSystem()->getFileArchiveCount() + 1u);
-    ASSERT_EQ(1u, app->logosList->logos.size());
-    EXPECT_EQ(core::stringc("logos/a.png"), app->logosList->logos[0].image);
+    ASSERT_EQ(1u, app->getLogosList()->logos.size());
+    EXPECT_EQ(core::stringc("logos/a.png"), app->getLogosList()->logos[0].image);
     EXPECT_TRUE(device->getFileSystem()->existFile("scenes/LogosScene.qscn"));
 }
 
@@ -556,7 +553,7 @@ TEST_F(GGameApplicationSoundTest, APlaySceneInTheChainPlaysItsOwnMusic)
     // The in-game menu over the play scene is current; the play scene is behind it.
     CSharedRef<SceneNode> menu(new SceneNode(CContentKey(), nullptr, nullptr));
     menu->setPreviousScene(play.get());
-    ASSERT_TRUE(app->screenSceneManager->setScene(menu.get()));
+    ASSERT_TRUE(app->getScreenSceneManager()->setScene(menu.get()));
 
     choosePlayer();
     app->applySoundSettings();
@@ -650,13 +647,13 @@ TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
         CSharedRef<CEvent>(new CEventSystemFlowCloseRequest),
         CSharedRef<CEvent>(new CEventKeyDown('a', 'A', false, false)),
     };
-    const u64 playBefore = app->resultsStore->getPlayTimeMs();
+    const u64 playBefore = app->getResultsStore()->getPlayTimeMs();
     for (const CSharedRef<CEvent>& msg : messages) {
         SCOPED_TRACE(msg->getType());
         EXPECT_FALSE(app->handleMessage(msg.get()));
     }
-    EXPECT_EQ(25u, app->lastStepMs);
-    EXPECT_EQ(playBefore + 35u, app->resultsStore->getPlayTimeMs());
+    EXPECT_EQ(25u, app->getLastStepMs());
+    EXPECT_EQ(playBefore + 35u, app->getResultsStore()->getPlayTimeMs());
     EXPECT_TRUE(log.has("CEventSystemFlowCloseRequest event received|"));
 
     // In the frame loop an unconsumed close request destroys the window and ends the run.
@@ -675,9 +672,9 @@ TEST_F(GGameApplicationTest, TheFrameLoopDrawsAndCountsTheSteps)
         fake->clock->advance(10);
         ASSERT_TRUE(device->runOnePass());
     }
-    EXPECT_EQ(10u, app->lastStepMs);
-    EXPECT_GE(app->resultsStore->getPlayTimeMs(), 40u);
-    EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
+    EXPECT_EQ(10u, app->getLastStepMs());
+    EXPECT_GE(app->getResultsStore()->getPlayTimeMs(), 40u);
+    EXPECT_EQ(EGT_LOGOS_SCENE, app->getScreenSceneManager()->getCurrentScene()->getType());
 }
 
 TEST_F(GGameApplicationTest, TheDeveloperSequenceCountsOnlyWhenTypedWithoutAKeyBetween)
@@ -698,16 +695,16 @@ TEST_F(GGameApplicationTest, TheDeveloperSequenceCountsOnlyWhenTypedWithoutAKeyB
     for (const auto& c : interrupted) {
         SCOPED_TRACE(c.what);
         c.typing();
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
     }
     EXPECT_EQ(8u, app->getTypedKeys().size());
 
     // Typed again later, in capitals too, only the last eight count.
     type("xyzBELLHOPS");
-    EXPECT_TRUE(GGameApplication::developerMode);
+    EXPECT_TRUE(app->isDeveloperMode());
     EXPECT_TRUE(app->getTypedKeys().empty());
     type("abc");
-    EXPECT_TRUE(GGameApplication::developerMode);
+    EXPECT_TRUE(app->isDeveloperMode());
 }
 
 TEST_F(GGameApplicationTest, ASequenceThatIsNotEightLowerCaseLettersTurnsTheModeOff)
@@ -715,13 +712,15 @@ TEST_F(GGameApplicationTest, ASequenceThatIsNotEightLowerCaseLettersTurnsTheMode
     ASSERT_TRUE(start());
     for (const char* sequence : {"", "bellhop", "bellhopss", "Bellhops", "bell1ops", "bell hop"}) {
         SCOPED_TRACE(sequence);
-        GGameApplication::developerMode = true;
+        app->setDeveloperSequence("bellhops");
+        type("bellhops");
+        ASSERT_TRUE(app->isDeveloperMode());
         app->setDeveloperSequence(sequence);
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
         EXPECT_TRUE(app->getDeveloperSequence().empty());
         type(sequence);
         type("bellhops");
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
     }
     app->setDeveloperSequence(nullptr);
     EXPECT_TRUE(app->getDeveloperSequence().empty());
@@ -749,36 +748,38 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     {
         CSharedRef<IXMLReader> reader(device->getFileSystem()->createXMLReader("levels/common/LevelScores.xml"));
         ASSERT_TRUE(reader);
-        ASSERT_TRUE(app->levelScores->load(reader.get()));
+        ASSERT_TRUE(app->getLevelScores()->load(reader.get()));
     }
     auto expectScore = [&](s32 score) {
         SLevelScore entry{};
-        ASSERT_TRUE(app->levelScores->findScore("level1", entry));
+        ASSERT_TRUE(app->getLevelScores()->findScore("level1", entry));
         EXPECT_EQ(score, entry.score);
     };
 
     // Without developer mode the keys do nothing.
     sendKey('r', 82, true, true);
-    EXPECT_TRUE(app->buildingsConfiguration->getTypes().empty());
+    EXPECT_TRUE(app->getBuildingsConfiguration()->getTypes().empty());
 
-    GGameApplication::developerMode = true;
+    app->setDeveloperSequence("bellhops");
+    type("bellhops");
+    ASSERT_TRUE(app->isDeveloperMode());
     sendKey('r', 82, true, true);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
-    EXPECT_NE(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Trucks")));
-    EXPECT_NE(nullptr, app->comicsConfiguration->findByLevel(3));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Trucks")));
+    EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(3));
     expectScore(100);
 
     // Changed files are read again; the scores stay without "scenes/LevelScores.xml".
     writeConfigurations("Hostel", "Cranes", 5);
     sendKey('r', 82, true, false);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
     sendKey('r', 82, true, true);
-    EXPECT_EQ(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Hostel")));
-    EXPECT_EQ(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Trucks")));
-    EXPECT_NE(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Cranes")));
-    EXPECT_EQ(nullptr, app->comicsConfiguration->findByLevel(3));
-    EXPECT_NE(nullptr, app->comicsConfiguration->findByLevel(5));
+    EXPECT_EQ(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Hostel")));
+    EXPECT_EQ(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Trucks")));
+    EXPECT_NE(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Cranes")));
+    EXPECT_EQ(nullptr, app->getComicsConfiguration()->findByLevel(3));
+    EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(5));
     expectScore(100);
 
     writeAsset("scenes/LevelScores.xml",
@@ -789,7 +790,7 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     // A missing file leaves its configuration as it is.
     std::filesystem::remove(folder.path() + "/game/assets/levels/common/BuildingsConfiguration.xml");
     sendKey('r', 82, true, true);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Hostel")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Hostel")));
 }
 
 // The game in this process on its own X server, with the OpenGL driver.
@@ -812,7 +813,6 @@ TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuA
     ASSERT_TRUE(closeWindow());
     EXPECT_FALSE(device->isRunning());
     shutDown();
-    EXPECT_EQ(nullptr, GGameApplication::instance);
     EXPECT_EQ(nullptr, IGameServices::getInstance());
 }
 
@@ -836,7 +836,7 @@ TEST_F(GGameApplicationInProcess, ControlShiftSWritesNumberedScreenshotsUnderXvf
     app->setDeveloperSequence("bellhops");
     for (const char* letter : {"b", "e", "l", "l", "h", "o", "p", "s"})
         ASSERT_TRUE(pressKey(letter));
-    ASSERT_TRUE(GGameApplication::developerMode);
+    ASSERT_TRUE(app->isDeveloperMode());
     for (int i = 0; i < 3; ++i)
         shoot();
     for (const char* name : {"screenshot0.jpg", "screenshot1.jpg", "screenshot2.jpg"})
