@@ -37,6 +37,7 @@
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
@@ -440,8 +441,8 @@ void GGameApplication::playMusic(CSoundManager& sounds)
         }
         scene = scene->getPreviousScene();
     }
-    static const CStringId menuMusic("MenuMusic");
-    static const CStringId menuAmbient("MainMenuAmbient");
+    static const CStringId menuMusic(soundCueName::menuMusic);
+    static const CStringId menuAmbient(soundCueName::mainMenuAmbient);
     sounds.playCue(menuMusic, true, 0);
     sounds.playCue(menuAmbient, true, 0);
 }
