@@ -14,7 +14,6 @@
 
 #include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>
-#include <irrlicht/vector2d.h>
 
 #include <array>
 #include <memory>
