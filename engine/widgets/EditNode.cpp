@@ -42,7 +42,7 @@ u32 EditNode::now() const
     if (clock)
         return clock->getRealTime();
     IDevice* device = getNodeDevice(*this);
-    CDeviceClock* deviceClock = device ? device->timer.get() : nullptr;
+    CDeviceClock* deviceClock = device ? device->getTimer() : nullptr;
     return deviceClock ? deviceClock->getRealTime() : 0;
 }
 

@@ -66,7 +66,7 @@ bool SoundNode::isPlaying() const
 CSoundManager* SoundNode::findSoundManager() const
 {
     IDevice* device = getSceneManager() ? getNodeDevice(*this) : nullptr;
-    return device ? device->soundManager : nullptr;
+    return device ? device->getSoundManager() : nullptr;
 }
 
 void SoundNode::tryPlay()

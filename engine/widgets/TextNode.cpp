@@ -281,7 +281,7 @@ void TextNode::breakLines()
     displayText = text;
     if (dictionarySubstitution && text.findFirst(L'%') >= 0) {
         IDevice* device = getNodeDevice(*this);
-        if (CDictionary* dictionary = device ? device->dictionary.get() : nullptr)
+        if (CDictionary* dictionary = device ? device->getDictionary() : nullptr)
             displayText = dictionary->substitute(text);
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The asset-archive key this build of the game was configured with (the CMake
 // cache variable QUORVANE_ASSETS_CRYPT_KEY). The start-up hands it to the
-// device's "AssetsCryptKey" setting; the engine knows no key of its own.
+// device's assets key setting; the engine knows no key of its own.
 // Never log it.
 #include "engine/core/Types.h"
 

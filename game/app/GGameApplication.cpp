@@ -19,6 +19,7 @@
 #include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CImagePrefetch.h"
 #include "engine/platform/graphics/CQuadBatch.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/sound/IAudioDriver.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GAssetsCryptKey.h"
+#include "game/app/GGameIdentity.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosList.h"
 #include "game/app/GLogosScene.h"
@@ -36,6 +38,7 @@
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
@@ -54,9 +57,6 @@
 namespace quorvane {
 
 using namespace corvado;
-
-GGameApplication* GGameApplication::instance = nullptr;
-bool GGameApplication::developerMode = false;
 
 namespace {
 
@@ -127,8 +127,7 @@ const std::vector<GNodeClassRow>& GGameApplication::getNodeClassRows()
 }
 
 GGameApplication::GGameApplication()
-    : designSize(designWidth, designHeight),
-      letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
+    : letterboxBars{core::recti(0, 0, 0, 768), core::recti(1024, 0, 1024, 768)},
       logosList(new GLogosList), comicsConfiguration(new GComicsConfiguration), levelScores(new GLevelScores),
       buildingsConfiguration(new GBuildingsConfiguration), upgradesConfiguration(new GUpgradesConfiguration),
       achievements(new GAchievements), resultsStore(new GResultsStore), lastStepMs(0)
@@ -142,8 +141,6 @@ GGameApplication::~GGameApplication()
 {
     if (IGameServices::getInstance() == this)
         IGameServices::setInstance(nullptr);
-    if (instance == this)
-        instance = nullptr;
     screenTimers.reset();
     levelTimers.reset();
     screenSceneManager.reset();
@@ -165,21 +162,20 @@ GGameApplication::~GGameApplication()
 bool GGameApplication::init()
 {
     IDevice& device = IDevice::Instance();
-    CRandom::Instance().seed(device.timer ? device.timer->getRealTime() : 0);
-    device.framePeriodMs = frameStepMs;
-    device.frameStepMs = frameStepMs;
-    if (device.settings)
-        writeEngineSettings(*device.settings);
+    CRandom::Instance().seed(device.getTimer() ? device.getTimer()->getRealTime() : 0);
+    device.setFramePeriodMs(frameStepMs);
+    device.setFrameStepMs(frameStepMs);
+    if (device.getSettings())
+        writeEngineSettings(*device.getSettings());
     writeProfileDefaults();
 
     CProfileManager& profiles = CProfileManager::Instance();
-    profiles.setFileSystem(device.fileSystem.get());
+    profiles.setFileSystem(device.getFileSystem());
     profiles.load();
 
     registerWidgetClasses(CNodeFactory::Instance());
     registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
 
-    instance = this;
     IGameServices::setInstance(this);
     device.addMessageReceiver(this, 0);
 
@@ -190,14 +186,14 @@ bool GGameApplication::init()
     readLogosList(device);
     CImagePrefetch firstLogo;
     if (!logosList->logos.empty())
-        firstLogo.start(device.fileSystem.get(), logosList->logos.front().image);
+        firstLogo.start(device.getFileSystem(), logosList->logos.front().image);
     if (!device.resetDevice(deviceParameters))
         return false;
 
     createManagers(device);
     firstLogo.adopt(contentManager.get());
-    if (device.audioDriver)
-        device.audioDriver->setStreamingThreshold(streamingThresholdBytes);
+    if (device.getAudioDriver())
+        device.getAudioDriver()->setStreamingThreshold(streamingThresholdBytes);
     configureSoundGroups(device);
     if (profiles.activeProfile) {
         applySoundSettings();
@@ -233,10 +229,10 @@ void GGameApplication::abandonStartup()
 
 void GGameApplication::writeEngineSettings(CProperties& settings)
 {
-    setWideSetting(settings, "PublisherName", L"Wendrake");
-    setWideSetting(settings, "TitleName", L"Quorvane");
-    setWideSetting(settings, "AssetsCryptKey", widen(getBuiltInAssetsCryptKey()));
-    setWideSetting(settings, "AssetsFolder", L"assets");
+    setWideSetting(settings, engineSettings::publisherName.key, widen(gameIdentity::publisher));
+    setWideSetting(settings, engineSettings::titleName.key, widen(gameIdentity::title));
+    setWideSetting(settings, engineSettings::assetsCryptKey.key, widen(getBuiltInAssetsCryptKey()));
+    setWideSetting(settings, engineSettings::assetsFolder.key, widen(assetsFolder));
 }
 
 void GGameApplication::writeProfileDefaults()
@@ -309,22 +305,22 @@ void GGameApplication::createManagers(IDevice& device)
 
 void GGameApplication::mountAssets(IDevice& device)
 {
-    if (!device.fileSystem || !device.settings)
+    if (!device.getFileSystem() || !device.getSettings())
         return;
     // The file system logs a folder or archive that cannot be mounted.
-    const core::stringc folder = device.settings->getString("AssetsFolder");
+    const core::stringc folder = device.getSettings()->getString(engineSettings::assetsFolder.key);
     if (folder.empty())
         return;
-    device.fileSystem->addFileArchive(folder, false, false);
-    device.fileSystem->addFileArchive(folder + ".qca", false, false);
+    device.getFileSystem()->addFileArchive(folder, false, false);
+    device.getFileSystem()->addFileArchive(folder + ".qca", false, false);
 }
 
 void GGameApplication::configureSoundGroups(IDevice& device)
 {
-    if (!device.soundManager)
+    if (!device.getSoundManager())
         return;
     for (const SGroupRow& row : soundGroupRows) {
-        SoundGroupSettings* settings = device.soundManager->getGroupSettings(row.group);
+        SoundGroupSettings* settings = device.getSoundManager()->getGroupSettings(row.group);
         settings->OverflowPolicy = row.policy;
         settings->FadeOutMs = row.fadeOutMs;
         settings->FadeInMs = row.fadeInMs;
@@ -345,7 +341,7 @@ void GGameApplication::setCursorImage(IDevice& device)
 
 void GGameApplication::readLogosList(IDevice& device)
 {
-    loadDocument(device.fileSystem.get(), logosList.get(), logosListPath);
+    loadDocument(device.getFileSystem(), logosList.get(), logosListPath);
 }
 
 bool GGameApplication::showLogosScene()
@@ -367,9 +363,9 @@ bool GGameApplication::showLogosScene()
 void GGameApplication::updateLetterbox()
 {
     IDevice& device = IDevice::Instance();
-    if (!screenSceneManager || !device.videoDriver)
+    if (!screenSceneManager || !device.getVideoDriver())
         return;
-    const core::dimension2d<u32> screen = device.videoDriver->getScreenSize();
+    const core::dimension2d<u32> screen = device.getVideoDriver()->getScreenSize();
     // A minimised or driverless window: no ratio to fit to.
     if (screen.Width == 0 || screen.Height == 0)
         return;
@@ -452,8 +448,8 @@ void GGameApplication::playMusic(CSoundManager& sounds)
         }
         scene = scene->getPreviousScene();
     }
-    static const CStringId menuMusic("MenuMusic");
-    static const CStringId menuAmbient("MainMenuAmbient");
+    static const CStringId menuMusic(soundCueName::menuMusic);
+    static const CStringId menuAmbient(soundCueName::mainMenuAmbient);
     sounds.playCue(menuMusic, true, 0);
     sounds.playCue(menuAmbient, true, 0);
 }
@@ -502,18 +498,18 @@ void GGameApplication::trackTypedKey(u32 character)
 core::stringc GGameApplication::saveScreenshot()
 {
     IDevice& device = IDevice::Instance();
-    if (!device.videoDriver || !device.fileSystem || !contentManager)
+    if (!device.getVideoDriver() || !device.getFileSystem() || !contentManager)
         return core::stringc();
-    const core::stringc folder = device.fileSystem->getUserDataFolder();
+    const core::stringc folder = device.getFileSystem()->getUserDataFolder();
     if (folder.empty())
         return core::stringc();
-    video::IImage* shot = device.videoDriver->createScreenShot();
+    video::IImage* shot = device.getVideoDriver()->createScreenShot();
     if (!shot)
         return core::stringc();
     core::stringc path;
     for (u32 number = 0;; ++number) {
         path = folder + "/screenshot" + core::stringc(number) + ".jpg";
-        if (!device.fileSystem->existFile(path, false))
+        if (!device.getFileSystem()->existFile(path, false))
             break;
     }
     CSharedRef<ImageContent> content(new ImageContent(CContentKey(contentManager.get(), path.c_str()), shot));
@@ -554,11 +550,11 @@ bool GGameApplication::handleMessage(CEvent* msg)
 bool GGameApplication::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 {
     IDevice& device = IDevice::Instance();
-    video::IVideoDriver* driver = msg->driver ? msg->driver : device.videoDriver;
+    video::IVideoDriver* driver = msg->driver ? msg->driver : device.getVideoDriver();
     if (driver)
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-    if (device.settings) {
-        const CPropertyRef title = device.settings->get("TitleName");
+    if (device.getSettings()) {
+        const CPropertyRef title = device.getSettings()->get(engineSettings::titleName.key);
         if (const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(title))
             device.setWindowCaption(text->getValue().c_str());
     }
@@ -577,7 +573,7 @@ bool GGameApplication::onTimeElapsed(CEventTimeElapsed* msg)
 bool GGameApplication::onRender(CEventRepaint* msg)
 {
     IDevice& device = IDevice::Instance();
-    video::IVideoDriver* driver = device.videoDriver;
+    video::IVideoDriver* driver = device.getVideoDriver();
     if (!driver || !driver->beginScene(true, true, video::SColor(0)))
         return false;
     // A window manager may resize the window after the driver was made
@@ -585,7 +581,7 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     // driver message comes.
     if (driver->getScreenSize() != letterboxScreenSize)
         updateLetterbox();
-    CQuadBatch* batch = device.quadBatch.get();
+    CQuadBatch* batch = device.getQuadBatch();
     if (screenSceneManager)
         screenSceneManager->render(driver);
     if (batch)
@@ -650,17 +646,17 @@ IDevice* GGameApplication::getDevice()
 
 CSoundManager* GGameApplication::getSoundManager()
 {
-    return IDevice::Instance().soundManager;
+    return IDevice::Instance().getSoundManager();
 }
 
 CDictionary* GGameApplication::getDictionary()
 {
-    return IDevice::Instance().dictionary.get();
+    return IDevice::Instance().getDictionary();
 }
 
 IFileSystem* GGameApplication::getFileSystem()
 {
-    return IDevice::Instance().fileSystem.get();
+    return IDevice::Instance().getFileSystem();
 }
 
 } // namespace quorvane

@@ -14,8 +14,8 @@
 
 #include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>
-#include <irrlicht/vector2d.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +42,11 @@ public:
     static constexpr corvado::f32 designHeight = 768.f;
     static constexpr const char* logosListPath = "logos/Logos.xml";
     static constexpr const char* cursorImagePath = "scenes/images/Cursor.png";
+    // Beside the program, as a folder and as the archive of that name with ".qca".
+    static constexpr const char* assetsFolder = "assets";
     static constexpr corvado::u32 streamingThresholdBytes = 131072;
     // Screen steps and the frame period, in milliseconds.
     static constexpr corvado::u32 frameStepMs = 10;
-
-    // Set by init; cleared by the destructor of the object it points at.
-    static GGameApplication* instance;
-    // The developer keys are on; never switched off again by typing.
-    static bool developerMode;
 
     // The node classes init registers, in registration order: those a screen
     // needs before the intro has registered the others.
@@ -89,7 +86,7 @@ public:
 
     // The typed sequence that turns developer mode on: eight lower-case
     // letters. Any other value (the empty text too) turns it off: the
-    // sequence then matches nothing and developerMode is cleared. The
+    // sequence then matches nothing and the developer mode is cleared. The
     // constructor sets the build's sequence.
     void setDeveloperSequence(const corvado::c8* sequence);
     const std::string& getDeveloperSequence() const { return developerSequence; }
@@ -136,10 +133,26 @@ public:
     ITutorial* createTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
                               corvado::CContentManager* content) override;
 
-    // Read by the screens through instance.
-    corvado::core::vector2df designSize;
     // The left or top bar, then the right or bottom bar (x0, y0, x1, y1).
-    corvado::core::recti letterboxBars[2];
+    using LetterboxBars = std::array<corvado::core::recti, 2>;
+    const LetterboxBars& getLetterboxBars() const { return letterboxBars; }
+    corvado::SceneManager* getScreenSceneManager() const { return screenSceneManager.get(); }
+    corvado::CTimersManager* getScreenTimers() const { return screenTimers.get(); }
+    corvado::CTimersManager* getLevelTimers() const { return levelTimers.get(); }
+
+private:
+    void writeProfileDefaults();
+    void fillDeviceParameters();
+    void createManagers(corvado::IDevice& device);
+    void mountAssets(corvado::IDevice& device);
+    void configureSoundGroups(corvado::IDevice& device);
+    void setCursorImage(corvado::IDevice& device);
+    void readLogosList(corvado::IDevice& device);
+    bool showLogosScene();
+    void playMusic(corvado::CSoundManager& sounds);
+    void trackTypedKey(corvado::u32 character);
+
+    LetterboxBars letterboxBars;
     corvado::SCreationParameters deviceParameters;
     corvado::CSharedRef<corvado::CTimersManager> screenTimers;
     corvado::CSharedRef<corvado::CTimersManager> levelTimers;
@@ -154,19 +167,8 @@ public:
     corvado::CSharedRef<GAchievements> achievements;
     corvado::CSharedRef<GResultsStore> resultsStore;
     corvado::u32 lastStepMs;
-
-private:
-    void writeProfileDefaults();
-    void fillDeviceParameters();
-    void createManagers(corvado::IDevice& device);
-    void mountAssets(corvado::IDevice& device);
-    void configureSoundGroups(corvado::IDevice& device);
-    void setCursorImage(corvado::IDevice& device);
-    void readLogosList(corvado::IDevice& device);
-    bool showLogosScene();
-    void playMusic(corvado::CSoundManager& sounds);
-    void trackTypedKey(corvado::u32 character);
-
+    // The developer keys are on; never switched off again by typing.
+    bool developerMode = false;
     std::string typedKeys;
     std::string developerSequence;
     bool startupAbandoned = false;

@@ -3,6 +3,7 @@
 // sit beside the program), then the application's start-up and frame loop.
 // Exit status 0 or 1; a crash ends with its signal and leaves a report.
 #include "game/app/GGameApplication.h"
+#include "game/app/GGameIdentity.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
@@ -47,9 +48,9 @@ public:
     }
     bool handleMessage(corvado::CEvent* msg) override
     {
-        if (msg->getType() != corvado::EET_REPAINT || !application->screenSceneManager)
+        if (msg->getType() != corvado::EET_REPAINT || !application->getScreenSceneManager())
             return false;
-        const corvado::SceneNode* scene = application->screenSceneManager->getCurrentScene();
+        const corvado::SceneNode* scene = application->getScreenSceneManager()->getCurrentScene();
         const std::string name = scene ? scene->getName().getString().c_str() : "";
         timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -91,7 +92,8 @@ corvado::core::stringc makeUserDataFolder()
     if (folder.empty())
         return folder;
     corvado::osMakeFolder(folder.c_str(), 0700);
-    for (const corvado::c8* part : {"/Wendrake", "/Quorvane"}) {
+    for (const corvado::c8* part : {quorvane::gameIdentity::publisher, quorvane::gameIdentity::title}) {
+        folder += "/";
         folder += part;
         if (!corvado::osMakeFolder(folder.c_str(), 0700))
             return corvado::core::stringc();
@@ -108,7 +110,7 @@ int runGame()
     const corvado::core::stringc dataFolder = makeUserDataFolder();
     if (!dataFolder.empty())
         corvado::CMiniDumpWriter::setReportFolder(dataFolder.c_str());
-    corvado::CSingleInstanceGuard guard("Quorvane Game Instance", dataFolder.c_str());
+    corvado::CSingleInstanceGuard guard(quorvane::gameIdentity::instanceLockName, dataFolder.c_str());
     if (guard.isAnotherInstanceRunning()) {
         guard.activateRunningInstance();
         return 0;
@@ -125,7 +127,7 @@ int runGame()
         CEngineLog::Instance().log("Failed to initialize game", "", 2);
         return 1;
     }
-    guard.setWindowHandle(corvado::IDevice::Instance().creationParams.windowId);
+    guard.setWindowHandle(corvado::IDevice::Instance().getCreationParams().windowId);
     corvado::CSharedRef<CFrameReport> report;
     if (const int fd = frameReportDescriptor(); fd >= 0) {
         report = corvado::CSharedRef<CFrameReport>(new CFrameReport(application.get(), fd));

@@ -14,6 +14,7 @@
 #include "game/model/GCue.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GSoundCueNames.h"
 
 #include <cmath>
 
@@ -54,13 +55,13 @@ struct SNames {
     CStringId truckStation{"TruckStation"};
     CStringId reAgency{"REAgency"};
     CStringId prAgency{"PRAgency"};
-    CStringId featureFactory{"FeatureFactory"};
-    CStringId featureREAgency{"FeatureREAgency"};
-    CStringId featurePRAgency{"FeaturePRAgency"};
-    CStringId upgrading{"Upgrading"};
-    CStringId building{"Building"};
-    CStringId destroying{"Destroying"};
-    CStringId cleaningDecoration{"CleaningDecoration"};
+    CStringId featureFactory{soundCueName::featureFactory};
+    CStringId featureREAgency{soundCueName::featureREAgency};
+    CStringId featurePRAgency{soundCueName::featurePRAgency};
+    CStringId upgrading{soundCueName::upgrading};
+    CStringId building{soundCueName::building};
+    CStringId destroying{soundCueName::destroying};
+    CStringId cleaningDecoration{soundCueName::cleaningDecoration};
 };
 
 const SNames& names()

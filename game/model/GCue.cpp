@@ -17,7 +17,7 @@ SoundCue* playModelCue(CStringId cue, bool onlyIfNotPlaying)
 {
     if (recorder)
         recorder->onCue(cue, onlyIfNotPlaying);
-    CSoundManager* sounds = IDevice::Instance().soundManager;
+    CSoundManager* sounds = IDevice::Instance().getSoundManager();
     return sounds ? sounds->playCue(cue, onlyIfNotPlaying, 0) : nullptr;
 }
 

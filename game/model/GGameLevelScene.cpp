@@ -16,6 +16,7 @@
 #include "engine/widgets/TextNode.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GSoundCueNames.h"
 
 #include <cmath>
 #include <limits>
@@ -102,7 +103,7 @@ bool listMatches(const core::array<CStringId>& list, CStringId name)
 core::stringw moneyText(s32 amount)
 {
     const core::stringw digits = formatIntWithSeparator(amount, L',');
-    CDictionary* dictionary = IDevice::Instance().dictionary.get();
+    CDictionary* dictionary = IDevice::Instance().getDictionary();
     return dictionary ? dictionary->format("MoneyDollar", digits, L"", L"", L"") : digits;
 }
 
@@ -154,7 +155,7 @@ void GGameLevelScene::teardown()
     catalogue.reset();
     upgradeEffects.reset();
     levelPaths.reset();
-    if (CSoundManager* sounds = IDevice::Instance().soundManager)
+    if (CSoundManager* sounds = IDevice::Instance().getSoundManager())
         sounds->stopGroup(levelSoundGroup);
 }
 
@@ -472,7 +473,7 @@ bool GGameLevelScene::onLetterRequest(GLetterRequestMessage* msg)
     if (!letterTemplate)
         return true;
 
-    playModelCue("MoneyLetter");
+    playModelCue(soundCueName::moneyLetter);
     GBuildingNode* building = candidates[CRandom::Instance().nextRange(0, static_cast<u32>(candidates.size()))];
     const f32 share = CRandom::Instance().nextFloatRange(msg->moneyRange.X, msg->moneyRange.Y);
     const f32 income = building->getIncome(building->getBuildingType());
@@ -510,7 +511,7 @@ bool GGameLevelScene::collectMoneyLetter(GBuildingNode* building)
         recalculate();
         dropMoneyLetter(entry, names().disappearHit);
         moneyLetters.removeFirst([&](const SLetterEntry& listed) { return listed.node == entry.node; });
-        playModelCue("ObjFound");
+        playModelCue(soundCueName::objFound);
         return true;
     }
     return false;
@@ -588,7 +589,7 @@ bool GGameLevelScene::onRain(GRainMessage* msg)
     setWeatherEnabled(true);
     weatherTime = addSaturated(weatherTime, drawRange(msg->min, msg->max));
     if (!configuration || configuration->settingIndex != snowSetting)
-        playModelCue("Rain", true);
+        playModelCue(soundCueName::rain, true);
     return true;
 }
 
@@ -648,7 +649,7 @@ bool GGameLevelScene::updateDay()
     if (!configuration || dayTimer < static_cast<f32>(configuration->dayLength))
         return false;
     if (dailyIncome > 0.f)
-        playModelCue("Income");
+        playModelCue(soundCueName::income);
     dayTimer = 0.f;
     money += dailyIncome;
     postUp(new GDayEndedMessage());
@@ -664,7 +665,7 @@ bool GGameLevelScene::updateDeliveries(u32 elapsedMs)
     if (materialsDeliveryCountdown >= 0.f) {
         materialsDeliveryCountdown -= materialsFactor * elapsed;
         if (materialsDeliveryCountdown < 0.f) {
-            playModelCue("MaterialsDelivered");
+            playModelCue(soundCueName::materialsDelivered);
             materialsDeliveryCountdown = -1.f;
             materials += materialsInDelivery;
             changed = true;
@@ -673,7 +674,7 @@ bool GGameLevelScene::updateDeliveries(u32 elapsedMs)
     if (workersDeliveryCountdown >= 0.f) {
         workersDeliveryCountdown -= workersFactor * elapsed;
         if (workersDeliveryCountdown < 0.f) {
-            playModelCue("WorkersTrained");
+            playModelCue(soundCueName::workersTrained);
             workersDeliveryCountdown = -1.f;
             freeWorkers = addSaturated(freeWorkers, workersInDelivery);
             totalWorkers = addSaturated(totalWorkers, workersInDelivery);

@@ -12,6 +12,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/ListNode.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/IGameServices.h"
 
 #include <string>
@@ -129,7 +130,7 @@ bool GBaseSceneNode::onControlClick(CEventControlClick* msg)
 {
     logEvent("Node was pressed (preview)", nameOf(msg->control));
     if (isButton(msg->control))
-        playCue("ButtonClick");
+        playCue(soundCueName::buttonClick);
     return false;
 }
 
@@ -143,7 +144,7 @@ bool GBaseSceneNode::onControlHoverOn(CEventControlHoverOn* msg)
 {
     logEvent("Node was hovered", nameOf(msg->to));
     if (isButton(msg->to))
-        playCue("ButtonOver");
+        playCue(soundCueName::buttonOver);
     return false;
 }
 
@@ -174,14 +175,14 @@ bool GBaseSceneNode::onValueChanged(CEventValueChanged* msg)
 bool GBaseSceneNode::onListItemPressed(CEventListItemPressed* msg)
 {
     logEvent("List item was pressed", nameOf(msg->list));
-    playCue("ButtonClick");
+    playCue(soundCueName::buttonClick);
     return false;
 }
 
 bool GBaseSceneNode::onListItemHovered(CEventListItemHovered* msg)
 {
     logEvent("List item was hovered", nameOf(msg->list));
-    playCue("ButtonOver");
+    playCue(soundCueName::buttonOver);
     return false;
 }
 

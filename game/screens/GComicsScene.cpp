@@ -3,6 +3,7 @@
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GNodeBinding.h"
 
@@ -81,7 +82,7 @@ bool GComicsScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue("ComicsMusic", true);
+    playCue(soundCueName::comicsMusic, true);
     return true;
 }
 
@@ -192,7 +193,7 @@ void GComicsScene::showPart(BaseNode* part)
     }
     currentText = -1;
     part->setVisible(true);
-    playCue("ObjectivesWindow");
+    playCue(soundCueName::objectivesWindow);
     playPartState(names().onAppear);
 }
 
@@ -214,7 +215,7 @@ void GComicsScene::nextText()
     }
     if (next) {
         next->setVisible(true);
-        playCue("ComicsText");
+        playCue(soundCueName::comicsText);
         next->setState(names().onAppear, nullptr);
         return;
     }

@@ -154,7 +154,7 @@ bool GDebugStatsScene::onTimer(u32 periodMs)
 {
     GBaseSceneNode::onTimer(periodMs);
     IDevice* device = findDevice();
-    video::IVideoDriver* driver = device ? device->videoDriver : nullptr;
+    video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
     if (!statsTextNode || !driver)
         return true;
     IGameServices* services = IGameServices::getInstance();

@@ -5,6 +5,7 @@
 #include "engine/platform/profiles/CProfileProperties.h"
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GRunningLevel.h"
 #include "game/screens/GScreenTexts.h"
@@ -118,11 +119,11 @@ bool GLevelCompletedScene::onTimer(u32 periodMs)
 {
     GBaseSceneNode::onTimer(periodMs);
     if (focusedTimeMs > fanfareDelayMs && !fanfarePlayed) {
-        playCue("AchievementUnlocked");
+        playCue(soundCueName::achievementUnlocked);
         fanfarePlayed = true;
     }
     if (focusedTimeMs > musicDelayMs && !musicPlayed) {
-        playCue("MenuMusic", true);
+        playCue(soundCueName::menuMusic, true);
         musicPlayed = true;
     }
     if (count.tick(periodMs)) {

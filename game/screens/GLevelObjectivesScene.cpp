@@ -5,6 +5,7 @@
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GPlaySceneBase.h"
 #include "game/screens/GScreenTexts.h"
@@ -46,7 +47,7 @@ bool GLevelObjectivesScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue("ObjectivesWindow");
+    playCue(soundCueName::objectivesWindow);
     fillTexts();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/nodes/GLevelPaths.h"
 #include "game/screens/GServiceLookup.h"
 #include "game/screens/IGameServices.h"
@@ -95,11 +96,11 @@ void GMainMenuCarNode::motionStep()
     if (directionState == upState()) {
         if (y < 800.f) {
             soundPlayed = true;
-            playCue("MainMenuCarOut");
+            playCue(soundCueName::mainMenuCarOut);
         }
     } else if (s > 0.6f) {
         soundPlayed = true;
-        playCue("MainMenuCarTo");
+        playCue(soundCueName::mainMenuCarTo);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GLevelOpening.h"
 #include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GSharedContent.h"
@@ -82,8 +83,8 @@ bool GMainMenuScene::onTransitionStart(CEventSceneTransitionStart* msg)
         if (ICursorControl* cursor = device ? device->getCursorControl() : nullptr)
             cursor->setVisible(true);
         if (CSoundManager* sounds = findSoundManager()) {
-            sounds->playCue(CStringId("MenuMusic"), true, 0);
-            sounds->playCue(CStringId("MainMenuAmbient"), true, 0);
+            sounds->playCue(CStringId(soundCueName::menuMusic), true, 0);
+            sounds->playCue(CStringId(soundCueName::mainMenuAmbient), true, 0);
         }
         showWelcome();
         if (msg->from && msg->from->getType() == EGT_LEVEL_COMPLETED_SCENE) {
@@ -217,7 +218,7 @@ void GMainMenuScene::stopTownCues()
     CSoundManager* sounds = findSoundManager();
     if (!sounds)
         return;
-    for (const char* cue : {"MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"})
+    for (const char* cue : {soundCueName::mainMenuAmbient, soundCueName::mainMenuCarOut, soundCueName::mainMenuCarTo})
         sounds->stopCue(CStringId(cue), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/screens/GLevelOpening.h"
 #include "game/screens/GLoadingLevelScene.h"
@@ -116,7 +117,7 @@ bool GMapScene::onTransitionStart(CEventSceneTransitionStart* msg)
     if (msg->to != this)
         return consumed;
     emptyContentCache(findContentManager(), sharedContent);
-    playCue("MenuMusic", true);
+    playCue(soundCueName::menuMusic, true);
     CProfileProperties* player = findActivePlayer();
     s32 selected = profileInt(player, "LevelIndex");
     if (!locations.empty() && static_cast<u32>(selected) >= locations.size())

@@ -2,6 +2,7 @@
 
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GRunningLevel.h"
 
@@ -37,7 +38,7 @@ bool GMiniCompletedScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue("AchievementUnlocked");
+    playCue(soundCueName::achievementUnlocked);
     count.start(0.f, resultTimeMs, 0.f, resultScore);
     writeShownValues();
     writeDoneText();

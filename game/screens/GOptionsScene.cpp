@@ -13,6 +13,7 @@
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/SliderNode.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/IGameServices.h"
 
 namespace quorvane {
@@ -148,7 +149,7 @@ void GOptionsScene::switchPlayerSound(ButtonNode* button, const char* key, bool 
     applySoundSettings();
     // The switch that turns the effects on is heard.
     if (clickWhenOn && on)
-        playCue("ButtonClick");
+        playCue(soundCueName::buttonClick);
 }
 
 void GOptionsScene::switchFullScreen()
@@ -206,7 +207,7 @@ bool GOptionsScene::onValueChanged(CEventValueChanged* msg)
         applySoundSettings();
         // One sample at a time, at the new volume.
         if (CSoundManager* sounds = findSoundManager())
-            sounds->playCue(CStringId("SoundVolumeChange"), true, 0);
+            sounds->playCue(CStringId(soundCueName::soundVolumeChange), true, 0);
     } else if (musicSlider && msg->sender == musicSlider.get()) {
         player->setFloat("MusicVolume", musicSlider->getValue());
         player->onChanged();

@@ -11,21 +11,21 @@ CDictionary* findDictionary()
 {
     if (IGameServices* services = IGameServices::getInstance())
         return services->getDictionary();
-    return IDevice::Instance().dictionary.get();
+    return IDevice::Instance().getDictionary();
 }
 
 CSoundManager* findSoundManager()
 {
     if (IGameServices* services = IGameServices::getInstance())
         return services->getSoundManager();
-    return IDevice::Instance().soundManager;
+    return IDevice::Instance().getSoundManager();
 }
 
 IFileSystem* findFileSystem()
 {
     if (IGameServices* services = IGameServices::getInstance())
         return services->getFileSystem();
-    return IDevice::Instance().fileSystem.get();
+    return IDevice::Instance().getFileSystem();
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GAchievements.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GNodeBinding.h"
@@ -357,7 +358,7 @@ bool GShopScene::showAchievementUnlocked(s32 index)
     if (!popup)
         return false;
     popup->showAchievement(index);
-    playCue("AchievementUnlocked");
+    playCue(soundCueName::achievementUnlocked);
     return switchTo(popup, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 

@@ -40,7 +40,6 @@ void InProcessGame::SetUp()
     savedFolder = std::filesystem::current_path();
     std::filesystem::current_path(game);
     resetProfileStore();
-    GGameApplication::developerMode = false;
 }
 
 void InProcessGame::TearDown()
@@ -55,7 +54,6 @@ void InProcessGame::TearDown()
     if (!savedFolder.empty())
         std::filesystem::current_path(savedFolder);
     resetProfileStore();
-    GGameApplication::developerMode = false;
 }
 
 bool InProcessGame::startGame(bool withPlayer)
@@ -100,7 +98,7 @@ bool InProcessGame::runUntil(const std::function<bool()>& condition, u32 maxMs)
 
 std::string InProcessGame::currentScreen() const
 {
-    const SceneNode* scene = app && app->screenSceneManager ? app->screenSceneManager->getCurrentScene() : nullptr;
+    const SceneNode* scene = app && app->getScreenSceneManager() ? app->getScreenSceneManager()->getCurrentScene() : nullptr;
     return scene ? scene->getName().getString().c_str() : "";
 }
 
@@ -133,12 +131,12 @@ void InProcessGame::shutDown()
 
 u64 InProcessGame::window() const
 {
-    return device ? device->creationParams.windowId : 0;
+    return device ? device->getCreationParams().windowId : 0;
 }
 
 std::string InProcessGame::userDataFolder() const
 {
-    return device && device->fileSystem ? device->fileSystem->getUserDataFolder().c_str() : "";
+    return device && device->getFileSystem() ? device->getFileSystem()->getUserDataFolder().c_str() : "";
 }
 
 } // namespace testing

@@ -16,11 +16,11 @@ namespace {
 // settings name the game's folder; null without settings or file system.
 CSharedRef<CProfileManager> storeOver(IDevice& device)
 {
-    if (!device.settings || !device.fileSystem)
+    if (!device.getSettings() || !device.getFileSystem())
         return CSharedRef<CProfileManager>();
-    GGameApplication::writeEngineSettings(*device.settings);
+    GGameApplication::writeEngineSettings(*device.getSettings());
     CSharedRef<CProfileManager> store(new CProfileManager);
-    store->setFileSystem(device.fileSystem.get());
+    store->setFileSystem(device.getFileSystem());
     return store;
 }
 

@@ -226,7 +226,7 @@ protected:
         quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
         quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
         IDevice& device = IDevice::Instance();
-        files = device.fileSystem.get();
+        files = device.getFileSystem();
         previousFolder = files->getWorkingDirectory();
         ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
         content = CSharedRef<CContentManager>(device.createContentManager());
@@ -264,7 +264,7 @@ protected:
     // The shared content, in the order the game's start-up loads it.
     void loadSharedContent()
     {
-        ASSERT_TRUE(IDevice::Instance().dictionary->load("strings/Dictionary.xml"));
+        ASSERT_TRUE(IDevice::Instance().getDictionary()->load("strings/Dictionary.xml"));
         for (const std::string& atlas : documents(".xml", "atlases")) {
             CSharedRef<IContent> made(content->getContentByPath(atlasTextureCollectionContentType, atlas.c_str(), false));
             ASSERT_TRUE(made) << atlas;
@@ -361,7 +361,7 @@ TEST_F(DemoAssets, SharedContentLoadsWhole)
         ASSERT_NE(nullptr, found);
         EXPECT_EQ(expected.group, found->getGroupId());
         EXPECT_EQ(expected.loop, found->isLooping());
-        if (IDevice::Instance().audioDriver) {
+        if (IDevice::Instance().getAudioDriver()) {
             EXPECT_EQ(1u, found->getSoundCount()) << "the sound decodes";
         }
     }

@@ -59,7 +59,7 @@ bool fail(const char* text, const core::stringc& hint)
 
 CSharedRef<IXMLReader> openReader(const core::stringc& path)
 {
-    IFileSystem* files = IDevice::Instance().fileSystem.get();
+    IFileSystem* files = IDevice::Instance().getFileSystem();
     return CSharedRef<IXMLReader>(files ? files->createXMLReader(path) : nullptr);
 }
 
@@ -90,7 +90,7 @@ public:
         if (!msg || msg->getType() != EET_REPAINT)
             return false;
         IDevice& device = IDevice::Instance();
-        video::IVideoDriver* driver = device.videoDriver;
+        video::IVideoDriver* driver = device.getVideoDriver();
         if (!driver || !driver->beginScene(true, true, video::SColor(0)))
             return false;
         manager->render(driver);
@@ -275,17 +275,17 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     SDevicePlatform platform;
     platform.audioDriverType = EDADT_NULL;
     device = CSharedRef<CIrrDeviceLinux>(new CIrrDeviceLinux(parameters, platform));
-    device->framePeriodMs = stepMs;
-    device->frameStepMs = stepMs;
-    if (!device->videoDriver || !device->fileSystem)
+    device->setFramePeriodMs(stepMs);
+    device->setFrameStepMs(stepMs);
+    if (!device->getVideoDriver() || !device->getFileSystem())
         return fail("Unable to create the headless device", "");
-    if (!device->fileSystem->addFileArchive(options.assetsFolder.c_str(), false, false))
+    if (!device->getFileSystem()->addFileArchive(options.assetsFolder.c_str(), false, false))
         return false;
 
     content = CSharedRef<CContentManager>(device->createContentManager());
     device->addMessageReceiver(content.get(), contentPriority);
-    if (device->dictionary && device->fileSystem->existFile(dictionaryPath))
-        device->dictionary->load(dictionaryPath);
+    if (device->getDictionary() && device->getFileSystem()->existFile(dictionaryPath))
+        device->getDictionary()->load(dictionaryPath);
 
     timers = CSharedRef<CTimersManager>(device->createTimersManager());
     device->addMessageReceiver(timers.get(), timersPriority);
@@ -337,7 +337,7 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
 
     CSharedRef<GLevelPaths> paths(new GLevelPaths);
     const core::stringc pathsPath = folder + "LevelPaths.xml";
-    if (device->fileSystem->existFile(pathsPath)) {
+    if (device->getFileSystem()->existFile(pathsPath)) {
         reader = openReader(pathsPath);
         if (!reader || !paths->load(reader.get()))
             return fail("Unable to load file", pathsPath);

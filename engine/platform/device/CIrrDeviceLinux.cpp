@@ -6,6 +6,7 @@
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/device/CWindowCursorControl.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
@@ -35,7 +36,7 @@ bool isValidWindowSize(const core::dimension2d<s32>& size)
 
 core::stringw titleOf(const CProperties& settings)
 {
-    const CPropertyRef value = settings.get("TitleName");
+    const CPropertyRef value = settings.get(engineSettings::titleName.key);
     return value ? value->toStringW() : core::stringw();
 }
 
@@ -431,7 +432,7 @@ void CIrrDeviceLinux::setInstanceGuard(CSingleInstanceGuard* guard)
 IDevice* createDevice(const SCreationParameters& params, const SDevicePlatform& platform)
 {
     CIrrDeviceLinux* device = new CIrrDeviceLinux(params, platform);
-    if (!device->videoDriver && params.driverType != EDDT_NULL) {
+    if (!device->getVideoDriver() && params.driverType != EDDT_NULL) {
         device->closeDevice();
         device->drop();
         return nullptr;

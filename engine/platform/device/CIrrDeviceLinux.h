@@ -38,10 +38,12 @@ public:
 
     // Off: every stepping pass repaints, marked or not (the frame-identity
     // check draws every step this way). On when made.
-    bool skipUnchangedFrames;
+    bool isSkippingUnchangedFrames() const { return skipUnchangedFrames; }
+    void setSkipUnchangedFrames(bool skip) { skipUnchangedFrames = skip; }
     // The most repaints a second where vertical sync does not pace them (60,
     // a display's usual refresh); 0 for no cap.
-    u32 maxFramesPerSecond;
+    u32 getMaxFramesPerSecond() const { return maxFramesPerSecond; }
+    void setMaxFramesPerSecond(u32 cap) { maxFramesPerSecond = cap; }
 
     // What a frame shows may have changed: the next stepping pass repaints.
     void markSceneChanged() override { sceneChanged = true; }
@@ -160,6 +162,8 @@ private:
     void sendMouseMessage(const COsEvent& event, bool press);
     IOsScreen* getScreen();
 
+    bool skipUnchangedFrames;
+    u32 maxFramesPerSecond;
     SDevicePlatform platform;
     // The OpenAL driver while its device opens on a worker thread, and the
     // opening (its failure text is written by the worker, read after get).

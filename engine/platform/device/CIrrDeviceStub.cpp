@@ -12,6 +12,7 @@
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CVideoModeList.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/sound/CSoundManager.h"
@@ -38,12 +39,8 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     videoModeList = CSharedRef<CVideoModeList>(new CVideoModeList);
 
     settings = CSharedRef<CProperties>(new CProperties);
-    addSetting(*settings, "PublisherName", L"Durnavel");
-    addSetting(*settings, "TitleName", L"Corvado2d Title");
-    addSetting(*settings, "ProfilesCryptKey", L"");
-    // Empty: the game sets its own key at start-up.
-    addSetting(*settings, "AssetsCryptKey", L"");
-    addSetting(*settings, "AssetsFolder", L"assets");
+    for (const SEngineSetting& setting : engineSettings::all)
+        addSetting(*settings, setting.key, core::stringw(setting.defaultValue));
 
     timer = clock ? CSharedRef<CDeviceClock>::share(clock) : CSharedRef<CDeviceClock>(new CDeviceClock);
 

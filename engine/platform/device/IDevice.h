@@ -93,30 +93,48 @@ public:
     IRenderBatch* getRenderBatch(video::IVideoDriver* driver) override;
 
     // The parameters the device was created or last reset with.
-    SCreationParameters creationParams;
+    const SCreationParameters& getCreationParams() const { return creationParams; }
 
-    // The services. Owned by the device; the game reads them directly.
-    CSharedRef<IAudioDriver> audioDriver;       // null without a sound device
-    video::IVideoDriver* videoDriver;           // null between a failed reset and the next
-    CSharedRef<CQuadBatch> quadBatch;           // one per video driver, made with it
-    CSoundManager* soundManager;                // filled once the sound-cue manager exists
-    CSharedRef<CDictionary> dictionary;
-    CSharedRef<CContentProcessorsManager> processorsManager; // made with the first video driver
-    CSharedRef<CDeviceClock> timer;
-    CSharedRef<CVideoModeList> videoModeList;
-    CSharedRef<IFileSystem> fileSystem;
-    CSharedRef<CProperties> settings;
+    // The services, owned by the device and lent. No audio driver without a
+    // sound device; no video driver (nor quad batch, which is made with each
+    // video driver) between a failed reset and the next; the processors'
+    // manager is made with the first video driver.
+    IAudioDriver* getAudioDriver() const { return audioDriver.get(); }
+    video::IVideoDriver* getVideoDriver() const { return videoDriver; }
+    CQuadBatch* getQuadBatch() const { return quadBatch.get(); }
+    CSoundManager* getSoundManager() const { return soundManager; }
+    CDictionary* getDictionary() const { return dictionary.get(); }
+    CContentProcessorsManager* getProcessorsManager() const { return processorsManager.get(); }
+    CDeviceClock* getTimer() const { return timer.get(); }
+    IFileSystem* getFileSystem() const { return fileSystem.get(); }
+    CProperties* getSettings() const { return settings.get(); }
 
     // The frame loop: the shortest time between two passes that advance the
-    // clock, the fixed step of the elapsed-time messages, and the device time
-    // of the last step. The game writes the first two directly.
-    u32 framePeriodMs;
-    u32 frameStepMs;
-    u32 lastStepTime;
+    // clock, the fixed step of the elapsed-time messages (both set by the
+    // game), and the device time of the last step.
+    u32 getFramePeriodMs() const { return framePeriodMs; }
+    void setFramePeriodMs(u32 ms) { framePeriodMs = ms; }
+    u32 getFrameStepMs() const { return frameStepMs; }
+    void setFrameStepMs(u32 ms) { frameStepMs = ms; }
+    u32 getLastStepTime() const { return lastStepTime; }
 
     bool isRunning() const { return running; }
 
 protected:
+    SCreationParameters creationParams;
+    CSharedRef<IAudioDriver> audioDriver;
+    video::IVideoDriver* videoDriver;
+    CSharedRef<CQuadBatch> quadBatch;
+    CSoundManager* soundManager;
+    CSharedRef<CDictionary> dictionary;
+    CSharedRef<CContentProcessorsManager> processorsManager;
+    CSharedRef<CDeviceClock> timer;
+    CSharedRef<CVideoModeList> videoModeList;
+    CSharedRef<IFileSystem> fileSystem;
+    CSharedRef<CProperties> settings;
+    u32 framePeriodMs;
+    u32 frameStepMs;
+    u32 lastStepTime;
     bool running;
 };
 

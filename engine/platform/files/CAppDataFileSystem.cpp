@@ -1,6 +1,7 @@
 #include "engine/platform/files/CAppDataFileSystem.h"
 
 #include "engine/core/CEngineLog.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/os/OsFiles.h"
 #include "engine/platform/os/OsPaths.h"
 
@@ -42,7 +43,7 @@ bool CAppDataFileSystem::existFile(const core::stringc& path, bool checkArchives
 
 core::stringc CAppDataFileSystem::dataFolderIn(const core::stringc& base, bool make)
 {
-    const core::stringc names[2] = {getSetting("PublisherName"), getSetting("TitleName")};
+    const core::stringc names[2] = {getSetting(engineSettings::publisherName.key), getSetting(engineSettings::titleName.key)};
     for (const core::stringc& name : names) {
         if (!isSafeFolderName(name)) {
             CEngineLog::Instance().log("Unsafe name for the data folder", name.c_str(), 2);

@@ -2,6 +2,7 @@
 
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/CAssetArchive.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/FilePaths.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
@@ -31,7 +32,7 @@ IFileArchive* CAssetArchiveLoader::createArchive(IReadFile* file, bool ignoreCas
 {
     if (!file || !file->seek(0))
         return nullptr;
-    return CAssetArchive::create(file, fileSystem->getSetting("AssetsCryptKey"), ignoreCase, ignorePaths);
+    return CAssetArchive::create(file, fileSystem->getSetting(engineSettings::assetsCryptKey.key), ignoreCase, ignorePaths);
 }
 
 IFileArchive* CAssetArchiveLoader::createArchive(const core::stringc& name, bool ignoreCase, bool ignorePaths)

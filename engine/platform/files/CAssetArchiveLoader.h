@@ -1,5 +1,5 @@
 #pragma once
-// Mounts asset archives (".qca") with the key of the "AssetsCryptKey" setting,
+// Mounts asset archives (".qca") with the key of the assets key setting,
 // read when an archive is made. Owned by the file system, which it points at
 // without a reference.
 #include "engine/platform/files/IArchiveLoader.h"

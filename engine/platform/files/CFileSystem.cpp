@@ -11,6 +11,7 @@
 #include "engine/platform/files/CReadFile.h"
 #include "engine/platform/files/CWriteFile.h"
 #include "engine/platform/files/CZipArchiveLoader.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/FilePaths.h"
 #include "engine/platform/files/IArchiveLoader.h"
 #include "engine/platform/files/IFileArchive.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace corvado {
 
@@ -308,13 +308,7 @@ core::stringc CFileSystem::getSetting(const c8* key) const
 {
     if (settingReader)
         return settingReader(key);
-    if (std::strcmp(key, "PublisherName") == 0)
-        return core::stringc("Durnavel");
-    if (std::strcmp(key, "TitleName") == 0)
-        return core::stringc("Corvado2d Title");
-    if (std::strcmp(key, "AssetsFolder") == 0)
-        return core::stringc("assets");
-    return core::stringc();
+    return core::stringc(engineSettings::defaultValueOf(key));
 }
 
 void CFileSystem::setInterruptCheck(InterruptCheck check)

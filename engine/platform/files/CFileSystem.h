@@ -49,9 +49,8 @@ public:
     core::stringc getCommonDataFolder() override;
 
     void setSettingReader(SettingReader reader) override;
-    // Without a reader: "PublisherName" "Durnavel", "TitleName" "Corvado2d
-    // Title", "AssetsFolder" "assets", anything else ("AssetsCryptKey" too)
-    // empty.
+    // Without a reader: the engine's default of key (EngineSettings.h),
+    // empty for any other key.
     core::stringc getSetting(const c8* key) const override;
 
     void setInterruptCheck(InterruptCheck check) override;

@@ -24,8 +24,8 @@ struct SFileListEntry {
 
 class IFileSystem : public virtual IReferenceCounted {
 public:
-    // Reads a device setting ("PublisherName", "TitleName", "AssetsCryptKey")
-    // as narrow text at the moment it is needed.
+    // Reads a device setting (engineSettings: publisher, title, the keys) as
+    // narrow text at the moment it is needed.
     using SettingReader = std::function<core::stringc(const c8* key)>;
     // Asked between the pieces of long work on one file (inflating a large
     // archive entry): true stops that work, which then fails (logged). The

@@ -6,6 +6,7 @@
 #include "engine/core/IXMLWriter.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/files/CWriteFile.h"
+#include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/files/KeyCipher.h"
@@ -451,7 +452,7 @@ core::stringc CProfileManager::storePath(bool global)
 core::stringc CProfileManager::cryptKey()
 {
     // Read at each use: the device may hand the file system its settings late.
-    return getFileSystem()->getSetting("ProfilesCryptKey");
+    return getFileSystem()->getSetting(engineSettings::profilesCryptKey.key);
 }
 
 bool CProfileManager::writeEncrypted(CVirtualFile* plain, const core::stringc& path)

@@ -3,7 +3,7 @@
 // profile of this user account and the global profile of the computer, each a
 // CProfileProperties bag. Stored as "profile.dat" in the per-user data folder
 // (common and player profiles) and in the common data folder (global
-// profile), as XML XORed with the "ProfilesCryptKey" setting. Process-wide
+// profile), as XML XORed with the profiles key setting. Process-wide
 // singleton; main thread only.
 #include "engine/core/CSingleton.h"
 #include "engine/platform/profiles/CProfileProperties.h"
@@ -40,7 +40,7 @@ public:
     std::vector<CSharedRef<CProfileProperties>> profiles;
 
     // The store is read and written through this file system (grabbed): its
-    // data folders and its "ProfilesCryptKey" setting. Until one is set, the
+    // data folders and its profiles key setting. Until one is set, the
     // manager makes its own on first use.
     void setFileSystem(IFileSystem* fileSystem);
     IFileSystem* getFileSystem();

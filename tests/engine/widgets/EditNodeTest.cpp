@@ -166,7 +166,7 @@ TEST_F(EditNodeTest, CaretKeysMoveWithinAndBetweenLines)
 
 TEST_F(EditNodeTest, TypedPercentSignsStayAsTyped)
 {
-    ASSERT_NE(nullptr, IDevice::Instance().dictionary.get());
+    ASSERT_NE(nullptr, IDevice::Instance().getDictionary());
     type(L"5%%");
     EXPECT_EQ(core::stringw(L"5%%"), edit->getText());
     EXPECT_EQ(core::stringw(L"5%%"), edit->getTextPart()->getDisplayText());

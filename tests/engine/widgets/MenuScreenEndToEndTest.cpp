@@ -159,10 +159,10 @@ public:
     {
         if (msg->getType() == EET_TIME_ELAPSED)
             ++steps;
-        if (msg->getType() == EET_REPAINT && device.videoDriver) {
-            device.videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-            manager.render(device.videoDriver);
-            device.videoDriver->endScene();
+        if (msg->getType() == EET_REPAINT && device.getVideoDriver()) {
+            device.getVideoDriver()->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            manager.render(device.getVideoDriver());
+            device.getVideoDriver()->endScene();
             ++frames;
         }
         return false;
@@ -296,8 +296,8 @@ protected:
         device = CSharedRef<CIrrDeviceLinux>(static_cast<CIrrDeviceLinux*>(createDeviceInstance()));
         ASSERT_TRUE(device);
         ASSERT_EQ(static_cast<IDevice*>(device.get()), &IDevice::Instance());
-        device->framePeriodMs = STEP_MS;
-        device->frameStepMs = STEP_MS;
+        device->setFramePeriodMs(STEP_MS);
+        device->setFrameStepMs(STEP_MS);
         ASSERT_NO_FATAL_FAILURE(mountAssets());
 
         SCreationParameters params;
@@ -305,9 +305,9 @@ protected:
         params.windowSize = core::dimension2d<s32>(SCREEN_WIDTH, SCREEN_HEIGHT);
         params.bits = 32;
         ASSERT_TRUE(device->resetDevice(params));
-        ASSERT_NE(nullptr, device->videoDriver);
-        ASSERT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
-        window = device->creationParams.windowId;
+        ASSERT_NE(nullptr, device->getVideoDriver());
+        ASSERT_EQ(video::EDT_OPENGL, device->getVideoDriver()->getDriverType());
+        window = device->getCreationParams().windowId;
         ASSERT_NE(0u, window);
 
         content = CSharedRef<CContentManager>(device->createContentManager());
@@ -362,7 +362,7 @@ protected:
     void mountAssets()
     {
         if (GetParam() == EMount::Folder) {
-            ASSERT_NE(nullptr, device->fileSystem->addFileArchive(QUORVANE_SOURCE_ASSETS, false, false));
+            ASSERT_NE(nullptr, device->getFileSystem()->addFileArchive(QUORVANE_SOURCE_ASSETS, false, false));
             return;
         }
         const std::string archive = packed.path() + "/assets.qca";
@@ -378,13 +378,13 @@ protected:
         std::string key((std::istreambuf_iterator<char>(keyFile)), std::istreambuf_iterator<char>());
         while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
             key.pop_back();
-        device->settings->setString("AssetsCryptKey", key.c_str());
-        IFileArchive* mounted = device->fileSystem->addFileArchive(archive.c_str(), false, false);
+        device->getSettings()->setString("AssetsCryptKey", key.c_str());
+        IFileArchive* mounted = device->getFileSystem()->addFileArchive(archive.c_str(), false, false);
         ASSERT_NE(nullptr, mounted);
         EXPECT_STREQ("qca", mounted->getTypeName());
-        ASSERT_EQ(1u, device->fileSystem->getFileArchiveCount()) << "the archive alone";
+        ASSERT_EQ(1u, device->getFileSystem()->getFileArchiveCount()) << "the archive alone";
         EXPECT_NE(-1, mounted->findFile(menuPath));
-        EXPECT_FALSE(device->fileSystem->existFile(menuPath, false)) << "nothing from the disk";
+        EXPECT_FALSE(device->getFileSystem()->existFile(menuPath, false)) << "nothing from the disk";
     }
 
     // Frame-loop passes until done holds; false when the loop ended or the
@@ -421,11 +421,11 @@ protected:
         atlas = CSharedRef<IContent>(
             content->getContentByPath(atlasTextureCollectionContentType, "atlases/MainMenu.xml", false));
         ASSERT_TRUE(atlas);
-        ASSERT_TRUE(device->dictionary->load("strings/Dictionary.xml"));
+        ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
         CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
         ASSERT_TRUE(pack);
         ASSERT_EQ(kSoundPackContentType, pack->getContentType());
-        static_cast<CSoundPack*>(pack.get())->registerCues(device->soundManager);
+        static_cast<CSoundPack*>(pack.get())->registerCues(device->getSoundManager());
         particles = CSharedRef<IContent>(
             content->getContentByPath(particleCollectionContentType, "scenes/ParticleCollection.xml", false));
         ASSERT_TRUE(particles);
@@ -482,7 +482,7 @@ protected:
         // The title: the dictionary's text, white letters inside its rectangle
         // and none in the band round it.
         const TextNode* titleText = static_cast<const TextNode*>(title);
-        EXPECT_EQ(device->dictionary->lookup("DemoMenu_Title"), titleText->getDisplayText());
+        EXPECT_EQ(device->getDictionary()->lookup("DemoMenu_Title"), titleText->getDisplayText());
         EXPECT_EQ(std::string::npos, std::wstring(titleText->getDisplayText().c_str()).find(L'%'));
         const u64 letters = countPixels(frame, titleRect, isBright);
         EXPECT_GT(letters, 50u) << "white letters in the title's rectangle";

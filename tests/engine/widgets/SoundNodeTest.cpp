@@ -43,7 +43,7 @@ protected:
         scenes->setServices(device.get());
         CNodeFactory::Instance().registerNodeClass<SoundNode>();
         // A group that fades out: the node's stops must not wait for it.
-        device->soundManager->getGroupSettings(1)->FadeOutMs = 1000;
+        device->getSoundManager()->getGroupSettings(1)->FadeOutMs = 1000;
         addCue("MenuMusic", true);
         addCue("Bus", false);
     }
@@ -55,7 +55,7 @@ protected:
         cue->setLooping(loop);
         CSharedRef<FakeSound> sound(new FakeSound(CContentKey(nullptr, name), name));
         cue->addSound(sound.get());
-        device->soundManager->addCue(cue.get());
+        device->getSoundManager()->addCue(cue.get());
     }
 
     CSharedRef<SoundNode> makeNode(bool visible = true)
@@ -75,7 +75,7 @@ protected:
     void step(u32 ms = 10)
     {
         CSharedRef<CEvent> time(new CEventTimeElapsed(ms));
-        device->soundManager->handleMessage(time.get());
+        device->getSoundManager()->handleMessage(time.get());
     }
 
     static bool playProperty(const SoundNode& node)
@@ -116,7 +116,7 @@ TEST_F(SoundNodeTest, PlaysItsCueOnceVisibleAndDrawn)
     EXPECT_TRUE(playProperty(*node));
     EXPECT_EQ(CStringId("MenuMusic"), node->getInstance()->getNameId());
     draw(*node);
-    EXPECT_EQ(1u, device->soundManager->getInstanceCount()) << "one instance per cue and request";
+    EXPECT_EQ(1u, device->getSoundManager()->getInstanceCount()) << "one instance per cue and request";
 
     // Without a scene manager nothing plays.
     CSharedRef<SoundNode> loose(new SoundNode(CContentKey(nullptr, "loose"), nullptr, nullptr));
@@ -231,5 +231,5 @@ TEST_F(SoundNodeTest, AClonePlaysItsOwnInstanceAndAGoneNodeLeavesItsCuePlaying)
     node.reset();
     step(1000);
     EXPECT_EQ(2, original->getPlayState()) << "a looping cue plays on";
-    EXPECT_EQ(2u, device->soundManager->getInstanceCount());
+    EXPECT_EQ(2u, device->getSoundManager()->getInstanceCount());
 }

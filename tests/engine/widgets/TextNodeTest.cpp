@@ -282,7 +282,7 @@ TEST_F(TextNodeTest, DictionarySubstitutesTheShownTextOnly)
     CTempFolder folder;
     folder.write("Dictionary.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                    "<Dictionary><s n=\"Greet\">abc</s></Dictionary>\n");
-    CDictionary* dictionary = IDevice::Instance().dictionary.get();
+    CDictionary* dictionary = IDevice::Instance().getDictionary();
     ASSERT_NE(nullptr, dictionary);
     ASSERT_TRUE(dictionary->load(folder.at("Dictionary.xml")));
 

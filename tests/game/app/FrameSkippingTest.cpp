@@ -33,9 +33,9 @@ public:
 
     bool handleMessage(CEvent* msg) override
     {
-        if (msg->getType() != EET_REPAINT || !device->videoDriver)
+        if (msg->getType() != EET_REPAINT || !device->getVideoDriver())
             return false;
-        const core::dimension2d<u32> size = device->videoDriver->getScreenSize();
+        const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
         current.resize(size_t(size.Width) * size.Height * 4);
         glReadBuffer(GL_FRONT);
         glReadPixels(0, 0, GLsizei(size.Width), GLsizei(size.Height), GL_RGBA, GL_UNSIGNED_BYTE, current.data());
@@ -44,7 +44,7 @@ public:
             ++marked;
         } else if (previous.size() == current.size()
                    && std::memcmp(previous.data(), current.data(), current.size()) != 0) {
-            faults.push_back(screen() + " at " + std::to_string(device->timer->getTime()) + " ms");
+            faults.push_back(screen() + " at " + std::to_string(device->getTimer()->getTime()) + " ms");
         }
         previous.swap(current);
         return false;
@@ -63,7 +63,7 @@ class FrameSkippingTest : public testing::InProcessGame {};
 TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughTransitionsHoverAndClicks)
 {
     ASSERT_TRUE(startGame());
-    device->skipUnchangedFrames = false;
+    device->setSkipUnchangedFrames(false);
     CSharedRef<CFrameWatcher> watcher(new CFrameWatcher(device.get(), [this] { return currentScreen(); }));
     device->addMessageReceiver(watcher.get(), 100);
 

@@ -96,7 +96,6 @@ protected:
         std::filesystem::create_directories(folder.path() + "/game");
         std::filesystem::current_path(folder.path() + "/game");
         testing::resetProfileStore();
-        GGameApplication::developerMode = false;
         writeAsset(GLogosScene::documentPath,
                    node("GLogosScene", "Logos", vectorProperty("Bounds", 1024, 768), node("BaseNode", "Scene")));
         makeDevice();
@@ -105,7 +104,6 @@ protected:
     {
         shutDown();
         std::filesystem::current_path(savedFolder);
-        GGameApplication::developerMode = false;
     }
 
     void makeDevice()
@@ -139,10 +137,10 @@ protected:
     // A profile file as an earlier run left it, written before the start.
     void writeStoredProfile(const std::function<void(CProfileManager&)>& fill)
     {
-        device->settings->set("PublisherName", CPropertyRef(CPropertyDataStringW::create(L"Wendrake")));
-        device->settings->set("TitleName", CPropertyRef(CPropertyDataStringW::create(L"Quorvane")));
+        device->getSettings()->set("PublisherName", CPropertyRef(CPropertyDataStringW::create(L"Wendrake")));
+        device->getSettings()->set("TitleName", CPropertyRef(CPropertyDataStringW::create(L"Quorvane")));
         CSharedRef<CProfileManager> earlier(new CProfileManager);
-        earlier->setFileSystem(device->fileSystem.get());
+        earlier->setFileSystem(device->getFileSystem());
         fill(*earlier);
         ASSERT_TRUE(earlier->save());
         ASSERT_TRUE(std::filesystem::exists(folder.path() + "/data/Wendrake/Quorvane/profile.dat"));
@@ -164,7 +162,7 @@ protected:
         cue->setLooping(group != 0);
         CSharedRef<fakes::FakeSound> sound(new fakes::FakeSound(CContentKey(nullptr, name), name, played));
         cue->addSound(sound.get());
-        ASSERT_TRUE(device->soundManager->addCue(cue.get()));
+        ASSERT_TRUE(device->getSoundManager()->addCue(cue.get()));
     }
 
     size_t plays(const char* name) const { return std::count(played->played.begin(), played->played.end(), name); }
@@ -172,7 +170,7 @@ protected:
     // The playing instance of the cue; null when none is in the list.
     SoundCue* instanceOf(const char* name) const
     {
-        CSoundManager* sounds = device->soundManager;
+        CSoundManager* sounds = device->getSoundManager();
         for (u32 i = 0; i < sounds->getInstanceCount(); ++i)
             if (sounds->getInstance(i)->getNameId() == CStringId(name))
                 return sounds->getInstance(i);
@@ -214,10 +212,9 @@ protected:
 TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLogos)
 {
     ASSERT_TRUE(start());
-    EXPECT_EQ(app.get(), GGameApplication::instance);
     EXPECT_EQ(app.get(), IGameServices::getInstance());
-    EXPECT_EQ(10u, device->framePeriodMs);
-    EXPECT_EQ(10u, device->frameStepMs);
+    EXPECT_EQ(10u, device->getFramePeriodMs());
+    EXPECT_EQ(10u, device->getFrameStepMs());
 
     const struct {
         const char* key;
@@ -225,34 +222,34 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
     } settings[] = {{"PublisherName", L"Wendrake"}, {"TitleName", L"Quorvane"}, {"AssetsFolder", L"assets"}};
     for (const auto& s : settings) {
         SCOPED_TRACE(s.key);
-        const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(device->settings->get(s.key));
+        const CPropertyDataStringW* text = propertyCast<CPropertyDataStringW>(device->getSettings()->get(s.key));
         ASSERT_NE(nullptr, text);
         EXPECT_EQ(core::stringw(s.value), text->getValue());
     }
     // The build's key, which the engine does not know.
-    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->settings->get("AssetsCryptKey"));
+    const CPropertyDataStringW* key = propertyCast<CPropertyDataStringW>(device->getSettings()->get("AssetsCryptKey"));
     ASSERT_NE(nullptr, key);
     EXPECT_FALSE(key->getValue().empty());
     EXPECT_EQ(getBuiltInAssetsCryptKey(), core::stringc(key->getValue()));
 
     // The player's video options: the first start goes full screen at the desktop's size.
-    EXPECT_EQ(u32(EDDT_DIRECT3D8), device->creationParams.driverType);
-    EXPECT_TRUE(device->creationParams.fullscreen);
-    EXPECT_TRUE(device->creationParams.vsync);
-    EXPECT_EQ(32u, device->creationParams.bits);
-    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->creationParams.windowSize);
+    EXPECT_EQ(u32(EDDT_DIRECT3D8), device->getCreationParams().driverType);
+    EXPECT_TRUE(device->getCreationParams().fullscreen);
+    EXPECT_TRUE(device->getCreationParams().vsync);
+    EXPECT_EQ(32u, device->getCreationParams().bits);
+    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->getCreationParams().windowSize);
     ASSERT_FALSE(fake->requested.empty());
     EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
     EXPECT_EQ(std::wstring(L"Quorvane"), fake->window->title);
-    EXPECT_FALSE(device->videoDriver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
+    EXPECT_FALSE(device->getVideoDriver()->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
 
     // Receivers in delivery order: the application first among the game's.
     std::vector<std::pair<IEventHandler*, s32>> expected = {
         {app.get(), 0},
-        {app->contentManager.get(), 1},
-        {app->screenTimers.get(), 2},
-        {app->levelTimers.get(), 2},
-        {app->screenSceneManager.get(), 2},
+        {app->getContentManager(), 1},
+        {app->getScreenTimers(), 2},
+        {app->getLevelTimers(), 2},
+        {app->getScreenSceneManager(), 2},
     };
     for (const auto& entry : expected) {
         bool found = false;
@@ -264,16 +261,16 @@ TEST_F(GGameApplicationTest, InitStartsTheDeviceWithTheGameSettingsAndShowsTheLo
         }
         EXPECT_TRUE(found) << entry.second;
     }
-    EXPECT_NE(app->screenSceneManager.get(), app->levelSceneManager.get());
-    EXPECT_EQ(core::vector3df(0.f, 0.f, -4000.f), app->levelSceneManager->getPosition());
-    EXPECT_TRUE(app->screenSceneManager->sortRenderList);
-    EXPECT_EQ(app->screenTimers.get(), app->screenSceneManager->getManager());
-    EXPECT_EQ(app->levelTimers.get(), app->levelSceneManager->getManager());
+    EXPECT_NE(app->getScreenSceneManager(), app->getLevelSceneManager());
+    EXPECT_EQ(core::vector3df(0.f, 0.f, -4000.f), app->getLevelSceneManager()->getPosition());
+    EXPECT_TRUE(app->getScreenSceneManager()->sortRenderList);
+    EXPECT_EQ(app->getScreenTimers(), app->getScreenSceneManager()->getManager());
+    EXPECT_EQ(app->getLevelTimers(), app->getLevelSceneManager()->getManager());
 
     // The logos screen is current, with the system pointer: no screen has
     // shown a cursor node yet.
-    ASSERT_NE(nullptr, app->screenSceneManager->getCurrentScene());
-    EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
+    ASSERT_NE(nullptr, app->getScreenSceneManager()->getCurrentScene());
+    EXPECT_EQ(EGT_LOGOS_SCENE, app->getScreenSceneManager()->getCurrentScene()->getType());
     ICursorControl* cursor = device->getCursorControl();
     ASSERT_NE(nullptr, cursor);
     EXPECT_TRUE(cursor->isVisible());
@@ -323,9 +320,9 @@ TEST_F(GGameApplicationTest, AStoredVideoDriverOutsideTheKindsStartsWithDirect3D
             store.commonProfile->setBool("FullScreen", false);
         });
         ASSERT_TRUE(start());
-        EXPECT_EQ(c.started, device->creationParams.driverType);
-        EXPECT_FALSE(device->creationParams.fullscreen);
-        EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->creationParams.windowSize);
+        EXPECT_EQ(c.started, device->getCreationParams().driverType);
+        EXPECT_FALSE(device->getCreationParams().fullscreen);
+        EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->getCreationParams().windowSize);
         // Every kind here draws with OpenGL.
         EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
         EXPECT_EQ(c.stored, CProfileManager::Instance().commonProfile->getInt("VideoDriver"));
@@ -354,37 +351,37 @@ TEST_F(GGameApplicationTest, LetterboxFitsTheDesignScreenIntoTheScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-        device->videoDriver->OnResize(core::dimension2d<u32>(c.w, c.h));
+        device->getVideoDriver()->OnResize(core::dimension2d<u32>(c.w, c.h));
         app->updateLetterbox();
-        EXPECT_EQ(c.first, app->letterboxBars[0]);
-        EXPECT_EQ(c.second, app->letterboxBars[1]);
-        EXPECT_EQ(c.position, app->screenSceneManager->getPosition());
-        EXPECT_FLOAT_EQ(c.scaleX, app->screenSceneManager->getScale().X);
-        EXPECT_FLOAT_EQ(c.scaleY, app->screenSceneManager->getScale().Y);
-        EXPECT_FLOAT_EQ(1.f, app->screenSceneManager->getScale().Z);
+        EXPECT_EQ(c.first, app->getLetterboxBars()[0]);
+        EXPECT_EQ(c.second, app->getLetterboxBars()[1]);
+        EXPECT_EQ(c.position, app->getScreenSceneManager()->getPosition());
+        EXPECT_FLOAT_EQ(c.scaleX, app->getScreenSceneManager()->getScale().X);
+        EXPECT_FLOAT_EQ(c.scaleY, app->getScreenSceneManager()->getScale().Y);
+        EXPECT_FLOAT_EQ(1.f, app->getScreenSceneManager()->getScale().Z);
     }
 
     // A screen without width or height (minimised, no driver) has no ratio: nothing changes.
-    const core::recti bars[2] = {app->letterboxBars[0], app->letterboxBars[1]};
-    const core::vector3df position = app->screenSceneManager->getPosition();
-    const core::vector3df scale = app->screenSceneManager->getScale();
+    const core::recti bars[2] = {app->getLetterboxBars()[0], app->getLetterboxBars()[1]};
+    const core::vector3df position = app->getScreenSceneManager()->getPosition();
+    const core::vector3df scale = app->getScreenSceneManager()->getScale();
     for (const auto& size : {core::dimension2d<u32>(0, 0), core::dimension2d<u32>(800, 0),
                              core::dimension2d<u32>(0, 600)}) {
         SCOPED_TRACE(::testing::Message() << size.Width << "x" << size.Height);
-        device->videoDriver->OnResize(size);
+        device->getVideoDriver()->OnResize(size);
         app->updateLetterbox();
-        EXPECT_EQ(bars[0], app->letterboxBars[0]);
-        EXPECT_EQ(bars[1], app->letterboxBars[1]);
-        EXPECT_EQ(position, app->screenSceneManager->getPosition());
-        EXPECT_EQ(scale, app->screenSceneManager->getScale());
+        EXPECT_EQ(bars[0], app->getLetterboxBars()[0]);
+        EXPECT_EQ(bars[1], app->getLetterboxBars()[1]);
+        EXPECT_EQ(position, app->getScreenSceneManager()->getPosition());
+        EXPECT_EQ(scale, app->getScreenSceneManager()->getScale());
     }
 
     // A window resized from outside after the driver was made is fitted at the next frame.
-    device->videoDriver->OnResize(core::dimension2d<u32>(1920, 1080));
+    device->getVideoDriver()->OnResize(core::dimension2d<u32>(1920, 1080));
     CSharedRef<CEvent> repaint(new CEventRepaint);
     EXPECT_FALSE(app->handleMessage(repaint.get()));
-    EXPECT_EQ(core::recti(0, 0, 240, 1080), app->letterboxBars[0]);
-    EXPECT_EQ(core::recti(1680, 0, 1920, 1080), app->letterboxBars[1]);
+    EXPECT_EQ(core::recti(0, 0, 240, 1080), app->getLetterboxBars()[0]);
+    EXPECT_EQ(core::recti(1680, 0, 1920, 1080), app->getLetterboxBars()[1]);
 }
 
 TEST_F(GGameApplicationTest, InitConfiguresTheThreeSoundGroups)
@@ -395,7 +392,7 @@ TEST_F(GGameApplicationTest, InitConfiguresTheThreeSoundGroups)
     } groups[] = {{1, 1, 1000, 2000, 1}, {0, 1, 1000, 0, 8}, {2, 1, 1000, 0, 16}};
     for (const auto& g : groups) {
         SCOPED_TRACE(g.group);
-        const SoundGroupSettings* settings = device->soundManager->getGroupSettings(g.group);
+        const SoundGroupSettings* settings = device->getSoundManager()->getGroupSettings(g.group);
         EXPECT_EQ(g.policy, settings->OverflowPolicy);
         EXPECT_EQ(g.fadeOut, settings->FadeOutMs);
         EXPECT_EQ(g.fadeIn, settings->FadeInMs);
@@ -408,7 +405,7 @@ TEST_F(GGameApplicationTest, MusicAtStartWaitsForAnActivePlayer)
     // A first start: no profile file, so no player and no music.
     ASSERT_TRUE(start());
     EXPECT_EQ(nullptr, CProfileManager::Instance().activeProfile);
-    EXPECT_EQ(0u, device->soundManager->getInstanceCount());
+    EXPECT_EQ(0u, device->getSoundManager()->getInstanceCount());
     EXPECT_TRUE(played->played.empty());
     shutDown();
 
@@ -423,7 +420,7 @@ TEST_F(GGameApplicationTest, MusicAtStartWaitsForAnActivePlayer)
     ASSERT_NE(nullptr, CProfileManager::Instance().activeProfile);
     EXPECT_EQ(1u, plays("MenuMusic"));
     EXPECT_EQ(1u, plays("MainMenuAmbient"));
-    EXPECT_FLOAT_EQ(0.3f, device->soundManager->getGroupVolume(1));
+    EXPECT_FLOAT_EQ(0.3f, device->getSoundManager()->getGroupVolume(1));
 }
 
 TEST_F(GGameApplicationTest, InitFailsWithoutAVideoDriverOrALogosScene)
@@ -459,10 +456,10 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
                "<Logos><Logo Image=\"logos/a.png\" Time=\"1500\" Skippable=\"true\"/></Logos>");
     ASSERT_TRUE(start());
     EXPECT_TRUE(log.has("Could not create archive for|assets.qca"));
-    EXPECT_EQ(2u, device->fileSystem->getFileArchiveCount() + 1u);
-    ASSERT_EQ(1u, app->logosList->logos.size());
-    EXPECT_EQ(core::stringc("logos/a.png"), app->logosList->logos[0].image);
-    EXPECT_TRUE(device->fileSystem->existFile("scenes/LogosScene.qscn"));
+    EXPECT_EQ(2u, device->getFileSystem()->getFileArchiveCount() + 1u);
+    ASSERT_EQ(1u, app->getLogosList()->logos.size());
+    EXPECT_EQ(core::stringc("logos/a.png"), app->getLogosList()->logos[0].image);
+    EXPECT_TRUE(device->getFileSystem()->existFile("scenes/LogosScene.qscn"));
 }
 
 TEST_F(GGameApplicationTest, TheFirstLogoIsDecodedDuringTheResetAndOnlyThen)
@@ -472,22 +469,22 @@ TEST_F(GGameApplicationTest, TheFirstLogoIsDecodedDuringTheResetAndOnlyThen)
     for (const char* name : {"logos/a.png", "logos/b.png"}) {
         const std::string path = folder.path() + "/game/assets/" + name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        video::IImage* picture = device->videoDriver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 6));
+        video::IImage* picture = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 6));
         picture->fill(video::SColor(255, 30, 60, 90));
-        ASSERT_TRUE(device->videoDriver->writeImageToFile(picture, path.c_str()));
+        ASSERT_TRUE(device->getVideoDriver()->writeImageToFile(picture, path.c_str()));
         picture->drop();
     }
     HintedLog log;
     ASSERT_TRUE(start());
     // Cached before the logos scene asks for it; the second logo is not.
     const IContent* first =
-        app->contentManager->findInCache(imageContentType, CContentKey(app->contentManager.get(), "logos/a.png"));
+        app->getContentManager()->findInCache(imageContentType, CContentKey(app->getContentManager(), "logos/a.png"));
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(core::dimension2du(8, 6), static_cast<const ImageContent*>(first)->getImage()->getDimension());
     EXPECT_EQ(nullptr,
-              app->contentManager->findInCache(imageContentType, CContentKey(app->contentManager.get(), "logos/b.png")));
+              app->getContentManager()->findInCache(imageContentType, CContentKey(app->getContentManager(), "logos/b.png")));
     // The logo shown is the cached image: decoded once.
-    CSharedRef<AtlasTexture> shown(app->contentManager->getAtlasTexture("logos/a.png", true));
+    CSharedRef<AtlasTexture> shown(app->getContentManager()->getAtlasTexture("logos/a.png", true));
     ASSERT_TRUE(shown);
     EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), std::string("Loaded image|logos/a.png")));
 }
@@ -509,9 +506,9 @@ TEST_F(GGameApplicationTest, TheGameCursorImageIsSetUnlessThePlayerChoseTheSyste
         if (c.image) {
             const std::string path = folder.path() + "/game/assets/" + GGameApplication::cursorImagePath;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            video::IImage* picture = device->videoDriver->createImage(video::ECF_A8R8G8B8, core::dimension2du(3, 5));
+            video::IImage* picture = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(3, 5));
             picture->fill(video::SColor(255, 200, 10, 20));
-            ASSERT_TRUE(device->videoDriver->writeImageToFile(picture, path.c_str()));
+            ASSERT_TRUE(device->getVideoDriver()->writeImageToFile(picture, path.c_str()));
             picture->drop();
         }
         if (c.systemCursor)
@@ -559,9 +556,9 @@ TEST_F(GGameApplicationSoundTest, TheActivePlayersValuesBecomeGroupVolumes)
         player->setFloat("SoundVolume", c.soundVolume);
         player->setFloat("MusicVolume", c.musicVolume);
         app->applySoundSettings();
-        EXPECT_FLOAT_EQ(c.effects, device->soundManager->getGroupVolume(0));
-        EXPECT_FLOAT_EQ(c.effects, device->soundManager->getGroupVolume(2));
-        EXPECT_FLOAT_EQ(c.music, device->soundManager->getGroupVolume(1));
+        EXPECT_FLOAT_EQ(c.effects, device->getSoundManager()->getGroupVolume(0));
+        EXPECT_FLOAT_EQ(c.effects, device->getSoundManager()->getGroupVolume(2));
+        EXPECT_FLOAT_EQ(c.music, device->getSoundManager()->getGroupVolume(1));
     }
 }
 
@@ -586,7 +583,7 @@ TEST_F(GGameApplicationSoundTest, APlaySceneInTheChainPlaysItsOwnMusic)
     // The in-game menu over the play scene is current; the play scene is behind it.
     CSharedRef<SceneNode> menu(new SceneNode(CContentKey(), nullptr, nullptr));
     menu->setPreviousScene(play.get());
-    ASSERT_TRUE(app->screenSceneManager->setScene(menu.get()));
+    ASSERT_TRUE(app->getScreenSceneManager()->setScene(menu.get()));
 
     choosePlayer();
     app->applySoundSettings();
@@ -601,8 +598,8 @@ TEST_F(GGameApplicationSoundTest, SwitchingSoundOrMusicOffStopsTheirGroupsAtOnce
 {
     CProfileProperties* player = choosePlayer();
     app->applySoundSettings();
-    device->soundManager->playCue(CStringId("ButtonClick"), false, 0);
-    device->soundManager->playCue(CStringId("Birds"), false, 0);
+    device->getSoundManager()->playCue(CStringId("ButtonClick"), false, 0);
+    device->getSoundManager()->playCue(CStringId("Birds"), false, 0);
     CSharedRef<SoundCue> music = CSharedRef<SoundCue>::share(instanceOf("MenuMusic"));
     CSharedRef<SoundCue> ambient = CSharedRef<SoundCue>::share(instanceOf("MainMenuAmbient"));
     CSharedRef<SoundCue> click = CSharedRef<SoundCue>::share(instanceOf("ButtonClick"));
@@ -629,11 +626,11 @@ TEST_F(GGameApplicationSoundTest, SwitchingSoundOrMusicOffStopsTheirGroupsAtOnce
 
 TEST_F(GGameApplicationSoundTest, WithoutAnActivePlayerNothingChanges)
 {
-    device->soundManager->setGroupVolume(0.7f, 1);
+    device->getSoundManager()->setGroupVolume(0.7f, 1);
     app->applySoundSettings();
-    EXPECT_FLOAT_EQ(0.7f, device->soundManager->getGroupVolume(1));
-    EXPECT_FLOAT_EQ(1.f, device->soundManager->getGroupVolume(0));
-    EXPECT_FLOAT_EQ(1.f, device->soundManager->getGroupVolume(2));
+    EXPECT_FLOAT_EQ(0.7f, device->getSoundManager()->getGroupVolume(1));
+    EXPECT_FLOAT_EQ(1.f, device->getSoundManager()->getGroupVolume(0));
+    EXPECT_FLOAT_EQ(1.f, device->getSoundManager()->getGroupVolume(2));
     EXPECT_TRUE(played->played.empty());
 }
 
@@ -642,7 +639,7 @@ TEST_F(GGameApplicationSoundTest, LosingTheFocusPausesMusicAndEffectsButNotTheAm
     HintedLog log;
     choosePlayer();
     app->applySoundSettings();
-    device->soundManager->playCue(CStringId("ButtonClick"), false, 0);
+    device->getSoundManager()->playCue(CStringId("ButtonClick"), false, 0);
     SoundCue* music = instanceOf("MenuMusic");
     SoundCue* ambient = instanceOf("MainMenuAmbient");
     SoundCue* click = instanceOf("ButtonClick");
@@ -653,17 +650,17 @@ TEST_F(GGameApplicationSoundTest, LosingTheFocusPausesMusicAndEffectsButNotTheAm
     EXPECT_EQ(1, music->getPlayState());
     EXPECT_EQ(1, click->getPlayState());
     EXPECT_EQ(2, ambient->getPlayState());
-    EXPECT_TRUE(device->soundManager->getGroupSettings(1)->Paused);
-    EXPECT_TRUE(device->soundManager->getGroupSettings(0)->Paused);
-    EXPECT_FALSE(device->soundManager->getGroupSettings(2)->Paused);
+    EXPECT_TRUE(device->getSoundManager()->getGroupSettings(1)->Paused);
+    EXPECT_TRUE(device->getSoundManager()->getGroupSettings(0)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(2)->Paused);
 
     device->handleOsEvent(test::FakeOsWindow::event(EOET_FOCUS_IN));
     EXPECT_TRUE(log.has("Window focus|true"));
     EXPECT_EQ(2, music->getPlayState());
     EXPECT_EQ(2, click->getPlayState());
     EXPECT_EQ(2, ambient->getPlayState());
-    EXPECT_FALSE(device->soundManager->getGroupSettings(1)->Paused);
-    EXPECT_FALSE(device->soundManager->getGroupSettings(0)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(1)->Paused);
+    EXPECT_FALSE(device->getSoundManager()->getGroupSettings(0)->Paused);
 }
 
 TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
@@ -671,7 +668,7 @@ TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
     HintedLog log;
     ASSERT_TRUE(start());
     CSharedRef<CEvent> messages[] = {
-        CSharedRef<CEvent>(new CEventVideoDriverCreated(device->videoDriver)),
+        CSharedRef<CEvent>(new CEventVideoDriverCreated(device->getVideoDriver())),
         CSharedRef<CEvent>(new CEventTimeElapsed(10)),
         CSharedRef<CEvent>(new CEventTimeElapsed(25)),
         CSharedRef<CEvent>(new CEventRepaint),
@@ -680,13 +677,13 @@ TEST_F(GGameApplicationTest, MessagesAreHandledButNeverConsumed)
         CSharedRef<CEvent>(new CEventSystemFlowCloseRequest),
         CSharedRef<CEvent>(new CEventKeyDown('a', 'A', false, false)),
     };
-    const u64 playBefore = app->resultsStore->getPlayTimeMs();
+    const u64 playBefore = app->getResultsStore()->getPlayTimeMs();
     for (const CSharedRef<CEvent>& msg : messages) {
         SCOPED_TRACE(msg->getType());
         EXPECT_FALSE(app->handleMessage(msg.get()));
     }
-    EXPECT_EQ(25u, app->lastStepMs);
-    EXPECT_EQ(playBefore + 35u, app->resultsStore->getPlayTimeMs());
+    EXPECT_EQ(25u, app->getLastStepMs());
+    EXPECT_EQ(playBefore + 35u, app->getResultsStore()->getPlayTimeMs());
     EXPECT_TRUE(log.has("CEventSystemFlowCloseRequest event received|"));
 
     // In the frame loop an unconsumed close request destroys the window and ends the run.
@@ -705,9 +702,9 @@ TEST_F(GGameApplicationTest, TheFrameLoopDrawsAndCountsTheSteps)
         fake->clock->advance(10);
         ASSERT_TRUE(device->runOnePass());
     }
-    EXPECT_EQ(10u, app->lastStepMs);
-    EXPECT_GE(app->resultsStore->getPlayTimeMs(), 40u);
-    EXPECT_EQ(EGT_LOGOS_SCENE, app->screenSceneManager->getCurrentScene()->getType());
+    EXPECT_EQ(10u, app->getLastStepMs());
+    EXPECT_GE(app->getResultsStore()->getPlayTimeMs(), 40u);
+    EXPECT_EQ(EGT_LOGOS_SCENE, app->getScreenSceneManager()->getCurrentScene()->getType());
 }
 
 TEST_F(GGameApplicationTest, TheDeveloperSequenceCountsOnlyWhenTypedWithoutAKeyBetween)
@@ -728,16 +725,16 @@ TEST_F(GGameApplicationTest, TheDeveloperSequenceCountsOnlyWhenTypedWithoutAKeyB
     for (const auto& c : interrupted) {
         SCOPED_TRACE(c.what);
         c.typing();
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
     }
     EXPECT_EQ(8u, app->getTypedKeys().size());
 
     // Typed again later, in capitals too, only the last eight count.
     type("xyzBELLHOPS");
-    EXPECT_TRUE(GGameApplication::developerMode);
+    EXPECT_TRUE(app->isDeveloperMode());
     EXPECT_TRUE(app->getTypedKeys().empty());
     type("abc");
-    EXPECT_TRUE(GGameApplication::developerMode);
+    EXPECT_TRUE(app->isDeveloperMode());
 }
 
 TEST_F(GGameApplicationTest, ASequenceThatIsNotEightLowerCaseLettersTurnsTheModeOff)
@@ -745,13 +742,15 @@ TEST_F(GGameApplicationTest, ASequenceThatIsNotEightLowerCaseLettersTurnsTheMode
     ASSERT_TRUE(start());
     for (const char* sequence : {"", "bellhop", "bellhopss", "Bellhops", "bell1ops", "bell hop"}) {
         SCOPED_TRACE(sequence);
-        GGameApplication::developerMode = true;
+        app->setDeveloperSequence("bellhops");
+        type("bellhops");
+        ASSERT_TRUE(app->isDeveloperMode());
         app->setDeveloperSequence(sequence);
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
         EXPECT_TRUE(app->getDeveloperSequence().empty());
         type(sequence);
         type("bellhops");
-        EXPECT_FALSE(GGameApplication::developerMode);
+        EXPECT_FALSE(app->isDeveloperMode());
     }
     app->setDeveloperSequence(nullptr);
     EXPECT_TRUE(app->getDeveloperSequence().empty());
@@ -777,38 +776,40 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     ASSERT_TRUE(start());
     // What the intro reads at start-up.
     {
-        CSharedRef<IXMLReader> reader(device->fileSystem->createXMLReader("levels/common/LevelScores.xml"));
+        CSharedRef<IXMLReader> reader(device->getFileSystem()->createXMLReader("levels/common/LevelScores.xml"));
         ASSERT_TRUE(reader);
-        ASSERT_TRUE(app->levelScores->load(reader.get()));
+        ASSERT_TRUE(app->getLevelScores()->load(reader.get()));
     }
     auto expectScore = [&](s32 score) {
         SLevelScore entry{};
-        ASSERT_TRUE(app->levelScores->findScore("level1", entry));
+        ASSERT_TRUE(app->getLevelScores()->findScore("level1", entry));
         EXPECT_EQ(score, entry.score);
     };
 
     // Without developer mode the keys do nothing.
     sendKey('r', 82, true, true);
-    EXPECT_TRUE(app->buildingsConfiguration->getTypes().empty());
+    EXPECT_TRUE(app->getBuildingsConfiguration()->getTypes().empty());
 
-    GGameApplication::developerMode = true;
+    app->setDeveloperSequence("bellhops");
+    type("bellhops");
+    ASSERT_TRUE(app->isDeveloperMode());
     sendKey('r', 82, true, true);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
-    EXPECT_NE(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Trucks")));
-    EXPECT_NE(nullptr, app->comicsConfiguration->findByLevel(3));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Trucks")));
+    EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(3));
     expectScore(100);
 
     // Changed files are read again; the scores stay without "scenes/LevelScores.xml".
     writeConfigurations("Hostel", "Cranes", 5);
     sendKey('r', 82, true, false);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
     sendKey('r', 82, true, true);
-    EXPECT_EQ(nullptr, app->buildingsConfiguration->findType(CStringId("Cafe")));
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Hostel")));
-    EXPECT_EQ(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Trucks")));
-    EXPECT_NE(nullptr, app->upgradesConfiguration->findUpgrade(CStringId("Cranes")));
-    EXPECT_EQ(nullptr, app->comicsConfiguration->findByLevel(3));
-    EXPECT_NE(nullptr, app->comicsConfiguration->findByLevel(5));
+    EXPECT_EQ(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Hostel")));
+    EXPECT_EQ(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Trucks")));
+    EXPECT_NE(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Cranes")));
+    EXPECT_EQ(nullptr, app->getComicsConfiguration()->findByLevel(3));
+    EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(5));
     expectScore(100);
 
     writeAsset("scenes/LevelScores.xml",
@@ -819,7 +820,7 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     // A missing file leaves its configuration as it is.
     std::filesystem::remove(folder.path() + "/game/assets/levels/common/BuildingsConfiguration.xml");
     sendKey('r', 82, true, true);
-    EXPECT_NE(nullptr, app->buildingsConfiguration->findType(CStringId("Hostel")));
+    EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Hostel")));
 }
 
 // The game in this process on its own X server, with the OpenGL driver.
@@ -828,8 +829,8 @@ class GGameApplicationInProcess : public testing::InProcessGame {};
 TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuAndClosesCleanlyUnderXvfb)
 {
     ASSERT_TRUE(startGame());
-    ASSERT_NE(nullptr, device->videoDriver);
-    EXPECT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
+    ASSERT_NE(nullptr, device->getVideoDriver());
+    EXPECT_EQ(video::EDT_OPENGL, device->getVideoDriver()->getDriverType());
     EXPECT_EQ("Logos", currentScreen());
     const CProfileProperties* player = CProfileManager::Instance().activeProfile;
     ASSERT_NE(nullptr, player);
@@ -842,7 +843,6 @@ TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuA
     ASSERT_TRUE(closeWindow());
     EXPECT_FALSE(device->isRunning());
     shutDown();
-    EXPECT_EQ(nullptr, GGameApplication::instance);
     EXPECT_EQ(nullptr, IGameServices::getInstance());
 }
 
@@ -866,7 +866,7 @@ TEST_F(GGameApplicationInProcess, ControlShiftSWritesNumberedScreenshotsUnderXvf
     app->setDeveloperSequence("bellhops");
     for (const char* letter : {"b", "e", "l", "l", "h", "o", "p", "s"})
         ASSERT_TRUE(pressKey(letter));
-    ASSERT_TRUE(GGameApplication::developerMode);
+    ASSERT_TRUE(app->isDeveloperMode());
     for (int i = 0; i < 3; ++i)
         shoot();
     for (const char* name : {"screenshot0.jpg", "screenshot1.jpg", "screenshot2.jpg"})

@@ -29,7 +29,7 @@ protected:
     {
         ScreenFilesTest::SetUp();
         ASSERT_TRUE(home.make());
-        CProfileManager::Instance().setFileSystem(IDevice::Instance().fileSystem.get());
+        CProfileManager::Instance().setFileSystem(IDevice::Instance().getFileSystem());
         CNodeFactory& factory = CNodeFactory::Instance();
         factory.registerNodeClass<GBaseSceneNode>();
         factory.registerNodeClass<GLevelCompletedScene>();
@@ -178,7 +178,7 @@ TEST_F(GLevelCompletedSceneTest, CloseGoesBackAlongTheChainToTheMapAndTheNextCom
     // The final credits were settled and saved.
     EXPECT_FALSE(player->getBool("ShowFinalCredits"));
     CSharedRef<CProfileManager> stored(new CProfileManager());
-    stored->setFileSystem(IDevice::Instance().fileSystem.get());
+    stored->setFileSystem(IDevice::Instance().getFileSystem());
     ASSERT_TRUE(stored->load());
     ASSERT_NE(nullptr, stored->find(L"Ann"));
     EXPECT_LE(0, stored->find(L"Ann")->indexOf("ShowFinalCredits"));

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     if (!bench::startOpenGLDevice(server, "Content cache benchmark"))
         return 0;
     IDevice& device = IDevice::Instance();
-    if (!device.fileSystem->addFileArchive(core::stringc(cache.folder.c_str()), false, false)) {
+    if (!device.getFileSystem()->addFileArchive(core::stringc(cache.folder.c_str()), false, false)) {
         std::printf("Content cache benchmark failed: %s could not be mounted\n", cache.folder.c_str());
         return 1;
     }

@@ -59,14 +59,14 @@ protected:
     void startRunning(u32 periodMs = 10, u32 stepMs = 10)
     {
         ASSERT_TRUE(device->resetDevice(openGLParameters()));
-        device->framePeriodMs = periodMs;
-        device->frameStepMs = stepMs;
+        device->setFramePeriodMs(periodMs);
+        device->setFrameStepMs(stepMs);
         device->startFrameLoop();
         recorder->clear();
         fake.clock->sleeps.clear();
     }
 
-    u32 carried() const { return device->timer->getTime() - device->lastStepTime; }
+    u32 carried() const { return device->getTimer()->getTime() - device->getLastStepTime(); }
 
     FakePlatform fake;
     CSharedRef<CIrrDeviceLinux> device;
@@ -75,32 +75,32 @@ protected:
 
 TEST_F(CIrrDeviceLinuxTest, StartsWithTheNullDriverAndNoWindow)
 {
-    EXPECT_NE(nullptr, device->videoDriver);
-    EXPECT_EQ(video::EDT_NULL, device->videoDriver->getDriverType());
-    EXPECT_TRUE(device->quadBatch);
+    EXPECT_NE(nullptr, device->getVideoDriver());
+    EXPECT_EQ(video::EDT_NULL, device->getVideoDriver()->getDriverType());
+    EXPECT_TRUE(device->getQuadBatch());
     EXPECT_EQ(0u, fake.window->openCount);
     EXPECT_EQ(nullptr, device->getOsWindow());
     EXPECT_EQ(nullptr, device->getCursorControl());
-    EXPECT_EQ(0u, device->creationParams.windowId);
+    EXPECT_EQ(0u, device->getCreationParams().windowId);
     EXPECT_FALSE(device->isWindowActive());
-    ASSERT_TRUE(device->audioDriver);
+    ASSERT_TRUE(device->getAudioDriver());
     core::stringc description;
-    device->audioDriver->getDescription(description);
+    device->getAudioDriver()->getDescription(description);
     EXPECT_EQ(core::stringc("Null audio device"), description);
     ASSERT_EQ(1u, fake.requested.size());
     EXPECT_EQ(video::EDT_NULL, fake.requested[0].DriverType);
     EXPECT_EQ(nullptr, fake.requested[0].WindowId);
 
     // The content processors' manager came with the driver, first in line.
-    ASSERT_TRUE(device->processorsManager);
+    ASSERT_TRUE(device->getProcessorsManager());
     ASSERT_EQ(3u, device->getReceiverCount());
-    EXPECT_EQ(static_cast<IEventHandler*>(device->processorsManager.get()), device->getReceiver(0));
+    EXPECT_EQ(static_cast<IEventHandler*>(device->getProcessorsManager()), device->getReceiver(0));
     EXPECT_EQ(CIrrDeviceStub::PROCESSORS_MANAGER_PRIORITY, device->getReceiverPriority(0));
     // The sound-cue manager heard of the audio driver while the device was made.
-    ASSERT_NE(nullptr, device->soundManager);
-    EXPECT_EQ(device->audioDriver.get(), device->soundManager->getAudioDriver());
+    ASSERT_NE(nullptr, device->getSoundManager());
+    EXPECT_EQ(device->getAudioDriver(), device->getSoundManager()->getAudioDriver());
     CSharedRef<CContentManager> content(device->createContentManager());
-    EXPECT_EQ(device->processorsManager.get(), content->getProcessorsManager());
+    EXPECT_EQ(device->getProcessorsManager(), content->getProcessorsManager());
 }
 
 TEST_F(CIrrDeviceLinuxTest, ResetToARealDriverMakesTheWindowAndAnnouncesTheDriver)
@@ -114,7 +114,7 @@ TEST_F(CIrrDeviceLinuxTest, ResetToARealDriverMakesTheWindowAndAnnouncesTheDrive
     EXPECT_TRUE(fake.window->isOpen());
     EXPECT_EQ(core::dimension2d<u32>(1024, 768), fake.window->size);
     EXPECT_EQ(std::wstring(L"Corvado2d Title"), fake.window->title);
-    EXPECT_EQ(fake.window->nativeId, device->creationParams.windowId);
+    EXPECT_EQ(fake.window->nativeId, device->getCreationParams().windowId);
     EXPECT_EQ(1u, fake.window->activateCount);
 
     const irr::SIrrlichtCreationParameters& asked = fake.requested.back();
@@ -126,7 +126,7 @@ TEST_F(CIrrDeviceLinuxTest, ResetToARealDriverMakesTheWindowAndAnnouncesTheDrive
     EXPECT_EQ(core::dimension2d<u32>(1024, 768), asked.WindowSize);
 
     const CEventVideoDriverCreated* created = static_cast<CEventVideoDriverCreated*>(recorder->messages[1].get());
-    EXPECT_EQ(device->videoDriver, created->driver);
+    EXPECT_EQ(device->getVideoDriver(), created->driver);
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_TRUE(device->isWindowShown());
     ASSERT_NE(nullptr, device->getCursorControl());
@@ -153,8 +153,8 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         LogCapture log;
         const size_t asked = fake.requested.size();
         EXPECT_EQ(c.made, device->resetDevice(openGLParameters(c.kind)));
-        EXPECT_EQ(c.made, device->videoDriver != nullptr);
-        EXPECT_EQ(c.made, static_cast<bool>(device->quadBatch));
+        EXPECT_EQ(c.made, device->getVideoDriver() != nullptr);
+        EXPECT_EQ(c.made, static_cast<bool>(device->getQuadBatch()));
         if (c.made) {
             ASSERT_EQ(asked + 1, fake.requested.size());
             EXPECT_EQ(c.irrlichtType, fake.requested.back().DriverType);
@@ -164,7 +164,7 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
         }
         EXPECT_EQ(1u, fake.window->openCount);
         EXPECT_EQ(id, fake.window->nativeId);
-        EXPECT_EQ(id, device->creationParams.windowId);
+        EXPECT_EQ(id, device->getCreationParams().windowId);
     }
 }
 
@@ -241,12 +241,12 @@ TEST_F(CIrrDeviceLinuxTest, FullScreenTakesTheWholeScreenAndTheDesktopSizeWhenAs
     ASSERT_TRUE(device->resetDevice(params));
     EXPECT_TRUE(fake.window->fullScreen);
     EXPECT_EQ(core::dimension2d<u32>(1280, 1024), fake.requested.back().WindowSize);
-    EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->creationParams.windowSize);
+    EXPECT_EQ(core::dimension2d<s32>(1024, 768), device->getCreationParams().windowSize);
     EXPECT_TRUE(device->isFullscreen());
 
     params.desktopSizeInFullscreen = true;
     ASSERT_TRUE(device->resetDevice(params));
-    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->creationParams.windowSize);
+    EXPECT_EQ(core::dimension2d<s32>(1280, 1024), device->getCreationParams().windowSize);
 
     params.fullscreen = false;
     params.desktopSizeInFullscreen = false;
@@ -264,18 +264,18 @@ TEST_F(CIrrDeviceLinuxTest, ResetRefusesAnEmptyWindowAndReportsAFailedDriver)
     params.windowSize.Width = 0;
     EXPECT_FALSE(device->resetDevice(params));
     EXPECT_TRUE(recorder->ids.empty()) << "nothing changed";
-    EXPECT_NE(nullptr, device->videoDriver);
+    EXPECT_NE(nullptr, device->getVideoDriver());
 
     fake.driversFail = true;
     EXPECT_FALSE(device->resetDevice(openGLParameters()));
     EXPECT_EQ((std::vector<s32>{EET_VIDEO_DRIVER_DESTROYED}), recorder->ids);
-    EXPECT_EQ(nullptr, device->videoDriver);
-    EXPECT_FALSE(device->quadBatch);
+    EXPECT_EQ(nullptr, device->getVideoDriver());
+    EXPECT_FALSE(device->getQuadBatch());
     EXPECT_TRUE(log.has("Could not create OpenGL driver."));
 
     fake.driversFail = false;
     EXPECT_TRUE(device->resetDevice(openGLParameters()));
-    EXPECT_NE(nullptr, device->videoDriver);
+    EXPECT_NE(nullptr, device->getVideoDriver());
 }
 
 TEST(CIrrDeviceLinux, CreateDeviceGivesNullWhenTheRealDriverFails)
@@ -289,7 +289,7 @@ TEST(CIrrDeviceLinux, CreateDeviceGivesNullWhenTheRealDriverFails)
     fake.driversFail = false;
     device = createDevice(openGLParameters(), fake.make());
     ASSERT_NE(nullptr, device);
-    EXPECT_NE(nullptr, device->videoDriver);
+    EXPECT_NE(nullptr, device->getVideoDriver());
     device->drop();
 }
 
@@ -346,7 +346,7 @@ TEST_F(CIrrDeviceLinuxTest, RunningAlongTheLoopKeepsSteadySteps)
     for (u32 sleep : fake.clock->sleeps)
         EXPECT_EQ(10u, sleep);
 
-    device->framePeriodMs = 1;
+    device->setFramePeriodMs(1);
     fake.clock->sleeps.clear();
     device->runOnePass();
     EXPECT_TRUE(fake.clock->sleeps.empty()) << "a period of 1 ms or less never sleeps";
@@ -373,8 +373,8 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "marking " << c.marking << ", skipping " << c.skipping << ", cap "
                                         << c.cap);
-        device->skipUnchangedFrames = c.skipping;
-        device->maxFramesPerSecond = c.cap;
+        device->setSkipUnchangedFrames(c.skipping);
+        device->setMaxFramesPerSecond(c.cap);
         startRunning(10, 10);
         std::vector<u32> repaintTimes;
         while (recorder->count(EET_TIME_ELAPSED) < 200) {
@@ -383,7 +383,7 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
             const u32 before = recorder->count(EET_REPAINT);
             ASSERT_TRUE(device->runOnePass());
             if (recorder->count(EET_REPAINT) != before)
-                repaintTimes.push_back(device->timer->getTime());
+                repaintTimes.push_back(device->getTimer()->getTime());
         }
         EXPECT_GE(repaintTimes.size(), c.fewest);
         EXPECT_LE(repaintTimes.size(), c.most);
@@ -438,11 +438,11 @@ TEST_F(CIrrDeviceLinuxTest, DeactivationStopsTheClockAndReactivationResumesIt)
     fake.clock->sleeps.clear();
     device->runOnePass();
     EXPECT_FALSE(device->isWindowActive());
-    EXPECT_TRUE(device->timer->isStopped());
+    EXPECT_TRUE(device->getTimer()->isStopped());
     EXPECT_EQ((std::vector<s32>{EET_WINDOW_FOCUS, EET_APPLICATION_ACTIVATION, EET_REPAINT}), recorder->ids);
     EXPECT_EQ(0u, static_cast<CEventApplicationActivation*>(recorder->messages[1].get())->active);
     EXPECT_EQ((std::vector<u32>{200}), fake.clock->sleeps);
-    const u32 stoodAt = device->timer->getTime();
+    const u32 stoodAt = device->getTimer()->getTime();
 
     // Inactive: no time passes for the game, the screen is redrawn each pass.
     recorder->clear();
@@ -450,7 +450,7 @@ TEST_F(CIrrDeviceLinuxTest, DeactivationStopsTheClockAndReactivationResumesIt)
         fake.clock->advance(1000);
         device->runOnePass();
     }
-    EXPECT_EQ(stoodAt, device->timer->getTime());
+    EXPECT_EQ(stoodAt, device->getTimer()->getTime());
     EXPECT_EQ(0u, recorder->count(EET_TIME_ELAPSED));
     EXPECT_EQ(5u, recorder->count(EET_REPAINT));
 
@@ -459,12 +459,12 @@ TEST_F(CIrrDeviceLinuxTest, DeactivationStopsTheClockAndReactivationResumesIt)
     device->runOnePass();
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_TRUE(device->isWindowFocused());
-    EXPECT_FALSE(device->timer->isStopped());
+    EXPECT_FALSE(device->getTimer()->isStopped());
     // The step due before the deactivation comes now: the inactive time
     // counted for nothing.
     EXPECT_EQ((std::vector<s32>{EET_APPLICATION_ACTIVATION, EET_WINDOW_FOCUS, EET_TIME_ELAPSED}), recorder->ids);
     EXPECT_EQ((std::vector<u32>{10}), recorder->steps);
-    EXPECT_EQ(stoodAt, device->lastStepTime);
+    EXPECT_EQ(stoodAt, device->getLastStepTime());
 }
 
 TEST_F(CIrrDeviceLinuxTest, MinimizedTheLoopWaitsForTheWindowAndTheClockStands)
@@ -475,15 +475,15 @@ TEST_F(CIrrDeviceLinuxTest, MinimizedTheLoopWaitsForTheWindowAndTheClockStands)
     EXPECT_TRUE(device->isWindowMinimized());
     EXPECT_FALSE(device->isWindowShown());
     EXPECT_FALSE(device->isWindowActive());
-    EXPECT_TRUE(device->timer->isStopped());
-    const u32 stoodAt = device->timer->getTime();
+    EXPECT_TRUE(device->getTimer()->isStopped());
+    const u32 stoodAt = device->getTimer()->getTime();
 
     fake.window->waits.clear();
     for (int pass = 0; pass < 3; ++pass)
         device->runOnePass();
     EXPECT_EQ((std::vector<u32>{100, 100, 100}), fake.window->waits);
     EXPECT_TRUE(recorder->ids.empty());
-    EXPECT_EQ(stoodAt, device->timer->getTime());
+    EXPECT_EQ(stoodAt, device->getTimer()->getTime());
 
     // A mouse move while minimized is dropped.
     COsEvent move = FakeOsWindow::event(EOET_MOUSE_MOVE);
@@ -499,7 +499,7 @@ TEST_F(CIrrDeviceLinuxTest, MinimizedTheLoopWaitsForTheWindowAndTheClockStands)
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_FALSE(device->isResizePending()) << "restoring marks a resize, applied by the same pass";
     EXPECT_TRUE(log.has("Resizing window (1024 768)"));
-    EXPECT_FALSE(device->timer->isStopped());
+    EXPECT_FALSE(device->getTimer()->isStopped());
 }
 
 TEST_F(CIrrDeviceLinuxTest, AMaximizedWindowIsNotMinimized)
@@ -516,7 +516,7 @@ TEST_F(CIrrDeviceLinuxTest, AMaximizedWindowIsNotMinimized)
     EXPECT_FALSE(device->isWindowMinimized());
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_EQ((std::vector<u32>{10}), recorder->steps);
-    EXPECT_EQ(core::dimension2d<u32>(1280, 1000), device->videoDriver->getScreenSize());
+    EXPECT_EQ(core::dimension2d<u32>(1280, 1000), device->getVideoDriver()->getScreenSize());
 }
 
 TEST_F(CIrrDeviceLinuxTest, ResizesReachTheDriverUnlessTheWindowIsFixedOrTooSmall)
@@ -547,7 +547,7 @@ TEST_F(CIrrDeviceLinuxTest, ResizesReachTheDriverUnlessTheWindowIsFixedOrTooSmal
         device->runOnePass();
         EXPECT_TRUE(log.has(c.logLine));
         EXPECT_FALSE(device->isResizePending());
-        EXPECT_EQ(c.driverSize, device->videoDriver->getScreenSize());
+        EXPECT_EQ(c.driverSize, device->getVideoDriver()->getScreenSize());
         EXPECT_EQ(c.forcedBack, !fake.window->resizes.empty());
         if (c.resizable) {
             EXPECT_TRUE(fake.window->resizable);
@@ -664,7 +664,7 @@ TEST_F(CIrrDeviceLinuxTest, AConsumedCloseRequestKeepsTheWindowAndAnUnconsumedOn
     EXPECT_EQ((std::vector<s32>{EET_CLOSE_REQUEST, EET_WINDOW_DESTROYED}), recorder->ids)
         << "nothing after the quit";
     EXPECT_FALSE(fake.window->isOpen());
-    EXPECT_EQ(0u, device->creationParams.windowId);
+    EXPECT_EQ(0u, device->getCreationParams().windowId);
     EXPECT_TRUE(log.has("WM_DESTROY command received"));
 
     // The system's own report of the destruction comes later and changes nothing.
@@ -682,12 +682,12 @@ TEST_F(CIrrDeviceLinuxTest, AConsumedCloseRequestKeepsTheWindowAndAnUnconsumedOn
 TEST_F(CIrrDeviceLinuxTest, AWaitingCloseRequestInterruptsLongFileWorkAndIsStillAnswered)
 {
     startRunning(10, 10);
-    EXPECT_FALSE(device->fileSystem->isInterrupted());
+    EXPECT_FALSE(device->getFileSystem()->isInterrupted());
     fake.window->push(EOET_CLOSE_REQUEST);
-    EXPECT_TRUE(device->fileSystem->isInterrupted());
+    EXPECT_TRUE(device->getFileSystem()->isInterrupted());
     EXPECT_FALSE(device->runOnePass());
     EXPECT_EQ(1u, recorder->count(EET_CLOSE_REQUEST));
-    EXPECT_FALSE(device->fileSystem->isInterrupted());
+    EXPECT_FALSE(device->getFileSystem()->isInterrupted());
 }
 
 TEST_F(CIrrDeviceLinuxTest, RunEndsWhenTheWindowIsDestroyedFromOutside)
@@ -726,14 +726,14 @@ TEST_F(CIrrDeviceLinuxTest, CloseDeviceDestroysTheWindowOnce)
 TEST_F(CIrrDeviceLinuxTest, SleepCanPauseTheClock)
 {
     startRunning(10, 10);
-    const u32 before = device->timer->getTime();
+    const u32 before = device->getTimer()->getTime();
     device->sleep(50, true);
-    device->timer->tick();
-    EXPECT_EQ(before, device->timer->getTime());
-    EXPECT_FALSE(device->timer->isStopped());
+    device->getTimer()->tick();
+    EXPECT_EQ(before, device->getTimer()->getTime());
+    EXPECT_FALSE(device->getTimer()->isStopped());
     device->sleep(50, false);
-    device->timer->tick();
-    EXPECT_EQ(before + 50, device->timer->getTime());
+    device->getTimer()->tick();
+    EXPECT_EQ(before + 50, device->getTimer()->getTime());
 }
 
 TEST_F(CIrrDeviceLinuxTest, ScreenServicesComeFromTheScreen)
@@ -796,18 +796,18 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     SDevicePlatform platform;
     platform.audioDriverType = EDADT_NULL;
     CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
-    ASSERT_NE(nullptr, device->videoDriver);
-    EXPECT_EQ(video::EDT_NULL, device->videoDriver->getDriverType());
-    EXPECT_EQ(0u, device->creationParams.windowId);
+    ASSERT_NE(nullptr, device->getVideoDriver());
+    EXPECT_EQ(video::EDT_NULL, device->getVideoDriver()->getDriverType());
+    EXPECT_EQ(0u, device->getCreationParams().windowId);
 
     // Clears every frame it is asked to paint in the colour of the moment.
     video::SColor colour(255, 200, 30, 60);
     CSharedRef<RecordingReceiver> receiver(new RecordingReceiver);
     bool consumeClose = true;
     receiver->onMessage = [&](CEvent* msg) {
-        if (msg->getType() == EET_REPAINT && device->videoDriver) {
-            device->videoDriver->beginScene(true, true, colour);
-            device->videoDriver->endScene();
+        if (msg->getType() == EET_REPAINT && device->getVideoDriver()) {
+            device->getVideoDriver()->beginScene(true, true, colour);
+            device->getVideoDriver()->endScene();
         }
         return msg->getType() == EET_CLOSE_REQUEST && consumeClose;
     };
@@ -820,9 +820,9 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     params.vsync = true;
     ASSERT_TRUE(device->resetDevice(params));
     EXPECT_TRUE(log.has("Direct3D 8 does not exist on this system: using the OpenGL driver"));
-    ASSERT_NE(nullptr, device->videoDriver);
-    EXPECT_EQ(video::EDT_OPENGL, device->videoDriver->getDriverType());
-    const u64 id = device->creationParams.windowId;
+    ASSERT_NE(nullptr, device->getVideoDriver());
+    EXPECT_EQ(video::EDT_OPENGL, device->getVideoDriver()->getDriverType());
+    const u64 id = device->getCreationParams().windowId;
     ASSERT_NE(0u, id);
 
     // Passes until the condition holds, at most 10 s.
@@ -834,8 +834,8 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
         }
         return done();
     };
-    device->framePeriodMs = 10;
-    device->frameStepMs = 10;
+    device->setFramePeriodMs(10);
+    device->setFrameStepMs(10);
     device->startFrameLoop();
     receiver->clear();
     ASSERT_TRUE(passUntil([&] { return receiver->count(EET_TIME_ELAPSED) >= 5 && receiver->count(EET_REPAINT) >= 5; }));
@@ -873,7 +873,7 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     SCreationParameters again = openGLParameters(EDDT_OPENGL);
     again.windowSize = params.windowSize;
     ASSERT_TRUE(device->resetDevice(again));
-    EXPECT_EQ(id, device->creationParams.windowId);
+    EXPECT_EQ(id, device->getCreationParams().windowId);
     colour = video::SColor(255, 20, 160, 90);
     receiver->clear();
     expectColour(colour);
@@ -941,7 +941,7 @@ TEST(CIrrDeviceLinuxDeathTest, ACrashAfterTheResetLeavesAReportInTheDataFolder)
             CMiniDumpWriter::install(nullptr);
             FakePlatform fake;
             CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), fake.make()));
-            device->settings->setString("PublisherName", "Crash House");
+            device->getSettings()->setString("PublisherName", "Crash House");
             device->resetDevice(SCreationParameters());
             std::raise(SIGSEGV);
         },
@@ -977,27 +977,27 @@ TEST(CIrrDeviceLinuxAudio, OpensInTheBackgroundAsInTheForeground)
         LogCapture log;
         CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
         ASSERT_TRUE(device->resetDevice(openGLParameters()));
-        EXPECT_TRUE(device->videoDriver);
+        EXPECT_TRUE(device->getVideoDriver());
         if (c.deviceName) {
-            EXPECT_FALSE(device->audioDriver);
+            EXPECT_FALSE(device->getAudioDriver());
             EXPECT_TRUE(log.has("Failed to open the OpenAL audio device"));
             EXPECT_TRUE(log.has("Could not create OpenAL Audio Driver."));
-            EXPECT_EQ(nullptr, device->soundManager->getAudioDriver());
+            EXPECT_EQ(nullptr, device->getSoundManager()->getAudioDriver());
             continue;
         }
-        ASSERT_TRUE(device->audioDriver);
+        ASSERT_TRUE(device->getAudioDriver());
         core::stringc description;
-        device->audioDriver->getDescription(description);
+        device->getAudioDriver()->getDescription(description);
         EXPECT_EQ(0, description.find("OpenAL"));
         EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
                                    [](const std::string& line) { return line.rfind("Using audio: OpenAL", 0) == 0; }));
-        EXPECT_EQ(device->audioDriver.get(), device->soundManager->getAudioDriver());
-        ASSERT_TRUE(device->processorsManager);
-        EXPECT_EQ(device->audioDriver.get(), device->processorsManager->getAudioDriver());
+        EXPECT_EQ(device->getAudioDriver(), device->getSoundManager()->getAudioDriver());
+        ASSERT_TRUE(device->getProcessorsManager());
+        EXPECT_EQ(device->getAudioDriver(), device->getProcessorsManager()->getAudioDriver());
         // A second reset opens nothing again.
-        IAudioDriver* first = device->audioDriver.get();
+        IAudioDriver* first = device->getAudioDriver();
         ASSERT_TRUE(device->resetDevice(openGLParameters()));
-        EXPECT_EQ(first, device->audioDriver.get());
+        EXPECT_EQ(first, device->getAudioDriver());
     }
 }
 
@@ -1010,7 +1010,7 @@ TEST(CIrrDeviceLinuxAudio, ADeviceDroppedBeforeItsResetWaitsForTheOpening)
     platform.audioDriverType = EDADT_OPENAL;
     platform.openAudioInBackground = true;
     CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
-    EXPECT_FALSE(device->audioDriver);
+    EXPECT_FALSE(device->getAudioDriver());
     device.reset();
 }
 
@@ -1031,9 +1031,9 @@ TEST(CIrrDeviceLinuxDeathTest, TheProcessDeviceIsMadeOnFirstUseAndDeadAfterExit)
                 _exit(9);
             });
             IDevice& device = IDevice::Instance();
-            const bool nullDevice = device.videoDriver && device.videoDriver->getDriverType() == video::EDT_NULL &&
-                                    device.creationParams.driverType == EDDT_NULL &&
-                                    device.creationParams.windowId == 0 && !device.getCursorControl() &&
+            const bool nullDevice = device.getVideoDriver() && device.getVideoDriver()->getDriverType() == video::EDT_NULL &&
+                                    device.getCreationParams().driverType == EDDT_NULL &&
+                                    device.getCreationParams().windowId == 0 && !device.getCursorControl() &&
                                     &IDevice::Instance() == &device;
             std::exit(nullDevice ? 0 : 1);
         },

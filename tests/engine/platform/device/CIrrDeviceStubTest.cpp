@@ -6,6 +6,7 @@
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/sound/CNullAudioDriver.h"
 #include "engine/platform/sound/CSoundManager.h"
@@ -57,7 +58,7 @@ class CIrrDeviceStubTest : public ::testing::Test {
 protected:
     // The receiver-list tests start from an empty list: the sound-cue manager
     // the device registers itself is taken off again (see its own test).
-    CIrrDeviceStubTest() { device->removeMessageReceiver(device->soundManager); }
+    CIrrDeviceStubTest() { device->removeMessageReceiver(device->getSoundManager()); }
 
     CSharedRef<StubDevice> device{new StubDevice};
 };
@@ -67,27 +68,27 @@ TEST_F(CIrrDeviceStubTest, SettingsHoldTheEngineDefaultsAsWideTextInOrder)
     const char* keys[] = {"PublisherName", "TitleName", "ProfilesCryptKey", "AssetsCryptKey", "AssetsFolder"};
     // No key of a game: the game sets its own at start-up.
     const wchar_t* values[] = {L"Durnavel", L"Corvado2d Title", L"", L"", L"assets"};
-    ASSERT_EQ(5u, device->settings->getCount());
+    ASSERT_EQ(5u, device->getSettings()->getCount());
     for (u32 i = 0; i < 5; ++i) {
         SCOPED_TRACE(keys[i]);
-        EXPECT_EQ(core::stringc(keys[i]), device->settings->getNameAt(i));
-        const CPropertyRef value = device->settings->getAt(i);
+        EXPECT_EQ(core::stringc(keys[i]), device->getSettings()->getNameAt(i));
+        const CPropertyRef value = device->getSettings()->getAt(i);
         ASSERT_TRUE(value);
         EXPECT_EQ(CPropertyDataStringW::typeId, value->getType());
         EXPECT_EQ(core::stringw(values[i]), value->toStringW());
     }
-    EXPECT_EQ(5u, device->framePeriodMs);
-    EXPECT_EQ(15u, device->frameStepMs);
-    EXPECT_EQ(0u, device->creationParams.driverType);
-    EXPECT_EQ(core::dimension2d<s32>(800, 600), device->creationParams.windowSize);
+    EXPECT_EQ(5u, device->getFramePeriodMs());
+    EXPECT_EQ(15u, device->getFrameStepMs());
+    EXPECT_EQ(0u, device->getCreationParams().driverType);
+    EXPECT_EQ(core::dimension2d<s32>(800, 600), device->getCreationParams().windowSize);
     EXPECT_EQ(EEC_SYSTEM, device->getEventMask());
 }
 
 TEST_F(CIrrDeviceStubTest, TheFileSystemReadsTheSettingsWhenItNeedsThem)
 {
-    EXPECT_EQ(core::stringc("Durnavel"), device->fileSystem->getSetting("PublisherName"));
-    device->settings->setString("PublisherName", "Other House");
-    EXPECT_EQ(core::stringc("Other House"), device->fileSystem->getSetting("PublisherName"));
+    EXPECT_EQ(core::stringc("Durnavel"), device->getFileSystem()->getSetting("PublisherName"));
+    device->getSettings()->setString("PublisherName", "Other House");
+    EXPECT_EQ(core::stringc("Other House"), device->getFileSystem()->getSetting("PublisherName"));
 
     // A file system on its own knows the same defaults, and no asset key.
     CSharedRef<IFileSystem> alone(createFileSystem());
@@ -102,12 +103,12 @@ TEST_F(CIrrDeviceStubTest, IsTheProcessDeviceWhileItLives)
 
 TEST_F(CIrrDeviceStubTest, ServicesAndCreatedManagersAreThere)
 {
-    EXPECT_TRUE(device->timer);
-    EXPECT_TRUE(device->fileSystem);
-    EXPECT_TRUE(device->dictionary);
-    EXPECT_TRUE(device->videoModeList);
-    EXPECT_FALSE(device->audioDriver);
-    EXPECT_EQ(nullptr, device->videoDriver);
+    EXPECT_TRUE(device->getTimer());
+    EXPECT_TRUE(device->getFileSystem());
+    EXPECT_TRUE(device->getDictionary());
+    EXPECT_TRUE(device->getVideoModeList().isEmpty());
+    EXPECT_FALSE(device->getAudioDriver());
+    EXPECT_EQ(nullptr, device->getVideoDriver());
 
     CSharedRef<CTimersManager> first(device->createTimersManager());
     CSharedRef<CTimersManager> second(device->createTimersManager());
@@ -125,18 +126,18 @@ TEST_F(CIrrDeviceStubTest, ServicesAndCreatedManagersAreThere)
 TEST(CIrrDeviceStub, RegistersItsSoundManagerWhichFollowsTheAudioDriver)
 {
     CSharedRef<StubDevice> device(new StubDevice);
-    ASSERT_NE(nullptr, device->soundManager);
+    ASSERT_NE(nullptr, device->getSoundManager());
     ASSERT_EQ(1u, device->getReceiverCount());
-    EXPECT_EQ(static_cast<IEventHandler*>(device->soundManager), device->getReceiver(0));
+    EXPECT_EQ(static_cast<IEventHandler*>(device->getSoundManager()), device->getReceiver(0));
     EXPECT_EQ(CIrrDeviceStub::SOUND_MANAGER_PRIORITY, device->getReceiverPriority(0));
-    EXPECT_EQ(u32(EEC_SYSTEM | EEC_FLOW), device->soundManager->getEventMask());
+    EXPECT_EQ(u32(EEC_SYSTEM | EEC_FLOW), device->getSoundManager()->getEventMask());
     // The device's reference and the list's.
-    EXPECT_EQ(2, device->soundManager->getReferenceCount());
+    EXPECT_EQ(2, device->getSoundManager()->getReferenceCount());
 
     CSharedRef<IAudioDriver> driver(new CNullAudioDriver(nullptr));
     CSharedRef<CEvent> created(new CEventAudioDriverCreated(driver.get()));
     device->send(created.get());
-    EXPECT_EQ(driver.get(), device->soundManager->getAudioDriver());
+    EXPECT_EQ(driver.get(), device->getSoundManager()->getAudioDriver());
     device.reset();
     EXPECT_EQ(1, driver->getReferenceCount());
 }

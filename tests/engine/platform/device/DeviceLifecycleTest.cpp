@@ -98,10 +98,10 @@ public:
         IDevice& device = IDevice::Instance();
         if (msg->getType() == EET_TIME_ELAPSED)
             ++steps;
-        if (msg->getType() == EET_REPAINT && device.videoDriver) {
-            device.videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-            manager->render(device.videoDriver);
-            device.videoDriver->endScene();
+        if (msg->getType() == EET_REPAINT && device.getVideoDriver()) {
+            device.getVideoDriver()->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            manager->render(device.getVideoDriver());
+            device.getVideoDriver()->endScene();
             ++frames;
         }
         return false;
@@ -119,17 +119,17 @@ public:
 void runDemoScreen(bool failOnPurpose)
 {
     IDevice& device = IDevice::Instance();
-    device.framePeriodMs = STEP_MS;
-    device.frameStepMs = STEP_MS;
-    ASSERT_NE(nullptr, device.fileSystem->addFileArchive(QUORVANE_SOURCE_ASSETS, false, false));
+    device.setFramePeriodMs(STEP_MS);
+    device.setFrameStepMs(STEP_MS);
+    ASSERT_NE(nullptr, device.getFileSystem()->addFileArchive(QUORVANE_SOURCE_ASSETS, false, false));
 
     SCreationParameters params;
     params.driverType = EDDT_OPENGL;
     params.windowSize = core::dimension2d<s32>(1024, 768);
     params.bits = 32;
     ASSERT_TRUE(device.resetDevice(params));
-    ASSERT_NE(nullptr, device.videoDriver);
-    ASSERT_EQ(video::EDT_OPENGL, device.videoDriver->getDriverType());
+    ASSERT_NE(nullptr, device.getVideoDriver());
+    ASSERT_EQ(video::EDT_OPENGL, device.getVideoDriver()->getDriverType());
 
     registerWidgetClasses(CNodeFactory::Instance());
     CSharedRef<CContentManager> content(device.createContentManager());
@@ -145,13 +145,13 @@ void runDemoScreen(bool failOnPurpose)
     ASSERT_TRUE(device.addMessageReceiver(clock.get(), 2));
     ASSERT_TRUE(device.addMessageReceiver(screens.get(), 2));
 
-    ASSERT_TRUE(device.dictionary->load("strings/Dictionary.xml"));
+    ASSERT_TRUE(device.getDictionary()->load("strings/Dictionary.xml"));
     // The music is streamed by the audio driver's thread, as in the game.
-    ASSERT_TRUE(device.audioDriver);
-    device.audioDriver->setStreamingThreshold(STREAMING_THRESHOLD_BYTES);
+    ASSERT_TRUE(device.getAudioDriver());
+    device.getAudioDriver()->setStreamingThreshold(STREAMING_THRESHOLD_BYTES);
     CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
     ASSERT_TRUE(pack && pack->getContentType() == kSoundPackContentType);
-    static_cast<CSoundPack*>(pack.get())->registerCues(device.soundManager);
+    static_cast<CSoundPack*>(pack.get())->registerCues(device.getSoundManager());
     CSharedRef<IContent> atlas(
         content->getContentByPath(atlasTextureCollectionContentType, "atlases/MainMenu.xml", false));
     ASSERT_TRUE(atlas);
@@ -164,8 +164,8 @@ void runDemoScreen(bool failOnPurpose)
     CSharedRef<BaseNode> root(content->getSceneNode(menuPath, false));
     ASSERT_TRUE(root && root->isKindOf(ENT_SCENE_NODE)) << menuPath;
     ASSERT_TRUE(screens->setScene(static_cast<SceneNode*>(root.get()), SceneManager::stateNavTo()));
-    ASSERT_NE(nullptr, device.soundManager->playCue(CStringId("MenuMusic"), true, 0));
-    ASSERT_NE(nullptr, device.soundManager->playCue(CStringId("MainMenuAmbient"), true, 0));
+    ASSERT_NE(nullptr, device.getSoundManager()->playCue(CStringId("MenuMusic"), true, 0));
+    ASSERT_NE(nullptr, device.getSoundManager()->playCue(CStringId("MainMenuAmbient"), true, 0));
 
     // The frame loop, a pass at a time, until the screen has run a while.
     CIrrDeviceLinux& platformDevice = static_cast<CIrrDeviceLinux&>(device);
