@@ -149,7 +149,7 @@ bool SceneManager::switchScene(SceneNode* from, SceneNode* to, CStringId outStat
     if (to == from || (from && isInChain(from, to))) {
         // The back chain would loop: going back could never end.
         CEngineLog::Instance().log("Scene switch refused: the target is the scene left or one it was opened from",
-                                   "SceneManager", 1);
+                                   "SceneManager", ELS_WARNING);
         return false;
     }
     const CKeepAlive keepFrom(from);
@@ -262,7 +262,7 @@ SceneNode* SceneManager::openMessageBox(SceneNode* over, const CStringId& templa
         return nullptr;
     if (!messageBoxBuilder) {
         CEngineLog::Instance().log("No message box builder: the message box is not opened",
-                                   templateName.getString().c_str(), 1);
+                                   templateName.getString().c_str(), ELS_WARNING);
         return nullptr;
     }
     SceneNode* box = messageBoxBuilder->createMessageBox(this, templateName, shape, buttonTexts, title, body);
@@ -543,7 +543,7 @@ void SceneManager::deliverQueue()
         queue.insert(queue.begin(), justPosted.begin(), justPosted.end());
         justPosted.clear();
         if (postsThisDelivery > MAX_POSTS_PER_DELIVERY) {
-            CEngineLog::Instance().log("Message queue delivery cut: handlers keep posting", "SceneManager", 1);
+            CEngineLog::Instance().log("Message queue delivery cut: handlers keep posting", "SceneManager", ELS_WARNING);
             break;
         }
     }

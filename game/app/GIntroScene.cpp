@@ -141,7 +141,7 @@ bool GIntroScene::onTimer(u32 periodMs)
             menuRequested = true;
             setManager(nullptr);
             if (!gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
-                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, 2);
+                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, ELS_ERROR);
                 if (IGameServices* services = IGameServices::getInstance())
                     services->abandonStartup();
             }

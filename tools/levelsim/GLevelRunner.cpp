@@ -53,7 +53,7 @@ const char* const dictionaryPath = "strings/Dictionary.xml";
 
 bool fail(const char* text, const core::stringc& hint)
 {
-    CEngineLog::Instance().log(text, hint.c_str(), 2);
+    CEngineLog::Instance().log(text, hint.c_str(), ELS_ERROR);
     return false;
 }
 

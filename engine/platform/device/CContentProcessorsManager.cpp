@@ -128,7 +128,7 @@ bool CContentProcessorsManager::addProcessor(IContentProcessor* processor)
         core::stringc hint("IContentProcessor for the type ");
         hint += contentTypeText(type);
         hint += " is already present";
-        CEngineLog::Instance().log("CContentProcessorsManager", hint.c_str(), 1);
+        CEngineLog::Instance().log("CContentProcessorsManager", hint.c_str(), ELS_WARNING);
         return false;
     }
     processor->grab();

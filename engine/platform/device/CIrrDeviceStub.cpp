@@ -58,7 +58,7 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     dictionary = CSharedRef<CDictionary>(new CDictionary(fileSystem.get()));
     addMessageReceiver(soundManager, SOUND_MANAGER_PRIORITY);
 
-    CEngineLog::Instance().log((core::stringc("Irrlicht Engine version ") + ENGINE_VERSION).c_str(), "", 0);
+    CEngineLog::Instance().log((core::stringc("Irrlicht Engine version ") + ENGINE_VERSION).c_str(), "", ELS_INFORMATION);
     checkVersion(version);
 }
 
@@ -87,7 +87,7 @@ bool CIrrDeviceStub::checkVersion(const c8* version)
     const core::stringc text = core::stringc("Warning: The library version of the Irrlicht Engine (") + ENGINE_VERSION +
                                ") does not match the version the application was compiled with (" +
                                (version ? version : "") + "). This may cause problems.";
-    CEngineLog::Instance().log(text.c_str(), "", 1);
+    CEngineLog::Instance().log(text.c_str(), "", ELS_WARNING);
     return false;
 }
 
@@ -99,7 +99,7 @@ bool CIrrDeviceStub::run()
 
 void CIrrDeviceStub::closeDevice()
 {
-    CEngineLog::Instance().log("closeDevice() was called", "", 0);
+    CEngineLog::Instance().log("closeDevice() was called", "", ELS_INFORMATION);
     running = false;
 }
 

@@ -216,7 +216,7 @@ void CXMLReader::load(IReadFile* file)
     if (fileSize <= 0)
         return;
     if (fileSize > MAX_DOCUMENT_SIZE) {
-        CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
@@ -224,7 +224,7 @@ void CXMLReader::load(IReadFile* file)
     // is tens of megabytes.
     u8* raw = static_cast<u8*>(allocateLargeBuffer(size));
     if (!raw) {
-        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
     file->seek(0);
@@ -236,9 +236,9 @@ void CXMLReader::load(IReadFile* file)
         got += static_cast<u32>(count);
     }
     if (got != size) {
-        CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), ELS_ERROR);
     } else if (!decode(raw, size)) {
-        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
     }
     releaseLargeBuffer(raw);
 }

@@ -65,7 +65,7 @@ public:
     bool writeImage(irr::io::IWriteFile* file, video::IImage* image, u32 param) const override
     {
         CEngineLog::Instance().log("PCX writer not yet implemented. Image not written.", file->getFileName().c_str(),
-                                   1);
+                                   ELS_WARNING);
         return false;
     }
 };
@@ -104,7 +104,7 @@ bool readWhole(IReadFile* file, std::vector<u8>& bytes)
 {
     const long size = file->getSize();
     if (size > CImageLoaderRegistry::MAX_FILE_SIZE) {
-        CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), ELS_ERROR);
         return false;
     }
     if (size <= 0 || !file->seek(0))
@@ -186,7 +186,7 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
     parameters.EventReceiver = &logForwarder;
     device = irr::createDeviceEx(parameters);
     if (!device) {
-        CEngineLog::Instance().log("Could not create the image device", "", 2);
+        CEngineLog::Instance().log("Could not create the image device", "", ELS_ERROR);
         return;
     }
     video::IVideoDriver* driver = device->getVideoDriver();
@@ -273,7 +273,7 @@ CImage* CImageLoaderRegistry::loadImage(IReadFile* file, const CContentKey& key)
         c8 size[48];
         std::snprintf(size, sizeof size, ": %llux%llu", static_cast<unsigned long long>(refused.width),
                       static_cast<unsigned long long>(refused.height));
-        CEngineLog::Instance().log("Image size refused", (fileName + size).c_str(), 2);
+        CEngineLog::Instance().log("Image size refused", (fileName + size).c_str(), ELS_ERROR);
     }
     return nullptr;
 }

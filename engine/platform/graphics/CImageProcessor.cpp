@@ -19,12 +19,12 @@ IContent* CImageProcessor::load(CContentManager*, IReadFile* file, const CConten
         return nullptr;
     CImage* loaded = CImageLoaderRegistry::Instance().loadImage(file, key);
     if (!loaded) {
-        CEngineLog::Instance().log("Can't load image", file->getFileName().c_str(), 1);
+        CEngineLog::Instance().log("Can't load image", file->getFileName().c_str(), ELS_WARNING);
         return nullptr;
     }
     ImageContent* content = new ImageContent(key, loaded->getImage());
     loaded->drop();
-    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), ELS_INFORMATION);
     return content;
 }
 

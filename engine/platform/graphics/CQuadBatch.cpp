@@ -131,7 +131,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
     if (buffer->getPrimitiveCount() >= driver->getMaximalPrimitiveCount())
         return;
     if (!buffer->isDrawable()) {
-        CEngineLog::Instance().log("Mesh buffer indices do not fit its vertices or primitives", "", 2);
+        CEngineLog::Instance().log("Mesh buffer indices do not fit its vertices or primitives", "", ELS_ERROR);
         return;
     }
     const irr::scene::E_PRIMITIVE_TYPE type = buffer->getPrimitiveType();

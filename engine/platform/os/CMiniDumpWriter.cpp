@@ -245,7 +245,7 @@ bool CMiniDumpWriter::install(const c8* reportFolder)
     crashState.alternateStack = new char[alternate.ss_size];
     alternate.ss_sp = crashState.alternateStack;
     if (sigaltstack(&alternate, nullptr) != 0)
-        CEngineLog::Instance().log("Could not set the crash handler's stack", "", 1);
+        CEngineLog::Instance().log("Could not set the crash handler's stack", "", ELS_WARNING);
 
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -258,7 +258,7 @@ bool CMiniDumpWriter::install(const c8* reportFolder)
     bool all = true;
     for (int signal : FATAL_SIGNALS) {
         if (sigaction(signal, &action, nullptr) != 0) {
-            CEngineLog::Instance().log("Could not install the crash handler", signalName(signal), 2);
+            CEngineLog::Instance().log("Could not install the crash handler", signalName(signal), ELS_ERROR);
             all = false;
         }
     }

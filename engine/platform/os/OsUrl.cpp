@@ -59,7 +59,7 @@ bool isAcceptableUrl(const c8* address)
 bool openUrl(const c8* address)
 {
     if (!isAcceptableUrl(address)) {
-        CEngineLog::Instance().log("Unable to open URL", address ? address : "", 1);
+        CEngineLog::Instance().log("Unable to open URL", address ? address : "", ELS_WARNING);
         return false;
     }
 
@@ -84,7 +84,7 @@ bool openUrl(const c8* address)
     const int error = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        CEngineLog::Instance().log("Unable to open URL", address, 1);
+        CEngineLog::Instance().log("Unable to open URL", address, ELS_WARNING);
         return false;
     }
     // xdg-open may run as long as the browser does; a small thread collects

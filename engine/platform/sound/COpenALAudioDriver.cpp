@@ -20,7 +20,7 @@ COpenALAudioDriver* COpenALAudioDriver::create(IFileSystem* fileSystem, const c8
     COpenALAudioDriver* driver = make(fileSystem);
     core::stringc failure;
     if (!driver->open(deviceName, failure)) {
-        CEngineLog::Instance().log(failure.c_str(), deviceName ? deviceName : "", 2);
+        CEngineLog::Instance().log(failure.c_str(), deviceName ? deviceName : "", ELS_ERROR);
         driver->drop();
         return nullptr;
     }
@@ -44,7 +44,7 @@ COpenALAudioDriver::~COpenALAudioDriver()
     {
         CMutexLock hold(lock);
         if (!streams.empty())
-            CEngineLog::Instance().log("Streamed sounds outlive the OpenAL audio driver", 1);
+            CEngineLog::Instance().log("Streamed sounds outlive the OpenAL audio driver", ELS_WARNING);
         for (COpenALStreamedSound* stream : streams)
             stream->detachFromDriver();
         streams.clear();

@@ -26,7 +26,7 @@ IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CConten
         return nullptr;
     ISound* sound = audioDriver->createSound(file, key);
     if (sound)
-        CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), 0);
+        CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), ELS_INFORMATION);
     return sound;
 }
 

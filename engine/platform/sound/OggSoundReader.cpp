@@ -109,7 +109,7 @@ public:
         if (frameCount == 0) {
             CEngineLog::Instance().log(format == ESF_NONE ? "Unsupported Ogg Vorbis channel layout"
                                                           : "Ogg Vorbis file holds no frames",
-                                       file->getFileName().c_str(), 2);
+                                       file->getFileName().c_str(), ELS_ERROR);
             ov_clear(&stream);
             open = false;
         }

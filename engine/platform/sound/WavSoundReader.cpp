@@ -64,7 +64,7 @@ bool readExactly(IReadFile* file, void* buffer, u32 size)
 void report(bool loud, const c8* text, IReadFile* file)
 {
     if (loud)
-        CEngineLog::Instance().log(text, file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log(text, file->getFileName().c_str(), ELS_ERROR);
 }
 
 // Walks the chunks from the file's current position. On failure `out` is left
@@ -188,12 +188,12 @@ public:
         const s32 code = formatOf(parsed);
         if (code == ESF_NONE || parsed.samplesPerSec == 0 ||
             parsed.samplesPerSec > static_cast<u32>(std::numeric_limits<s32>::max())) {
-            CEngineLog::Instance().log("Unsupported WAV sample format", file->getFileName().c_str(), 2);
+            CEngineLog::Instance().log("Unsupported WAV sample format", file->getFileName().c_str(), ELS_ERROR);
             return;
         }
         const u32 frames = parsed.dataSize / static_cast<u32>(soundByteSize(code, parsed.channels, 1));
         if (frames == 0) {
-            CEngineLog::Instance().log("WAV file holds no whole frame", file->getFileName().c_str(), 2);
+            CEngineLog::Instance().log("WAV file holds no whole frame", file->getFileName().c_str(), ELS_ERROR);
             return;
         }
         info = parsed;

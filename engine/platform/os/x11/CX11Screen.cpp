@@ -104,7 +104,7 @@ u32 CX11Screen::gammaRampSize()
     if (hasVidModeExtension(x) && XF86VidModeGetGammaRampSize(x, display->screen(), &size) && size > 0)
         rampSize = static_cast<u32>(size);
     else
-        CEngineLog::Instance().log("The display offers no gamma ramps", XDisplayString(x), 1);
+        CEngineLog::Instance().log("The display offers no gamma ramps", XDisplayString(x), ELS_WARNING);
     return rampSize;
 }
 

@@ -124,11 +124,11 @@ void CX11Window::resetFlags()
 bool CX11Window::open(u32 width, u32 height, bool full)
 {
     if (window != None) {
-        CEngineLog::Instance().log("The window is already open", "", 1);
+        CEngineLog::Instance().log("The window is already open", "", ELS_WARNING);
         return false;
     }
     if (width == 0 || height == 0) {
-        CEngineLog::Instance().log("Cannot open a window without an area", "", 2);
+        CEngineLog::Instance().log("Cannot open a window without an area", "", ELS_ERROR);
         return false;
     }
     if (!display->connect())
@@ -149,7 +149,7 @@ bool CX11Window::open(u32 width, u32 height, bool full)
     window = XCreateWindow(x, display->root(), 0, 0, width, height, 0, CopyFromParent, InputOutput,
         CopyFromParent, CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     if (window == None) {
-        CEngineLog::Instance().log("Could not create the window", "", 2);
+        CEngineLog::Instance().log("Could not create the window", "", ELS_ERROR);
         return false;
     }
     size = fullScreen ? core::dimension2d<u32>(display->screenWidth(), display->screenHeight())
@@ -245,14 +245,14 @@ void CX11Window::openInputContext()
         XSetLocaleModifiers("");
         inputMethod = XOpenIM(x, nullptr, nullptr, nullptr);
         if (!inputMethod) {
-            CEngineLog::Instance().log("No X input method: keys type Latin-1 characters only", "", 0);
+            CEngineLog::Instance().log("No X input method: keys type Latin-1 characters only", "", ELS_INFORMATION);
             return;
         }
     }
     inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
         XNClientWindow, window, XNFocusWindow, window, nullptr);
     if (!inputContext) {
-        CEngineLog::Instance().log("No X input context: keys type Latin-1 characters only", "", 0);
+        CEngineLog::Instance().log("No X input context: keys type Latin-1 characters only", "", ELS_INFORMATION);
         return;
     }
     long filtered = 0;
@@ -629,7 +629,7 @@ bool CX11Window::isFullScreen() const
 bool CX11Window::resize(u32 width, u32 height)
 {
     if (width == 0 || height == 0) {
-        CEngineLog::Instance().log("Cannot resize the window to an empty area", "", 1);
+        CEngineLog::Instance().log("Cannot resize the window to an empty area", "", ELS_WARNING);
         return false;
     }
     requestedSize.set(width, height);
@@ -708,7 +708,7 @@ void CX11Window::suspendScreenSaver(bool suspend)
                             XScreenSaverQueryVersion(x, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
         screenSaverExtension = usable ? 1 : 0;
         if (!usable)
-            CEngineLog::Instance().log("The X server cannot hold its screen saver off", "MIT-SCREEN-SAVER 1.1", 1);
+            CEngineLog::Instance().log("The X server cannot hold its screen saver off", "MIT-SCREEN-SAVER 1.1", ELS_WARNING);
     }
     if (screenSaverExtension == 0)
         return;
