@@ -4,7 +4,7 @@
 // first reference, every holder grabs. Main thread only.
 //
 // The type ids below are a contract: game code matches messages by exact id.
-// Ids under 4096 are the engine's; the game's family starts at 4096.
+// Ids under EET_GAME (4096) are the engine's; the game's family starts there.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {
@@ -21,8 +21,9 @@ enum EEventCategory : u32 {
     EEC_GAME = 0x1000,
 };
 
-// Every engine message id. Ids without a message class (11, 35, 64) are
-// listed too: receivers route them like any other id.
+// Every engine message id. Ids without a message class
+// (EET_AUDIO_DRIVER_DESTROYED, EET_REBUILD, EET_ANIMATOR_NOTIFY) are listed
+// too: receivers route them like any other id.
 enum EEventType : s32 {
     EET_EVENT = 0,
 

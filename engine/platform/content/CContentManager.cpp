@@ -529,7 +529,8 @@ bool CContentManager::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
 
 bool CContentManager::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 {
-    // An old driver is released too, in case no message 9 came before.
+    // An old driver is released too, in case no EET_VIDEO_DRIVER_DESTROYED came
+    // before.
     setVideoDriver(msg->driver);
     return false;
 }

@@ -119,11 +119,14 @@ public:
     // replaced by null first.
     void setInstanceGuard(CSingleInstanceGuard* guard);
 
-    // What the window pump does with one event (the window procedure):
-    // keys 31/32, buttons 21-26, moves 20 (while shown), the wheel 30 (while
-    // active), focus 16 and activation 17, the repaint 14 (while inactive),
-    // the close request 18 (unless consumed, the window is destroyed: 19 and
-    // the end of the loop), minimize and restore flags, and resizes.
+    // What the window pump does with one event (the window procedure): keys
+    // EET_KEY_DOWN/EET_KEY_UP, buttons EET_LEFT_BUTTON_DOWN to
+    // EET_MIDDLE_BUTTON_UP, moves EET_MOUSE_MOVE (while shown), the wheel
+    // EET_MOUSE_WHEEL (while active), focus EET_WINDOW_FOCUS and activation
+    // EET_APPLICATION_ACTIVATION, the repaint EET_REPAINT (while inactive), the
+    // close request EET_CLOSE_REQUEST (unless consumed, the window is
+    // destroyed: EET_WINDOW_DESTROYED and the end of the loop), minimize and
+    // restore flags, and resizes.
     void handleOsEvent(const COsEvent& event);
 
 private:

@@ -22,7 +22,8 @@ class CSoundContentFixture : public ::testing::Test {
 protected:
     CSoundContentFixture() { announce(driver.get()); }
 
-    // The device's message 12 with driver, through the processors' manager.
+    // The device's EET_AUDIO_DRIVER_CREATED with driver, through the
+    // processors' manager.
     void announce(IAudioDriver* audio)
     {
         CSharedRef<CEvent> created(new CEventAudioDriverCreated(audio));
