@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace corvado;
@@ -28,6 +30,22 @@ public:
 private:
     s32 saved;
 };
+
+// Whether log takes texts of type Text and a severity of type Severity, with a
+// hint or without.
+template <class Text, class Severity, class = void>
+struct TLogTakes : std::false_type {};
+template <class Text, class Severity>
+struct TLogTakes<Text, Severity,
+                 std::void_t<decltype(std::declval<CEngineLog&>().log(std::declval<Text>(), std::declval<Severity>())),
+                             decltype(std::declval<CEngineLog&>().log(std::declval<Text>(), std::declval<Text>(),
+                                                                      std::declval<Severity>()))>>
+    : std::true_type {};
+
+// Every call names its severity: a bare number is refused where it is written.
+static_assert(TLogTakes<const c8*, ELogSeverity>::value && TLogTakes<const wchar_t*, ELogSeverity>::value);
+static_assert(!TLogTakes<const c8*, int>::value && !TLogTakes<const wchar_t*, int>::value);
+static_assert(!TLogTakes<const c8*, s32>::value && !TLogTakes<const c8*, u32>::value);
 
 } // namespace
 
