@@ -102,6 +102,8 @@ corvado::core::stringc makeUserDataFolder()
 int runGame()
 {
     using corvado::CEngineLog;
+    using corvado::ELS_ERROR;
+    using corvado::ELS_WARNING;
 
     // Reports go to standard error until the per-user folder is known; the
     // device points them at its own data folder again at every reset.
