@@ -231,12 +231,12 @@ const wchar_t* BaseNode::getClassName() const
 
 s32 BaseNode::getType() const
 {
-    return TypeId;
+    return typeId;
 }
 
 bool BaseNode::isKindOf(s32 id) const
 {
-    return id == TypeId;
+    return id == typeId;
 }
 
 // ---- Tree -------------------------------------------------------------------

@@ -80,7 +80,7 @@ constexpr u32 sceneNodeContentType = makeContentType("snod");
 
 class BaseNode : public IPropertyTableOwner, public IContent, public IPropertiesProvider {
 public:
-    static constexpr s32 TypeId = ENT_BASE_NODE;
+    static constexpr s32 typeId = ENT_BASE_NODE;
     static const wchar_t* staticClassName() { return L"BaseNode"; }
 
     // With a parent, the node is added to it (parent->addChild): the parent then
@@ -471,7 +471,7 @@ private:
 template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
-    static constexpr s32 TypeId = Id;
+    static constexpr s32 typeId = Id;
 
     using Parent::clone;
     BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const override
@@ -492,13 +492,13 @@ protected:
 template <class T>
 T* nodeCast(BaseNode* node)
 {
-    return node && node->isKindOf(T::TypeId) ? static_cast<T*>(node) : nullptr;
+    return node && node->isKindOf(T::typeId) ? static_cast<T*>(node) : nullptr;
 }
 
 template <class T>
 const T* nodeCast(const BaseNode* node)
 {
-    return node && node->isKindOf(T::TypeId) ? static_cast<const T*>(node) : nullptr;
+    return node && node->isKindOf(T::typeId) ? static_cast<const T*>(node) : nullptr;
 }
 
 } // namespace corvado

@@ -106,13 +106,13 @@ enum EEventType : s32 {
 
 class CEvent : public virtual IReferenceCounted {
 public:
-    static constexpr s32 TypeId = EET_EVENT;
+    static constexpr s32 typeId = EET_EVENT;
 
     // Diagnostics only: messages are identified by getType, never by name.
     virtual const wchar_t* getClassName() const { return L"CEvent"; }
-    virtual s32 getType() const { return TypeId; }
+    virtual s32 getType() const { return typeId; }
     // True for the class's own id, every ancestor's id and 0.
-    virtual bool isKindOf(s32 id) const { return id == TypeId; }
+    virtual bool isKindOf(s32 id) const { return id == typeId; }
 
     // One EEventCategory bit, written by the family base's constructor.
     u32 category;
@@ -133,7 +133,7 @@ protected:
 template <class Self, class Parent, s32 Id>
 class TEventClass : public Parent {
 public:
-    static constexpr s32 TypeId = Id;
+    static constexpr s32 typeId = Id;
 
     const wchar_t* getClassName() const override { return Self::staticClassName(); }
     s32 getType() const override { return Id; }

@@ -400,7 +400,7 @@ void SceneManager::activateClock(SceneNode* scene)
     CTimersManager* clock = owner ? owner->createTimersManager() : nullptr;
     if (!clock)
         return;
-    owner->addMessageReceiver(clock, SCENE_CLOCK_PRIORITY);
+    owner->addMessageReceiver(clock, sceneClockPriority);
     scene->grab();
     sceneClocks.push_back(SSceneClock{scene, clock});
     scene->setTimersManager(clock);
@@ -542,7 +542,7 @@ void SceneManager::deliverQueue()
         postsThisDelivery += static_cast<u32>(justPosted.size());
         queue.insert(queue.begin(), justPosted.begin(), justPosted.end());
         justPosted.clear();
-        if (postsThisDelivery > MAX_POSTS_PER_DELIVERY) {
+        if (postsThisDelivery > maxPostsPerDelivery) {
             CEngineLog::Instance().log("Message queue delivery cut: handlers keep posting", "SceneManager", ELS_WARNING);
             break;
         }

@@ -48,9 +48,9 @@ public:
     // Most messages posted in one delivery by the handlers of that delivery;
     // beyond it the rest wait for the next step (logged), so a handler that
     // posts again on every message cannot hold the clock step for ever.
-    static constexpr u32 MAX_POSTS_PER_DELIVERY = 4096;
+    static constexpr u32 maxPostsPerDelivery = 4096;
     // The device priority of the scenes' clocks.
-    static constexpr s32 SCENE_CLOCK_PRIORITY = 1000;
+    static constexpr s32 sceneClockPriority = 1000;
 
     SceneManager(const CContentKey& key, BaseNode* parentNode = nullptr, SceneManager* owner = nullptr);
     // Discards the queue, removes the children, releases the template

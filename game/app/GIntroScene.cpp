@@ -176,8 +176,8 @@ void GIntroScene::registerNodeClasses()
 
 void GIntroScene::loadSounds()
 {
-    CSharedRef<IContent> pack = fetch(kSoundPackContentType, "sounds/SoundPack.xml");
-    if (!pack || pack->getContentType() != kSoundPackContentType)
+    CSharedRef<IContent> pack = fetch(soundPackContentType, "sounds/SoundPack.xml");
+    if (!pack || pack->getContentType() != soundPackContentType)
         return;
     CSoundManager* sounds = findSoundManager();
     if (sounds)

@@ -10,11 +10,11 @@ namespace quorvane {
 
 class GMiniGameSceneBase : public GBaseSceneNode {
 public:
-    static constexpr corvado::s32 TypeId = EGT_MINI_GAME_SCENE;
+    static constexpr corvado::s32 typeId = EGT_MINI_GAME_SCENE;
 
     // Every mini-game is of kind EGT_MINI_GAME_SCENE, whatever id its own class
     // answers.
-    bool isKindOf(corvado::s32 id) const override { return id == TypeId || GBaseSceneNode::isKindOf(id); }
+    bool isKindOf(corvado::s32 id) const override { return id == typeId || GBaseSceneNode::isKindOf(id); }
 
     // Reads the mini-game's configuration from folder ("levels/<name>/");
     // false when it cannot be read.

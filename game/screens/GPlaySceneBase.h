@@ -13,11 +13,11 @@ class GGameLevelScene;
 
 class GPlaySceneBase : public GBaseSceneNode {
 public:
-    static constexpr corvado::s32 TypeId = EGT_GAME_PLAY_SCENE;
+    static constexpr corvado::s32 typeId = EGT_GAME_PLAY_SCENE;
 
     // Every play screen is of kind EGT_GAME_PLAY_SCENE, whatever id its own
     // class answers.
-    bool isKindOf(corvado::s32 id) const override { return id == TypeId || GBaseSceneNode::isKindOf(id); }
+    bool isKindOf(corvado::s32 id) const override { return id == typeId || GBaseSceneNode::isKindOf(id); }
 
     // Sets level up in the screen from its folder ("levels/<name>/") and
     // makes it the level scene manager's scene. False: the screen cannot be

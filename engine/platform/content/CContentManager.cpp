@@ -451,7 +451,7 @@ BaseFont* CContentManager::getFont(const core::stringc& path, bool relative)
 
 ISound* CContentManager::getSound(const core::stringc& path, bool relative)
 {
-    return static_cast<ISound*>(getContentOfType(kSoundContentType, path, relative));
+    return static_cast<ISound*>(getContentOfType(soundContentType, path, relative));
 }
 
 void CContentManager::grabContent(AtlasTexture* content)

@@ -456,7 +456,7 @@ IDevice* createDeviceInstance()
     params.bits = 16;
     params.zBufferBits = 16;
     params.windowId = 0;
-    params.sdkVersion = CIrrDeviceStub::ENGINE_VERSION;
+    params.sdkVersion = CIrrDeviceStub::engineVersion;
     SDevicePlatform platform;
     platform.openAudioInBackground = processDeviceOpensAudioInBackground;
     return createDevice(params, platform);

@@ -169,7 +169,7 @@ void CIrrDeviceLinux::pumpWindowEvents()
         return;
     COsEvent event;
     // Minimized, nothing is drawn or counted: the pass waits for the window.
-    if (minimized && window->waitEvent(event, MINIMIZED_WAIT_MS))
+    if (minimized && window->waitEvent(event, minimizedWaitMs))
         handleOsEvent(event);
     while (running && window->nextEvent(event))
         handleOsEvent(event);
@@ -209,7 +209,7 @@ void CIrrDeviceLinux::startFrameLoop()
     // The first frame is drawn at the first step, uncapped.
     sceneChanged = true;
     repaintPending = false;
-    lastRepaintTime = timer->getTime() - FORCED_REPAINT_MS;
+    lastRepaintTime = timer->getTime() - forcedRepaintMs;
 }
 
 bool CIrrDeviceLinux::run()
@@ -228,7 +228,7 @@ bool CIrrDeviceLinux::stepClock()
     const u32 now = timer->getTime();
     // Differences, not sums: they stay right when the clock wraps round.
     u32 elapsed = now - lastStepTime;
-    if (elapsed > MAX_BACKLOG_MS) {
+    if (elapsed > maxBacklogMs) {
         lastStepTime = now - frameStepMs;
         elapsed = frameStepMs;
     }
@@ -318,14 +318,14 @@ bool CIrrDeviceLinux::runOnePass()
             timer->stop();
         sendRepaint();
         if (running)
-            waitBetweenPasses(INACTIVE_REPAINT_MS);
+            waitBetweenPasses(inactiveRepaintMs);
         return running;
     }
     const bool stepped = stepClock();
     if (!running)
         return false;
     const u32 now = timer->getTime();
-    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= FORCED_REPAINT_MS))
+    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= forcedRepaintMs))
         repaintPending = true;
     if (repaintPending && now - lastRepaintTime >= minRepaintIntervalMs())
         sendRepaint();

@@ -132,7 +132,7 @@ bool CAssetArchive::readDirectory()
             return false;
         }
         entry.fullName = toForwardSlashes(entry.fullName);
-        if (entry.size > MAX_ARCHIVE_ENTRY_SIZE) {
+        if (entry.size > maxArchiveEntrySize) {
             CEngineLog::Instance().log("Asset archive entry too large, left out", (archiveName + ": " + entry.fullName).c_str(), ELS_ERROR);
             continue;
         }

@@ -14,7 +14,7 @@ namespace corvado {
 namespace {
 
 // Stands in for characters that cannot be decoded.
-const wchar_t kReplacement = L'?';
+const wchar_t replacementCharacter = L'?';
 
 inline bool isWhite(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
@@ -85,7 +85,7 @@ u32 decodeUtf8(const u8* in, const u8* end, wchar_t* out)
         u32 codePoint = 0;
         const u32 length = utf8Sequence(in, end, codePoint);
         if (!length) {
-            *o++ = kReplacement;
+            *o++ = replacementCharacter;
             ++in;
             continue;
         }
@@ -125,7 +125,7 @@ u32 decodeUtf16(const u8* in, u32 units, bool bigEndian, wchar_t* out)
                 continue;
             }
         }
-        *o++ = (u >= 0xD800 && u < 0xE000) ? kReplacement : static_cast<wchar_t>(u);
+        *o++ = (u >= 0xD800 && u < 0xE000) ? replacementCharacter : static_cast<wchar_t>(u);
     }
     return static_cast<u32>(o - out);
 }
@@ -141,7 +141,7 @@ u32 decodeUtf32(const u8* in, u32 units, bool bigEndian, wchar_t* out)
                                 : (u32(at[3]) << 24 | u32(at[2]) << 16 | u32(at[1]) << 8 | at[0]);
         if (u == 0)
             break;
-        *o++ = (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? kReplacement : static_cast<wchar_t>(u);
+        *o++ = (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? replacementCharacter : static_cast<wchar_t>(u);
     }
     return static_cast<u32>(o - out);
 }
@@ -152,7 +152,7 @@ struct SReference {
     wchar_t character;
 };
 
-const SReference kReferences[] = {
+const SReference entityReferences[] = {
     {L"&amp;", 5, L'&'},   {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},     {L"&quot;", 6, L'"'},
     {L"&apos;", 6, L'\''}, {L"&#xD;", 5, L'\r'}, {L"&#xA;", 5, L'\n'},
 };
@@ -170,7 +170,7 @@ wchar_t* decodeReferences(wchar_t* begin, wchar_t* end)
             continue;
         }
         const SReference* found = nullptr;
-        for (const SReference& reference : kReferences) {
+        for (const SReference& reference : entityReferences) {
             if (static_cast<size_t>(end - in) >= reference.length &&
                 std::wmemcmp(in, reference.text, reference.length) == 0) {
                 found = &reference;
@@ -215,7 +215,7 @@ void CXMLReader::load(IReadFile* file)
     const long fileSize = file->getSize();
     if (fileSize <= 0)
         return;
-    if (fileSize > MAX_DOCUMENT_SIZE) {
+    if (fileSize > maxDocumentSize) {
         CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), ELS_ERROR);
         return;
     }

@@ -168,7 +168,7 @@ bool CZipArchive::readDirectory()
         const core::stringc fullName = toForwardSlashes(storedName);
         if (!fullName.empty() && fullName.lastChar() == '/')
             continue; // a folder record
-        if (size > static_cast<u64>(MAX_ARCHIVE_ENTRY_SIZE)) {
+        if (size > static_cast<u64>(maxArchiveEntrySize)) {
             logError("ZIP entry too large, left out", archiveName + ": " + fullName);
             continue;
         }

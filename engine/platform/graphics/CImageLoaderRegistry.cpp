@@ -49,9 +49,9 @@ const struct {
     {{"wal", "", ""}, nullptr, &readWalHeader, nullptr, &walFitsItsFile},
     {{"ppm", "pgm", "pbm"}, &looksLikePnm, &readPnmHeader, &decodePnm, nullptr},
 };
-const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
+const c8* const writerExtensions[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
 
-const u32 FULL_QUALITY = 100;
+const u32 fullQuality = 100;
 
 // The engine writes no PCX files: a PCX name is accepted, nothing is written
 // and the write reports failure.
@@ -103,7 +103,7 @@ video::IImageWriter* writerAt(video::IVideoDriver* driver, u32 i)
 bool readWhole(IReadFile* file, std::vector<u8>& bytes)
 {
     const long size = file->getSize();
-    if (size > CImageLoaderRegistry::MAX_FILE_SIZE) {
+    if (size > CImageLoaderRegistry::maxFileSize) {
         CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), ELS_ERROR);
         return false;
     }
@@ -207,7 +207,7 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
         formats.emplace_back(
             new SImageFormat(entry.extensions, entry.recognise, entry.header, entry.decode, entry.fits, loader));
     }
-    for (const c8* extension : WRITER_EXTENSIONS) {
+    for (const c8* extension : writerExtensions) {
         const irr::io::path probe = irr::io::path("image.") + extension;
         video::IImageWriter* writer = nullptr;
         if (irr::core::hasFileExtension(probe, "pcx")) {
@@ -282,7 +282,7 @@ bool CImageLoaderRegistry::writeImage(IWriteFile* file, video::IImage* image, s3
 {
     if (!file || !image)
         return false;
-    const u32 param = quality < 0 ? FULL_QUALITY : u32(quality);
+    const u32 param = quality < 0 ? fullQuality : u32(quality);
     const core::stringc& fileName = file->getFileName();
     CIrrWriteFileAdapter* target = new CIrrWriteFileAdapter(file);
     bool written = false;

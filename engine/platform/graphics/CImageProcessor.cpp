@@ -34,7 +34,7 @@ bool CImageProcessor::save(CContentManager*, IContent* content, IWriteFile* file
         return false;
     // 0 and values beyond 100 give no quality: the registry's default.
     const s32 quality =
-        flags == 0 || flags > 100 ? CImageLoaderRegistry::DEFAULT_QUALITY : static_cast<s32>(flags);
+        flags == 0 || flags > 100 ? CImageLoaderRegistry::defaultQuality : static_cast<s32>(flags);
     return CImageLoaderRegistry::Instance().writeImage(file, static_cast<ImageContent*>(content)->getImage(), quality);
 }
 

@@ -15,7 +15,7 @@ namespace corvado {
 
 namespace {
 
-const size_t MAX_URL_LENGTH = 4096;
+const size_t maxUrlLength = 4096;
 
 bool startsWithNoCase(const c8* text, const c8* prefix)
 {
@@ -34,7 +34,7 @@ bool isAcceptableUrl(const c8* address)
     if (!address)
         return false;
     const size_t length = std::strlen(address);
-    if (length > MAX_URL_LENGTH)
+    if (length > maxUrlLength)
         return false;
     size_t hostStart = 0;
     if (startsWithNoCase(address, "https://"))

@@ -122,7 +122,7 @@ ISound* COpenALAudioDriver::createSound(IReadFile* file, const CContentKey& key)
     ISound* sound = nullptr;
     const u64 size = soundByteSize(decoder->getFormat(), decoder->getChannels(), decoder->getFrameCount());
     if (size > streamingThreshold) {
-        sound = new COpenALStreamedSound(key, this, decoder, kStreamChunkFrames);
+        sound = new COpenALStreamedSound(key, this, decoder, streamChunkFrames);
     } else {
         CSoundData* data = new CSoundData(decoder);
         if (data->getFrameCount() != 0) {
@@ -147,7 +147,7 @@ ISound* COpenALAudioDriver::createStreamedSound(const core::stringc& path, const
     file->drop();
     if (!decoder)
         return nullptr;
-    ISound* sound = new COpenALStreamedSound(key, this, decoder, kStreamChunkFrames);
+    ISound* sound = new COpenALStreamedSound(key, this, decoder, streamChunkFrames);
     decoder->drop();
     return sound;
 }
@@ -198,7 +198,7 @@ s32 COpenALAudioDriver::run()
     while (running) {
         updateStreams();
         std::unique_lock<std::mutex> sleep(wakeMutex);
-        wake.wait_for(sleep, std::chrono::milliseconds(kUpdatePeriodMs), [this] { return !running; });
+        wake.wait_for(sleep, std::chrono::milliseconds(updatePeriodMs), [this] { return !running; });
     }
     return 0;
 }

@@ -15,7 +15,7 @@ CSoundPackProcessor::~CSoundPackProcessor() = default;
 
 u32 CSoundPackProcessor::getContentType() const
 {
-    return kSoundPackContentType;
+    return soundPackContentType;
 }
 
 IContent* CSoundPackProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)

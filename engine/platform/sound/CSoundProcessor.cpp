@@ -17,7 +17,7 @@ CSoundProcessor::~CSoundProcessor() = default;
 
 u32 CSoundProcessor::getContentType() const
 {
-    return kSoundContentType;
+    return soundContentType;
 }
 
 IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)

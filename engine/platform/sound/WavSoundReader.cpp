@@ -11,12 +11,12 @@ namespace corvado {
 
 namespace {
 
-constexpr u16 kTagPcm = 1;
-constexpr u16 kTagExtensible = 0xFFFE;
-constexpr u32 kFormatBlockSize = 40;
+constexpr u16 tagPcm = 1;
+constexpr u16 tagExtensible = 0xFFFE;
+constexpr u32 formatBlockSize = 40;
 // Tag, channels, rate, byte rate, block align and bits: the least a format
 // block must hold to mean anything.
-constexpr u32 kFormatBlockMinimum = 16;
+constexpr u32 formatBlockMinimum = 16;
 
 struct WavFileInfo {
     s32 kind = 0; // 0 none, 1 plain PCM, 2 extensible
@@ -91,15 +91,15 @@ bool parseWav(IReadFile* file, WavFileInfo& out, bool loud)
             report(loud, "Corrupt WAV file: a chunk runs past the end of the file", file);
             return false;
         }
-        if (sameIdNoCase(chunk, "fmt ") && size <= kFormatBlockSize) {
-            u8 block[kFormatBlockSize] = {};
+        if (sameIdNoCase(chunk, "fmt ") && size <= formatBlockSize) {
+            u8 block[formatBlockSize] = {};
             if (!readExactly(file, block, size)) {
                 report(loud, "Could not read the WAV format block", file);
                 return false;
             }
             const u16 tag = readU16(block);
-            if (size >= kFormatBlockMinimum && (tag == kTagPcm || tag == kTagExtensible)) {
-                info.kind = tag == kTagPcm ? 1 : 2;
+            if (size >= formatBlockMinimum && (tag == tagPcm || tag == tagExtensible)) {
+                info.kind = tag == tagPcm ? 1 : 2;
                 info.formatTag = tag;
                 info.channels = readU16(block + 2);
                 info.samplesPerSec = readU32(block + 4);
@@ -107,8 +107,8 @@ bool parseWav(IReadFile* file, WavFileInfo& out, bool loud)
                 info.blockAlign = readU16(block + 12);
                 info.bitsPerSample = readU16(block + 14);
                 info.extraSize = readU16(block + 16);
-                info.validBitsPerSample = tag == kTagExtensible ? readU16(block + 18) : 0;
-                info.channelMask = tag == kTagExtensible ? readU32(block + 20) : 0;
+                info.validBitsPerSample = tag == tagExtensible ? readU16(block + 18) : 0;
+                info.channelMask = tag == tagExtensible ? readU32(block + 20) : 0;
             }
         } else {
             if (std::memcmp(chunk, "data", 4) == 0) {

@@ -10,7 +10,7 @@ namespace corvado {
 namespace {
 
 // Larger images are no cursor anyone meant; the bound keeps the copy small.
-constexpr u32 MAX_CURSOR_SIDE = 1024;
+constexpr u32 maxCursorSide = 1024;
 
 u32 clampHotSpot(s32 value, u32 side)
 {
@@ -105,7 +105,7 @@ bool CX11Cursor::setImage(const video::SColor* pixels, u32 width, u32 height, s3
         apply();
         return true;
     }
-    if (width == 0 || height == 0 || width > MAX_CURSOR_SIDE || height > MAX_CURSOR_SIDE) {
+    if (width == 0 || height == 0 || width > maxCursorSide || height > maxCursorSide) {
         CEngineLog::Instance().log("Cursor image has an unusable size", "", ELS_ERROR);
         return false;
     }

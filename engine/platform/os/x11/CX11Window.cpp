@@ -22,13 +22,13 @@ namespace corvado {
 
 namespace {
 
-const long WINDOW_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
+const long windowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
     | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask | ExposureMask;
 
 // _NET_WM_STATE actions and the EWMH source of a request from an application.
-const long NET_WM_STATE_REMOVE = 0;
-const long NET_WM_STATE_ADD = 1;
-const long SOURCE_APPLICATION = 1;
+const long netWmStateRemove = 0;
+const long netWmStateAdd = 1;
+const long sourceApplication = 1;
 
 // WM_NAME and WM_CLASS are Latin-1.
 std::string toLatin1(const core::stringw& text)
@@ -145,7 +145,7 @@ bool CX11Window::open(u32 width, u32 height, bool full)
     // the driver draws, which flickers.
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    attributes.event_mask = WINDOW_EVENTS;
+    attributes.event_mask = windowEvents;
     window = XCreateWindow(x, display->root(), 0, 0, width, height, 0, CopyFromParent, InputOutput,
         CopyFromParent, CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     if (window == None) {
@@ -257,7 +257,7 @@ void CX11Window::openInputContext()
     }
     long filtered = 0;
     XGetICValues(inputContext, XNFilterEvents, &filtered, nullptr);
-    XSelectInput(x, window, WINDOW_EVENTS | filtered);
+    XSelectInput(x, window, windowEvents | filtered);
 }
 
 void CX11Window::closeInputContext()
@@ -592,10 +592,10 @@ void CX11Window::sendFullScreenState(bool full)
     message.xclient.window = window;
     message.xclient.message_type = display->atoms().netWmState;
     message.xclient.format = 32;
-    message.xclient.data.l[0] = full ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE;
+    message.xclient.data.l[0] = full ? netWmStateAdd : netWmStateRemove;
     message.xclient.data.l[1] = static_cast<long>(display->atoms().netWmStateFullscreen);
     message.xclient.data.l[2] = 0;
-    message.xclient.data.l[3] = SOURCE_APPLICATION;
+    message.xclient.data.l[3] = sourceApplication;
     XSendEvent(display->get(), display->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
 }
 
@@ -682,7 +682,7 @@ void CX11Window::activate()
         message.xclient.window = window;
         message.xclient.message_type = display->atoms().netActiveWindow;
         message.xclient.format = 32;
-        message.xclient.data.l[0] = SOURCE_APPLICATION;
+        message.xclient.data.l[0] = sourceApplication;
         message.xclient.data.l[1] = static_cast<long>(lastUserTime);
         XSendEvent(x, display->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     } else if (shown) {

@@ -39,8 +39,8 @@ protected:
 
     CSharedRef<CSoundPack> loadPack(const std::string& path)
     {
-        IContent* made = manager->getContentByPath(kSoundPackContentType, path.c_str(), false);
-        EXPECT_TRUE(!made || made->getContentType() == kSoundPackContentType);
+        IContent* made = manager->getContentByPath(soundPackContentType, path.c_str(), false);
+        EXPECT_TRUE(!made || made->getContentType() == soundPackContentType);
         return CSharedRef<CSoundPack>(static_cast<CSoundPack*>(made));
     }
 
