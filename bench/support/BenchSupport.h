@@ -22,12 +22,12 @@ inline corvado::u32 errorLines = 0;
 
 // Warnings and errors reach standard error, each distinct line once; the
 // information lines of every load would drown the figures.
-inline void logOnce(corvado::s32 severity, const corvado::c8* text, const corvado::c8* hint)
+inline void logOnce(corvado::ELogSeverity severity, const corvado::c8* text, const corvado::c8* hint)
 {
     static std::set<std::string> loggedLines;
-    if (severity >= 2)
+    if (severity >= corvado::ELS_ERROR)
         ++errorLines;
-    if (severity < 1)
+    if (severity < corvado::ELS_WARNING)
         return;
     const std::string line = std::string(text) + " [" + (hint ? hint : "") + "]";
     if (loggedLines.insert(line).second)

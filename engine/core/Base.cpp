@@ -30,12 +30,12 @@ const wchar_t* Base::getClassName() const
 
 s32 Base::getType() const
 {
-    return TypeId;
+    return typeId;
 }
 
 bool Base::isKindOf(s32 id) const
 {
-    return id == TypeId;
+    return id == typeId;
 }
 
 bool Base::start(CTimersManager* clock)

@@ -37,7 +37,7 @@ constexpr u32 defaultAnimatorPeriodMs = 20;
 
 class Base : public IEventHandler, public IPropertiesProvider, public IPropertyTableOwner, public CTimerCallback {
 public:
-    static constexpr s32 TypeId = EAT_BASE;
+    static constexpr s32 typeId = EAT_BASE;
     static const wchar_t* staticClassName() { return L"Base"; }
 
     Base();

@@ -153,12 +153,12 @@ const wchar_t* BaseNode::getClassName() const
 
 s32 BaseNode::getType() const
 {
-    return TypeId;
+    return typeId;
 }
 
 bool BaseNode::isKindOf(s32 id) const
 {
-    return id == TypeId;
+    return id == typeId;
 }
 
 // ---- Tree -------------------------------------------------------------------
@@ -207,7 +207,7 @@ bool BaseNode::acceptsAsChild(const BaseNode* child) const
         return false;
     if (child == this || child->isAncestorOf(this)) {
         CEngineLog::Instance().log("Refused to add a node under itself or its own subtree",
-                                   child->name.getString().c_str(), 1);
+                                   child->name.getString().c_str(), ELS_WARNING);
         return false;
     }
     return true;
@@ -624,7 +624,7 @@ void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const
     if (isAncestorOf(target)) {
         // The copies would land inside the subtree being copied.
         CEngineLog::Instance().log("Refused to copy a node's children into its own subtree",
-                                   name.getString().c_str(), 1);
+                                   name.getString().c_str(), ELS_WARNING);
     } else if (!children.empty()) {
         // A clone's onLoaded may change this list.
         const CRefSnapshot<BaseNode> held(children);
@@ -806,11 +806,11 @@ void BaseNode::setState(CStringId state, StateResolver resolver, CStringId repor
     if (resolver) {
         const CStringId alternative = resolver(state);
         if (alternative == state) {
-            CEngineLog::Instance().log("State resolver maps a state to itself", state.getString().c_str(), 1);
+            CEngineLog::Instance().log("State resolver maps a state to itself", state.getString().c_str(), ELS_WARNING);
         } else if (!alternative.isEmpty()) {
             if (resolverDepth >= maxResolverDepth) {
                 CEngineLog::Instance().log("State resolver chain too long; state reported missing",
-                                           reported.getString().c_str(), 1);
+                                           reported.getString().c_str(), ELS_WARNING);
             } else {
                 ++resolverDepth;
                 setState(alternative, resolver, reported);
@@ -854,7 +854,7 @@ bool BaseNode::onStateEnded(CEventStateEnded* msg)
         // States that end at once and lead back to each other would recurse
         // without end: the chain stops here.
         CEngineLog::Instance().log("State chain stopped: NextState entered too often without time passing",
-                                   next.getString().c_str(), 1);
+                                   next.getString().c_str(), ELS_WARNING);
         return false;
     }
     ++stateChainDepth;

@@ -80,7 +80,7 @@ constexpr u32 sceneNodeContentType = makeContentType("snod");
 
 class BaseNode : public IPropertyTableOwner, public IContent, public IPropertiesProvider {
 public:
-    static constexpr s32 TypeId = ENT_BASE_NODE;
+    static constexpr s32 typeId = ENT_BASE_NODE;
     static const wchar_t* staticClassName() { return L"BaseNode"; }
 
     // With a parent, the node is added to it (parent->addChild): the parent then
@@ -302,32 +302,35 @@ public:
     // ---- States ------------------------------------------------------------
     //
     // A node enters one of its named States with setState; the State reports
-    // its start (66) and end (67) to the node, which tells its parent (70) and
-    // then enters the State's NextState. setChildrenState plays a state on
-    // every child and tells the node itself (74) when all have reported. All
-    // of it is sent, not posted: a state that ends at once does so inside the
-    // call that started it.
+    // its start (EET_STATE_STARTED) and end (EET_STATE_ENDED) to the node,
+    // which tells its parent (EET_NODE_CHILD_STATE_ENDED) and then enters the
+    // State's NextState. setChildrenState plays a state on every child and
+    // tells the node itself (EET_NODE_CHILDREN_STATE_ENDED) when all have
+    // reported. All of it is sent, not posted: a state that ends at once does
+    // so inside the call that started it.
 
     // Maps a state a node lacks to a replacement, or to the empty name for
     // none (ControlNode's resolveFallbackState is one).
     using StateResolver = CStringId (*)(CStringId state);
 
-    // Enters state on every listed child, first to last, after 72 {this,
-    // state} to this node's own handling and an open count of the children;
-    // when the last child has reported, 74 {this, state} goes to this node's
-    // handling, and on to the parent when that does not consume it. Without
-    // children 72 and 74 arrive at once.
+    // Enters state on every listed child, first to last, after
+    // EET_NODE_CHILDREN_STATE_BEGIN {this, state} to this node's own handling
+    // and an open count of the children; when the last child has reported,
+    // EET_NODE_CHILDREN_STATE_ENDED {this, state} goes to this node's handling,
+    // and on to the parent when that does not consume it. Without children the
+    // two arrive at once.
     virtual void setChildrenState(CStringId state, StateResolver resolver);
     // Enters state: the current State is stopped (not jumping) and the named
     // one started on getStateClock(), its messages carrying reported (empty:
-    // state). A state the node lacks goes to resolver, whose answer is
-    // entered instead with the same reported id; without one, 68 and 70
-    // {this, reported} go to the parent. Nothing for the empty name. Chains
-    // of replacements are cut (logged) after a few steps, and a replacement
-    // equal to the state asked for is refused.
+    // state). A state the node lacks goes to resolver, whose answer is entered
+    // instead with the same reported id; without one, EET_NODE_STATE_MISSING
+    // and EET_NODE_CHILD_STATE_ENDED {this, reported} go to the parent. Nothing
+    // for the empty name. Chains of replacements are cut (logged) after a few
+    // steps, and a replacement equal to the state asked for is refused.
     virtual void setState(CStringId state, StateResolver resolver, CStringId reported = CStringId());
-    // toSelf: 72 then 74 {this, id} to this node's own handling; else 68 then
-    // 70 {this, id} to the parent (mode 0).
+    // toSelf: EET_NODE_CHILDREN_STATE_BEGIN then EET_NODE_CHILDREN_STATE_ENDED
+    // {this, id} to this node's own handling; else EET_NODE_STATE_MISSING then
+    // EET_NODE_CHILD_STATE_ENDED {this, id} to the parent (mode 0).
     void reportStateEnd(CStringId id, bool toSelf);
 
     // Null when the node has no state of that name.
@@ -466,7 +469,7 @@ private:
 template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
-    static constexpr s32 TypeId = Id;
+    static constexpr s32 typeId = Id;
 
     using Parent::clone;
     BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const override
@@ -487,13 +490,13 @@ protected:
 template <class T>
 T* nodeCast(BaseNode* node)
 {
-    return node && node->isKindOf(T::TypeId) ? static_cast<T*>(node) : nullptr;
+    return node && node->isKindOf(T::typeId) ? static_cast<T*>(node) : nullptr;
 }
 
 template <class T>
 const T* nodeCast(const BaseNode* node)
 {
-    return node && node->isKindOf(T::TypeId) ? static_cast<const T*>(node) : nullptr;
+    return node && node->isKindOf(T::typeId) ? static_cast<const T*>(node) : nullptr;
 }
 
 } // namespace corvado

@@ -8,12 +8,12 @@ namespace corvado {
 
 namespace {
 
-const c8* severityName(s32 severity)
+const c8* severityName(ELogSeverity severity)
 {
     switch (severity) {
-    case 0: return "info";
-    case 1: return "warning";
-    case 2: return "error";
+    case ELS_INFORMATION: return "info";
+    case ELS_WARNING: return "warning";
+    case ELS_ERROR: return "error";
     default: return "log";
     }
 }
@@ -35,27 +35,27 @@ void CEngineLog::setLevel(s32 newLevel)
         level = newLevel;
 }
 
-void CEngineLog::log(const wchar_t* text, s32 severity)
+void CEngineLog::log(const wchar_t* text, ELogSeverity severity)
 {
     if (severity < level)
         return;
     log(toUtf8(text).c_str(), severity);
 }
 
-void CEngineLog::log(const wchar_t* text, const wchar_t* hint, s32 severity)
+void CEngineLog::log(const wchar_t* text, const wchar_t* hint, ELogSeverity severity)
 {
     if (severity < level)
         return;
     log(toUtf8(text).c_str(), toUtf8(hint).c_str(), severity);
 }
 
-void CEngineLog::log(const c8* text, const c8* hint, s32 severity) { write(severity, text, hint); }
+void CEngineLog::log(const c8* text, const c8* hint, ELogSeverity severity) { write(severity, text, hint); }
 
-void CEngineLog::log(const c8* text, s32 severity) { write(severity, text, nullptr); }
+void CEngineLog::log(const c8* text, ELogSeverity severity) { write(severity, text, nullptr); }
 
 void CEngineLog::setSink(Sink newSink) { sink = std::move(newSink); }
 
-void CEngineLog::write(s32 severity, const c8* rawText, const c8* rawHint)
+void CEngineLog::write(ELogSeverity severity, const c8* rawText, const c8* rawHint)
 {
     if (severity < level)
         return;

@@ -4,7 +4,7 @@
 // first reference, every holder grabs. Main thread only.
 //
 // The type ids below are a contract: game code matches messages by exact id.
-// Ids under 4096 are the engine's; the game's family starts at 4096.
+// Ids under EET_GAME (4096) are the engine's; the game's family starts there.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {
@@ -21,8 +21,9 @@ enum EEventCategory : u32 {
     EEC_GAME = 0x1000,
 };
 
-// Every engine message id. Ids without a message class (11, 35, 64) are
-// listed too: receivers route them like any other id.
+// Every engine message id. Ids without a message class
+// (EET_AUDIO_DRIVER_DESTROYED, EET_REBUILD, EET_ANIMATOR_NOTIFY) are listed
+// too: receivers route them like any other id.
 enum EEventType : s32 {
     EET_EVENT = 0,
 
@@ -105,13 +106,13 @@ enum EEventType : s32 {
 
 class CEvent : public virtual IReferenceCounted {
 public:
-    static constexpr s32 TypeId = EET_EVENT;
+    static constexpr s32 typeId = EET_EVENT;
 
     // Diagnostics only: messages are identified by getType, never by name.
     virtual const wchar_t* getClassName() const { return L"CEvent"; }
-    virtual s32 getType() const { return TypeId; }
+    virtual s32 getType() const { return typeId; }
     // True for the class's own id, every ancestor's id and 0.
-    virtual bool isKindOf(s32 id) const { return id == TypeId; }
+    virtual bool isKindOf(s32 id) const { return id == typeId; }
 
     // One EEventCategory bit, written by the family base's constructor.
     u32 category;
@@ -132,7 +133,7 @@ protected:
 template <class Self, class Parent, s32 Id>
 class TEventClass : public Parent {
 public:
-    static constexpr s32 TypeId = Id;
+    static constexpr s32 typeId = Id;
 
     const wchar_t* getClassName() const override { return Self::staticClassName(); }
     s32 getType() const override { return Id; }

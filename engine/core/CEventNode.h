@@ -5,9 +5,10 @@
 // Main thread. Node pointers in payloads are lent (no reference is taken):
 // a handler that keeps one past its delivery must hold its own reference.
 //
-// Controls exchange the odd ids (43, 45, ... 57) among themselves; the even,
-// derived id right above each is the notification that rises to the scene.
-// The exact-id routing of message maps keeps the two apart.
+// Controls exchange the odd ids (EET_CONTROL_PRESS_ON, EET_CONTROL_PRESS_OFF,
+// ... EET_CONTROL_CLICKED) among themselves; the even, derived id right above
+// each (its _NOTIFY) is the notification that rises to the scene. The exact-id
+// routing of message maps keeps the two apart.
 #include "engine/core/CEvent.h"
 #include "engine/core/CStringId.h"
 

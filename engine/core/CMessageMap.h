@@ -16,7 +16,7 @@
 //   const CMessageMap& CTimersManager::getMessageMap()
 //   {
 //       static const CMessageMap& map = CMessageMap::derive(IEventHandler::getMessageMap())
-//           .on<&CTimersManager::onTimeElapsed>();         // id from CEventTimeElapsed::TypeId
+//           .on<&CTimersManager::onTimeElapsed>();         // id from CEventTimeElapsed::typeId
 //       return map;
 //   }
 //
@@ -74,8 +74,8 @@ public:
     CMessageMap& on()
     {
         using Message = typename detail::SMessageHandlerTraits<decltype(Method)>::Message;
-        static_assert(Message::TypeId != EET_EVENT, "a CEvent* handler needs its id: on<Method>(id)");
-        return set(Message::TypeId, &call<Method>);
+        static_assert(Message::typeId != EET_EVENT, "a CEvent* handler needs its id: on<Method>(id)");
+        return set(Message::typeId, &call<Method>);
     }
 
     // Enters Method for id. Its message class must be the class of id or one

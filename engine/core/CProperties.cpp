@@ -35,7 +35,7 @@ const core::stringw& nameAttribute()
 
 void logTooDeep(const core::stringw& elementName)
 {
-    CEngineLog::Instance().log("Properties nested too deeply", narrowText(elementName).c_str(), 2);
+    CEngineLog::Instance().log("Properties nested too deeply", narrowText(elementName).c_str(), ELS_ERROR);
 }
 
 // Most bags (a node's, a player's) hold a few dozen entries at most: a search

@@ -145,7 +145,7 @@ void CPropertyDataAtlasTexture::prepareInterpolation(const IPropertyData* to)
     u64 count = static_cast<u64>((b - a) * step) + 1;
     if (count > maxCachedFrames) {
         CEngineLog::Instance().log("Atlas frame range too long to preload",
-                                   manager->getContentName(content.get()).c_str(), 1);
+                                   manager->getContentName(content.get()).c_str(), ELS_WARNING);
         count = maxCachedFrames;
     }
     frameSource = manager;

@@ -16,7 +16,7 @@ public:
     template <class Container>
     explicit CRefSnapshot(const Container& items) : count(static_cast<u32>(items.size())), data(inlineItems)
     {
-        if (count > InlineCapacity) {
+        if (count > inlineCapacity) {
             heapItems.reset(new T*[count]);
             data = heapItems.get();
         }
@@ -48,11 +48,11 @@ public:
     T* operator[](u32 index) const { return data[index]; }
 
 private:
-    static constexpr u32 InlineCapacity = 16;
+    static constexpr u32 inlineCapacity = 16;
 
     u32 count;
     T** data;
-    T* inlineItems[InlineCapacity];
+    T* inlineItems[inlineCapacity];
     std::unique_ptr<T*[]> heapItems;
 };
 

@@ -383,7 +383,7 @@ void ControlNode::instantiateTemplate()
     if (isInsideOwnTemplate()) {
         // Each copy would build the same template again inside itself, without end.
         CEngineLog::Instance().log("Template contains a control of its own template; not built",
-                                   templateName.getString().c_str(), 2);
+                                   templateName.getString().c_str(), ELS_ERROR);
         return;
     }
     const CKeepAlive self(this);

@@ -2,10 +2,11 @@
 // The base of everything the player can point at, press or reach with the
 // keyboard: buttons, check boxes, lists, sliders, edit fields, tabs and whole
 // scenes. Tracks focus, hover, press, enabled and a pending click, tells its
-// ancestors about every change (messages 43 to 58) and shows it by playing
-// visual states on its children, with fallbacks for states a child lacks. Its
-// look may come from a template copied under an internal "TemplateRoot" child,
-// which the control holds. Main thread only.
+// ancestors about every change (EET_CONTROL_PRESS_ON to
+// EET_CONTROL_CLICKED_NOTIFY) and shows it by playing visual states on its
+// children, with fallbacks for states a child lacks. Its look may come from a
+// template copied under an internal "TemplateRoot" child, which the control
+// holds. Main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CSharedRef.h"
 
@@ -72,19 +73,24 @@ public:
     // ---- Conditions ---------------------------------------------------------
 
     // Gives or takes the focus. Ignored while WantFocus is false (on) or when
-    // nothing changes. On: 51 to the parent, 52 posted, the default child
-    // focused when the focused child is not a direct child; off: 54 posted.
+    // nothing changes. On: EET_CONTROL_FOCUS_ON to the parent,
+    // EET_CONTROL_FOCUS_ON_NOTIFY posted, the default child focused when the
+    // focused child is not a direct child; off: EET_CONTROL_FOCUS_OFF_NOTIFY
+    // posted.
     virtual void setFocused(bool on);
     // Stores the flag (always) and replays the look that matches.
     virtual void setEnabled(bool on);
-    // On: 47 to the parent, 48 posted (and the focus taken with
-    // IsFocusOnHover); off: 50 posted. Nothing when unchanged.
+    // On: EET_CONTROL_HOVER_ON to the parent, EET_CONTROL_HOVER_ON_NOTIFY
+    // posted (and the focus taken with IsFocusOnHover); off:
+    // EET_CONTROL_HOVER_OFF_NOTIFY posted. Nothing when unchanged.
     virtual void setHovered(bool on);
-    // Posts 44 (on) or 46 (off) and plays "Pressed". Nothing when unchanged.
+    // Posts EET_CONTROL_PRESS_ON_NOTIFY (on) or EET_CONTROL_PRESS_OFF_NOTIFY
+    // (off) and plays "Pressed". Nothing when unchanged.
     virtual void setPressed(bool on);
     // Accepts a click: false while one is pending; else marks it pending,
-    // clears pressed without a message, posts 56 and plays "Press" on the
-    // children. When "Press" has ended everywhere, 58 is posted.
+    // clears pressed without a message, posts EET_CONTROL_CLICK_NOTIFY and
+    // plays "Press" on the children. When "Press" has ended everywhere,
+    // EET_CONTROL_CLICKED_NOTIFY is posted.
     virtual bool click();
 
     bool isFocused() const { return focused; }
@@ -153,7 +159,8 @@ public:
     // While disabled, no keyboard or mouse message reaches the children.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 
-    // Messages 33, 34 and 35 build the template again; not consumed.
+    // EET_SCENE_ACTIVATED, EET_TEMPLATES_CHANGED and EET_REBUILD build the
+    // template again; not consumed.
     bool onSceneActivated(CEventSceneActivated* msg) override;
     bool onTemplatesChanged(CEventTemplatesChanged* msg) override;
     bool onRebuild(CEvent* msg) override;
@@ -186,8 +193,8 @@ protected:
     virtual void updateHoverVisual();
     virtual void updateFocusVisual();
     virtual void updateEnabledVisual();
-    // Offers the focus (51 {null, null}) to the default child, else to every
-    // child from the last until one takes it.
+    // Offers the focus (EET_CONTROL_FOCUS_ON {null, null}) to the default
+    // child, else to every child from the last until one takes it.
     virtual void focusDefaultChild();
 
     // Posts msg to this control's own receiver, rising (mode 3).

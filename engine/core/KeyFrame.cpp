@@ -211,12 +211,12 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
         return false;
     s32 period = reader->getAttributeValueAsInt(core::stringw(L"Period"), static_cast<s32>(defaultAnimatorPeriodMs));
     if (period < 1) {
-        CEngineLog::Instance().log("KeyFrame period below 1 ms; 1 ms used", narrowText(elementName).c_str(), 1);
+        CEngineLog::Instance().log("KeyFrame period below 1 ms; 1 ms used", narrowText(elementName).c_str(), ELS_WARNING);
         period = 1;
     }
     s32 shift = reader->getAttributeValueAsInt(core::stringw(L"TimeShift"), 0);
     if (shift < 0) {
-        CEngineLog::Instance().log("KeyFrame time shift below 0; 0 used", narrowText(elementName).c_str(), 1);
+        CEngineLog::Instance().log("KeyFrame time shift below 0; 0 used", narrowText(elementName).c_str(), ELS_WARNING);
         shift = 0;
     }
 
@@ -232,7 +232,7 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
             if (ok)
                 bag = made;
             else
-                CEngineLog::Instance().log("Could not read the properties of a KeyFrame", narrowText(elementName).c_str(), 2);
+                CEngineLog::Instance().log("Could not read the properties of a KeyFrame", narrowText(elementName).c_str(), ELS_ERROR);
             continue;
         }
         if (element == keyFrameElement()) {
@@ -254,7 +254,7 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
         ok = skipXmlElement(reader);
     }
     if (ok && walk.isTruncated()) {
-        CEngineLog::Instance().log("KeyFrame element ends before its closing tag", narrowText(elementName).c_str(), 2);
+        CEngineLog::Instance().log("KeyFrame element ends before its closing tag", narrowText(elementName).c_str(), ELS_ERROR);
         ok = false;
     }
     if (!ok)
@@ -263,7 +263,7 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
     for (SKey& key : keys) {
         if (key.g < -1 || key.g >= static_cast<s32>(keys.size())) {
             CEngineLog::Instance().log("KeyFrame jump to a key frame that does not exist dropped",
-                                       narrowText(numberText(key.g)).c_str(), 1);
+                                       narrowText(numberText(key.g)).c_str(), ELS_WARNING);
             key.g = -1;
         }
     }

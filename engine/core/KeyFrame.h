@@ -26,7 +26,7 @@ class CProperties;
 
 class KeyFrame : public Base {
 public:
-    static constexpr s32 TypeId = EAT_KEY_FRAME;
+    static constexpr s32 typeId = EAT_KEY_FRAME;
     static const wchar_t* staticClassName() { return L"KeyFrame"; }
 
     KeyFrame();
@@ -34,8 +34,8 @@ public:
 
     const wchar_t* getTypeName() const override { return staticClassName(); }
     const wchar_t* getClassName() const override { return staticClassName(); }
-    s32 getType() const override { return TypeId; }
-    bool isKindOf(s32 id) const override { return id == TypeId || Base::isKindOf(id); }
+    s32 getType() const override { return typeId; }
+    bool isKindOf(s32 id) const override { return id == typeId || Base::isKindOf(id); }
 
     // Stores target; with a target and a bag, maps each bag entry to the
     // target's property of exactly that name (entries it lacks are not

@@ -69,7 +69,7 @@ const c8* const defaultStateKey = "DefaultState";
 
 void logError(const c8* text, const core::stringw& subject)
 {
-    CEngineLog::Instance().log(text, narrowText(subject).c_str(), 2);
+    CEngineLog::Instance().log(text, narrowText(subject).c_str(), ELS_ERROR);
 }
 
 void logTruncated(const core::stringw& element)
@@ -131,7 +131,7 @@ void reportUnknownOverride(const BaseNode* node, const core::stringw& unknownOve
         hint += document.getName();
         hint += ")";
     }
-    CEngineLog::Instance().log("Unknown ClassOverride, the node is made as its Type", hint.c_str(), 2);
+    CEngineLog::Instance().log("Unknown ClassOverride, the node is made as its Type", hint.c_str(), ELS_ERROR);
 }
 
 // The class a "SceneNode" element asks for, for messages.
@@ -184,7 +184,7 @@ bool readChild(BaseNode* parent, const SReadContext& context, u32 depth)
         // Its content belongs to no node here: the parent's walk passes it
         // over, which keeps its properties and children off the parent.
         CEngineLog::Instance().log("Unknown scene node class, element skipped",
-                                   narrowText(requestedClass(reader)).c_str(), 1);
+                                   narrowText(requestedClass(reader)).c_str(), ELS_WARNING);
         return true;
     }
     // Attached before it reads its own content; the parent holds it from here.
@@ -238,19 +238,19 @@ BaseNode* loadSceneDocument(IXMLReader* reader, const CContentKey& key, IContent
                             CNodeFactory* factory)
 {
     if (!reader) {
-        CEngineLog::Instance().log("No reader for scene document", key.getName().c_str(), 2);
+        CEngineLog::Instance().log("No reader for scene document", key.getName().c_str(), ELS_ERROR);
         return nullptr;
     }
     CNodeFactory& nodes = factory ? *factory : CNodeFactory::Instance();
     if (!moveToRootElement(reader, sceneNodeElement().c_str())) {
-        CEngineLog::Instance().log("No scene node in document", key.getName().c_str(), 2);
+        CEngineLog::Instance().log("No scene node in document", key.getName().c_str(), ELS_ERROR);
         return nullptr;
     }
     core::stringw unknownOverride;
     CSharedRef<BaseNode> root(createNamedNode(reader, nodes, key, unknownOverride));
     if (!root) {
         CEngineLog::Instance().log("Unknown class of scene document root", narrowText(requestedClass(reader)).c_str(),
-                                   2);
+                                   ELS_ERROR);
         return nullptr;
     }
     if (!loadNodeFromXml(root.get(), reader, resolver, &nodes, 1))

@@ -149,7 +149,7 @@ bool SceneManager::switchScene(SceneNode* from, SceneNode* to, CStringId outStat
     if (to == from || (from && isInChain(from, to))) {
         // The back chain would loop: going back could never end.
         CEngineLog::Instance().log("Scene switch refused: the target is the scene left or one it was opened from",
-                                   "SceneManager", 1);
+                                   "SceneManager", ELS_WARNING);
         return false;
     }
     const CKeepAlive keepFrom(from);
@@ -262,7 +262,7 @@ SceneNode* SceneManager::openMessageBox(SceneNode* over, const CStringId& templa
         return nullptr;
     if (!messageBoxBuilder) {
         CEngineLog::Instance().log("No message box builder: the message box is not opened",
-                                   templateName.getString().c_str(), 1);
+                                   templateName.getString().c_str(), ELS_WARNING);
         return nullptr;
     }
     SceneNode* box = messageBoxBuilder->createMessageBox(this, templateName, shape, buttonTexts, title, body);
@@ -400,7 +400,7 @@ void SceneManager::activateClock(SceneNode* scene)
     CTimersManager* clock = owner ? owner->createTimersManager() : nullptr;
     if (!clock)
         return;
-    owner->addMessageReceiver(clock, SCENE_CLOCK_PRIORITY);
+    owner->addMessageReceiver(clock, sceneClockPriority);
     scene->grab();
     sceneClocks.push_back(SSceneClock{scene, clock});
     scene->setTimersManager(clock);
@@ -542,8 +542,8 @@ void SceneManager::deliverQueue()
         postsThisDelivery += static_cast<u32>(justPosted.size());
         queue.insert(queue.begin(), justPosted.begin(), justPosted.end());
         justPosted.clear();
-        if (postsThisDelivery > MAX_POSTS_PER_DELIVERY) {
-            CEngineLog::Instance().log("Message queue delivery cut: handlers keep posting", "SceneManager", 1);
+        if (postsThisDelivery > maxPostsPerDelivery) {
+            CEngineLog::Instance().log("Message queue delivery cut: handlers keep posting", "SceneManager", ELS_WARNING);
             break;
         }
     }

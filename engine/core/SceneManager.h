@@ -29,7 +29,8 @@ public:
     virtual SceneNode* createMessageBox(SceneManager* manager, const CStringId& templateName,
                                         const BaseNode* templateNode, const core::array<core::stringw>& buttonTexts,
                                         const core::stringw& title, const core::stringw& body) = 0;
-    // The index of the button that closed box (posted in 39 to the scene under it).
+    // The index of the button that closed box (posted in EET_MESSAGE_BOX_RESULT
+    // to the scene under it).
     virtual u32 getMessageBoxResult(const SceneNode* box) const = 0;
 };
 
@@ -47,9 +48,9 @@ public:
     // Most messages posted in one delivery by the handlers of that delivery;
     // beyond it the rest wait for the next step (logged), so a handler that
     // posts again on every message cannot hold the clock step for ever.
-    static constexpr u32 MAX_POSTS_PER_DELIVERY = 4096;
+    static constexpr u32 maxPostsPerDelivery = 4096;
     // The device priority of the scenes' clocks.
-    static constexpr s32 SCENE_CLOCK_PRIORITY = 1000;
+    static constexpr s32 sceneClockPriority = 1000;
 
     SceneManager(const CContentKey& key, BaseNode* parentNode = nullptr, SceneManager* owner = nullptr);
     // Discards the queue, removes the children, releases the template
@@ -107,8 +108,9 @@ public:
 
     // ---- Templates ----------------------------------------------------------
 
-    // Keeps collection (one reference) and, when it is not null, sends 34
-    // down the tree (mode 2); the answer is whether a node consumed it.
+    // Keeps collection (one reference) and, when it is not null, sends
+    // EET_TEMPLATES_CHANGED down the tree (mode 2); the answer is whether a
+    // node consumed it.
     bool setTemplateCollection(TemplateCollectionNode* collection);
     TemplateCollectionNode* getTemplateCollection() const { return templateCollection; }
 

@@ -61,7 +61,7 @@ bool SetProps::readXml(IXMLReader* reader, IContentResolver* contentManager, con
         return false;
     CSharedRef<CProperties> bag(new CProperties(contentManager));
     if (!bag->readXml(reader, true, elementName)) {
-        CEngineLog::Instance().log("Could not read the values of a SetProps", narrowText(elementName).c_str(), 2);
+        CEngineLog::Instance().log("Could not read the values of a SetProps", narrowText(elementName).c_str(), ELS_ERROR);
         return false;
     }
     properties = bag;

@@ -19,7 +19,7 @@ class CProperties;
 
 class SetProps : public Base {
 public:
-    static constexpr s32 TypeId = EAT_SET_PROPS;
+    static constexpr s32 typeId = EAT_SET_PROPS;
     static const wchar_t* staticClassName() { return L"SetProps"; }
 
     // An empty bag; the callback's period is 1 ms (its first tick removes it).
@@ -28,8 +28,8 @@ public:
 
     const wchar_t* getTypeName() const override { return staticClassName(); }
     const wchar_t* getClassName() const override { return staticClassName(); }
-    s32 getType() const override { return TypeId; }
-    bool isKindOf(s32 id) const override { return id == TypeId || Base::isKindOf(id); }
+    s32 getType() const override { return typeId; }
+    bool isKindOf(s32 id) const override { return id == typeId || Base::isKindOf(id); }
 
     // Stores target and maps each bag entry to the target's property of
     // exactly that name.

@@ -83,7 +83,7 @@ bool SetStates::readXml(IXMLReader* reader, IContentResolver* contentManager, co
         ok = skipXmlElement(reader);
     }
     if (ok && walk.isTruncated()) {
-        CEngineLog::Instance().log("SetStates element ends before its closing tag", narrowText(elementName).c_str(), 2);
+        CEngineLog::Instance().log("SetStates element ends before its closing tag", narrowText(elementName).c_str(), ELS_ERROR);
         ok = false;
     }
     if (!ok)

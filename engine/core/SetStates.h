@@ -17,7 +17,7 @@ namespace corvado {
 
 class SetStates : public Base {
 public:
-    static constexpr s32 TypeId = EAT_SET_STATES;
+    static constexpr s32 typeId = EAT_SET_STATES;
     static const wchar_t* staticClassName() { return L"SetStates"; }
 
     // One entry: the state, and the direct children that enter it (empty: all).
@@ -32,8 +32,8 @@ public:
 
     const wchar_t* getTypeName() const override { return staticClassName(); }
     const wchar_t* getClassName() const override { return staticClassName(); }
-    s32 getType() const override { return TypeId; }
-    bool isKindOf(s32 id) const override { return id == TypeId || Base::isKindOf(id); }
+    s32 getType() const override { return typeId; }
+    bool isKindOf(s32 id) const override { return id == typeId || Base::isKindOf(id); }
 
     void setTarget(BaseNode* node) override { target = node; }
     // With apply, for each entry in order: without children the target's

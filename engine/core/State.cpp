@@ -240,7 +240,7 @@ bool State::readXml(IXMLReader* reader, SceneManager* manager, BaseNode* node, I
         const core::stringw type = reader->getAttributeValue(core::stringw(L"Type"));
         Base* animator = CNodeFactory::Instance().createAnimator(type, key);
         if (!animator) {
-            CEngineLog::Instance().log("Skipped an animator of unknown type", narrowText(type).c_str(), 1);
+            CEngineLog::Instance().log("Skipped an animator of unknown type", narrowText(type).c_str(), ELS_WARNING);
             ok = skipXmlElement(reader);
             continue;
         }
@@ -252,7 +252,7 @@ bool State::readXml(IXMLReader* reader, SceneManager* manager, BaseNode* node, I
             animator->drop();
     }
     if (ok && walk.isTruncated()) {
-        CEngineLog::Instance().log("State element ends before its closing tag", name.getString().c_str(), 2);
+        CEngineLog::Instance().log("State element ends before its closing tag", name.getString().c_str(), ELS_ERROR);
         ok = false;
     }
     if (!ok) {

@@ -2,8 +2,8 @@
 // One named state of a node ("Normal", "Focus", "NavTo", ...): the animators
 // that run on a clock when the state starts, the start and end animators
 // applied at once, and the state to enter next. A State belongs to one node
-// (its owner, which holds the reference in its state map) and reports its
-// start (66) and end (67) to it. Main thread only.
+// (its owner, which holds the reference in its state map) and reports its start
+// (EET_STATE_STARTED) and end (EET_STATE_ENDED) to it. Main thread only.
 //
 // In a scene document a state is the element "State" inside a node's
 // "States"; the node-side reader takes "Name" and "NextState", makes the
@@ -57,10 +57,11 @@ public:
     // To the owner's dispatch when it accepts the message's category; else false.
     bool sendToParent(s32 mode, CEvent* msg) override;
 
-    // Message 64: passed on to the owner.
+    // EET_ANIMATOR_NOTIFY: passed on to the owner.
     virtual bool onAnimatorNotify(CEvent* msg);
-    // Message 65 from an animator: passed on to the owner, then counted; the
-    // last main animator's report ends the run (67 not interrupted). False.
+    // EET_ANIMATION from an animator: passed on to the owner, then counted; the
+    // last main animator's report ends the run (EET_STATE_ENDED not
+    // interrupted). False.
     virtual bool onAnimationEvent(CAnimationEvent* msg);
 
     CStringId getName() const { return name; }
@@ -93,11 +94,13 @@ public:
     // Starts a run: 66 {this, reported (empty: the name)} to the owner, start
     // animators applied, main animators set to their start and, with a clock,
     // started on it. With no clock or no main animators the run ends at once,
-    // 67 (not interrupted) before this returns, without the end animators.
+    // EET_STATE_ENDED (not interrupted) before this returns, without the end
+    // animators.
     void start(CTimersManager* clock, CStringId reported = CStringId());
     // Stops the main animators where they stand (jump: a KeyFrame shows its
     // last key frame first), applies the end animators once per run, and sends
-    // 67 (interrupted) when the run was open. A second stop sends nothing.
+    // EET_STATE_ENDED (interrupted) when the run was open. A second stop sends
+    // nothing.
     void stop(bool jump);
     // Stops the main animators without reports and releases all animators.
     void clear();

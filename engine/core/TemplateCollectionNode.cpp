@@ -69,7 +69,7 @@ bool TemplateCollectionNode::instantiate(CStringId templateName, BaseNode* targe
     if (found && (found.get() == target || found->isAncestorOf(target))) {
         // Emptying the target would tear the template apart before it is copied.
         CEngineLog::Instance().log("Refused to instantiate a template into itself", templateName.getString().c_str(),
-                                   2);
+                                   ELS_ERROR);
         return false;
     }
 

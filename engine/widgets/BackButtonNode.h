@@ -1,7 +1,7 @@
 #pragma once
 // A button that sends the current scene back to the scene before it once its
-// click has finished playing ("Press" ended, message 58). Owned by its
-// parent; main thread only.
+// click has finished playing ("Press" ended, EET_CONTROL_CLICKED_NOTIFY). Owned
+// by its parent; main thread only.
 #include "engine/widgets/ButtonNode.h"
 
 namespace corvado {

@@ -1,8 +1,9 @@
 #pragma once
 // A button with a checked flag: a click toggles it and tells the parent
-// (59); while checked, the template's children show the eight check states
-// ("NormalCheck", "FocusCheckHover", ...) with their own fallbacks, while
-// unchecked the ordinary control states. Owned by its parent; main thread only.
+// (EET_VALUE_CHANGED); while checked, the template's children show the eight
+// check states ("NormalCheck", "FocusCheckHover", ...) with their own
+// fallbacks, while unchecked the ordinary control states. Owned by its parent;
+// main thread only.
 #include "engine/widgets/ButtonNode.h"
 
 namespace corvado {
@@ -26,9 +27,9 @@ public:
     void setChecked(bool checked);
     bool isChecked() const { return checkedFlag; }
 
-    // ControlNode's click, then the flag turns over, the new state is shown
-    // and 59 is posted to the parent. False, nothing changed, while a click
-    // is still pending.
+    // ControlNode's click, then the flag turns over, the new state is shown and
+    // EET_VALUE_CHANGED is posted to the parent. False, nothing changed, while
+    // a click is still pending.
     bool click() override;
     void instantiateTemplate() override;
     // From another check box also the flag, shown at the next state update.

@@ -3,9 +3,9 @@
 // draws the edited text, and that part's "Cursor" child marks the caret. The
 // edit node keeps its own copy of the text, a caret (line and column of the
 // text part's lines), a length limit and an input mask; it turns key presses
-// into edits and posts each edit to its parent as 59. Keys are ignored for a
-// short guard time after the text was set. Holds one reference to each bound
-// part. Owned by its parent; main thread only.
+// into edits and posts each edit to its parent as EET_VALUE_CHANGED. Keys are
+// ignored for a short guard time after the text was set. Holds one reference to
+// each bound part. Owned by its parent; main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/ControlNode.h"
 
@@ -88,7 +88,8 @@ private:
     s32 lineLength(s32 line) const;
     s32 lineCount() const;
     bool isFull() const;
-    // Text takes the part's text; the caret is placed and 59 posted.
+    // Text takes the part's text; the caret is placed and EET_VALUE_CHANGED
+    // posted.
     void finishEdit();
 
     CSharedRef<TextNode> textPart;

@@ -38,7 +38,7 @@ s32 fitCount(f32 whole, f32 part)
         return 1;
     // Capped: a tiny element in a big list must not make millions of nodes.
     if (count > static_cast<f32>(maxElementsPerAxis)) {
-        CEngineLog::Instance().log("List element grid capped", "ListNode", 1);
+        CEngineLog::Instance().log("List element grid capped", "ListNode", ELS_WARNING);
         return maxElementsPerAxis;
     }
     return static_cast<s32>(count);

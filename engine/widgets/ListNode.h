@@ -2,11 +2,13 @@
 // A list of items shown through a fixed set of element nodes cloned from the
 // template's "Element" part, scrolled by a top item and optionally wrapping
 // round ("Circular"), as a column, a row or a grid filled by columns or rows.
-// The "PrevButton", "NextButton" and "Slider" parts scroll it; the keys and
-// the elements move its selection. Tells its parent of selection changes
-// (60), finished element presses (61), check box toggles (62), hovered
-// elements (63) and selection changes by presses (59). Holds one reference to
-// each bound part; its items are its own. Owned by its parent; main thread only.
+// The "PrevButton", "NextButton" and "Slider" parts scroll it; the keys and the
+// elements move its selection. Tells its parent of selection changes
+// (EET_LIST_SELECTION_CHANGED), finished element presses
+// (EET_LIST_ITEM_PRESSED), check box toggles (EET_LIST_ITEM_CHECK_TOGGLED),
+// hovered elements (EET_LIST_ITEM_HOVERED) and selection changes by presses
+// (EET_VALUE_CHANGED). Holds one reference to each bound part; its items are
+// its own. Owned by its parent; main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/ControlNode.h"
 #include "engine/widgets/CStepButtons.h"
@@ -107,9 +109,9 @@ public:
 
     // ---- Selection and scrolling ---------------------------------------------
 
-    // Brings index into range and selects it; a selection out of view takes
-    // the focus from the focused element and, with scrollIntoView, becomes the
-    // top item. Posts 60 when the selection changed.
+    // Brings index into range and selects it; a selection out of view takes the
+    // focus from the focused element and, with scrollIntoView, becomes the top
+    // item. Posts EET_LIST_SELECTION_CHANGED when the selection changed.
     void setSelectedItem(s32 index, bool scrollIntoView);
     // setSelectedItem with scrolling into view.
     void selectItem(s32 index) { setSelectedItem(index, true); }
@@ -161,7 +163,8 @@ public:
     // Finished clicks of the prev and next buttons, the elements and their
     // "CheckBox" children.
     virtual bool onElementPressed(CEventControlClickedNotify* msg);
-    // Hover of an element: 63 for an element showing an item; consumed.
+    // Hover of an element: EET_LIST_ITEM_HOVERED for an element showing an
+    // item; consumed.
     virtual bool onElementMessage(CEventControlHoverOnNotify* msg);
     // The slider's value becomes the top line.
     virtual bool onSliderMoved(CEventValueChanged* msg);

@@ -125,7 +125,7 @@ void MessageBoxNode::instantiateTemplate()
         }
         if (buttons.empty())
             CEngineLog::Instance().log("Message box template has no Button children: the box cannot be closed",
-                                       getTemplateName().getString().c_str(), 2);
+                                       getTemplateName().getString().c_str(), ELS_ERROR);
     }
     showTexts();
 }
@@ -183,7 +183,7 @@ SceneNode* CMessageBoxBuilder::createMessageBox(SceneManager* manager, const CSt
         return nullptr;
     if (!hasBoxButton(templateNode)) {
         CEngineLog::Instance().log("Message box template has no Button children: the box cannot be closed",
-                                   templateName.getString().c_str(), 2);
+                                   templateName.getString().c_str(), ELS_ERROR);
         return nullptr;
     }
     MessageBoxNode* box = new MessageBoxNode(CContentKey(nullptr, ""), nullptr, manager);

@@ -1,9 +1,9 @@
 #pragma once
-// A small scene shown over another: a title, a body and the template's
-// "Button" children; pressing one closes the box (going back), after which
-// the SceneManager posts 39 with the pressed button's index to the scene
-// underneath. Made by the SceneManager through CMessageBoxBuilder and held by
-// the tree; holds one reference to each bound part. Main thread only.
+// A small scene shown over another: a title, a body and the template's "Button"
+// children; pressing one closes the box (going back), after which the
+// SceneManager posts EET_MESSAGE_BOX_RESULT with the pressed button's index to
+// the scene underneath. Made by the SceneManager through CMessageBoxBuilder and
+// held by the tree; holds one reference to each bound part. Main thread only.
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 

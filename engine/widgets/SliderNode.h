@@ -2,10 +2,10 @@
 // A control holding a float value in a range that the player changes by
 // dragging or clicking on the template's "SlidingArea", with its "PrevButton"
 // and "NextButton" parts and with the keys; the "Knob" part shows the value.
-// Also the scroll bar of ListNode, which sets its range, value and page
-// extent. Player changes are posted to the parent as 59; changes made by code
-// are not. Holds one reference to each bound part. Owned by its parent; main
-// thread only.
+// Also the scroll bar of ListNode, which sets its range, value and page extent.
+// Player changes are posted to the parent as EET_VALUE_CHANGED; changes made by
+// code are not. Holds one reference to each bound part. Owned by its parent;
+// main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/ControlNode.h"
 #include "engine/widgets/CStepButtons.h"
@@ -99,7 +99,7 @@ public:
     virtual bool onClicked(CEventControlClickedNotify* msg);
 
 private:
-    // Posts 59 to the parent when the value is no longer before.
+    // Posts EET_VALUE_CHANGED to the parent when the value is no longer before.
     void reportChange(f32 before);
     // Clamped into the range, without placing the knob.
     f32 clampToRange(f32 v) const;

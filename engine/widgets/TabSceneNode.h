@@ -1,10 +1,11 @@
 #pragma once
 // A scene that shows one of its tab pages at a time: the children "Tab1",
-// "Tab2", ... are the pages and "Tab1Button", "Tab2Button", ... their
-// buttons. A switch plays "<from>To<to>" (for example "1To3") on the
-// children of both pages, blocks input until both have ended it and reports
-// its start (42) and end (41) to the pages. Holds one reference to each page
-// and button it found. Owned by its parent; main thread only.
+// "Tab2", ... are the pages and "Tab1Button", "Tab2Button", ... their buttons.
+// A switch plays "<from>To<to>" (for example "1To3") on the children of both
+// pages, blocks input until both have ended it and reports its start
+// (EET_TAB_SWITCH_START) and end (EET_TAB_SWITCH_END) to the pages. Holds one
+// reference to each page and button it found. Owned by its parent; main thread
+// only.
 #include "engine/core/SceneNode.h"
 
 namespace corvado {

@@ -352,7 +352,7 @@ bool GGameApplication::showLogosScene()
     SceneNode* scene = nodeCast<SceneNode>(root.get());
     if (!scene) {
         if (root)
-            CEngineLog::Instance().log("The logos document holds no scene", GLogosScene::documentPath, 2);
+            CEngineLog::Instance().log("The logos document holds no scene", GLogosScene::documentPath, ELS_ERROR);
         return false;
     }
     return screenSceneManager->setScene(scene);
@@ -611,7 +611,7 @@ bool GGameApplication::onRender(CEventRepaint* msg)
 
 bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)
 {
-    CEngineLog::Instance().log("Window focus", msg->active ? "true" : "false", 0);
+    CEngineLog::Instance().log("Window focus", msg->active ? "true" : "false", ELS_INFORMATION);
     if (CSoundManager* sounds = getSoundManager()) {
         sounds->setGroupPaused(!msg->active, musicGroup);
         sounds->setGroupPaused(!msg->active, effectsGroup);
@@ -621,7 +621,7 @@ bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)
 
 bool GGameApplication::onCloseRequest(CEventSystemFlowCloseRequest* msg)
 {
-    CEngineLog::Instance().log("CEventSystemFlowCloseRequest event received", "", 0);
+    CEngineLog::Instance().log("CEventSystemFlowCloseRequest event received", "", ELS_INFORMATION);
     return false;
 }
 

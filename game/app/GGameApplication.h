@@ -93,7 +93,9 @@ public:
     // The last typed characters, lower case, at most eight.
     const std::string& getTypedKeys() const { return typedKeys; }
 
-    // 10, 13, 14, 16, 18 and 31; no handler consumes.
+    // EET_VIDEO_DRIVER_CREATED, EET_TIME_ELAPSED, EET_REPAINT,
+    // EET_WINDOW_FOCUS, EET_CLOSE_REQUEST and EET_KEY_DOWN; no handler
+    // consumes.
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override;
     virtual bool onVideoDriverCreated(corvado::CEventVideoDriverCreated* msg);

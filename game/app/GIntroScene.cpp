@@ -141,7 +141,7 @@ bool GIntroScene::onTimer(u32 periodMs)
             menuRequested = true;
             setManager(nullptr);
             if (!gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
-                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, 2);
+                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, ELS_ERROR);
                 if (IGameServices* services = IGameServices::getInstance())
                     services->abandonStartup();
             }
@@ -176,8 +176,8 @@ void GIntroScene::registerNodeClasses()
 
 void GIntroScene::loadSounds()
 {
-    CSharedRef<IContent> pack = fetch(kSoundPackContentType, "sounds/SoundPack.xml");
-    if (!pack || pack->getContentType() != kSoundPackContentType)
+    CSharedRef<IContent> pack = fetch(soundPackContentType, "sounds/SoundPack.xml");
+    if (!pack || pack->getContentType() != soundPackContentType)
         return;
     CSoundManager* sounds = findSoundManager();
     if (sounds)

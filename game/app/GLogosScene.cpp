@@ -117,7 +117,7 @@ void GLogosScene::openIntro()
         return;
     CEngineLog::Instance().log(root ? "The intro document holds no intro scene; the start-up ends"
                                     : "The intro did not load; the start-up ends",
-                               introPath, 2);
+                               introPath, ELS_ERROR);
     if (IGameServices* services = IGameServices::getInstance())
         services->abandonStartup();
 }

@@ -19,7 +19,7 @@ struct GNodeClassRow {
 template <class Node>
 GNodeClassRow nodeClassRow()
 {
-    return GNodeClassRow{Node::staticClassName(), &corvado::CNodeFactory::createNodeOf<Node>, Node::TypeId};
+    return GNodeClassRow{Node::staticClassName(), &corvado::CNodeFactory::createNodeOf<Node>, Node::typeId};
 }
 
 // Every row's creator under its class name, in order; a name the factory knows

@@ -104,6 +104,8 @@ corvado::core::stringc makeUserDataFolder()
 int runGame()
 {
     using corvado::CEngineLog;
+    using corvado::ELS_ERROR;
+    using corvado::ELS_WARNING;
 
     // Reports go to standard error until the per-user folder is known; the
     // device points them at its own data folder again at every reset.
@@ -118,13 +120,13 @@ int runGame()
 
     // Before anything opens a file: "assets" and "assets.qca" are relative.
     if (!corvado::osEnterExecutableFolder())
-        CEngineLog::Instance().log("Could not enter the program's folder", corvado::osGetExecutableFolder().c_str(), 1);
+        CEngineLog::Instance().log("Could not enter the program's folder", corvado::osGetExecutableFolder().c_str(), ELS_WARNING);
 
     // The audio device opens while the video driver starts; the reset waits for it.
     corvado::setProcessDeviceOpensAudioInBackground(true);
     corvado::CSharedRef<quorvane::GGameApplication> application(new quorvane::GGameApplication);
     if (!application->init()) {
-        CEngineLog::Instance().log("Failed to initialize game", "", 2);
+        CEngineLog::Instance().log("Failed to initialize game", "", ELS_ERROR);
         return 1;
     }
     guard.setWindowHandle(corvado::IDevice::Instance().getCreationParams().windowId);
@@ -139,7 +141,7 @@ int runGame()
         // A screen the start-up needed did not load: the start-up failed.
         CEngineLog::Instance().log(application->hasAbandonedStartup() ? "Failed to initialize game"
                                                                        : "Failed to run game",
-                                   "", 2);
+                                   "", ELS_ERROR);
         return 1;
     }
     return 0;

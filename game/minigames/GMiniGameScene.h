@@ -1,9 +1,9 @@
 #pragma once
 // The base of the mini-games, a level whose "Level.qscn" holds a mini-game in
-// place of a level. For now its kind (1128) and the configuration step the
-// loading screen calls; the opening, the game clock, the scores and the
-// common end join it later. Made by the node factory; the SceneManager's tree
-// holds it. Main thread only.
+// place of a level. For now its kind (EGT_MINI_GAME_SCENE) and the
+// configuration step the loading screen calls; the opening, the game clock, the
+// scores and the common end join it later. Made by the node factory; the
+// SceneManager's tree holds it. Main thread only.
 #include "game/screens/GMiniGameSceneBase.h"
 
 namespace quorvane {

@@ -136,7 +136,8 @@ public:
 
     // ---- Selection and sound ------------------------------------------------------
 
-    // With focus: sends 4098 {this, this} up the parent chain at once.
+    // With focus: sends EGM_BUILDING_SELECTED {this, this} up the parent chain
+    // at once.
     void announceSelection();
     // Plays the cue of the present state unless it already plays.
     void updateSound();

@@ -57,7 +57,7 @@ core::stringc nameOf(const BaseNode* node)
 
 void logEvent(const c8* text, const BaseNode* node)
 {
-    CEngineLog::Instance().log(text, nameOf(node).c_str(), 0);
+    CEngineLog::Instance().log(text, nameOf(node).c_str(), ELS_INFORMATION);
 }
 
 // Saturating conversions of values that come from documents or draws.
@@ -220,7 +220,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* newConfiguratio
     if (configuration->dayLength < 1) {
         // A day of less than a second would end on every clock step.
         CEngineLog::Instance().log("Level DayLength below 1 second, taking 60",
-                                   core::stringc(configuration->name).c_str(), 1);
+                                   core::stringc(configuration->name).c_str(), ELS_WARNING);
         configuration->dayLength = defaultDayLength;
     }
     dayTimer = 0.f;
@@ -244,7 +244,7 @@ void GGameLevelScene::bindBuildingType(GBuildingNode* building)
     const GBuildingType* type = catalogue->findType(templateName);
     if (!type) {
         const core::stringc hint = nameOf(building) + " (TemplateName \"" + templateName.getString() + "\")";
-        CEngineLog::Instance().log("Unknown building type of a building place", hint.c_str(), 1);
+        CEngineLog::Instance().log("Unknown building type of a building place", hint.c_str(), ELS_WARNING);
         return;
     }
     building->setBuildingType(type, false);

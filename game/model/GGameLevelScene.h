@@ -189,8 +189,12 @@ public:
 
     // ---- Messages ---------------------------------------------------------------------
 
-    // SceneNode's map plus 38, 56, 58, 48, 50, 52, 54, then 4101 to 4109 and
-    // 4111 to 4118.
+    // SceneNode's map plus EET_SCENE_TRANSITION_START,
+    // EET_CONTROL_CLICK_NOTIFY, EET_CONTROL_CLICKED_NOTIFY,
+    // EET_CONTROL_HOVER_ON_NOTIFY, EET_CONTROL_HOVER_OFF_NOTIFY,
+    // EET_CONTROL_FOCUS_ON_NOTIFY, EET_CONTROL_FOCUS_OFF_NOTIFY, then
+    // EGM_BUILDING_CONSTRUCTED to EGM_OPERATION_DONE and
+    // EGM_SELL_BUILDING_REQUEST to EGM_RAIN.
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The game's messages, ids 4096 to 4118 (4099 has no class): what the level,
-// its buildings, operations and requests tell each other and the play screen.
-// Buildings and building types are carried as counted references, so a posted
-// message still holds them when it is delivered a step later. Main thread.
+// The game's messages, EGM_GAME_MESSAGE to EGM_RAIN (EGM_UNUSED has no class):
+// what the level, its buildings, operations and requests tell each other and
+// the play screen. Buildings and building types are carried as counted
+// references, so a posted message still holds them when it is delivered a step
+// later. Main thread.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "game/model/GBuildingNode.h"

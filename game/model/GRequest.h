@@ -44,7 +44,8 @@ public:
     bool isPaused() const { return paused; }
     void setPaused(bool pause) { paused = pause; }
 
-    // The id of the message it sends (4111 to 4115, or 4118).
+    // The id of the message it sends (EGM_SELL_BUILDING_REQUEST to
+    // EGM_LETTER_REQUEST, or EGM_RAIN).
     corvado::s32 getMessageType() const { return messageType; }
 
 protected:

@@ -28,7 +28,7 @@ core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* n
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)
 {
-    CEngineLog::Instance().log(text, narrowText(core::stringw(rootName)).c_str(), 2);
+    CEngineLog::Instance().log(text, narrowText(core::stringw(rootName)).c_str(), ELS_ERROR);
 }
 
 } // namespace quorvane

@@ -56,7 +56,7 @@ SIntPair readIntRange(const IXMLReader* reader, const wchar_t* name)
     if (range.second < range.first) {
         const core::stringc subject = narrowText(reader->getNodeName()) + " " + narrowText(core::stringw(name));
         CEngineLog::Instance().log("Range with its maximum below its minimum; its numbers are swapped",
-                                   escapeControlBytes(subject.c_str()).c_str(), 1);
+                                   escapeControlBytes(subject.c_str()).c_str(), ELS_WARNING);
         std::swap(range.first, range.second);
     }
     return range;

@@ -16,7 +16,7 @@ bool GLevelPaths::load(IXMLReader* reader)
     if (!reader)
         return false;
     if (!moveToRootElement(reader, L"LevelPaths")) {
-        CEngineLog::Instance().log("A path file has no LevelPaths root", "", 2);
+        CEngineLog::Instance().log("A path file has no LevelPaths root", "", ELS_ERROR);
         return false;
     }
     CXmlChildWalk walk(reader);
@@ -28,7 +28,7 @@ bool GLevelPaths::load(IXMLReader* reader)
                                              : skipXmlElement(reader);
     }
     if (!whole || walk.isTruncated()) {
-        CEngineLog::Instance().log("A path file ends before its LevelPaths end", "", 2);
+        CEngineLog::Instance().log("A path file ends before its LevelPaths end", "", ELS_ERROR);
         return false;
     }
     return true;

@@ -56,9 +56,9 @@ public:
     // Moves elapsedMs at the speed, calling onDirectionChanged for every
     // segment entered, in order. At the end of a walk that does not loop the
     // node stands on the last point, plays "Stop" and sends its parent one
-    // child-state-ended message (70) carrying the end value. A looping
-    // circuit of length 0 stands on its point; a longer one passes whole
-    // circuits at once, so the work of one update stays bounded.
+    // child-state-ended message (EET_NODE_CHILD_STATE_ENDED) carrying the end
+    // value. A looping circuit of length 0 stands on its point; a longer one
+    // passes whole circuits at once, so the work of one update stays bounded.
     void updateMovement(corvado::u32 elapsedMs);
 
     // Walking: two or more points left.

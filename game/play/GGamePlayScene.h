@@ -1,8 +1,8 @@
 #pragma once
-// The screen that shows a running level. For now only what the application
-// and the screens ask of it: its kind (type 1120), the cue of its level music
-// and the level start, which fails until the level set-up joins it with the
-// heads-up display and menus. Made by the node factory from
+// The screen that shows a running level. For now only what the application and
+// the screens ask of it: its kind (EGT_GAME_PLAY_SCENE), the cue of its level
+// music and the level start, which fails until the level set-up joins it with
+// the heads-up display and menus. Made by the node factory from
 // "scenes/GamePlayScene.qscn"; the SceneManager's tree holds it. Main thread
 // only.
 #include "engine/core/CStringId.h"

@@ -30,7 +30,7 @@ core::stringc nameOf(const BaseNode* node)
 
 void logEvent(const c8* text, const core::stringc& hint)
 {
-    CEngineLog::Instance().log(text, hint.c_str(), 0);
+    CEngineLog::Instance().log(text, hint.c_str(), ELS_INFORMATION);
 }
 
 // Check boxes are built on ButtonNode here but are no buttons to the ear:
@@ -84,7 +84,7 @@ const CMessageMap& GBaseSceneNode::getMessageMap()
 
 bool GBaseSceneNode::onWindowDestroyed(CEventWindowDestroyed* msg)
 {
-    CEngineLog::Instance().log("Application Close, scene cleanup", core::stringc(getClassName()).c_str(), 0);
+    CEngineLog::Instance().log("Application Close, scene cleanup", core::stringc(getClassName()).c_str(), ELS_INFORMATION);
     return false;
 }
 

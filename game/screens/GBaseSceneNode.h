@@ -45,9 +45,15 @@ public:
     // Nothing of its own is copied: the counters start afresh in a copy.
     void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
-    // ControlNode's map plus the sixteen entries below, in the order 19, 16,
-    // 39, 38, 37, 42, 41, 56, 58, 48, 50, 52, 54, 59, 61, 63; each calls the
-    // virtual handler, so a screen overrides the handler, not the map.
+    // ControlNode's map plus the sixteen entries below, in the order
+    // EET_WINDOW_DESTROYED, EET_WINDOW_FOCUS, EET_MESSAGE_BOX_RESULT,
+    // EET_SCENE_TRANSITION_START, EET_SCENE_TRANSITION_END,
+    // EET_TAB_SWITCH_START, EET_TAB_SWITCH_END, EET_CONTROL_CLICK_NOTIFY,
+    // EET_CONTROL_CLICKED_NOTIFY, EET_CONTROL_HOVER_ON_NOTIFY,
+    // EET_CONTROL_HOVER_OFF_NOTIFY, EET_CONTROL_FOCUS_ON_NOTIFY,
+    // EET_CONTROL_FOCUS_OFF_NOTIFY, EET_VALUE_CHANGED, EET_LIST_ITEM_PRESSED,
+    // EET_LIST_ITEM_HOVERED; each calls the virtual handler, so a screen
+    // overrides the handler, not the map.
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 

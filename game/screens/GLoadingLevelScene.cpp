@@ -118,7 +118,7 @@ bool GLoadingLevelScene::loadLevelScene()
     levelScene =
         CSharedRef<BaseNode>(content && oneFolder ? content->getSceneNode(folder + "Level.qscn", false) : nullptr);
     if (!levelScene) {
-        CEngineLog::Instance().log("Unable to load level scene", folder.c_str(), 2);
+        CEngineLog::Instance().log("Unable to load level scene", folder.c_str(), ELS_ERROR);
         return false;
     }
     return true;
@@ -143,7 +143,7 @@ bool GLoadingLevelScene::identifyLevelScene()
         levelScene.reset();
         return switched;
     }
-    CEngineLog::Instance().log("Unable to identify level scene", getLevelFolder().c_str(), 2);
+    CEngineLog::Instance().log("Unable to identify level scene", getLevelFolder().c_str(), ELS_ERROR);
     return false;
 }
 
@@ -152,12 +152,12 @@ bool GLoadingLevelScene::loadPlayScene()
     CContentManager* content = findContentManager();
     CSharedRef<BaseNode> loaded(content ? content->getSceneNode(playScenePath, false) : nullptr);
     if (!loaded) {
-        CEngineLog::Instance().log("Unable to load GamePlayScene.qscn", playScenePath, 2);
+        CEngineLog::Instance().log("Unable to load GamePlayScene.qscn", playScenePath, ELS_ERROR);
         return false;
     }
     playScene = CSharedRef<GPlaySceneBase>::share(nodeCast<GPlaySceneBase>(loaded.get()));
     if (!playScene) {
-        CEngineLog::Instance().log("Unable to identify GamePlayScene.qscn", playScenePath, 2);
+        CEngineLog::Instance().log("Unable to identify GamePlayScene.qscn", playScenePath, ELS_ERROR);
         return false;
     }
     return true;

@@ -35,8 +35,8 @@ public:
         ELS_START_LEVEL = 5,
     };
 
-    // node as a loading screen when it is one (kind 1119), else null: an
-    // opener sets levelName through it right after the switch.
+    // node as a loading screen when it is one (kind EGT_LOADING_LEVEL_SCENE),
+    // else null: an opener sets levelName through it right after the switch.
     static GLoadingLevelScene* cast(corvado::BaseNode* node);
 
     GLoadingLevelScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);

@@ -227,7 +227,7 @@ void GMainMenuScene::openPublisherPage()
     if (publisherUrl.empty())
         return;
     if (!isPublisherUrl(publisherUrl)) {
-        CEngineLog::Instance().log("The publisher's address is no http or https address", publisherUrl.c_str(), 2);
+        CEngineLog::Instance().log("The publisher's address is no http or https address", publisherUrl.c_str(), ELS_ERROR);
         return;
     }
     if (IDevice* device = findDevice())

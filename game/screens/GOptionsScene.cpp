@@ -167,10 +167,10 @@ void GOptionsScene::switchFullScreen()
         // Keep the mode that worked: neither the look nor the saved value
         // changes, so the next start still gets a driver.
         CEngineLog::Instance().log("The device could not be reset for the new screen mode; the old mode is kept",
-                                   on ? "full screen" : "window", 2);
+                                   on ? "full screen" : "window", ELS_ERROR);
         parameters->fullscreen = before;
         if (!device->resetDevice(*parameters))
-            CEngineLog::Instance().log("The device could not be reset to the old screen mode either", "", 2);
+            CEngineLog::Instance().log("The device could not be reset to the old screen mode either", "", ELS_ERROR);
         services->updateLetterbox();
         return;
     }

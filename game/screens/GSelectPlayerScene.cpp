@@ -291,7 +291,7 @@ void GSelectPlayerInputNameScene::acceptName()
     const core::stringw name = nameEdit ? nameEdit->getText() : core::stringw();
     if (store.getProfileCount() >= GSelectPlayerScene::maxPlayers || !store.addProfile(name)) {
         CEngineLog::Instance().log("The new player was refused: the name is empty or taken, or no place is left",
-                                   core::stringc(name).c_str(), 2);
+                                   core::stringc(name).c_str(), ELS_ERROR);
         enable(okButton.get(), false);
         return;
     }

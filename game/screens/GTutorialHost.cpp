@@ -44,7 +44,7 @@ bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
     if (!made)
         return true;
     if (!made->load(reader.get(), nullptr)) {
-        CEngineLog::Instance().log("The tutorial script was refused", scriptPath, 2);
+        CEngineLog::Instance().log("The tutorial script was refused", scriptPath, ELS_ERROR);
         made->finish();
         return true;
     }

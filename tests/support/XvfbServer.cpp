@@ -22,9 +22,9 @@ namespace test {
 namespace {
 
 // Server start-up under a loaded machine (sanitizer builds, parallel tests).
-const int START_TIMEOUT_MS = 30000;
-const int FIRST_DISPLAY = 100;
-const int DISPLAY_TRIES = 64;
+const int startTimeoutMs = 30000;
+const int firstDisplay = 100;
+const int displayTries = 64;
 
 bool exists(const std::string& path)
 {
@@ -87,8 +87,8 @@ bool XvfbServer::start()
     // Tests running side by side start from different numbers; a number taken
     // between the check and the start makes the server fail, and the next is tried.
     const int offset = static_cast<int>(getpid() % 400);
-    for (int attempt = 0; attempt < DISPLAY_TRIES; ++attempt) {
-        const int number = FIRST_DISPLAY + (offset + attempt) % 400;
+    for (int attempt = 0; attempt < displayTries; ++attempt) {
+        const int number = firstDisplay + (offset + attempt) % 400;
         if (!displayLooksFree(number))
             continue;
         bool taken = false;
@@ -147,7 +147,7 @@ bool XvfbServer::startOn(int number, bool& numberTaken)
     std::string answer;
     pollfd watched = {ready[0], POLLIN, 0};
     while (answer.find('\n') == std::string::npos) {
-        const int got = poll(&watched, 1, START_TIMEOUT_MS);
+        const int got = poll(&watched, 1, startTimeoutMs);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

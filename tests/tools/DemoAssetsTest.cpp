@@ -275,7 +275,7 @@ protected:
             ASSERT_TRUE(made) << path;
             EXPECT_LT(0u, static_cast<ParticleCollection*>(made.get())->getEmitterCount()) << path;
         }
-        CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
+        CSharedRef<IContent> pack(content->getContentByPath(soundPackContentType, "sounds/SoundPack.xml", false));
         ASSERT_TRUE(pack);
         sounds = CSharedRef<CSoundPack>::share(static_cast<CSoundPack*>(pack.get()));
         ASSERT_NO_FATAL_FAILURE(loadTemplates(screenTemplatesPath, collection));

@@ -53,7 +53,7 @@ const char* const dictionaryPath = "strings/Dictionary.xml";
 
 bool fail(const char* text, const core::stringc& hint)
 {
-    CEngineLog::Instance().log(text, hint.c_str(), 2);
+    CEngineLog::Instance().log(text, hint.c_str(), ELS_ERROR);
     return false;
 }
 
@@ -269,7 +269,7 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     parameters.driverType = EDDT_NULL;
     parameters.windowSize = core::dimension2d<s32>(static_cast<s32>(GGameApplication::designWidth),
                                                    static_cast<s32>(GGameApplication::designHeight));
-    parameters.sdkVersion = CIrrDeviceStub::ENGINE_VERSION;
+    parameters.sdkVersion = CIrrDeviceStub::engineVersion;
     // No sound card and no sound pack: a cue of several sounds would draw from
     // the shared Twister and shift the level's draws.
     SDevicePlatform platform;

@@ -25,9 +25,9 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 DEFAULT_RUNS = 5;
+constexpr u32 defaultRuns = 5;
 // Generous: a start that has not shown the menu by then counts as failed.
-constexpr double LIMIT_SECONDS = 60.0;
+constexpr double limitSeconds = 60.0;
 const char* const bareWindowArgument = "--bare-window";
 const char* const menuScreen = "MainMenu";
 
@@ -78,7 +78,7 @@ SReport runChild(const std::string& program, const std::vector<std::string>& arg
             report.menu = at;
             return true;
         },
-        LIMIT_SECONDS);
+        limitSeconds);
     return report;
 }
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         return runBareWindow(fd ? std::atoi(fd) : -1);
     }
     // The runs of each side: the first argument, else 5.
-    const u32 runs = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : DEFAULT_RUNS;
+    const u32 runs = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : defaultRuns;
     const std::string game = QUORVANE_BENCH_RUN_DIR "/quorvane";
     test::XvfbServer server;
     if (!bench::prepareGameRun(server, game, "Start-up benchmark"))

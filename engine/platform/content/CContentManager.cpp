@@ -29,7 +29,7 @@ constexpr u32 atlasTextureType = makeContentType("atex");
 // caching new content cannot hold the manager's end up forever.
 constexpr u32 maxReleasePasses = 64;
 
-void logManager(const core::stringc& hint, s32 severity)
+void logManager(const core::stringc& hint, ELogSeverity severity)
 {
     CEngineLog::Instance().log("CContentManager", hint.c_str(), severity);
 }
@@ -199,13 +199,13 @@ IContent* CContentManager::load(u32 type, IReadFile* file, const CContentKey& ke
     if (isLoading(type, key.nameId)) {
         logManager(core::stringc("Refused the content ") + key.getName() + " of type " + contentTypeText(type) +
                        ": it is part of its own load",
-                   2);
+                   ELS_ERROR);
         return nullptr;
     }
     if (loading.size() >= maxLoadDepth) {
         logManager(core::stringc("Refused the content ") + key.getName() + " of type " + contentTypeText(type) +
                        ": loads nested too deep",
-                   2);
+                   ELS_ERROR);
         return nullptr;
     }
     IContent* made = nullptr;
@@ -231,7 +231,7 @@ IContent* CContentManager::handOut(IContent* cached)
     }
     IContent* copy = cached->clone();
     if (!copy)
-        logManager(core::stringc("Could not clone the content ") + cached->getContentKey().getName(), 2);
+        logManager(core::stringc("Could not clone the content ") + cached->getContentKey().getName(), ELS_ERROR);
     return copy;
 }
 
@@ -250,7 +250,7 @@ void CContentManager::logNoProcessor(const c8* what, const core::stringc& name, 
     hint += link;
     hint += contentTypeText(type);
     hint += " not found";
-    logManager(hint, 1);
+    logManager(hint, ELS_WARNING);
 }
 
 IContent* CContentManager::findInCache(u32 type, const CContentKey& key) const
@@ -275,7 +275,7 @@ bool CContentManager::saveContent(u32 type, IContent* content, const core::strin
     // close: discarding keeps the old file.
     CSharedRef<CWriteFile> target(fileSystem->createAndWriteFile(path, false));
     if (!target) {
-        logManager(core::stringc("Could not create the file ") + path, 2);
+        logManager(core::stringc("Could not create the file ") + path, ELS_ERROR);
         return false;
     }
     CSharedRef<CCountingWriteFile> counted(new CCountingWriteFile(target.get()));
@@ -286,7 +286,7 @@ bool CContentManager::saveContent(u32 type, IContent* content, const core::strin
         ok = processor->save(this, content, counted.get(), flags);
     }
     if (ok && counted->bytesWritten() == 0) {
-        logManager(core::stringc("Nothing was written for the content ") + path + "; the file is kept", 1);
+        logManager(core::stringc("Nothing was written for the content ") + path + "; the file is kept", ELS_WARNING);
         ok = false;
     }
     if (!ok) {
@@ -388,7 +388,7 @@ void CContentManager::dropCachedOnce(bool detach)
                     key.manager = nullptr;
                     content->setContentKey(key);
                 }
-                logManager(core::stringc("The content ") + key.getName() + " outlives its content manager", 1);
+                logManager(core::stringc("The content ") + key.getName() + " outlives its content manager", ELS_WARNING);
             }
             content->drop();
         }
@@ -422,7 +422,7 @@ IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path,
     if (content && content->getContentType() != type) {
         logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
                        contentTypeText(type),
-                   2);
+                   ELS_ERROR);
         content->drop();
         return nullptr;
     }
@@ -451,7 +451,7 @@ BaseFont* CContentManager::getFont(const core::stringc& path, bool relative)
 
 ISound* CContentManager::getSound(const core::stringc& path, bool relative)
 {
-    return static_cast<ISound*>(getContentOfType(kSoundContentType, path, relative));
+    return static_cast<ISound*>(getContentOfType(soundContentType, path, relative));
 }
 
 void CContentManager::grabContent(AtlasTexture* content)
@@ -529,7 +529,8 @@ bool CContentManager::onVideoDriverDestroyed(CEventVideoDriverDestroyed*)
 
 bool CContentManager::onVideoDriverCreated(CEventVideoDriverCreated* msg)
 {
-    // An old driver is released too, in case no message 9 came before.
+    // An old driver is released too, in case no EET_VIDEO_DRIVER_DESTROYED came
+    // before.
     setVideoDriver(msg->driver);
     return false;
 }

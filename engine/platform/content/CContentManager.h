@@ -59,8 +59,9 @@ public:
     // clearCache, then the services are dropped.
     ~CContentManager() override;
 
-    // 9: the video driver is dropped; 10: the message's driver is taken. Both
-    // answer false, so that the device's delivery goes on to sendToChildren.
+    // EET_VIDEO_DRIVER_DESTROYED: the video driver is dropped;
+    // EET_VIDEO_DRIVER_CREATED: the message's driver is taken. Both answer
+    // false, so that the device's delivery goes on to sendToChildren.
     static const CMessageMap& getMessageMap();
     bool handleMessage(CEvent* msg) override;
     // The broadcast: every type with cached content and a processor, in

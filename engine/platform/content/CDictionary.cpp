@@ -90,7 +90,7 @@ bool CDictionary::load(const core::stringc& path)
 {
     IXMLReader* opened = files ? files->createXMLReader(path) : nullptr;
     if (!opened) {
-        CEngineLog::Instance().log("Could not open dictionary", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not open dictionary", path.c_str(), ELS_ERROR);
         return false;
     }
     CSharedRef<IXMLReader> reader(opened);
@@ -113,7 +113,7 @@ bool CDictionary::load(const core::stringc& path)
         complete = whole && children.isComplete();
     }
     if (!complete) {
-        CEngineLog::Instance().log("Dictionary document is incomplete", path.c_str(), 2);
+        CEngineLog::Instance().log("Dictionary document is incomplete", path.c_str(), ELS_ERROR);
         return false;
     }
     for (auto& entry : parsed)

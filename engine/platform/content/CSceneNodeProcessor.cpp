@@ -34,7 +34,7 @@ IContent* CSceneNodeProcessor::load(CContentManager* manager, IReadFile* file, c
     manager->pushFolder(file->getFileName());
     BaseNode* root = loadSceneDocument(reader.get(), key, manager, nodeFactory);
     manager->popFolder();
-    CEngineLog::Instance().log("Loaded scene node", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded scene node", file->getFileName().c_str(), ELS_INFORMATION);
     return root;
 }
 

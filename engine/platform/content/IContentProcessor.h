@@ -25,8 +25,8 @@ using ContentCache = std::map<s32, IContent*>;
 
 class IContentProcessor : public IEventHandler {
 public:
-    // Routes the driver messages: 9 onVideoDriverDestroyed, 10
-    // onVideoDriverCreated, 11 onAudioDriverDestroyed, 12 onAudioDriverCreated.
+    // Routes the driver messages (EET_VIDEO_DRIVER_DESTROYED and _CREATED,
+    // EET_AUDIO_DRIVER_DESTROYED and _CREATED) to the handlers of their names.
     static const CMessageMap& getMessageMap();
     bool handleMessage(CEvent* msg) override;
 
@@ -54,7 +54,7 @@ public:
     // goes on to the other receivers.
     virtual bool onVideoDriverDestroyed(CEventVideoDriverDestroyed* msg);
     virtual bool onVideoDriverCreated(CEventVideoDriverCreated* msg);
-    // Id 11 has no message class.
+    // EET_AUDIO_DRIVER_DESTROYED has no message class.
     virtual bool onAudioDriverDestroyed(CEvent* msg);
     virtual bool onAudioDriverCreated(CEventAudioDriverCreated* msg);
 };

@@ -52,15 +52,15 @@ void CContentProcessorsManager::addEngineProcessors()
     // The engine's processors, one adoptProcessor line each, in this order
     // (the services each is made with in brackets). Each line joins when its
     // content class exists:
-    //   "itex" CTextureProcessor (video driver), priority 1, follows 9 and 10
-    //   "atex" CAtlasTextureProcessor (video driver), follows 9 and 10
+    //   "itex" CTextureProcessor (video driver), priority 1, follows EET_VIDEO_DRIVER_*
+    //   "atex" CAtlasTextureProcessor (video driver), follows EET_VIDEO_DRIVER_*
     //   "atxc" CAtlasTextureCollectionProcessor (file system)
     //   "imag" CImageProcessor
     //   "snod" CSceneNodeProcessor (file system, video driver, node factory)
-    //   "font" CFontProcessor (file system, video driver), follows 9 and 10
+    //   "font" CFontProcessor (file system, video driver), follows EET_VIDEO_DRIVER_*
     //   "prtc" CParticleCollectionProcessor (file system)
     //   "pemt" CParticleEmitterProcessor (file system)
-    //   "isnd" CSoundProcessor (audio driver), priority 1, follows 11 and 12
+    //   "isnd" CSoundProcessor (audio driver), priority 1, follows EET_AUDIO_DRIVER_*
     //   "sndp" CSoundPackProcessor (file system)
     // Each is registered as adoptProcessor(new CTextureProcessor(videoDriver)).
     adoptProcessor(new CTextureProcessor(videoDriver));
@@ -128,7 +128,7 @@ bool CContentProcessorsManager::addProcessor(IContentProcessor* processor)
         core::stringc hint("IContentProcessor for the type ");
         hint += contentTypeText(type);
         hint += " is already present";
-        CEngineLog::Instance().log("CContentProcessorsManager", hint.c_str(), 1);
+        CEngineLog::Instance().log("CContentProcessorsManager", hint.c_str(), ELS_WARNING);
         return false;
     }
     processor->grab();

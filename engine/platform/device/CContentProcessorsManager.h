@@ -34,8 +34,9 @@ public:
     // Drops every processor (last registered first), then the services.
     ~CContentProcessorsManager() override;
 
-    // 9 onVideoDriverDestroyed, 10 onVideoDriverCreated, 11 and 12 the same
-    // for the audio driver. Each answers false.
+    // EET_VIDEO_DRIVER_DESTROYED onVideoDriverDestroyed,
+    // EET_VIDEO_DRIVER_CREATED onVideoDriverCreated, and the same for the audio
+    // driver's two. Each answers false.
     static const CMessageMap& getMessageMap();
     bool handleMessage(CEvent* msg) override;
     // Offers msg to every processor whose mask shares a bit with its

@@ -61,11 +61,11 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
 
     creationParams.copyFrom(params);
     if (!isValidWindowSize(creationParams.windowSize)) {
-        CEngineLog::Instance().log("The window size must be at least 1 by 1: using 800 by 600", "", 1);
+        CEngineLog::Instance().log("The window size must be at least 1 by 1: using 800 by 600", "", ELS_WARNING);
         creationParams.windowSize = core::dimension2d<s32>(800, 600);
     }
     creationParams.windowId = 0;
-    CEngineLog::Instance().log(osGetSystemDescription().c_str(), "", 0);
+    CEngineLog::Instance().log(osGetSystemDescription().c_str(), "", ELS_INFORMATION);
     // Long work on a file stops once the window is asked to close: the pump
     // then answers the request without waiting for the work.
     if (fileSystem)
@@ -156,7 +156,7 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
             const c8* text = kind == EDDT_DIRECT3D8
                                  ? "Direct3D 8 does not exist on this system: using the OpenGL driver"
                                  : "Direct3D 9 does not exist on this system: using the OpenGL driver";
-            CEngineLog::Instance().log(text, "", 0);
+            CEngineLog::Instance().log(text, "", ELS_INFORMATION);
         }
         p.DriverType = video::EDT_OPENGL;
         break;
@@ -165,14 +165,14 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
         p.DriverType = video::EDT_OPENGL;
         break;
     default:
-        CEngineLog::Instance().log("Unable to create video driver of unknown type.", "", 2);
+        CEngineLog::Instance().log("Unable to create video driver of unknown type.", "", ELS_ERROR);
         return false;
     }
 
     core::dimension2d<s32> size = creationParams.windowSize;
     if (p.DriverType == video::EDT_OPENGL) {
         if (!haveWindow) {
-            CEngineLog::Instance().log("Could not create OpenGL driver.", "no window", 2);
+            CEngineLog::Instance().log("Could not create OpenGL driver.", "no window", ELS_ERROR);
             return false;
         }
         // Full screen is the window covering the screen; the display mode
@@ -208,7 +208,7 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
             made->drop();
         CEngineLog::Instance().log(p.DriverType == video::EDT_OPENGL ? "Could not create OpenGL driver."
                                                                      : "Could not create the NULL driver.",
-                                   "", 2);
+                                   "", ELS_ERROR);
         return false;
     }
     irrDevice = made;
@@ -235,7 +235,7 @@ bool CIrrDeviceLinux::screenOffersSwapControl()
         return true;
     if (!vsyncRefusalLogged) {
         vsyncRefusalLogged = true;
-        CEngineLog::Instance().log("Vertical sync is not available on this display: the frames are not synced", "", 0);
+        CEngineLog::Instance().log("Vertical sync is not available on this display: the frames are not synced", "", ELS_INFORMATION);
     }
     return false;
 }
@@ -262,7 +262,7 @@ bool CIrrDeviceLinux::createAudioDriver(u32 kind)
         adoptAudioDriver(made.get());
         return true;
     }
-    CEngineLog::Instance().log("Unable to create audio driver of unknown type.", "", 2);
+    CEngineLog::Instance().log("Unable to create audio driver of unknown type.", "", ELS_ERROR);
     return false;
 }
 
@@ -274,8 +274,8 @@ void CIrrDeviceLinux::finishAudioDriver()
     CSharedRef<COpenALAudioDriver> made = openingAudio;
     openingAudio.reset();
     if (!opened) {
-        CEngineLog::Instance().log(audioFailure.c_str(), platform.audioDeviceName ? platform.audioDeviceName : "", 2);
-        CEngineLog::Instance().log("Could not create OpenAL Audio Driver.", "", 2);
+        CEngineLog::Instance().log(audioFailure.c_str(), platform.audioDeviceName ? platform.audioDeviceName : "", ELS_ERROR);
+        CEngineLog::Instance().log("Could not create OpenAL Audio Driver.", "", ELS_ERROR);
         return;
     }
     adoptAudioDriver(made.get());
@@ -286,7 +286,7 @@ void CIrrDeviceLinux::adoptAudioDriver(IAudioDriver* made)
     audioDriver = CSharedRef<IAudioDriver>::share(made);
     core::stringc description;
     audioDriver->getDescription(description);
-    CEngineLog::Instance().log((core::stringc("Using audio: ") + description).c_str(), "", 0);
+    CEngineLog::Instance().log((core::stringc("Using audio: ") + description).c_str(), "", ELS_INFORMATION);
     CSharedRef<CEventAudioDriverCreated> created(new CEventAudioDriverCreated(audioDriver.get()));
     sendDeviceMessage(created.get());
 }
@@ -313,7 +313,7 @@ void CIrrDeviceLinux::resizeWindow()
 bool CIrrDeviceLinux::resetDevice(const SCreationParameters& params)
 {
     if (!isValidWindowSize(params.windowSize)) {
-        CEngineLog::Instance().log("The window size must be at least 1 by 1", "", 2);
+        CEngineLog::Instance().log("The window size must be at least 1 by 1", "", ELS_ERROR);
         return false;
     }
     // The settings are final by now: crash reports go to the player's data folder.
@@ -457,7 +457,7 @@ IDevice* createDeviceInstance()
     params.bits = 16;
     params.zBufferBits = 16;
     params.windowId = 0;
-    params.sdkVersion = CIrrDeviceStub::ENGINE_VERSION;
+    params.sdkVersion = CIrrDeviceStub::engineVersion;
     SDevicePlatform platform;
     platform.openAudioInBackground = processDeviceOpensAudioInBackground;
     return createDevice(params, platform);

@@ -27,14 +27,14 @@ class CIrrDeviceLinux : public CIrrDeviceStub {
 public:
     // A backlog of more device time than this since the last step is dropped:
     // only one step is made up.
-    static constexpr u32 MAX_BACKLOG_MS = 200;
+    static constexpr u32 maxBacklogMs = 200;
     // How often the screen is redrawn while the application is inactive.
-    static constexpr u32 INACTIVE_REPAINT_MS = 200;
+    static constexpr u32 inactiveRepaintMs = 200;
     // How long one pass waits for a window event while the window is minimized.
-    static constexpr u32 MINIMIZED_WAIT_MS = 100;
+    static constexpr u32 minimizedWaitMs = 100;
     // The longest time between two repaints while the application is active,
     // whether or not anything was marked as changed.
-    static constexpr u32 FORCED_REPAINT_MS = 1000;
+    static constexpr u32 forcedRepaintMs = 1000;
 
     // Off: every stepping pass repaints, marked or not (the frame-identity
     // check draws every step this way). On when made.
@@ -70,16 +70,16 @@ public:
     // 4. active: the clock runs; when at least framePeriodMs passed since the
     //    last step, elapsed-time messages follow: fixed steps of frameStepMs
     //    while a whole step is due (the remainder carries over), else one
-    //    message of the time passed; a backlog over MAX_BACKLOG_MS makes up
+    //    message of the time passed; a backlog over maxBacklogMs makes up
     //    one step only. Inactive: the clock stands;
     // 5. after a stepping pass a repaint is due when something shown may have
     //    changed (markSceneChanged, the window's own events), when
-    //    skipUnchangedFrames is off, or when the last one is FORCED_REPAINT_MS
+    //    skipUnchangedFrames is off, or when the last one is forcedRepaintMs
     //    old; while inactive every pass repaints. A due repaint waits for
     //    the frame cap (maxFramesPerSecond, where vertical sync does not pace
     //    the frames);
     // 6. the pass then waits until the next step or capped repaint is due
-    //    (no wait for a framePeriodMs of 1 or less), or INACTIVE_REPAINT_MS
+    //    (no wait for a framePeriodMs of 1 or less), or inactiveRepaintMs
     //    while inactive; on the system's clock a window event ends the wait.
     // False once the loop has ended (window destroyed, closeDevice).
     bool runOnePass();
@@ -121,11 +121,14 @@ public:
     // replaced by null first.
     void setInstanceGuard(CSingleInstanceGuard* guard);
 
-    // What the window pump does with one event (the window procedure):
-    // keys 31/32, buttons 21-26, moves 20 (while shown), the wheel 30 (while
-    // active), focus 16 and activation 17, the repaint 14 (while inactive),
-    // the close request 18 (unless consumed, the window is destroyed: 19 and
-    // the end of the loop), minimize and restore flags, and resizes.
+    // What the window pump does with one event (the window procedure): keys
+    // EET_KEY_DOWN/EET_KEY_UP, buttons EET_LEFT_BUTTON_DOWN to
+    // EET_MIDDLE_BUTTON_UP, moves EET_MOUSE_MOVE (while shown), the wheel
+    // EET_MOUSE_WHEEL (while active), focus EET_WINDOW_FOCUS and activation
+    // EET_APPLICATION_ACTIVATION, the repaint EET_REPAINT (while inactive), the
+    // close request EET_CLOSE_REQUEST (unless consumed, the window is
+    // destroyed: EET_WINDOW_DESTROYED and the end of the loop), minimize and
+    // restore flags, and resizes.
     void handleOsEvent(const COsEvent& event);
 
 private:

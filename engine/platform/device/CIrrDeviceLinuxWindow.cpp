@@ -76,7 +76,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         focused = true;
         active = true;
         sendDeviceMessage(make<CEventApplicationActivation>(1u).get());
-        CEngineLog::Instance().log("Application activated.", "", 0);
+        CEngineLog::Instance().log("Application activated.", "", ELS_INFORMATION);
         sendDeviceMessage(make<CEventWindowFocus>(!minimized).get());
         break;
     case EOET_FOCUS_OUT:
@@ -85,7 +85,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         sendDeviceMessage(make<CEventWindowFocus>(false).get());
         active = false;
         sendDeviceMessage(make<CEventApplicationActivation>(0u).get());
-        CEngineLog::Instance().log("Application deactivated.", "", 0);
+        CEngineLog::Instance().log("Application deactivated.", "", ELS_INFORMATION);
         break;
     case EOET_SHOWN:
         sceneChanged = true;
@@ -118,7 +118,7 @@ void CIrrDeviceLinux::handleOsEvent(const COsEvent& event)
         }
         break;
     case EOET_CLOSE_REQUEST:
-        CEngineLog::Instance().log("SC_CLOSE command received", "", 0);
+        CEngineLog::Instance().log("SC_CLOSE command received", "", ELS_INFORMATION);
         // Consumed: the game asks the player first.
         if (!sendDeviceMessage(make<CEventSystemFlowCloseRequest>().get()))
             destroyWindow();
@@ -151,7 +151,7 @@ void CIrrDeviceLinux::destroyWindow()
 
 void CIrrDeviceLinux::onWindowDestroyed()
 {
-    CEngineLog::Instance().log("WM_DESTROY command received", "", 0);
+    CEngineLog::Instance().log("WM_DESTROY command received", "", ELS_INFORMATION);
     destroyReported = true;
     shown = false;
     active = false;
@@ -169,7 +169,7 @@ void CIrrDeviceLinux::pumpWindowEvents()
         return;
     COsEvent event;
     // Minimized, nothing is drawn or counted: the pass waits for the window.
-    if (minimized && window->waitEvent(event, MINIMIZED_WAIT_MS))
+    if (minimized && window->waitEvent(event, minimizedWaitMs))
         handleOsEvent(event);
     while (running && window->nextEvent(event))
         handleOsEvent(event);
@@ -184,7 +184,7 @@ void CIrrDeviceLinux::applyPendingResize()
     c8 text[96];
     if (client.Width < 2 || client.Height < 2) {
         std::snprintf(text, sizeof text, "Ignoring resize operation to (%u %u)", client.Width, client.Height);
-        CEngineLog::Instance().log(text, "", 0);
+        CEngineLog::Instance().log(text, "", ELS_INFORMATION);
         return;
     }
     core::dimension2d<u32> size = client;
@@ -197,7 +197,7 @@ void CIrrDeviceLinux::applyPendingResize()
         size = wanted;
     }
     std::snprintf(text, sizeof text, "Resizing window (%u %u)", client.Width, client.Height);
-    CEngineLog::Instance().log(text, "", 0);
+    CEngineLog::Instance().log(text, "", ELS_INFORMATION);
     videoDriver->OnResize(size);
 }
 
@@ -209,7 +209,7 @@ void CIrrDeviceLinux::startFrameLoop()
     // The first frame is drawn at the first step, uncapped.
     sceneChanged = true;
     repaintPending = false;
-    lastRepaintTime = timer->getTime() - FORCED_REPAINT_MS;
+    lastRepaintTime = timer->getTime() - forcedRepaintMs;
 }
 
 bool CIrrDeviceLinux::run()
@@ -228,7 +228,7 @@ bool CIrrDeviceLinux::stepClock()
     const u32 now = timer->getTime();
     // Differences, not sums: they stay right when the clock wraps round.
     u32 elapsed = now - lastStepTime;
-    if (elapsed > MAX_BACKLOG_MS) {
+    if (elapsed > maxBacklogMs) {
         lastStepTime = now - frameStepMs;
         elapsed = frameStepMs;
     }
@@ -318,14 +318,14 @@ bool CIrrDeviceLinux::runOnePass()
             timer->stop();
         sendRepaint();
         if (running)
-            waitBetweenPasses(INACTIVE_REPAINT_MS);
+            waitBetweenPasses(inactiveRepaintMs);
         return running;
     }
     const bool stepped = stepClock();
     if (!running)
         return false;
     const u32 now = timer->getTime();
-    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= FORCED_REPAINT_MS))
+    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= forcedRepaintMs))
         repaintPending = true;
     if (repaintPending && now - lastRepaintTime >= minRepaintIntervalMs())
         sendRepaint();

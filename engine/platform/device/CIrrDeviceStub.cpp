@@ -53,9 +53,9 @@ CIrrDeviceStub::CIrrDeviceStub(const c8* version, CDeviceClock* clock) : deliver
     // brings it. The device keeps the creation reference, the list its own.
     soundManager = new CSoundManager;
     dictionary = CSharedRef<CDictionary>(new CDictionary(fileSystem.get()));
-    addMessageReceiver(soundManager, SOUND_MANAGER_PRIORITY);
+    addMessageReceiver(soundManager, soundManagerPriority);
 
-    CEngineLog::Instance().log((core::stringc("Irrlicht Engine version ") + ENGINE_VERSION).c_str(), "", 0);
+    CEngineLog::Instance().log((core::stringc("Irrlicht Engine version ") + engineVersion).c_str(), "", ELS_INFORMATION);
     checkVersion(version);
 }
 
@@ -79,12 +79,12 @@ CIrrDeviceStub::~CIrrDeviceStub()
 
 bool CIrrDeviceStub::checkVersion(const c8* version)
 {
-    if (version && std::strcmp(version, ENGINE_VERSION) == 0)
+    if (version && std::strcmp(version, engineVersion) == 0)
         return true;
-    const core::stringc text = core::stringc("Warning: The library version of the Irrlicht Engine (") + ENGINE_VERSION +
+    const core::stringc text = core::stringc("Warning: The library version of the Irrlicht Engine (") + engineVersion +
                                ") does not match the version the application was compiled with (" +
                                (version ? version : "") + "). This may cause problems.";
-    CEngineLog::Instance().log(text.c_str(), "", 1);
+    CEngineLog::Instance().log(text.c_str(), "", ELS_WARNING);
     return false;
 }
 
@@ -96,7 +96,7 @@ bool CIrrDeviceStub::run()
 
 void CIrrDeviceStub::closeDevice()
 {
-    CEngineLog::Instance().log("closeDevice() was called", "", 0);
+    CEngineLog::Instance().log("closeDevice() was called", "", ELS_INFORMATION);
     running = false;
 }
 
@@ -129,7 +129,7 @@ void CIrrDeviceStub::createProcessorsManager()
         return;
     processorsManager = CSharedRef<CContentProcessorsManager>(new CContentProcessorsManager(
         videoDriver, audioDriver.get(), fileSystem.get(), &CNodeFactory::Instance()));
-    addMessageReceiver(processorsManager.get(), PROCESSORS_MANAGER_PRIORITY);
+    addMessageReceiver(processorsManager.get(), processorsManagerPriority);
 }
 
 void CIrrDeviceStub::releaseReceivers()

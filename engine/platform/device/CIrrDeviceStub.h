@@ -14,10 +14,10 @@ class CDeviceClock;
 class CIrrDeviceStub : public IDevice {
 public:
     // The engine version this build of the device stands for.
-    static constexpr const c8* ENGINE_VERSION = "1.4.2";
+    static constexpr const c8* engineVersion = "1.4.2";
     // The priorities the engine's own receivers are registered with.
-    static constexpr s32 SOUND_MANAGER_PRIORITY = 1;
-    static constexpr s32 PROCESSORS_MANAGER_PRIORITY = -1;
+    static constexpr s32 soundManagerPriority = 1;
+    static constexpr s32 processorsManagerPriority = -1;
 
     // version: the engine version the caller was built against (a mismatch is
     // logged). clock: the device clock, null for the system's.
@@ -61,7 +61,7 @@ public:
     // How many deliveries are under way (nested ones count each).
     u32 getDeliveryDepth() const { return deliveryDepth; }
 
-    // True when version is ENGINE_VERSION; otherwise logs the mismatch as a warning.
+    // True when version is engineVersion; otherwise logs the mismatch as a warning.
     static bool checkVersion(const c8* version);
 
 protected:
@@ -69,7 +69,7 @@ protected:
     // the receivers with mode 1. True when consumed.
     bool sendDeviceMessage(CEvent* msg);
     // Makes the content processors' manager over the services and registers
-    // it with PROCESSORS_MANAGER_PRIORITY; called once the first video driver
+    // it with processorsManagerPriority; called once the first video driver
     // exists. Nothing when it exists already.
     void createProcessorsManager();
     // The processors' manager, then every receiver from the last to the first.

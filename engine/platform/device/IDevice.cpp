@@ -63,7 +63,7 @@ IDevice* CCreateSingleton<IDevice>::Create()
     if (!device) {
         // Only the NULL driver is asked for here, which needs nothing from the
         // system: without it the process cannot go on.
-        CEngineLog::Instance().log("Could not create the device", "", 2);
+        CEngineLog::Instance().log("Could not create the device", "", ELS_ERROR);
         std::abort();
     }
     return device;

@@ -46,7 +46,7 @@ core::stringc CAppDataFileSystem::dataFolderIn(const core::stringc& base, bool m
     const core::stringc names[2] = {getSetting(engineSettings::publisherName.key), getSetting(engineSettings::titleName.key)};
     for (const core::stringc& name : names) {
         if (!isSafeFolderName(name)) {
-            CEngineLog::Instance().log("Unsafe name for the data folder", name.c_str(), 2);
+            CEngineLog::Instance().log("Unsafe name for the data folder", name.c_str(), ELS_ERROR);
             return core::stringc();
         }
     }

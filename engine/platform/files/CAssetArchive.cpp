@@ -69,7 +69,7 @@ bool CAssetArchive::readDirectory()
     u8 header[headerSize];
     if (fileSize < headerSize || !file->seek(0) || file->read(header, headerSize) != static_cast<s32>(headerSize) ||
         header[0] != 'Q' || header[1] != 'C' || header[2] != 'A' || header[3] != 0) {
-        CEngineLog::Instance().log("Not an asset archive", archiveName.c_str(), 2);
+        CEngineLog::Instance().log("Not an asset archive", archiveName.c_str(), ELS_ERROR);
         return false;
     }
     const u64 directoryOffset = le32(header + 4);
@@ -77,14 +77,14 @@ bool CAssetArchive::readDirectory()
     // Checked against the file before anything is allocated for the directory.
     if (directoryOffset < headerSize || directoryOffset > fileSize ||
         entryCount > (fileSize - directoryOffset) / minEntrySize) {
-        CEngineLog::Instance().log("Asset archive header is damaged", archiveName.c_str(), 2);
+        CEngineLog::Instance().log("Asset archive header is damaged", archiveName.c_str(), ELS_ERROR);
         return false;
     }
     const u64 directorySize = std::min<u64>(fileSize - directoryOffset, entryCount * maxEntrySize);
     std::vector<u8> directory(static_cast<size_t>(directorySize));
     if (directorySize && (!file->seek(static_cast<long>(directoryOffset)) ||
                           file->read(directory.data(), static_cast<u32>(directorySize)) != static_cast<s32>(directorySize))) {
-        CEngineLog::Instance().log("Could not read asset archive", archiveName.c_str(), 2);
+        CEngineLog::Instance().log("Could not read asset archive", archiveName.c_str(), ELS_ERROR);
         return false;
     }
 
@@ -120,16 +120,16 @@ bool CAssetArchive::readDirectory()
                 sound = static_cast<u8>(record[c]) >= 0x20;
         }
         if (!sound) {
-            CEngineLog::Instance().log("Unable to read file description", archiveName.c_str(), 2);
+            CEngineLog::Instance().log("Unable to read file description", archiveName.c_str(), ELS_ERROR);
             return false;
         }
         entry.fullName = toForwardSlashes(entry.fullName);
-        if (entry.size > MAX_ARCHIVE_ENTRY_SIZE) {
-            CEngineLog::Instance().log("Asset archive entry too large, left out", (archiveName + ": " + entry.fullName).c_str(), 2);
+        if (entry.size > maxArchiveEntrySize) {
+            CEngineLog::Instance().log("Asset archive entry too large, left out", (archiveName + ": " + entry.fullName).c_str(), ELS_ERROR);
             continue;
         }
         if (!isSafeArchiveName(entry.fullName)) {
-            CEngineLog::Instance().log("Unsafe name in archive left out", (archiveName + ": " + entry.fullName).c_str(), 2);
+            CEngineLog::Instance().log("Unsafe name in archive left out", (archiveName + ": " + entry.fullName).c_str(), ELS_ERROR);
             continue;
         }
         entry.name = entry.fullName;
@@ -142,7 +142,7 @@ bool CAssetArchive::readDirectory()
         const u64 start = static_cast<u64>(found[i].offset);
         const u64 end = start + static_cast<u64>(found[i].size);
         if (found[i].size > 0 && start < directoryEnd && end > directoryOffset) {
-            CEngineLog::Instance().log("Unable to read file description", archiveName.c_str(), 2);
+            CEngineLog::Instance().log("Unable to read file description", archiveName.c_str(), ELS_ERROR);
             return false;
         }
     }
@@ -192,12 +192,12 @@ IReadFile* CAssetArchive::openFile(s32 index)
         return nullptr;
     std::unique_ptr<u8[]> data(new (std::nothrow) u8[entry.size]);
     if (!data) {
-        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), 2);
+        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     IReadFile* file = archiveFile.get();
     if (!file->seek(entry.offset) || file->read(data.get(), static_cast<u32>(entry.size)) != static_cast<s32>(entry.size)) {
-        CEngineLog::Instance().log("Could not read asset archive", entry.name.c_str(), 2);
+        CEngineLog::Instance().log("Could not read asset archive", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     decipher(data.get(), static_cast<u64>(entry.size), cryptKey, keyIndexAt(static_cast<u64>(entry.offset)));

@@ -111,7 +111,7 @@ bool CDiskFiles::matchIgnoringCase(const core::stringc& path, core::stringc& fou
 void CDiskFiles::noteFallback(const core::stringc& asked, const core::stringc& found)
 {
     if (reported.insert(std::string(asked.c_str())).second)
-        CEngineLog::Instance().log("File found under a name that differs in letter case", asked.c_str(), 1);
+        CEngineLog::Instance().log("File found under a name that differs in letter case", asked.c_str(), ELS_WARNING);
 }
 
 } // namespace corvado

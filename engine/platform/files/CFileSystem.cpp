@@ -145,7 +145,7 @@ IFileArchive* CFileSystem::addFileArchive(IReadFile* file, bool ignoreCase, bool
         return nullptr;
     IFileArchive* archive = createArchiveFromFile(file, ignoreCase, ignorePaths, core::array<IArchiveLoader*>());
     if (!archive) {
-        CEngineLog::Instance().log("Could not create archive for", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Could not create archive for", file->getFileName().c_str(), ELS_ERROR);
         return nullptr;
     }
     mount(archive);
@@ -170,7 +170,7 @@ IFileArchive* CFileSystem::addFileArchive(const core::stringc& path, bool ignore
             archive = createArchiveFromFile(file.get(), ignoreCase, ignorePaths, tried);
     }
     if (!archive) {
-        CEngineLog::Instance().log("Could not create archive for", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not create archive for", path.c_str(), ELS_ERROR);
         return nullptr;
     }
     mount(archive);

@@ -37,7 +37,7 @@ bool CFolderArchive::diskPathOf(const core::stringc& name, core::stringc& path) 
 {
     core::stringc inside;
     if (!normalizeInsidePath(name, inside)) {
-        CEngineLog::Instance().log("Refused a file name outside the mounted folder", name.c_str(), 2);
+        CEngineLog::Instance().log("Refused a file name outside the mounted folder", name.c_str(), ELS_ERROR);
         return false;
     }
     path = basePath + inside;

@@ -15,7 +15,7 @@ CReadFile* CReadFile::open(const core::stringc& diskPath, const core::stringc& n
         if (refused != EOFK_NONE)
             CEngineLog::Instance().log(refused == EOFK_FOLDER ? "A folder is not read as a file"
                                                               : "Not a regular file, not read",
-                                       diskPath.c_str(), 2);
+                                       diskPath.c_str(), ELS_ERROR);
         return nullptr;
     }
     const s64 fileSize = opened.getSize();

@@ -67,7 +67,7 @@ s32 CVirtualFile::write(const void* buffer, u32 sizeToWrite)
         if (!block) {
             c8 text[512];
             std::snprintf(text, sizeof(text), "Not enough memory for write data in virtualFile %s", name.c_str());
-            CEngineLog::Instance().log(text, 2);
+            CEngineLog::Instance().log(text, ELS_ERROR);
             return 0;
         }
         blocks.push_back(block);

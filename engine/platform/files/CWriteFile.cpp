@@ -34,7 +34,7 @@ CWriteFile* CWriteFile::create(const core::stringc& diskPath, bool append)
         EOsFileKind refused = EOFK_NONE;
         if (!opened.openForAppending(diskPath.c_str(), &refused)) {
             if (refused != EOFK_NONE)
-                CEngineLog::Instance().log("Not a regular file, not written", diskPath.c_str(), 2);
+                CEngineLog::Instance().log("Not a regular file, not written", diskPath.c_str(), ELS_ERROR);
             return nullptr;
         }
     } else {
@@ -149,7 +149,7 @@ bool CWriteFile::close()
             osRemoveFile(temporaryPath.c_str());
     }
     if (!ok)
-        CEngineLog::Instance().log("Could not write file", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not write file", path.c_str(), ELS_ERROR);
     closeResult = ok;
     return ok;
 }

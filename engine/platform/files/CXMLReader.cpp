@@ -14,7 +14,7 @@ namespace corvado {
 namespace {
 
 // Stands in for characters that cannot be decoded.
-const wchar_t kReplacement = L'?';
+const wchar_t replacementCharacter = L'?';
 
 inline bool isWhite(u32 c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -85,7 +85,7 @@ u32 decodeUtf8(const u8* in, const u8* end, wchar_t* out)
         u32 codePoint = 0;
         const u32 length = utf8Sequence(in, end, codePoint);
         if (!length) {
-            *o++ = kReplacement;
+            *o++ = replacementCharacter;
             ++in;
             continue;
         }
@@ -116,7 +116,7 @@ u32 decodeUtf16(const u8* in, u32 units, bool bigEndian, wchar_t* out)
                 continue;
             }
         }
-        *o++ = (u >= 0xD800 && u < 0xE000) ? kReplacement : static_cast<wchar_t>(u);
+        *o++ = (u >= 0xD800 && u < 0xE000) ? replacementCharacter : static_cast<wchar_t>(u);
     }
     return static_cast<u32>(o - out);
 }
@@ -132,7 +132,7 @@ u32 decodeUtf32(const u8* in, u32 units, bool bigEndian, wchar_t* out)
                                 : (u32(at[3]) << 24 | u32(at[2]) << 16 | u32(at[1]) << 8 | at[0]);
         if (u == 0)
             break;
-        *o++ = (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? kReplacement : static_cast<wchar_t>(u);
+        *o++ = (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? replacementCharacter : static_cast<wchar_t>(u);
     }
     return static_cast<u32>(o - out);
 }
@@ -162,7 +162,7 @@ struct SReference {
     char character;
 };
 
-const SReference kReferences[] = {
+const SReference entityReferences[] = {
     {"&amp;", 5, '&'},   {"&lt;", 4, '<'},    {"&gt;", 4, '>'},     {"&quot;", 6, '"'},
     {"&apos;", 6, '\''}, {"&#xD;", 5, '\r'}, {"&#xA;", 5, '\n'},
 };
@@ -182,7 +182,7 @@ template <typename Char> Char* decodeReferences(Char* begin, Char* end)
             continue;
         }
         const SReference* found = nullptr;
-        for (const SReference& reference : kReferences) {
+        for (const SReference& reference : entityReferences) {
             if (static_cast<size_t>(end - in) >= reference.length && equalsAscii(in, reference.text, reference.length)) {
                 found = &reference;
                 break;
@@ -216,15 +216,15 @@ void CXMLReader::load(IReadFile* file)
     const long fileSize = file->getSize();
     if (fileSize <= 0)
         return;
-    if (fileSize > MAX_DOCUMENT_SIZE) {
-        CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), 2);
+    if (fileSize > maxDocumentSize) {
+        CEngineLog::Instance().log("XML file too large", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
     // A whole document at once: a store of many players is tens of megabytes.
     u8* raw = static_cast<u8*>(allocateLargeBuffer(static_cast<size_t>(size) + 1));
     if (!raw) {
-        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
     file->seek(0);
@@ -237,12 +237,12 @@ void CXMLReader::load(IReadFile* file)
     }
     if (got != size) {
         releaseLargeBuffer(raw);
-        CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
     raw[size] = 0;
     if (!takeText(raw, size))
-        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
 }
 
 bool CXMLReader::allocateWide(u32 characters)

@@ -18,7 +18,7 @@ class CXMLReader : public IXMLReader {
 public:
     // Larger documents are refused unread (logged): no document of the game
     // comes near, and each byte may take four in memory.
-    static constexpr long MAX_DOCUMENT_SIZE = 64L * 1024 * 1024;
+    static constexpr long maxDocumentSize = 64L * 1024 * 1024;
 
     // Reads the whole file from its start; the file is not kept. A null,
     // empty, unreadable or too large file gives a reader whose first read

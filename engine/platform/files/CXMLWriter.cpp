@@ -26,7 +26,7 @@ void CXMLWriter::flush()
         const s32 written = file->write(pending.data(), static_cast<u32>(pending.size()));
         if (written != static_cast<s32>(pending.size())) {
             ok = false;
-            CEngineLog::Instance().log("Could not write XML file", file->getFileName().c_str(), 2);
+            CEngineLog::Instance().log("Could not write XML file", file->getFileName().c_str(), ELS_ERROR);
         }
     }
     pending.clear();

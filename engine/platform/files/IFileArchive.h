@@ -9,7 +9,7 @@ class IReadFile;
 
 // No file of an archive is larger: a larger entry is left out when the
 // archive is read (logged), so that nothing inflates or reads it whole.
-constexpr long MAX_ARCHIVE_ENTRY_SIZE = 256L * 1024 * 1024;
+constexpr long maxArchiveEntrySize = 256L * 1024 * 1024;
 
 // One file of an archive as the archive recorded it.
 struct SArchiveEntry {

@@ -24,7 +24,7 @@ const core::stringw frameName(L"t");
 // Pixel coordinates beyond this are no picture's: refused before the cast.
 constexpr f32 maxCoordinate = 1048576.f;
 
-void logFrame(const c8* text, const core::stringc& name, s32 severity)
+void logFrame(const c8* text, const core::stringc& name, ELogSeverity severity)
 {
     CEngineLog::Instance().log(text, name.c_str(), severity);
 }
@@ -69,7 +69,7 @@ AtlasTexture* makeFrame(CContentManager* manager, const SFrameReadout& frame, co
         r[i] = inRange ? static_cast<s32>(frame.rect[i]) : 0;
     }
     if (inRange && (r[2] < r[0] || r[3] < r[1])) {
-        logFrame("WARN: image has wrong rectangle", frame.name, 1);
+        logFrame("WARN: image has wrong rectangle", frame.name, ELS_WARNING);
         r[0] = 0;
         r[1] = 0;
         r[2] = static_cast<s32>(size.Width);
@@ -77,7 +77,7 @@ AtlasTexture* makeFrame(CContentManager* manager, const SFrameReadout& frame, co
     }
     if (!inRange || r[0] < 0 || r[1] < 0 || r[2] > static_cast<s32>(size.Width) ||
         r[3] > static_cast<s32>(size.Height) || size.Width == 0 || size.Height == 0) {
-        logFrame("Atlas frame lies outside its image", frame.name, 1);
+        logFrame("Atlas frame lies outside its image", frame.name, ELS_WARNING);
         texture->drop();
         return nullptr;
     }
@@ -136,7 +136,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
             const core::stringw& name = reader->getNodeName();
             if (name == imageName) {
                 if (files.size() >= maxImageFiles) {
-                    logFrame("Atlas texture collection lists too many images", documentName, 2);
+                    logFrame("Atlas texture collection lists too many images", documentName, ELS_ERROR);
                     refused = true;
                     continue;
                 }
@@ -146,7 +146,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
             if (name != frameName)
                 continue;
             if (++frameElements > maxFrames) {
-                logFrame("Atlas texture collection lists too many frames", documentName, 2);
+                logFrame("Atlas texture collection lists too many frames", documentName, ELS_ERROR);
                 refused = true;
                 continue;
             }
@@ -165,9 +165,9 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
         tooDeep = children.isTooDeep();
     }
     if (tooDeep)
-        logFrame("Atlas texture collection nested too deeply", documentName, 2);
+        logFrame("Atlas texture collection nested too deeply", documentName, ELS_ERROR);
     else if (!closed && !refused)
-        logFrame("Atlas texture collection ends before its closing tag", documentName, 2);
+        logFrame("Atlas texture collection ends before its closing tag", documentName, ELS_ERROR);
     if (!closed || refused) {
         for (AtlasTexture* made : frames)
             made->drop();
@@ -177,7 +177,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
     for (u32 i = 0; i < frames.size(); ++i) {
         AtlasTexture* made = frames[i];
         if (manager->addToCache(made))
-            logFrame("Added atlas texture", made->getContentKey().getName(), 0);
+            logFrame("Added atlas texture", made->getContentKey().getName(), ELS_INFORMATION);
         atlasTextures.push_back(made);
         frameSources.push_back(sources[i]);
     }

@@ -37,7 +37,7 @@ void readNumbers(IXMLReader* reader, const wchar_t* name, f32* values, u32 count
             values[i] = 0.f;
 }
 
-void logFont(const c8* text, const CContentKey& key, s32 severity)
+void logFont(const c8* text, const CContentKey& key, ELogSeverity severity)
 {
     CEngineLog::Instance().log(text, key.getName().c_str(), severity);
 }
@@ -91,7 +91,7 @@ bool BitmapFont::load(IXMLReader* reader, s32)
         if (name == L"Properties") {
             CSharedRef<CProperties> bag(new CProperties(key.manager));
             if (!bag->readXml(reader)) {
-                logFont("Font settings could not be read", key, 2);
+                logFont("Font settings could not be read", key, ELS_ERROR);
                 return false;
             }
             settings = bag;
@@ -99,19 +99,19 @@ bool BitmapFont::load(IXMLReader* reader, s32)
         }
         if (name == L"Texture") {
             if (made.textures.size() >= maxPages) {
-                logFont("Font has too many pages", key, 2);
+                logFont("Font has too many pages", key, ELS_ERROR);
                 return false;
             }
             const core::stringc file = narrowText(reader->getAttributeValue(attributeName(L"Filename")));
             AtlasTexture* page = key.manager ? key.manager->getAtlasTexture(file, true) : nullptr;
             if (!page)
-                CEngineLog::Instance().log("Font page could not be loaded", file.c_str(), 1);
+                CEngineLog::Instance().log("Font page could not be loaded", file.c_str(), ELS_WARNING);
             made.addPage(page);
             if (page)
                 page->drop(); // the tables hold their own reference
         } else if (name == L"c") {
             if (readGlyphs.size() >= maxGlyphs) {
-                logFont("Font has too many glyphs", key, 2);
+                logFont("Font has too many glyphs", key, ELS_ERROR);
                 return false;
             }
             const core::stringw& character = reader->getAttributeValue(attributeName(L"c"));
@@ -130,7 +130,7 @@ bool BitmapFont::load(IXMLReader* reader, s32)
             const core::stringw& characters = reader->getAttributeValue(attributeName(L"c"));
             if (characters.size() == 2) {
                 if (++kerningElements > maxKerningPairs) {
-                    logFont("Font has too many kerning pairs", key, 2);
+                    logFont("Font has too many kerning pairs", key, ELS_ERROR);
                     return false;
                 }
                 made.setKerning(characters[0], characters[1], reader->getAttributeValueAsInt(attributeName(L"k"), 0));
@@ -138,11 +138,11 @@ bool BitmapFont::load(IXMLReader* reader, s32)
         }
     }
     if (children.isTooDeep()) {
-        logFont("Font document nested too deeply", key, 2);
+        logFont("Font document nested too deeply", key, ELS_ERROR);
         return false;
     }
     if (!children.isComplete()) {
-        logFont("Font document ends before its Font element closes", key, 2);
+        logFont("Font document ends before its Font element closes", key, ELS_ERROR);
         return false;
     }
     // Pages may follow their glyphs in the document: the glyphs are checked
@@ -161,11 +161,11 @@ bool BitmapFont::load(IXMLReader* reader, s32)
     }
     if (dropped) {
         const core::stringc hint = key.getName() + ": " + core::stringc(dropped);
-        CEngineLog::Instance().log("Font glyphs outside their page or too large were dropped", hint.c_str(), 1);
+        CEngineLog::Instance().log("Font glyphs outside their page or too large were dropped", hint.c_str(), ELS_WARNING);
     }
     for (const Glyph& glyph : made.glyphs) {
         if (glyph.page < 0 || static_cast<size_t>(glyph.page) >= made.textures.size()) {
-            logFont("Font has glyphs on a page it does not list; they are not drawn", key, 1);
+            logFont("Font has glyphs on a page it does not list; they are not drawn", key, ELS_WARNING);
             break;
         }
     }

@@ -4,14 +4,14 @@ namespace corvado {
 
 namespace {
 
-const u32 ALPHA_SOURCE = video::EAS_VERTEX_COLOR | video::EAS_TEXTURE;
+const u32 materialAlphaSource = video::EAS_VERTEX_COLOR | video::EAS_TEXTURE;
 
 video::SMaterial build(video::E_BLEND_FACTOR destination)
 {
     video::SMaterial material;
     material.MaterialType = video::EMT_ONETEXTURE_BLEND;
     material.MaterialTypeParam =
-        video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, destination, video::EMFN_MODULATE_1X, ALPHA_SOURCE);
+        video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, destination, video::EMFN_MODULATE_1X, materialAlphaSource);
     material.Lighting = false;
     material.ZBuffer = video::ECFN_NEVER; // never: no depth test at all
     material.ZWriteEnable = false;

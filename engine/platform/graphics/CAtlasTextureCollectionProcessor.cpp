@@ -33,7 +33,7 @@ IContent* CAtlasTextureCollectionProcessor::load(CContentManager* manager, IRead
     manager->pushFolder(file->getFileName());
     const bool ok = collection->readXml(reader.get());
     manager->popFolder();
-    CEngineLog::Instance().log("Loaded atlas texture collection", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded atlas texture collection", file->getFileName().c_str(), ELS_INFORMATION);
     return ok ? collection.release() : nullptr;
 }
 

@@ -56,7 +56,7 @@ IContent* CAtlasTextureProcessor::load(CContentManager* manager, IReadFile* file
     AtlasTexture* atlas =
         new AtlasTexture(key, content, uv, core::vector2df(0.f, 0.f), core::vector2df(0.f, 0.f));
     content->drop();
-    CEngineLog::Instance().log("Loaded atlas texture", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded atlas texture", file->getFileName().c_str(), ELS_INFORMATION);
     return atlas;
 }
 

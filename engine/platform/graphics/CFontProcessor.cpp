@@ -50,7 +50,7 @@ IContent* CFontProcessor::load(CContentManager* manager, IReadFile* file, const 
         if (ok)
             font = made;
     }
-    CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), ELS_INFORMATION);
     return font.release();
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 // A frame's draws beyond this share the buffers again from the first (the
 // driver then waits for the earlier draw before overwriting its buffer).
-const u32 MAX_DRAW_BUFFERS = 256;
-const u32 SMALLEST_BUFFER_BYTES = 4096;
+const u32 maxDrawBuffers = 256;
+const u32 smallestBufferBytes = 4096;
 
 bool hasExtension(const char* extensions, const char* name)
 {
@@ -29,7 +29,7 @@ bool hasExtension(const char* extensions, const char* name)
 
 u32 roundedUp(u32 bytes)
 {
-    u32 size = SMALLEST_BUFFER_BYTES;
+    u32 size = smallestBufferBytes;
     while (size < bytes && size < 0x80000000u)
         size *= 2;
     return size < bytes ? bytes : size;
@@ -66,7 +66,7 @@ bool CGLDrawBuffers::isSupported()
 
 CGLDrawBuffers::CGLDrawBuffers(const u16* quadIndices, u32 quadIndexCount) : quadIndexBuffer(0), nextSlot(0)
 {
-    slots.reserve(MAX_DRAW_BUFFERS);
+    slots.reserve(maxDrawBuffers);
     glGenBuffers(1, &quadIndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, quadIndexCount * sizeof(u16), quadIndices, GL_STATIC_DRAW);
@@ -90,7 +90,7 @@ void CGLDrawBuffers::startFrame()
 
 void CGLDrawBuffers::bind(const video::S3DVertex* vertices, u32 vertexCount, const u16* indices, u32 indexCount)
 {
-    if (nextSlot == slots.size() && slots.size() < MAX_DRAW_BUFFERS)
+    if (nextSlot == slots.size() && slots.size() < maxDrawBuffers)
         slots.emplace_back();
     if (nextSlot == slots.size())
         nextSlot = 0;

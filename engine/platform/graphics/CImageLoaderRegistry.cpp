@@ -49,9 +49,9 @@ const struct {
     {{"wal", "", ""}, nullptr, &readWalHeader, nullptr, &walFitsItsFile},
     {{"ppm", "pgm", "pbm"}, &looksLikePnm, &readPnmHeader, &decodePnm, nullptr},
 };
-const c8* const WRITER_EXTENSIONS[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
+const c8* const writerExtensions[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
 
-const u32 FULL_QUALITY = 100;
+const u32 fullQuality = 100;
 
 // The engine writes no PCX files: a PCX name is accepted, nothing is written
 // and the write reports failure.
@@ -65,7 +65,7 @@ public:
     bool writeImage(irr::io::IWriteFile* file, video::IImage* image, u32 param) const override
     {
         CEngineLog::Instance().log("PCX writer not yet implemented. Image not written.", file->getFileName().c_str(),
-                                   1);
+                                   ELS_WARNING);
         return false;
     }
 };
@@ -103,8 +103,8 @@ video::IImageWriter* writerAt(video::IVideoDriver* driver, u32 i)
 bool readWhole(IReadFile* file, std::vector<u8>& bytes)
 {
     const long size = file->getSize();
-    if (size > CImageLoaderRegistry::MAX_FILE_SIZE) {
-        CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), 2);
+    if (size > CImageLoaderRegistry::maxFileSize) {
+        CEngineLog::Instance().log("Image file too large", file->getFileName().c_str(), ELS_ERROR);
         return false;
     }
     if (size <= 0 || !file->seek(0))
@@ -186,7 +186,7 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
     parameters.EventReceiver = &logForwarder;
     device = irr::createDeviceEx(parameters);
     if (!device) {
-        CEngineLog::Instance().log("Could not create the image device", "", 2);
+        CEngineLog::Instance().log("Could not create the image device", "", ELS_ERROR);
         return;
     }
     video::IVideoDriver* driver = device->getVideoDriver();
@@ -207,7 +207,7 @@ CImageLoaderRegistry::CImageLoaderRegistry() : device(nullptr)
         formats.emplace_back(
             new SImageFormat(entry.extensions, entry.recognise, entry.header, entry.decode, entry.fits, loader));
     }
-    for (const c8* extension : WRITER_EXTENSIONS) {
+    for (const c8* extension : writerExtensions) {
         const irr::io::path probe = irr::io::path("image.") + extension;
         video::IImageWriter* writer = nullptr;
         if (irr::core::hasFileExtension(probe, "pcx")) {
@@ -273,7 +273,7 @@ CImage* CImageLoaderRegistry::loadImage(IReadFile* file, const CContentKey& key)
         c8 size[48];
         std::snprintf(size, sizeof size, ": %llux%llu", static_cast<unsigned long long>(refused.width),
                       static_cast<unsigned long long>(refused.height));
-        CEngineLog::Instance().log("Image size refused", (fileName + size).c_str(), 2);
+        CEngineLog::Instance().log("Image size refused", (fileName + size).c_str(), ELS_ERROR);
     }
     return nullptr;
 }
@@ -282,7 +282,7 @@ bool CImageLoaderRegistry::writeImage(IWriteFile* file, video::IImage* image, s3
 {
     if (!file || !image)
         return false;
-    const u32 param = quality < 0 ? FULL_QUALITY : u32(quality);
+    const u32 param = quality < 0 ? fullQuality : u32(quality);
     const core::stringc& fileName = file->getFileName();
     CIrrWriteFileAdapter* target = new CIrrWriteFileAdapter(file);
     bool written = false;

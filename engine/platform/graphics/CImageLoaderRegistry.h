@@ -38,13 +38,13 @@ public:
     static CImageLoaderRegistry& Instance() { return CSingleton<CImageLoaderRegistry>::Instance(); }
 
     // Quality that stands for "none given": JPEG is then written at 100.
-    static constexpr s32 DEFAULT_QUALITY = -1;
+    static constexpr s32 defaultQuality = -1;
 
     CImageLoaderRegistry();
     ~CImageLoaderRegistry() override;
 
     // Files larger than this are not read.
-    static constexpr long MAX_FILE_SIZE = 256L * 1024 * 1024;
+    static constexpr long maxFileSize = 256L * 1024 * 1024;
 
     // The image in the file (read whole from its start), with key attached,
     // or null. Loaders whose extension test accepts the file's name try
@@ -58,8 +58,8 @@ public:
 
     // Writes image with the first writer, in order, whose extension test
     // accepts the file's name and that succeeds. quality goes to the writer
-    // (JPEG: 1 to 100), DEFAULT_QUALITY meaning 100.
-    bool writeImage(IWriteFile* file, video::IImage* image, s32 quality = DEFAULT_QUALITY) const;
+    // (JPEG: 1 to 100), defaultQuality meaning 100.
+    bool writeImage(IWriteFile* file, video::IImage* image, s32 quality = defaultQuality) const;
 
     u32 getLoaderCount() const { return u32(formats.size()); }
     u32 getWriterCount() const { return u32(writers.size()); }

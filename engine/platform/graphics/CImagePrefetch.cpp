@@ -26,7 +26,7 @@ bool CImagePrefetch::start(IFileSystem* fileSystem, const core::stringc& filePat
     if (!file)
         return false;
     const long size = file->getSize();
-    if (size <= 0 || size > CImageLoaderRegistry::MAX_FILE_SIZE || !file->seek(0))
+    if (size <= 0 || size > CImageLoaderRegistry::maxFileSize || !file->seek(0))
         return false;
     bytes.resize(size_t(size));
     for (long got = 0; got < size;) {
@@ -65,7 +65,7 @@ bool CImagePrefetch::adopt(CContentManager* manager)
     image->drop();
     if (!manager->addToCacheAs(key, content.get()))
         return false;
-    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), ELS_INFORMATION);
     return true;
 }
 

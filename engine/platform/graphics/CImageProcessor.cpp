@@ -19,12 +19,12 @@ IContent* CImageProcessor::load(CContentManager*, IReadFile* file, const CConten
         return nullptr;
     CImage* loaded = CImageLoaderRegistry::Instance().loadImage(file, key);
     if (!loaded) {
-        CEngineLog::Instance().log("Can't load image", file->getFileName().c_str(), 1);
+        CEngineLog::Instance().log("Can't load image", file->getFileName().c_str(), ELS_WARNING);
         return nullptr;
     }
     ImageContent* content = new ImageContent(key, loaded->getImage());
     loaded->drop();
-    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded image", file->getFileName().c_str(), ELS_INFORMATION);
     return content;
 }
 
@@ -34,7 +34,7 @@ bool CImageProcessor::save(CContentManager*, IContent* content, IWriteFile* file
         return false;
     // 0 and values beyond 100 give no quality: the registry's default.
     const s32 quality =
-        flags == 0 || flags > 100 ? CImageLoaderRegistry::DEFAULT_QUALITY : static_cast<s32>(flags);
+        flags == 0 || flags > 100 ? CImageLoaderRegistry::defaultQuality : static_cast<s32>(flags);
     return CImageLoaderRegistry::Instance().writeImage(file, static_cast<ImageContent*>(content)->getImage(), quality);
 }
 

@@ -6,15 +6,15 @@ namespace corvado {
 
 namespace {
 
-s32 severityOf(irr::ELOG_LEVEL level)
+ELogSeverity severityOf(irr::ELOG_LEVEL level)
 {
     switch (level) {
     case irr::ELL_WARNING:
-        return 1;
+        return ELS_WARNING;
     case irr::ELL_ERROR:
-        return 2;
+        return ELS_ERROR;
     default:
-        return 0;
+        return ELS_INFORMATION;
     }
 }
 

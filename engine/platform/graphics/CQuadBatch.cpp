@@ -12,9 +12,9 @@ namespace corvado {
 
 namespace {
 
-const u32 QUAD_TABLE_QUADS = CQuadBatch::MAX_INDICES / 6;
+const u32 quadTableQuads = CQuadBatch::maxIndices / 6;
 // The user clip planes a clip rectangle takes: left, right, top, bottom.
-const u32 CLIP_PLANES = 4;
+const u32 clipPlanes = 4;
 
 // Lists can be joined into one draw; strips, fans and loops cannot (the join
 // would add primitives between the two pieces).
@@ -36,10 +36,10 @@ bool isList(irr::scene::E_PRIMITIVE_TYPE type)
 
 CQuadBatch::CQuadBatch(video::IVideoDriver* videoDriver)
     : driver(videoDriver), material(C2DMaterials::alphaBlended()), primitiveType(irr::scene::EPT_TRIANGLES),
-      quadMode(true), primitiveCount(0), vertices(new video::S3DVertex[MAX_VERTICES]), vertexCount(0),
-      indices(new u16[MAX_INDICES]), indexCount(0), quadIndices(new u16[MAX_INDICES]), clipped(false)
+      quadMode(true), primitiveCount(0), vertices(new video::S3DVertex[maxVertices]), vertexCount(0),
+      indices(new u16[maxIndices]), indexCount(0), quadIndices(new u16[maxIndices]), clipped(false)
 {
-    for (u32 q = 0; q < QUAD_TABLE_QUADS; ++q) {
+    for (u32 q = 0; q < quadTableQuads; ++q) {
         const u16 base = static_cast<u16>(4 * q);
         u16* entry = quadIndices + 6 * q;
         entry[0] = base;
@@ -51,7 +51,7 @@ CQuadBatch::CQuadBatch(video::IVideoDriver* videoDriver)
     }
     // The driver's context is current while its batch is made.
     if (driver && driver->getDriverType() == video::EDT_OPENGL && CGLDrawBuffers::isSupported())
-        glBuffers.reset(new CGLDrawBuffers(quadIndices, MAX_INDICES));
+        glBuffers.reset(new CGLDrawBuffers(quadIndices, maxIndices));
 }
 
 CQuadBatch::~CQuadBatch()
@@ -116,7 +116,7 @@ void CQuadBatch::appendQuad(const video::SMaterial& quadMaterial, const video::S
         quadMode = true;
         primitiveType = irr::scene::EPT_TRIANGLES;
     }
-    if (vertexCount + 4 >= MAX_VERTICES)
+    if (vertexCount + 4 >= maxVertices)
         flush();
     std::memcpy(static_cast<void*>(vertices + vertexCount), corners, 4 * sizeof(video::S3DVertex));
     vertexCount += 4;
@@ -131,7 +131,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
     if (buffer->getPrimitiveCount() >= driver->getMaximalPrimitiveCount())
         return;
     if (!buffer->isDrawable()) {
-        CEngineLog::Instance().log("Mesh buffer indices do not fit its vertices or primitives", "", 2);
+        CEngineLog::Instance().log("Mesh buffer indices do not fit its vertices or primitives", "", ELS_ERROR);
         return;
     }
     const irr::scene::E_PRIMITIVE_TYPE type = buffer->getPrimitiveType();
@@ -139,7 +139,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
     const u32 addedIndices = buffer->getUsedIndexCount();
     const u16* source = buffer->getIndices().const_pointer();
 
-    if (!isList(type) || addedVertices >= MAX_VERTICES || addedIndices >= MAX_INDICES) {
+    if (!isList(type) || addedVertices >= maxVertices || addedIndices >= maxIndices) {
         // Cannot share a draw, or would not fit even an empty batch.
         flush();
         draw(buffer->getMaterial(), buffer->getVertices().const_pointer(), addedVertices, source, addedIndices,
@@ -152,7 +152,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
         primitiveType = type;
         quadMode = false;
     }
-    if (vertexCount + addedVertices >= MAX_VERTICES || indexCount + addedIndices >= MAX_INDICES)
+    if (vertexCount + addedVertices >= maxVertices || indexCount + addedIndices >= maxIndices)
         flush();
 
     std::memcpy(static_cast<void*>(vertices + vertexCount), buffer->getVertices().const_pointer(),
@@ -214,7 +214,7 @@ void CQuadBatch::applyClip()
 {
     // A plane is taken up only when it is switched on: each is switched off
     // first, so that a new rectangle replaces the old one.
-    for (u32 plane = 0; plane < CLIP_PLANES; ++plane)
+    for (u32 plane = 0; plane < clipPlanes; ++plane)
         driver->enableClipPlane(plane, false);
     if (!clipped)
         return;

@@ -34,8 +34,8 @@ class CQuadBatch : public IRenderBatch {
 public:
     // Capacities in vertices and indices. A draw of quads holds at most 1023 of
     // them: adding the 1024th quad flushes first.
-    static constexpr u32 MAX_VERTICES = 4096;
-    static constexpr u32 MAX_INDICES = 6144;
+    static constexpr u32 maxVertices = 4096;
+    static constexpr u32 maxIndices = 6144;
 
     // Draw calls and primitives handed to the driver since construction or
     // the last resetStatistics.

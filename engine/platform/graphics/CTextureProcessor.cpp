@@ -71,7 +71,7 @@ IContent* CTextureProcessor::load(CContentManager* manager, IReadFile* file, con
     TextureContent* content = new TextureContent(key, file->getFileName(), texture, imageSize);
     content->setMaker(this);
     texture->drop();
-    CEngineLog::Instance().log("Loaded texture", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded texture", file->getFileName().c_str(), ELS_INFORMATION);
     return content;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The content processor of textures ("itex"): makes a TextureContent through
 // the video driver it holds from the image content ("imag") of the same file,
-// which the content manager caches and shares, and on a change of video
-// driver releases the texture of every live content it made (message 9),
-// cached or only held by screens, and makes it again from that image, or from
-// the file once the image has left the cache (message 10). Owned by the
-// content processors manager. Main thread.
+// which the content manager caches and shares, and on a change of video driver
+// releases the texture of every live content it made
+// (EET_VIDEO_DRIVER_DESTROYED), cached or only held by screens, and makes it
+// again from that image, or from the file once the image has left the cache
+// (EET_VIDEO_DRIVER_CREATED). Owned by the content processors manager. Main
+// thread.
 #include "engine/platform/content/IContentProcessor.h"
 
 namespace irr {

@@ -367,7 +367,7 @@ video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size)
 
 namespace {
 
-const char TGA_SIGNATURE[] = "TRUEVISION-XFILE.";
+const char tgaSignature[] = "TRUEVISION-XFILE.";
 
 // A pixel of 8 (grey), 15/16, 24 or 32 bits.
 u32 tgaColour(const u8* p, u32 bits)
@@ -393,8 +393,8 @@ u32 tgaColour(const u8* p, u32 bits)
 
 bool looksLikeTga(const u8* data, u32 size)
 {
-    const u32 signature = sizeof TGA_SIGNATURE; // with its closing zero
-    return size >= 18 + 8 + signature && std::memcmp(data + size - signature, TGA_SIGNATURE, signature) == 0;
+    const u32 signature = sizeof tgaSignature; // with its closing zero
+    return size >= 18 + 8 + signature && std::memcmp(data + size - signature, tgaSignature, signature) == 0;
 }
 
 video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size)

@@ -47,14 +47,14 @@ bool isPnmSpace(u8 c)
 }
 
 // Held here, far above any size allowed: no arithmetic on it can wrap.
-const u64 PNM_VALUE_CAP = u64(1) << 32;
+const u64 pnmValueCap = u64(1) << 32;
 
 } // namespace
 
 bool imageSizeAllowed(u64 width, u64 height)
 {
-    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE
-        && width * height <= MAX_IMAGE_PIXELS;
+    return width > 0 && height > 0 && width <= maxImageSide && height <= maxImageSide
+        && width * height <= maxImagePixels;
 }
 
 SImageHeader readBmpHeader(const u8* data, u32 size)
@@ -160,8 +160,8 @@ bool parsePnmHeader(const u8* data, u32 size, SPnmHeader& header)
         u64 value = 0;
         for (; at < size && data[at] >= '0' && data[at] <= '9'; ++at) {
             value = value * 10 + u64(data[at] - '0');
-            if (value > PNM_VALUE_CAP)
-                value = PNM_VALUE_CAP;
+            if (value > pnmValueCap)
+                value = pnmValueCap;
         }
         values[i] = value;
     }

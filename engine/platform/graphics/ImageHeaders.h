@@ -7,11 +7,11 @@
 namespace corvado {
 
 // The largest image the engine makes: sides up to 16384, 64 Mi pixels.
-const u32 MAX_IMAGE_SIDE = 16384;
-const u64 MAX_IMAGE_PIXELS = u64(1) << 26;
+const u32 maxImageSide = 16384;
+const u64 maxImagePixels = u64(1) << 26;
 
-// Not 0 on either side, no side above MAX_IMAGE_SIDE, at most
-// MAX_IMAGE_PIXELS pixels.
+// Not 0 on either side, no side above maxImageSide, at most
+// maxImagePixels pixels.
 bool imageSizeAllowed(u64 width, u64 height);
 
 // What a header says. recognised: the bytes begin as the format's files do

@@ -16,9 +16,9 @@ namespace corvado {
 
 namespace {
 
-const int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-const int MAX_FRAMES = 64;
-const size_t ALTERNATE_STACK_SIZE = 64 * 1024;
+const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int maxFrames = 64;
+const size_t alternateStackSize = 64 * 1024;
 
 // A signal handler has no way to reach an object but through file-scope
 // state: this is the writer's, zero-initialised before any code runs. The
@@ -118,8 +118,8 @@ void writeReport(int fd, int signal, const siginfo_t* info, void* const* frames,
 
 void writeReports(int signal, const siginfo_t* info)
 {
-    void* frames[MAX_FRAMES];
-    const int frameCount = backtrace(frames, MAX_FRAMES);
+    void* frames[maxFrames];
+    const int frameCount = backtrace(frames, maxFrames);
 
     const char* folder = crashState.folders[crashState.folderSlot.load() & 1];
     bool written = false;
@@ -241,11 +241,11 @@ bool CMiniDumpWriter::install(const c8* reportFolder)
     // Never freed: it serves until the process ends.
     stack_t alternate;
     std::memset(&alternate, 0, sizeof alternate);
-    alternate.ss_size = ALTERNATE_STACK_SIZE + SIGSTKSZ;
+    alternate.ss_size = alternateStackSize + SIGSTKSZ;
     crashState.alternateStack = new char[alternate.ss_size];
     alternate.ss_sp = crashState.alternateStack;
     if (sigaltstack(&alternate, nullptr) != 0)
-        CEngineLog::Instance().log("Could not set the crash handler's stack", "", 1);
+        CEngineLog::Instance().log("Could not set the crash handler's stack", "", ELS_WARNING);
 
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -253,12 +253,12 @@ bool CMiniDumpWriter::install(const c8* reportFolder)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     // A second fault while reporting ends the process at once.
     sigemptyset(&action.sa_mask);
-    for (int signal : FATAL_SIGNALS)
+    for (int signal : fatalSignals)
         sigaddset(&action.sa_mask, signal);
     bool all = true;
-    for (int signal : FATAL_SIGNALS) {
+    for (int signal : fatalSignals) {
         if (sigaction(signal, &action, nullptr) != 0) {
-            CEngineLog::Instance().log("Could not install the crash handler", signalName(signal), 2);
+            CEngineLog::Instance().log("Could not install the crash handler", signalName(signal), ELS_ERROR);
             all = false;
         }
     }

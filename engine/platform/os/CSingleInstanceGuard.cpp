@@ -81,13 +81,13 @@ CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* folder)
     }
     if (fd < 0) {
         CEngineLog::Instance().log("Could not create the instance lock; running unguarded",
-            lockPath.empty() ? (folder ? folder : "") : lockPath.c_str(), 2);
+            lockPath.empty() ? (folder ? folder : "") : lockPath.c_str(), ELS_ERROR);
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // First instance: a window id left by a dead one means nothing now.
         if (ftruncate(fd, 0) != 0)
-            CEngineLog::Instance().log("Could not clear the instance lock", lockPath.c_str(), 1);
+            CEngineLog::Instance().log("Could not clear the instance lock", lockPath.c_str(), ELS_WARNING);
         lockFd = fd;
         return;
     }
@@ -98,7 +98,7 @@ CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* folder)
         const ssize_t length = pread(fd, text, sizeof text, 0);
         runningWindow = length > 0 ? parseWindowId(text, length) : 0;
     } else {
-        CEngineLog::Instance().log("Could not take the instance lock; running unguarded", lockPath.c_str(), 2);
+        CEngineLog::Instance().log("Could not take the instance lock; running unguarded", lockPath.c_str(), ELS_ERROR);
     }
     ::close(fd);
 }
@@ -125,7 +125,7 @@ bool CSingleInstanceGuard::setWindowHandle(u64 windowId)
     c8 text[32];
     const int length = std::snprintf(text, sizeof text, "%llu\n", static_cast<unsigned long long>(windowId));
     if (ftruncate(lockFd, 0) != 0 || pwrite(lockFd, text, static_cast<size_t>(length), 0) != length) {
-        CEngineLog::Instance().log("Could not store the window in the instance lock", lockPath.c_str(), 1);
+        CEngineLog::Instance().log("Could not store the window in the instance lock", lockPath.c_str(), ELS_WARNING);
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 
 namespace corvado {
 
-void buildGammaRamp(f32 gamma, f32 brightness, f32 contrast, u16 ramp[GAMMA_RAMP_SIZE])
+void buildGammaRamp(f32 gamma, f32 brightness, f32 contrast, u16 ramp[gammaRampEntries])
 {
     const f64 exponent = gamma > 0.f ? 1.0 / gamma : 0.0;
     f64 divisor = 255.0 - static_cast<f64>(contrast) * 127.5;
@@ -12,7 +12,7 @@ void buildGammaRamp(f32 gamma, f32 brightness, f32 contrast, u16 ramp[GAMMA_RAMP
         divisor = 1.0;
     // Clamp before converting: a steep ramp overflows an int long before 65535.
     const f64 offset = std::trunc(static_cast<f64>(brightness) * 16383.75);
-    for (u32 i = 0; i < GAMMA_RAMP_SIZE; ++i) {
+    for (u32 i = 0; i < gammaRampEntries; ++i) {
         f64 value = std::trunc(std::pow(i / divisor, exponent) * 65535.0 + 0.5) + offset;
         if (!(value > 0.0))
             value = 0.0;
@@ -22,11 +22,11 @@ void buildGammaRamp(f32 gamma, f32 brightness, f32 contrast, u16 ramp[GAMMA_RAMP
     }
 }
 
-f32 estimateGamma(const u16 ramp[GAMMA_RAMP_SIZE])
+f32 estimateGamma(const u16 ramp[gammaRampEntries])
 {
     f64 sum = 0.0;
     u32 count = 0;
-    for (u32 i = 1; i < GAMMA_RAMP_SIZE; ++i) {
+    for (u32 i = 1; i < gammaRampEntries; ++i) {
         if (ramp[i] == 0 || ramp[i] == 65535)
             continue;
         sum += std::log(ramp[i] / 65535.0) / std::log(i / 256.0);

@@ -15,7 +15,7 @@ namespace corvado {
 
 namespace {
 
-const size_t MAX_URL_LENGTH = 4096;
+const size_t maxUrlLength = 4096;
 
 bool startsWithNoCase(const c8* text, const c8* prefix)
 {
@@ -34,7 +34,7 @@ bool isAcceptableUrl(const c8* address)
     if (!address)
         return false;
     const size_t length = std::strlen(address);
-    if (length > MAX_URL_LENGTH)
+    if (length > maxUrlLength)
         return false;
     size_t hostStart = 0;
     if (startsWithNoCase(address, "https://"))
@@ -59,7 +59,7 @@ bool isAcceptableUrl(const c8* address)
 bool openUrl(const c8* address)
 {
     if (!isAcceptableUrl(address)) {
-        CEngineLog::Instance().log("Unable to open URL", address ? address : "", 1);
+        CEngineLog::Instance().log("Unable to open URL", address ? address : "", ELS_WARNING);
         return false;
     }
 
@@ -84,7 +84,7 @@ bool openUrl(const c8* address)
     const int error = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        CEngineLog::Instance().log("Unable to open URL", address, 1);
+        CEngineLog::Instance().log("Unable to open URL", address, ELS_WARNING);
         return false;
     }
     // xdg-open may run as long as the browser does; a small thread collects

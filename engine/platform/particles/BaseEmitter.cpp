@@ -52,12 +52,12 @@ const wchar_t* BaseEmitter::getClassName() const
 
 s32 BaseEmitter::getType() const
 {
-    return TypeId;
+    return typeId;
 }
 
 bool BaseEmitter::isKindOf(s32 id) const
 {
-    return id == TypeId;
+    return id == typeId;
 }
 
 IContent* BaseEmitter::clone()

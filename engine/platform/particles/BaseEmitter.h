@@ -30,7 +30,7 @@ constexpr u32 emitterContentType = makeContentType("pemt");
 
 class BaseEmitter : public IPropertyTableOwner, public IContent, public IPropertiesProvider, public CTimerCallback {
 public:
-    static constexpr s32 TypeId = EMT_BASE_EMITTER;
+    static constexpr s32 typeId = EMT_BASE_EMITTER;
     static const wchar_t* staticClassName() { return L"BaseEmitter"; }
 
     // Period 30 ms, no manager, no array; Name empty, PPSRange (10, 10),

@@ -28,7 +28,7 @@ IContent* CParticleCollectionProcessor::load(CContentManager* manager, IReadFile
     });
     if (!ok)
         return nullptr;
-    CEngineLog::Instance().log("Loaded particle collection", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded particle collection", file->getFileName().c_str(), ELS_INFORMATION);
     return collection.release();
 }
 

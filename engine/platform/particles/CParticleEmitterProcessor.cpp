@@ -52,10 +52,10 @@ IContent* CParticleEmitterProcessor::load(CContentManager* manager, IReadFile* f
         return !malformed;
     });
     if (malformed)
-        CEngineLog::Instance().log("Malformed particle emitter document", file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log("Malformed particle emitter document", file->getFileName().c_str(), ELS_ERROR);
     if (!ok)
         return nullptr;
-    CEngineLog::Instance().log("Loaded particle emitter", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded particle emitter", file->getFileName().c_str(), ELS_INFORMATION);
     return emitter.release();
 }
 

@@ -127,7 +127,7 @@ BaseEmitter* ParticleCollection::getEmitter(const core::stringc& name) const
 
 void ParticleCollection::logMalformed(const c8* what) const
 {
-    CEngineLog::Instance().log(what, getContentKey().getName().c_str(), 2);
+    CEngineLog::Instance().log(what, getContentKey().getName().c_str(), ELS_ERROR);
 }
 
 } // namespace corvado

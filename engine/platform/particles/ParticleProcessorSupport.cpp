@@ -30,7 +30,7 @@ bool readDocument(IFileSystem* fileSystem, CContentManager* manager, IReadFile* 
 bool refuseSave(IContent* content)
 {
     const core::stringc name = content ? content->getContentKey().getName() : core::stringc();
-    CEngineLog::Instance().log("Particle collection can't be saved", name.c_str(), 1);
+    CEngineLog::Instance().log("Particle collection can't be saved", name.c_str(), ELS_WARNING);
     return false;
 }
 

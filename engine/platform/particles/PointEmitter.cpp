@@ -26,7 +26,7 @@ IContent* PointEmitter::clone()
 void PointEmitter::copyFrom(const BaseEmitter* other)
 {
     BaseEmitter::copyFrom(other);
-    if (!other || other == this || !other->isKindOf(TypeId))
+    if (!other || other == this || !other->isKindOf(typeId))
         return;
     const PointEmitter& source = static_cast<const PointEmitter&>(*other);
     radiusRange = source.radiusRange;

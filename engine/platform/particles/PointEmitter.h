@@ -8,7 +8,7 @@ namespace corvado {
 
 class PointEmitter : public MotionEmitter {
 public:
-    static constexpr s32 TypeId = EMT_POINT_EMITTER;
+    static constexpr s32 typeId = EMT_POINT_EMITTER;
     static const wchar_t* staticClassName() { return L"PointEmitter"; }
 
     // BaseEmitter's and MotionEmitter's defaults; RadiusRange (0, 0).
@@ -19,8 +19,8 @@ public:
 
     const wchar_t* getTypeName() const override { return staticClassName(); }
     const wchar_t* getClassName() const override { return staticClassName(); }
-    s32 getType() const override { return TypeId; }
-    bool isKindOf(s32 id) const override { return id == TypeId || BaseEmitter::isKindOf(id); }
+    s32 getType() const override { return typeId; }
+    bool isKindOf(s32 id) const override { return id == typeId || BaseEmitter::isKindOf(id); }
 
     // A new PointEmitter filled by copyFrom; the caller drops it.
     IContent* clone() override;

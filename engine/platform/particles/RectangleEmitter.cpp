@@ -29,7 +29,7 @@ IContent* RectangleEmitter::clone()
 void RectangleEmitter::copyFrom(const BaseEmitter* other)
 {
     BaseEmitter::copyFrom(other);
-    if (!other || other == this || !other->isKindOf(TypeId))
+    if (!other || other == this || !other->isKindOf(typeId))
         return;
     const RectangleEmitter& source = static_cast<const RectangleEmitter&>(*other);
     xRange = source.xRange;

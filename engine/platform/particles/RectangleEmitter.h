@@ -9,7 +9,7 @@ namespace corvado {
 
 class RectangleEmitter : public MotionEmitter {
 public:
-    static constexpr s32 TypeId = EMT_RECTANGLE_EMITTER;
+    static constexpr s32 typeId = EMT_RECTANGLE_EMITTER;
     static const wchar_t* staticClassName() { return L"RectangleEmitter"; }
 
     // BaseEmitter's and MotionEmitter's defaults; XRange and YRange (0, 0).
@@ -20,8 +20,8 @@ public:
 
     const wchar_t* getTypeName() const override { return staticClassName(); }
     const wchar_t* getClassName() const override { return staticClassName(); }
-    s32 getType() const override { return TypeId; }
-    bool isKindOf(s32 id) const override { return id == TypeId || BaseEmitter::isKindOf(id); }
+    s32 getType() const override { return typeId; }
+    bool isKindOf(s32 id) const override { return id == typeId || BaseEmitter::isKindOf(id); }
 
     // A new RectangleEmitter filled by copyFrom; the caller drops it.
     IContent* clone() override;

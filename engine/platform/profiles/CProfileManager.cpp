@@ -241,7 +241,7 @@ void CProfileManager::removeLeftoverTemporaries()
             continue;
         const core::stringc path = folder + "/" + name;
         if (fileSystem->removeFile(path))
-            CEngineLog::Instance().log("Removed a temporary file of an interrupted save", path.c_str(), 1);
+            CEngineLog::Instance().log("Removed a temporary file of an interrupted save", path.c_str(), ELS_WARNING);
     }
 }
 
@@ -251,19 +251,19 @@ bool CProfileManager::walkStore(const core::stringc& path, const std::function<b
     if (!disk)
         return false;
     if (disk->getSize() > maxStoreBytes) {
-        CEngineLog::Instance().log("Profile file is too large", path.c_str(), 2);
+        CEngineLog::Instance().log("Profile file is too large", path.c_str(), ELS_ERROR);
         return false;
     }
     CSharedRef<CDecryptingFile> plain(new CDecryptingFile(disk.get(), cryptKey()));
     disk.reset();
     CSharedRef<IXMLReader> reader(getFileSystem()->createXMLReader(plain.get()));
     if (plain->hasFailed()) {
-        CEngineLog::Instance().log("Could not read profile file", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not read profile file", path.c_str(), ELS_ERROR);
         return false;
     }
     plain.reset();
     if (!reader) {
-        CEngineLog::Instance().log("Could not read profiles", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not read profiles", path.c_str(), ELS_ERROR);
         return false;
     }
     bool complete = false;
@@ -276,7 +276,7 @@ bool CProfileManager::walkStore(const core::stringc& path, const std::function<b
     }
     if (!complete || corrupt) {
         // The file stays as it is on disk; the next save keeps a copy first.
-        CEngineLog::Instance().log("Profile file is corrupt or truncated", path.c_str(), 2);
+        CEngineLog::Instance().log("Profile file is corrupt or truncated", path.c_str(), ELS_ERROR);
         return false;
     }
     return true;
@@ -386,7 +386,7 @@ bool CProfileManager::saveStore(bool global)
     const core::stringc path = storePath(global);
     if (path.empty()) {
         if (global)
-            CEngineLog::Instance().log("No all-users data folder: the global profile is not saved", "", 1);
+            CEngineLog::Instance().log("No all-users data folder: the global profile is not saved", "", ELS_WARNING);
         return false;
     }
     if (!global && unreadableStore) {
@@ -428,10 +428,10 @@ bool CProfileManager::keepUnreadableStore(const core::stringc& path)
     if (!disk || !copy || !xorCopy(disk.get(), copy.get(), core::stringc()) || !copy->close()) {
         if (copy)
             copy->discard();
-        CEngineLog::Instance().log("Could not keep the unreadable profile file: it is not replaced", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not keep the unreadable profile file: it is not replaced", path.c_str(), ELS_ERROR);
         return false;
     }
-    CEngineLog::Instance().log("Unreadable profile file kept as", kept.c_str(), 1);
+    CEngineLog::Instance().log("Unreadable profile file kept as", kept.c_str(), ELS_WARNING);
     return true;
 }
 
@@ -441,7 +441,7 @@ core::stringc CProfileManager::storePath(bool global)
     core::stringc folder = global ? fileSystem->getCommonDataFolder() : fileSystem->getUserDataFolder();
     if (folder.empty()) {
         if (!global)
-            CEngineLog::Instance().log("No data folder for the profiles", "user", 2);
+            CEngineLog::Instance().log("No data folder for the profiles", "user", ELS_ERROR);
         return folder;
     }
     folder += "/";
@@ -459,13 +459,13 @@ bool CProfileManager::writeEncrypted(CVirtualFile* plain, const core::stringc& p
 {
     CSharedRef<CWriteFile> disk(getFileSystem()->createAndWriteFile(path));
     if (!disk) {
-        CEngineLog::Instance().log("Could not create profile file", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not create profile file", path.c_str(), ELS_ERROR);
         return false;
     }
     if (!xorCopy(plain, disk.get(), cryptKey())) {
         // The old file stays as it was.
         disk->discard();
-        CEngineLog::Instance().log("Could not write profile file", path.c_str(), 2);
+        CEngineLog::Instance().log("Could not write profile file", path.c_str(), ELS_ERROR);
         return false;
     }
     // Logs its own failure; the old file then stays as it was.

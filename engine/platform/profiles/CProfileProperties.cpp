@@ -59,7 +59,7 @@ bool CProfileProperties::readParameters(IXMLReader* reader)
         found = true;
     }
     if (children.isTooDeep()) {
-        CEngineLog::Instance().log("Profile nested too deeply", 2);
+        CEngineLog::Instance().log("Profile nested too deeply", ELS_ERROR);
         return false;
     }
     // Cut short after its parameters: the caller's walk finds the end missing.

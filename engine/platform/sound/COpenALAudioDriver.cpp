@@ -20,7 +20,7 @@ COpenALAudioDriver* COpenALAudioDriver::create(IFileSystem* fileSystem, const c8
     COpenALAudioDriver* driver = make(fileSystem);
     core::stringc failure;
     if (!driver->open(deviceName, failure)) {
-        CEngineLog::Instance().log(failure.c_str(), deviceName ? deviceName : "", 2);
+        CEngineLog::Instance().log(failure.c_str(), deviceName ? deviceName : "", ELS_ERROR);
         driver->drop();
         return nullptr;
     }
@@ -44,7 +44,7 @@ COpenALAudioDriver::~COpenALAudioDriver()
     {
         CMutexLock hold(lock);
         if (!streams.empty())
-            CEngineLog::Instance().log("Streamed sounds outlive the OpenAL audio driver", 1);
+            CEngineLog::Instance().log("Streamed sounds outlive the OpenAL audio driver", ELS_WARNING);
         for (COpenALStreamedSound* stream : streams)
             stream->detachFromDriver();
         streams.clear();
@@ -122,7 +122,7 @@ ISound* COpenALAudioDriver::createSound(IReadFile* file, const CContentKey& key)
     ISound* sound = nullptr;
     const u64 size = soundByteSize(decoder->getFormat(), decoder->getChannels(), decoder->getFrameCount());
     if (size > streamingThreshold) {
-        sound = new COpenALStreamedSound(key, this, decoder, kStreamChunkFrames);
+        sound = new COpenALStreamedSound(key, this, decoder, streamChunkFrames);
     } else {
         CSoundData* data = new CSoundData(decoder);
         if (data->getFrameCount() != 0) {
@@ -147,7 +147,7 @@ ISound* COpenALAudioDriver::createStreamedSound(const core::stringc& path, const
     file->drop();
     if (!decoder)
         return nullptr;
-    ISound* sound = new COpenALStreamedSound(key, this, decoder, kStreamChunkFrames);
+    ISound* sound = new COpenALStreamedSound(key, this, decoder, streamChunkFrames);
     decoder->drop();
     return sound;
 }
@@ -198,7 +198,7 @@ s32 COpenALAudioDriver::run()
     while (running) {
         updateStreams();
         std::unique_lock<std::mutex> sleep(wakeMutex);
-        wake.wait_for(sleep, std::chrono::milliseconds(kUpdatePeriodMs), [this] { return !running; });
+        wake.wait_for(sleep, std::chrono::milliseconds(updatePeriodMs), [this] { return !running; });
     }
     return 0;
 }

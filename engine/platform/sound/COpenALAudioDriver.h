@@ -20,9 +20,9 @@ class COpenALStreamedSound;
 class COpenALAudioDriver : public CNullAudioDriver, public CThread {
 public:
     // Milliseconds between two passes of the update thread.
-    static constexpr u32 kUpdatePeriodMs = 200;
+    static constexpr u32 updatePeriodMs = 200;
     // Frames decoded at a time into each of a streamed sound's buffers.
-    static constexpr u32 kStreamChunkFrames = 44100;
+    static constexpr u32 streamChunkFrames = 44100;
 
     // Opens the named OpenAL device (null: the default one), or returns null
     // after logging why; the caller then runs without an audio driver.

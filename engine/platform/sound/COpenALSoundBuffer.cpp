@@ -12,12 +12,12 @@ COpenALSoundBuffer::COpenALSoundBuffer(CSoundData* soundData) : data(CSharedRef<
         return;
     const ALenum alFormat = getOpenALFormat(data->getFormat());
     if (alFormat == 0) {
-        CEngineLog::Instance().log("Unsupported OpenAL buffer format", data->getName().c_str(), 2);
+        CEngineLog::Instance().log("Unsupported OpenAL buffer format", data->getName().c_str(), ELS_ERROR);
         return;
     }
     // alBufferData takes the size as an ALsizei.
     if (data->getByteSize() > static_cast<u64>(std::numeric_limits<ALsizei>::max())) {
-        CEngineLog::Instance().log("Sound too large for one OpenAL buffer", data->getName().c_str(), 2);
+        CEngineLog::Instance().log("Sound too large for one OpenAL buffer", data->getName().c_str(), ELS_ERROR);
         return;
     }
     if (!buffer.create())

@@ -106,7 +106,7 @@ bool COpenALStreamedSound::play()
     for (const COpenALBufferId& buffer : buffers)
         buffersMade = buffersMade && buffer.get() != 0;
     if (!decoder || alFormat == 0 || !buffersMade) {
-        CEngineLog::Instance().log("Failed to play streamed sound", getContentKey().getName().c_str(), 2);
+        CEngineLog::Instance().log("Failed to play streamed sound", getContentKey().getName().c_str(), ELS_ERROR);
         return false;
     }
 
@@ -122,7 +122,7 @@ bool COpenALStreamedSound::play()
         if (bytes > 0 && bytes <= static_cast<u64>(std::numeric_limits<ALsizei>::max()))
             chunk.reset(new (std::nothrow) u8[static_cast<size_t>(bytes)]);
         if (!chunk) {
-            CEngineLog::Instance().log("Failed to play streamed sound", getContentKey().getName().c_str(), 2);
+            CEngineLog::Instance().log("Failed to play streamed sound", getContentKey().getName().c_str(), ELS_ERROR);
             return false;
         }
     }

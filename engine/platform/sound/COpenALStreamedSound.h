@@ -17,7 +17,7 @@ class COpenALAudioDriver;
 
 class COpenALStreamedSound : public COpenALSound {
 public:
-    static constexpr u32 kBufferCount = 3;
+    static constexpr u32 bufferCount = 3;
 
     // Grabs the decoder and makes the three buffers; without a decoder nothing
     // is made and play fails. The driver (may be null: no refill thread) must
@@ -45,7 +45,7 @@ public:
     // The driver is going: forget it. Called by the driver under its lock.
     void detachFromDriver();
 
-    ALuint getBufferId(u32 index) const { return index < kBufferCount ? buffers[index].get() : 0; }
+    ALuint getBufferId(u32 index) const { return index < bufferCount ? buffers[index].get() : 0; }
 
 private:
     bool fillChunk();
@@ -55,7 +55,7 @@ private:
     COpenALAudioDriver* driver;
     bool registered = false;
     // The destructor frees the source (and so empties it) before these.
-    COpenALBufferId buffers[kBufferCount];
+    COpenALBufferId buffers[bufferCount];
     ALenum alFormat = 0;
     CSharedRef<BaseSoundDecoder> decoder;
     std::unique_ptr<u8[]> chunk;

@@ -1,11 +1,11 @@
 #pragma once
 // Plays sound cues by name: owns the cue prototypes (by name id), the settings
-// of the sound groups (by group id) and the playing instances, oldest first.
-// It admits new instances by their group's limit and overflow policy, fades
-// them on the elapsed-time messages, applies master and group volumes and
-// pauses, and tells an instance when it has ended. The device makes one and
-// registers it as a receiver (priority 1, system and flow messages); it keeps
-// the audio driver that message 12 announces. Main thread only.
+// of the sound groups (by group id) and the playing instances, oldest first. It
+// admits new instances by their group's limit and overflow policy, fades them
+// on the elapsed-time messages, applies master and group volumes and pauses,
+// and tells an instance when it has ended. The device makes one and registers
+// it as a receiver (priority 1, system and flow messages); it keeps the audio
+// driver that EET_AUDIO_DRIVER_CREATED announces. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/IEventHandler.h"
@@ -28,8 +28,9 @@ public:
     // clear, then the audio driver is released.
     ~CSoundManager() override;
 
-    // 11 releases the audio driver, 12 keeps the message's, 13 runs update.
-    // None is consumed.
+    // EET_AUDIO_DRIVER_DESTROYED releases the audio driver,
+    // EET_AUDIO_DRIVER_CREATED keeps the message's, EET_TIME_ELAPSED runs
+    // update. None is consumed.
     static const CMessageMap& getMessageMap();
     bool handleMessage(CEvent* msg) override;
     virtual bool onAudioDriverDestroyed(CEvent* msg);
@@ -83,7 +84,7 @@ public:
 
     u32 getInstanceCount() const { return static_cast<u32>(instances.size()); }
     SoundCue* getInstance(u32 index) const;
-    // The driver of message 12; lent, null when none.
+    // The driver of EET_AUDIO_DRIVER_CREATED; lent, null when none.
     IAudioDriver* getAudioDriver() const { return audioDriver.get(); }
 
 private:

@@ -35,7 +35,7 @@ bool CSoundPack::load(IXMLReader* reader, CContentManager* contentManager)
         complete = whole && children.isComplete();
     }
     if (!complete)
-        CEngineLog::Instance().log("The sound pack ends before its end tag", getContentKey().getName().c_str(), 1);
+        CEngineLog::Instance().log("The sound pack ends before its end tag", getContentKey().getName().c_str(), ELS_WARNING);
     return complete;
 }
 

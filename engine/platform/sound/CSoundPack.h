@@ -15,14 +15,14 @@ class CSoundManager;
 class IXMLReader;
 class SoundCue;
 
-constexpr u32 kSoundPackContentType = makeContentType("sndp");
+constexpr u32 soundPackContentType = makeContentType("sndp");
 
 class CSoundPack : public IContent {
 public:
     explicit CSoundPack(const CContentKey& key);
     ~CSoundPack() override;
 
-    u32 getContentType() const override { return kSoundPackContentType; }
+    u32 getContentType() const override { return soundPackContentType; }
 
     // Reads nodes up to the end tag "SoundPack": every "SoundCue" element
     // becomes a cue (its "Name" interned) that loads itself, its sounds

@@ -15,7 +15,7 @@ CSoundPackProcessor::~CSoundPackProcessor() = default;
 
 u32 CSoundPackProcessor::getContentType() const
 {
-    return kSoundPackContentType;
+    return soundPackContentType;
 }
 
 IContent* CSoundPackProcessor::load(CContentManager* manager, IReadFile* file, const CContentKey& key)
@@ -32,7 +32,7 @@ IContent* CSoundPackProcessor::load(CContentManager* manager, IReadFile* file, c
     if (manager)
         manager->popFolder();
     reader.reset();
-    CEngineLog::Instance().log("Loaded sound pack", file->getFileName().c_str(), 0);
+    CEngineLog::Instance().log("Loaded sound pack", file->getFileName().c_str(), ELS_INFORMATION);
     return pack.release();
 }
 

@@ -17,7 +17,7 @@ CSoundProcessor::~CSoundProcessor() = default;
 
 u32 CSoundProcessor::getContentType() const
 {
-    return kSoundContentType;
+    return soundContentType;
 }
 
 IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)
@@ -26,7 +26,7 @@ IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CConten
         return nullptr;
     ISound* sound = audioDriver->createSound(file, key);
     if (sound)
-        CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), 0);
+        CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), ELS_INFORMATION);
     return sound;
 }
 

@@ -24,7 +24,8 @@ public:
     IContent* load(CContentManager* manager, IReadFile* file, const CContentKey& key) override;
     // Sounds are not written: false.
     bool save(CContentManager* manager, IContent* content, IWriteFile* file, u32 flags) override;
-    // On the audio driver going (11) every cached sound is dropped.
+    // On the audio driver going (EET_AUDIO_DRIVER_DESTROYED) every cached sound
+    // is dropped.
     void onBroadcast(CEvent* msg, ContentCache& cache) override;
 
     bool onAudioDriverDestroyed(CEvent* msg) override;

@@ -51,7 +51,7 @@ BaseSoundDecoder* CSoundReaderRegistry::createDecoder(IReadFile* file) const
     for (ISoundReader* reader : readers)
         if (file->seek(0) && reader->isALoadableFileFormat(file))
             return nullptr;
-    CEngineLog::Instance().log("Sound file is neither WAV nor Ogg Vorbis", fileName.c_str(), 2);
+    CEngineLog::Instance().log("Sound file is neither WAV nor Ogg Vorbis", fileName.c_str(), ELS_ERROR);
     return nullptr;
 }
 

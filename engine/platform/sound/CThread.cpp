@@ -16,7 +16,7 @@ bool CThread::start()
     try {
         thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {
-        CEngineLog::Instance().log("Failed to create thread.", 2);
+        CEngineLog::Instance().log("Failed to create thread.", ELS_ERROR);
         return false;
     }
     return true;

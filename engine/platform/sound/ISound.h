@@ -8,7 +8,7 @@
 
 namespace corvado {
 
-constexpr u32 kSoundContentType = makeContentType("isnd");
+constexpr u32 soundContentType = makeContentType("isnd");
 
 class ISound : public IContent {
 public:
@@ -18,7 +18,7 @@ public:
 
     // A new, independent sound of the same content, or null. Caller drops.
     ISound* clone() override = 0;
-    u32 getContentType() const override { return kSoundContentType; }
+    u32 getContentType() const override { return soundContentType; }
 
     // 2 playing, 1 paused, 0 otherwise (never started, stopped, ended).
     virtual s32 getState() = 0;

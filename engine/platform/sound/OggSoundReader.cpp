@@ -52,7 +52,7 @@ int closeCallback(void*) { return 0; }
 
 long tellCallback(void* source) { return static_cast<IReadFile*>(source)->getPos(); }
 
-const ov_callbacks kCallbacks = {readCallback, seekCallback, closeCallback, tellCallback};
+const ov_callbacks oggCallbacks = {readCallback, seekCallback, closeCallback, tellCallback};
 
 s32 formatForChannels(int channels)
 {
@@ -88,7 +88,7 @@ public:
             return;
         file->grab();
         // On a failed open vorbisfile calls no close: the file stays ours.
-        if (ov_open_callbacks(file, &stream, nullptr, 0, kCallbacks) != 0)
+        if (ov_open_callbacks(file, &stream, nullptr, 0, oggCallbacks) != 0)
             return;
         open = true;
         const vorbis_info* info = ov_info(&stream, -1);
@@ -109,7 +109,7 @@ public:
         if (frameCount == 0) {
             CEngineLog::Instance().log(format == ESF_NONE ? "Unsupported Ogg Vorbis channel layout"
                                                           : "Ogg Vorbis file holds no frames",
-                                       file->getFileName().c_str(), 2);
+                                       file->getFileName().c_str(), ELS_ERROR);
             ov_clear(&stream);
             open = false;
         }
@@ -174,7 +174,7 @@ bool OggSoundReader::isALoadableFileFormat(IReadFile* file) const
     if (!file)
         return false;
     OggVorbis_File probe = {};
-    if (ov_open_callbacks(file, &probe, nullptr, 0, kCallbacks) != 0)
+    if (ov_open_callbacks(file, &probe, nullptr, 0, oggCallbacks) != 0)
         return false;
     const bool known = ov_info(&probe, -1) != nullptr;
     ov_clear(&probe);

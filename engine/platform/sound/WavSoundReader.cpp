@@ -11,12 +11,12 @@ namespace corvado {
 
 namespace {
 
-constexpr u16 kTagPcm = 1;
-constexpr u16 kTagExtensible = 0xFFFE;
-constexpr u32 kFormatBlockSize = 40;
+constexpr u16 tagPcm = 1;
+constexpr u16 tagExtensible = 0xFFFE;
+constexpr u32 formatBlockSize = 40;
 // Tag, channels, rate, byte rate, block align and bits: the least a format
 // block must hold to mean anything.
-constexpr u32 kFormatBlockMinimum = 16;
+constexpr u32 formatBlockMinimum = 16;
 
 struct WavFileInfo {
     s32 kind = 0; // 0 none, 1 plain PCM, 2 extensible
@@ -64,7 +64,7 @@ bool readExactly(IReadFile* file, void* buffer, u32 size)
 void report(bool loud, const c8* text, IReadFile* file)
 {
     if (loud)
-        CEngineLog::Instance().log(text, file->getFileName().c_str(), 2);
+        CEngineLog::Instance().log(text, file->getFileName().c_str(), ELS_ERROR);
 }
 
 // Walks the chunks from the file's current position. On failure `out` is left
@@ -91,15 +91,15 @@ bool parseWav(IReadFile* file, WavFileInfo& out, bool loud)
             report(loud, "Corrupt WAV file: a chunk runs past the end of the file", file);
             return false;
         }
-        if (sameIdNoCase(chunk, "fmt ") && size <= kFormatBlockSize) {
-            u8 block[kFormatBlockSize] = {};
+        if (sameIdNoCase(chunk, "fmt ") && size <= formatBlockSize) {
+            u8 block[formatBlockSize] = {};
             if (!readExactly(file, block, size)) {
                 report(loud, "Could not read the WAV format block", file);
                 return false;
             }
             const u16 tag = readU16(block);
-            if (size >= kFormatBlockMinimum && (tag == kTagPcm || tag == kTagExtensible)) {
-                info.kind = tag == kTagPcm ? 1 : 2;
+            if (size >= formatBlockMinimum && (tag == tagPcm || tag == tagExtensible)) {
+                info.kind = tag == tagPcm ? 1 : 2;
                 info.formatTag = tag;
                 info.channels = readU16(block + 2);
                 info.samplesPerSec = readU32(block + 4);
@@ -107,8 +107,8 @@ bool parseWav(IReadFile* file, WavFileInfo& out, bool loud)
                 info.blockAlign = readU16(block + 12);
                 info.bitsPerSample = readU16(block + 14);
                 info.extraSize = readU16(block + 16);
-                info.validBitsPerSample = tag == kTagExtensible ? readU16(block + 18) : 0;
-                info.channelMask = tag == kTagExtensible ? readU32(block + 20) : 0;
+                info.validBitsPerSample = tag == tagExtensible ? readU16(block + 18) : 0;
+                info.channelMask = tag == tagExtensible ? readU32(block + 20) : 0;
             }
         } else {
             if (std::memcmp(chunk, "data", 4) == 0) {
@@ -188,12 +188,12 @@ public:
         const s32 code = formatOf(parsed);
         if (code == ESF_NONE || parsed.samplesPerSec == 0 ||
             parsed.samplesPerSec > static_cast<u32>(std::numeric_limits<s32>::max())) {
-            CEngineLog::Instance().log("Unsupported WAV sample format", file->getFileName().c_str(), 2);
+            CEngineLog::Instance().log("Unsupported WAV sample format", file->getFileName().c_str(), ELS_ERROR);
             return;
         }
         const u32 frames = parsed.dataSize / static_cast<u32>(soundByteSize(code, parsed.channels, 1));
         if (frames == 0) {
-            CEngineLog::Instance().log("WAV file holds no whole frame", file->getFileName().c_str(), 2);
+            CEngineLog::Instance().log("WAV file holds no whole frame", file->getFileName().c_str(), ELS_ERROR);
             return;
         }
         info = parsed;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace corvado;
@@ -29,6 +31,22 @@ private:
     s32 saved;
 };
 
+// Whether log takes texts of type Text and a severity of type Severity, with a
+// hint or without.
+template <class Text, class Severity, class = void>
+struct TLogTakes : std::false_type {};
+template <class Text, class Severity>
+struct TLogTakes<Text, Severity,
+                 std::void_t<decltype(std::declval<CEngineLog&>().log(std::declval<Text>(), std::declval<Severity>())),
+                             decltype(std::declval<CEngineLog&>().log(std::declval<Text>(), std::declval<Text>(),
+                                                                      std::declval<Severity>()))>>
+    : std::true_type {};
+
+// Every call names its severity: a bare number is refused where it is written.
+static_assert(TLogTakes<const c8*, ELogSeverity>::value && TLogTakes<const wchar_t*, ELogSeverity>::value);
+static_assert(!TLogTakes<const c8*, int>::value && !TLogTakes<const wchar_t*, int>::value);
+static_assert(!TLogTakes<const c8*, s32>::value && !TLogTakes<const c8*, u32>::value);
+
 } // namespace
 
 TEST(CEngineLog, SetLevelIgnoresThreeAndAbove)
@@ -47,10 +65,10 @@ TEST(CEngineLog, LinesBelowTheLevelAreDropped)
     LogCapture capture;
     CEngineLog& log = CEngineLog::Instance();
     log.setLevel(1);
-    log.log(L"wide info", 0);
-    log.log("narrow info", 0);
-    log.log(L"wide warning", L"hint", 1);
-    log.log("narrow error", "subject", 2);
+    log.log(L"wide info", ELS_INFORMATION);
+    log.log("narrow info", ELS_INFORMATION);
+    log.log(L"wide warning", L"hint", ELS_WARNING);
+    log.log("narrow error", "subject", ELS_ERROR);
     ASSERT_EQ(2u, capture.lines.size());
     EXPECT_EQ("1|wide warning|hint", capture.lines[0]);
     EXPECT_EQ("2|narrow error|subject", capture.lines[1]);
@@ -59,7 +77,7 @@ TEST(CEngineLog, LinesBelowTheLevelAreDropped)
 TEST(CEngineLog, WideTextBecomesUtf8)
 {
     LogCapture capture;
-    CEngineLog::Instance().log(L"caf\u00e9 \u20ac", 2);
+    CEngineLog::Instance().log(L"caf\u00e9 \u20ac", ELS_ERROR);
     ASSERT_EQ(1u, capture.lines.size());
     EXPECT_EQ("2|caf\xc3\xa9 \xe2\x82\xac|", capture.lines[0]);
 }
@@ -84,7 +102,7 @@ TEST(CEngineLog, ControlBytesReachEverySinkEscaped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         LogCapture capture;
-        CEngineLog::Instance().log(c.in, c.in, 2);
+        CEngineLog::Instance().log(c.in, c.in, ELS_ERROR);
         ASSERT_EQ(1u, capture.lines.size());
         EXPECT_EQ(std::string("2|") + c.out + "|" + c.out, capture.lines[0]);
     }

@@ -19,7 +19,8 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// A receiver class with a map: 43 and 57 by class, 35 (no class) by explicit id.
+// A receiver class with a map: EET_CONTROL_PRESS_ON and EET_CONTROL_CLICKED by
+// class, EET_REBUILD (no class) by explicit id.
 class ParentReceiver : public IEventHandler {
 public:
     explicit ParentReceiver(Log* record) : log(record) {}
@@ -54,7 +55,8 @@ protected:
     Log* log;
 };
 
-// Copies the parent's map, replaces 57 and adds 44; overrides a parent handler.
+// Copies the parent's map, replaces EET_CONTROL_CLICKED and adds
+// EET_CONTROL_PRESS_ON_NOTIFY; overrides a parent handler.
 class ChildReceiver : public ParentReceiver {
 public:
     using ParentReceiver::ParentReceiver;
@@ -117,7 +119,8 @@ TEST(CMessageMap, RoutesByExactIdOnly)
 {
     Log log;
     CSharedRef<ParentReceiver> parent(new ParentReceiver(&log));
-    // 44 derives from 43, but the parent's entry for 43 does not take it.
+    // EET_CONTROL_PRESS_ON_NOTIFY derives from EET_CONTROL_PRESS_ON, but the
+    // parent's entry for the latter does not take it.
     EXPECT_FALSE(parent->handleMessage(CSharedRef<CEvent>(new CEventControlPressOnNotify(nullptr, nullptr)).get()));
     EXPECT_FALSE(parent->handleMessage(CSharedRef<CEvent>(new CEventControlClickedNotify(nullptr)).get()));
     EXPECT_TRUE(log.empty());
@@ -135,7 +138,8 @@ TEST(CMessageMap, DerivedMapCopiesItsParentAndOverridesEntries)
         // Parent's entry, calling the child's override of the virtual handler.
         {[] { return new CEventControlPressOn(nullptr, nullptr); }, "child.pressOn"},
         {[] { return new CEventControlPressOnNotify(nullptr, nullptr); }, "child.pressOnNotify"},
-        // The child's own entry replaces the copied one for 57.
+        // The child's own entry replaces the copied one for
+        // EET_CONTROL_CLICKED.
         {[] { return new CEventControlClicked(nullptr); }, "child.clicked"},
         // Copied as is.
         {[]() -> CEvent* { return new CEventTimeElapsed(0); }, nullptr},
@@ -157,7 +161,8 @@ TEST(CMessageMap, DerivedMapCopiesItsParentAndOverridesEntries)
 
 TEST(CMessageMap, IdWithoutClassReachesItsExplicitEntry)
 {
-    // 35 has no engine class; a caller's own class with that id is routed.
+    // EET_REBUILD has no engine class; a caller's own class with that id is
+    // routed.
     class CRebuild : public TEventClass<CRebuild, CEventNode, EET_REBUILD> {
     public:
         static const wchar_t* staticClassName() { return L"CRebuild"; }

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(node->addState(state.get()));
         keyFrame = static_cast<KeyFrame*>(state->getAnimator(0));
         ASSERT_NE(nullptr, keyFrame);
-        ASSERT_TRUE(keyFrame->isKindOf(KeyFrame::TypeId));
+        ASSERT_TRUE(keyFrame->isKindOf(KeyFrame::typeId));
     }
 
     void run() { node->setState(CStringId("Run"), nullptr); }
@@ -174,7 +174,7 @@ TEST_F(KeyFrameTest, CloneStartsWithoutTimeShiftAndSharesTheKeyValues)
     load(tintState("<KeyFrame t=\"0\" Value0=\"00000000\"/><KeyFrame t=\"100\" i=\"0\" Value0=\"000000c8\"/>",
                    " Period=\"40\" TimeShift=\"100\""));
     CSharedRef<Base> copy(keyFrame->clone(nullptr, nullptr));
-    ASSERT_TRUE(copy->isKindOf(KeyFrame::TypeId));
+    ASSERT_TRUE(copy->isKindOf(KeyFrame::typeId));
     KeyFrame* clone = static_cast<KeyFrame*>(copy.get());
     EXPECT_EQ(0, clone->getTimeShift());
     EXPECT_EQ(40u, clone->getPeriodMs());

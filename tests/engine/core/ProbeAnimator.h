@@ -40,7 +40,7 @@ public:
             else if (reader->getNodeType() == EXN_ELEMENT_END && --open == 0)
                 return true;
         }
-        CEngineLog::Instance().log("Probe animator element cut short", 2);
+        CEngineLog::Instance().log("Probe animator element cut short", ELS_ERROR);
         return false;
     }
 

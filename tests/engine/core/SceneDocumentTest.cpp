@@ -237,12 +237,12 @@ TEST_F(SceneDocument, ClassOverrideIsTriedBeforeType)
         const char* attributes;
         s32 expectedType;
     } cases[] = {
-        {"ClassOverride=\"BonusNode\" Type=\"ScoreNode\"", BonusNode::TypeId},
-        {"Type=\"ScoreNode\" ClassOverride=\"BonusNode\"", BonusNode::TypeId},
-        {"ClassOverride=\"\" Type=\"ScoreNode\"", ScoreNode::TypeId},
-        {"ClassOverride=\"NoSuchNode\" Type=\"ScoreNode\"", ScoreNode::TypeId},
-        {"ClassOverride=\"BonusNode\" Type=\"NoSuchNode\"", BonusNode::TypeId},
-        {"ClassOverride=\"BonusNode\"", BonusNode::TypeId},
+        {"ClassOverride=\"BonusNode\" Type=\"ScoreNode\"", BonusNode::typeId},
+        {"Type=\"ScoreNode\" ClassOverride=\"BonusNode\"", BonusNode::typeId},
+        {"ClassOverride=\"\" Type=\"ScoreNode\"", ScoreNode::typeId},
+        {"ClassOverride=\"NoSuchNode\" Type=\"ScoreNode\"", ScoreNode::typeId},
+        {"ClassOverride=\"BonusNode\" Type=\"NoSuchNode\"", BonusNode::typeId},
+        {"ClassOverride=\"BonusNode\"", BonusNode::typeId},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -268,7 +268,7 @@ TEST_F(SceneDocument, AnUnknownClassOverrideIsAnErrorNamingTheNodeAndTheClass)
                                 "<string Name=\"Name\" Value=\"Intro\" /></Properties></SceneNode>";
     const NodeRef root = load(element, "scenes/IntroScene.qscn");
     ASSERT_TRUE(root);
-    EXPECT_EQ(ScoreNode::TypeId, root->getType());
+    EXPECT_EQ(ScoreNode::typeId, root->getType());
     ASSERT_EQ(1u, logLines.size());
     EXPECT_EQ("2 Unknown ClassOverride, the node is made as its Type [Intro: BonusNod (scenes/IntroScene.qscn)]",
               logLines[0]);
@@ -332,7 +332,7 @@ TEST_F(SceneDocument, SelfClosingRootIsAnEmptyNode)
 {
     const NodeRef root = load("<SceneNode Type=\"ScoreNode\"/><SceneNode Type=\"BaseNode\"/>");
     ASSERT_TRUE(root);
-    EXPECT_EQ(ScoreNode::TypeId, root->getType());
+    EXPECT_EQ(ScoreNode::typeId, root->getType());
     EXPECT_EQ(0u, root->getChildCount());
     EXPECT_EQ(1, nodeCast<ScoreNode>(root.get())->loadedCalls);
 }

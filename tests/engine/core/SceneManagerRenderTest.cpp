@@ -53,15 +53,15 @@ public:
 
 class SceneManagerRenderUnderXvfb : public SceneManagerFixture {
 protected:
-    static constexpr u32 WIDTH = 256;
-    static constexpr u32 HEIGHT = 128;
+    static constexpr u32 frameWidth = 256;
+    static constexpr u32 frameHeight = 128;
 
     void SetUp() override
     {
         SceneManagerFixture::SetUp();
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        const std::string failure = window.open(WIDTH, HEIGHT);
+        const std::string failure = window.open(frameWidth, frameHeight);
         ASSERT_TRUE(failure.empty()) << failure;
         driver = window.driver;
         batch = CSharedRef<CQuadBatch>(new CQuadBatch(driver));
@@ -86,7 +86,7 @@ protected:
 
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
-        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
+        test::expectFramebufferPixel(x, y, s32(frameHeight), red, green, blue);
     }
 
     test::OpenGLTestWindow window;

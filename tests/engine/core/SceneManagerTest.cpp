@@ -97,7 +97,7 @@ TEST_F(SceneManagerTest, QueueDeliversOldestFirstAndPostsOfAHandlerRightAfterIt)
     RecordingRef sender = receiverIn(scene.get(), "Sender", nullptr);
     RecordingRef target = receiverIn(scene.get(), "Target", nullptr);
     target->onMessage = [&](CEvent* msg) {
-        if (msg->getType() != TagMessage::TypeId)
+        if (msg->getType() != TagMessage::typeId)
             return false;
         const std::string text = static_cast<TagMessage*>(msg)->tag;
         journal.push_back(text);
@@ -125,7 +125,7 @@ TEST_F(SceneManagerTest, EndlessRepostingIsCutAtEachStepAndLogged)
     u32 delivered = 0;
     bool repost = true;
     target->onMessage = [&](CEvent* msg) {
-        if (msg->getType() != TagMessage::TypeId)
+        if (msg->getType() != TagMessage::typeId)
             return false;
         ++delivered;
         if (repost)
@@ -135,13 +135,13 @@ TEST_F(SceneManagerTest, EndlessRepostingIsCutAtEachStepAndLogged)
     target->postMessage(target.get(), EDM_SELF, tag("again").get());
 
     runFor(10);
-    EXPECT_EQ(SceneManager::MAX_POSTS_PER_DELIVERY + 1, delivered);
+    EXPECT_EQ(SceneManager::maxPostsPerDelivery + 1, delivered);
     EXPECT_EQ(1u, manager->getQueuedMessageCount()) << "the rest waits for the next step";
     EXPECT_EQ(1u, log.count(cutDelivery));
 
     repost = false;
     runFor(10);
-    EXPECT_EQ(SceneManager::MAX_POSTS_PER_DELIVERY + 2, delivered);
+    EXPECT_EQ(SceneManager::maxPostsPerDelivery + 2, delivered);
     EXPECT_EQ(0u, manager->getQueuedMessageCount());
     EXPECT_EQ(1u, log.count(cutDelivery));
 }
@@ -160,7 +160,7 @@ public:
     }
     bool handleMessage(CEvent* msg) override
     {
-        if (msg->getType() == TagMessage::TypeId && received)
+        if (msg->getType() == TagMessage::typeId && received)
             ++*received;
         return BaseNode::handleMessage(msg);
     }
@@ -495,7 +495,7 @@ TEST_F(SceneManagerTest, SceneClocksAreDeviceReceiversUntilTheManagerGoes)
     const u32 before = device->getReceiverCount();
     SceneRef a = shown("A");
     EXPECT_EQ(before + 1, device->getReceiverCount());
-    EXPECT_EQ(SceneManager::SCENE_CLOCK_PRIORITY, device->getReceiverPriority(device->getReceiverCount() - 1));
+    EXPECT_EQ(SceneManager::sceneClockPriority, device->getReceiverPriority(device->getReceiverCount() - 1));
     manager->setTimersManager(nullptr);
     device->removeMessageReceiver(manager.get());
     manager.reset();

@@ -128,7 +128,7 @@ TEST_F(SceneNodeTest, GoBackToTypeStartsAtThePreviousScene)
     openChain();
     // C is a JournalScene too, but the walk starts behind it.
     EXPECT_FALSE(c->goBackToType(ENT_GAME + 999));
-    ASSERT_TRUE(c->goBackToType(JournalScene::TypeId));
+    ASSERT_TRUE(c->goBackToType(JournalScene::typeId));
     EXPECT_EQ(a.get(), manager->getCurrentScene());
 }
 
@@ -156,7 +156,7 @@ TEST_F(SceneNodeTest, WithoutASceneManagerNothingNavigates)
     other->setPreviousScene(alone.get());
     EXPECT_FALSE(alone->switchTo(other.get(), false));
     EXPECT_FALSE(other->goBack(0));
-    EXPECT_FALSE(other->goBackToType(JournalScene::TypeId));
+    EXPECT_FALSE(other->goBackToType(JournalScene::typeId));
     EXPECT_EQ(nullptr, other->showMessageBox(CStringId("Dialog"), core::array<core::stringw>(), L"", L""));
     EXPECT_EQ(nullptr, other->gotoScene("scenes/Next.qscn", false));
     ASSERT_TRUE(manager->setScene(alone.get()));

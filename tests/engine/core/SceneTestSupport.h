@@ -45,7 +45,7 @@ public:
 // The device's receiver list and create operations without any window.
 class TestDevice : public CIrrDeviceStub {
 public:
-    TestDevice() : CIrrDeviceStub(ENGINE_VERSION) {}
+    TestDevice() : CIrrDeviceStub(engineVersion) {}
     void sleep(u32, bool) override {}
     ICursorControl* getCursorControl() override { return cursor.get(); }
     void setWindowCaption(const wchar_t*) override {}

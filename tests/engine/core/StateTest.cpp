@@ -175,7 +175,7 @@ TEST_F(StateTest, AnimatorsAreFoundByNameAndIndex)
     EXPECT_EQ(nullptr, state->findAnimator(CStringId("Missing")));
     EXPECT_EQ(nullptr, state->getAnimator(2));
     EXPECT_EQ(nullptr, state->getAnimator(0, ESAL_END));
-    EXPECT_TRUE(state->getAnimator(0, ESAL_START)->isKindOf(SetProps::TypeId));
+    EXPECT_TRUE(state->getAnimator(0, ESAL_START)->isKindOf(SetProps::typeId));
     EXPECT_EQ(state.get(), state->getAnimator(0)->getListener());
 }
 

@@ -61,7 +61,8 @@ inline std::string describe(CEvent* msg)
 
 // Writes "<own name> <message>" into the journal for every message offered to
 // its handling, then handles it as a BaseNode does. consumeChildReports makes
-// it consume 70, as a parent that takes over a child's chain would.
+// it consume EET_NODE_CHILD_STATE_ENDED, as a parent that takes over a child's
+// chain would.
 class RecordingNode : public TNodeClass<RecordingNode, BaseNode, ENT_GAME + 77> {
 public:
     static const wchar_t* staticClassName() { return L"RecordingNode"; }

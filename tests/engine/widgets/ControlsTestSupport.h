@@ -64,7 +64,9 @@ public:
         return SceneNode::handleMessage(msg);
     }
 
-    // The ids of the notifications that control posted (44, 46, 52, 54, 56, 58, 59).
+    // The ids of the notifications that control posted
+    // (EET_CONTROL_PRESS_ON_NOTIFY, _PRESS_OFF_NOTIFY, _FOCUS_ON_NOTIFY,
+    // _FOCUS_OFF_NOTIFY, _CLICK_NOTIFY, _CLICKED_NOTIFY, EET_VALUE_CHANGED).
     std::vector<s32> notificationsOf(const BaseNode* control) const
     {
         std::vector<s32> ids;

@@ -60,20 +60,20 @@ namespace corvado {
 namespace test {
 namespace {
 
-constexpr u32 SCREEN_WIDTH = 1024;
-constexpr u32 SCREEN_HEIGHT = 768;
+constexpr u32 screenWidth = 1024;
+constexpr u32 screenHeight = 768;
 // The game's clock: 10 ms steps, at most one pass every 10 ms.
-constexpr u32 STEP_MS = 10;
+constexpr u32 stepMs = 10;
 // Steps the menu runs before its picture is taken: its transition states
 // last at most 300 ms, so everything but the particles stands still by then.
-constexpr u32 SETTLE_STEPS = 60;
+constexpr u32 settleSteps = 60;
 // Generous for a loaded machine under the sanitizers; the loop stops as soon
 // as what it waits for has happened.
-constexpr auto DEADLINE = std::chrono::seconds(60);
+constexpr auto runDeadline = std::chrono::seconds(60);
 // Software OpenGL draws the same frame every run; the tolerance covers small
 // differences of rounding between Mesa builds.
-constexpr u32 CHANNEL_TOLERANCE = 8;
-constexpr double DIFFERING_SHARE = 0.005;
+constexpr u32 channelTolerance = 8;
+constexpr double maxDifferingShare = 0.005;
 
 const char* const menuPath = "scenes/DemoMenuScene.qscn";
 const char* const secondPath = "scenes/DemoSecondScene.qscn";
@@ -296,13 +296,13 @@ protected:
         device = CSharedRef<CIrrDeviceLinux>(static_cast<CIrrDeviceLinux*>(createDeviceInstance()));
         ASSERT_TRUE(device);
         ASSERT_EQ(static_cast<IDevice*>(device.get()), &IDevice::Instance());
-        device->setFramePeriodMs(STEP_MS);
-        device->setFrameStepMs(STEP_MS);
+        device->setFramePeriodMs(stepMs);
+        device->setFrameStepMs(stepMs);
         ASSERT_NO_FATAL_FAILURE(mountAssets());
 
         SCreationParameters params;
         params.driverType = EDDT_OPENGL;
-        params.windowSize = core::dimension2d<s32>(SCREEN_WIDTH, SCREEN_HEIGHT);
+        params.windowSize = core::dimension2d<s32>(screenWidth, screenHeight);
         params.bits = 32;
         ASSERT_TRUE(device->resetDevice(params));
         ASSERT_NE(nullptr, device->getVideoDriver());
@@ -391,7 +391,7 @@ protected:
     // deadline passed first.
     bool passUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+        const auto deadline = std::chrono::steady_clock::now() + runDeadline;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline || !device->runOnePass())
                 return done();
@@ -422,9 +422,9 @@ protected:
             content->getContentByPath(atlasTextureCollectionContentType, "atlases/MainMenu.xml", false));
         ASSERT_TRUE(atlas);
         ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
-        CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
+        CSharedRef<IContent> pack(content->getContentByPath(soundPackContentType, "sounds/SoundPack.xml", false));
         ASSERT_TRUE(pack);
-        ASSERT_EQ(kSoundPackContentType, pack->getContentType());
+        ASSERT_EQ(soundPackContentType, pack->getContentType());
         static_cast<CSoundPack*>(pack.get())->registerCues(device->getSoundManager());
         particles = CSharedRef<IContent>(
             content->getContentByPath(particleCollectionContentType, "scenes/ParticleCollection.xml", false));
@@ -465,7 +465,7 @@ protected:
         double share = 0;
         const u32 flat = commonColour(frame, grown(panelRect, -12), share);
         EXPECT_GT(share, 0.3) << "the panel's colour " << std::hex << flat;
-        auto flatPixel = [&](u32 rgb) { return isNear(rgb, flat, CHANNEL_TOLERANCE); };
+        auto flatPixel = [&](u32 rgb) { return isNear(rgb, flat, channelTolerance); };
         const s32 top = panelRect.UpperLeftCorner.Y + 12;
         const s32 bottom = panelRect.LowerRightCorner.Y - 12;
         const core::recti leftOutside(panelRect.UpperLeftCorner.X - 14, top, panelRect.UpperLeftCorner.X - 2, bottom);
@@ -505,16 +505,16 @@ protected:
         ASSERT_TRUE(readPngFile(referencePath(), reference))
             << "no reference picture " << referencePath()
             << "; run this test with QUORVANE_UPDATE_REFERENCE=1 to write it";
-        const SImageComparison result = compareImages(frame, reference, CHANNEL_TOLERANCE);
+        const SImageComparison result = compareImages(frame, reference, channelTolerance);
         const std::string actualPath =
             std::filesystem::current_path().string() + "/DemoMenuScene-" +
             (GetParam() == EMount::Folder ? "folder" : "archive") + "-actual.png";
-        const bool matches = result.sameSize && result.differingShare() <= DIFFERING_SHARE;
+        const bool matches = result.sameSize && result.differingShare() <= maxDifferingShare;
         if (!matches)
             writePngFile(actualPath, frame);
         EXPECT_TRUE(result.sameSize) << frame.width << "x" << frame.height << " against " << reference.width << "x"
                                      << reference.height;
-        EXPECT_LE(result.differingShare(), DIFFERING_SHARE)
+        EXPECT_LE(result.differingShare(), maxDifferingShare)
             << result.differing << " of " << result.compared << " pixels differ, first at " << result.firstX << ","
             << result.firstY << "; this frame is in " << actualPath;
     }
@@ -551,7 +551,7 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
     EXPECT_TRUE(menuWatcher.has("72 NavTo"));
     ASSERT_TRUE(passUntil([&] { return menuWatcher.has("37 (null)>" + nameOf(menu.get())); }));
     EXPECT_TRUE(menu->isFocused());
-    ASSERT_TRUE(passSteps(SETTLE_STEPS));
+    ASSERT_TRUE(passSteps(settleSteps));
 
     // The particles move by themselves: they are left out of the picture,
     // and all that leaving them out changes lies round their emitter.
@@ -566,14 +566,14 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
     const core::matrix4& emitter = sparkles->getAbsoluteTransform();
     const core::vector2di source{s32(emitter[12]), s32(emitter[13])};
     const core::recti aroundEmitter(source.X - 160, source.Y - 200, source.X + 160, source.Y + 120);
-    const SImageComparison particlesOnly = compareImages(withParticles, frame, CHANNEL_TOLERANCE, {aroundEmitter});
+    const SImageComparison particlesOnly = compareImages(withParticles, frame, channelTolerance, {aroundEmitter});
     EXPECT_EQ(0u, particlesOnly.differing) << "beyond the particles, first at " << particlesOnly.firstX << ","
                                            << particlesOnly.firstY;
-    EXPECT_GT(compareImages(withParticles, frame, CHANNEL_TOLERANCE).differing, 20u) << "the particles show";
+    EXPECT_GT(compareImages(withParticles, frame, channelTolerance).differing, 20u) << "the particles show";
 
     // The picture: the document's layout on the window.
-    ASSERT_EQ(SCREEN_WIDTH, frame.width);
-    ASSERT_EQ(SCREEN_HEIGHT, frame.height);
+    ASSERT_EQ(screenWidth, frame.width);
+    ASSERT_EQ(screenHeight, frame.height);
     ASSERT_NO_FATAL_FAILURE(checkPanelAndTitle(frame));
     ASSERT_NO_FATAL_FAILURE(compareWithReference(frame));
     sparkles->setVisible(true);
@@ -653,9 +653,9 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
     SRgbImage after;
     ASSERT_TRUE(grab(after));
     double share = 0;
-    commonColour(after, core::recti(0, 0, s32(SCREEN_WIDTH), s32(SCREEN_HEIGHT)), share);
+    commonColour(after, core::recti(0, 0, s32(screenWidth), s32(screenHeight)), share);
     EXPECT_GT(share, 0.5) << "the second screen's flat background";
-    EXPECT_GT(compareImages(after, frame, CHANNEL_TOLERANCE).differingShare(), 0.3);
+    EXPECT_GT(compareImages(after, frame, channelTolerance).differingShare(), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, MenuScreenEndToEndUnderXvfb, ::testing::Values(EMount::Folder, EMount::Archive),

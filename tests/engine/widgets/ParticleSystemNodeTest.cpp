@@ -82,7 +82,7 @@ protected:
     PointEmitter& emitterOf(ParticleSystemNode& system)
     {
         BaseEmitter* emitter = system.getEmitter();
-        EXPECT_TRUE(emitter && emitter->isKindOf(PointEmitter::TypeId));
+        EXPECT_TRUE(emitter && emitter->isKindOf(PointEmitter::typeId));
         return *static_cast<PointEmitter*>(emitter);
     }
 
@@ -437,15 +437,15 @@ TEST_F(ParticleSystemNodeTest, NodeFactoryMakesItByClassName)
 // the particle colour.
 class ParticleSystemNodeUnderXvfb : public ParticleSystemNodeTest {
 protected:
-    static constexpr u32 WIDTH = 256;
-    static constexpr u32 HEIGHT = 128;
+    static constexpr u32 frameWidth = 256;
+    static constexpr u32 frameHeight = 128;
 
     void SetUp() override
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ParticleSystemNodeTest::SetUp();
-        const std::string failure = window.open(WIDTH, HEIGHT);
+        const std::string failure = window.open(frameWidth, frameHeight);
         ASSERT_TRUE(failure.empty()) << failure;
         driver = window.driver;
 
@@ -492,7 +492,7 @@ protected:
 
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
-        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
+        test::expectFramebufferPixel(x, y, s32(frameHeight), red, green, blue);
     }
 
     test::OpenGLTestWindow window;

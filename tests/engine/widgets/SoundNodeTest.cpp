@@ -25,7 +25,7 @@ namespace {
 // A device without a platform: its sound-cue manager is what the nodes use.
 class SoundTestDevice : public CIrrDeviceStub {
 public:
-    SoundTestDevice() : CIrrDeviceStub(ENGINE_VERSION) {}
+    SoundTestDevice() : CIrrDeviceStub(engineVersion) {}
     void sleep(u32, bool) override {}
     ICursorControl* getCursorControl() override { return nullptr; }
     void setWindowCaption(const wchar_t*) override {}

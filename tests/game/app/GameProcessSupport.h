@@ -36,18 +36,18 @@ namespace test {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const PROGRAM_NAME = "quorvane";
+const char* const programName = "quorvane";
 // Where the single-instance guard keeps the running game's window id, in the
 // per-user data folder.
-const char* const LOCK_FILE_NAME = "Quorvane_Game_Instance.lock";
+const char* const lockFileName = "Quorvane_Game_Instance.lock";
 
 // Generous: the logos, the intro and the menu take a few seconds, many more
 // under the sanitizers on a busy machine.
-const double MENU_SECONDS = 60.0;
-const double WINDOW_SECONDS = 30.0;
-const double EXIT_SECONDS = 30.0;
+const double menuSeconds = 60.0;
+const double windowSeconds = 30.0;
+const double exitSeconds = 30.0;
 // A second start only looks at the lock.
-const double SECOND_START_SECONDS = 10.0;
+const double secondStartSeconds = 10.0;
 
 // Between two looks at the screen or the process.
 inline void pause()
@@ -212,7 +212,7 @@ protected:
         games.emplace_back();
         CGameProcess& game = games.back();
         const std::string log = root + "/logs/game" + std::to_string(games.size()) + ".log";
-        EXPECT_TRUE(game.start(folder + "/" + PROGRAM_NAME, log));
+        EXPECT_TRUE(game.start(folder + "/" + programName, log));
         return game;
     }
 
@@ -221,8 +221,8 @@ protected:
     u64 waitForWindow(CGameProcess& game)
     {
         const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < WINDOW_SECONDS && game.isRunning()) {
-            std::ifstream in(dataFolder() + "/" + LOCK_FILE_NAME);
+        while (secondsSince(start) < windowSeconds && game.isRunning()) {
+            std::ifstream in(dataFolder() + "/" + lockFileName);
             std::string line;
             if (std::getline(in, line) && !in.eof() && !line.empty()
                 && line.find_first_not_of("0123456789") == std::string::npos) {
@@ -251,7 +251,7 @@ protected:
     void closeAndExpectCleanEnd(CGameProcess& game, u64 window)
     {
         ASSERT_TRUE(client->sendCloseRequest(window));
-        ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "the game did not end after the close request";
+        ASSERT_TRUE(game.waitForExit(exitSeconds)) << "the game did not end after the close request";
         EXPECT_EQ(0, game.exitStatus()) << game.log();
         expectCleanLog(game);
     }

@@ -21,8 +21,8 @@ namespace test {
 
 // A frame matches a reference when at most this share of its pixels differs
 // by more than the channel tolerance (text edges, animated bits).
-const u32 CHANNEL_TOLERANCE = 24;
-const double DIFFERING_SHARE = 0.02;
+const u32 channelTolerance = 24;
+const double maxDifferingShare = 0.02;
 
 using Masks = std::vector<core::recti>;
 
@@ -31,7 +31,7 @@ using Masks = std::vector<core::recti>;
 // top and its ground with the bike, cars and pedestrians at the bottom), in
 // pixels of the 1024x768 menu; the comparisons with the stored menu leave
 // them out, also when it is rewritten.
-const Masks MENU_MOVING_LAYERS = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216},
+const Masks menuMovingLayers = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216},
                                   {0, 0, 1024, 86},    {0, 656, 1024, 768}};
 
 inline bool updatingReferences()
@@ -41,13 +41,13 @@ inline bool updatingReferences()
 
 inline bool matches(const SRgbImage& frame, const SRgbImage& reference, const Masks& masks = {})
 {
-    const SImageComparison result = compareImages(frame, reference, CHANNEL_TOLERANCE, masks);
-    return result.sameSize && result.differingShare() <= DIFFERING_SHARE;
+    const SImageComparison result = compareImages(frame, reference, channelTolerance, masks);
+    return result.sameSize && result.differingShare() <= maxDifferingShare;
 }
 
 inline std::string describe(const SRgbImage& frame, const SRgbImage& reference, const Masks& masks = {})
 {
-    const SImageComparison result = compareImages(frame, reference, CHANNEL_TOLERANCE, masks);
+    const SImageComparison result = compareImages(frame, reference, channelTolerance, masks);
     std::ostringstream text;
     if (!result.sameSize) {
         text << "frame " << frame.width << "x" << frame.height << ", reference " << reference.width << "x"
@@ -63,7 +63,7 @@ inline bool channelsNear(u32 a, u32 b)
 {
     for (u32 shift : {0u, 8u, 16u})
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF))
-            > static_cast<int>(CHANNEL_TOLERANCE))
+            > static_cast<int>(channelTolerance))
             return false;
     return true;
 }
@@ -108,7 +108,7 @@ protected:
                       const Masks& masks = {})
     {
         const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        while (secondsSince(start) < menuSeconds && game.isRunning()) {
             if (grab(window, frame) && matches(frame, reference, masks))
                 return true;
             pause();
@@ -125,7 +125,7 @@ protected:
         const Clock::time_point start = Clock::now();
         SRgbImage candidate;
         Clock::time_point since = Clock::now();
-        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        while (secondsSince(start) < menuSeconds && game.isRunning()) {
             SRgbImage current;
             if (grab(window, current) && !isBlack(current) && !(notThis && matches(current, *notThis, masks))) {
                 // Stricter than a match: a fade moves every channel by a few
@@ -172,7 +172,7 @@ protected:
     // The stored menu, its moving layers left out.
     void expectMenu(CGameProcess& game, u64 window, const SRgbImage& menu, SRgbImage& frame)
     {
-        expectScreen(game, window, menu, "menu.png", frame, MENU_MOVING_LAYERS);
+        expectScreen(game, window, menu, "menu.png", frame, menuMovingLayers);
     }
 
     // The stored screen of that name shows (the masks left out). While the

@@ -37,12 +37,12 @@ using test::CGameProcess;
 using test::Clock;
 using test::pause;
 using test::secondsSince;
-using test::EXIT_SECONDS;
-using test::MENU_SECONDS;
-using test::PROGRAM_NAME;
-using test::SECOND_START_SECONDS;
-using test::CHANNEL_TOLERANCE;
-using test::MENU_MOVING_LAYERS;
+using test::exitSeconds;
+using test::menuSeconds;
+using test::programName;
+using test::secondStartSeconds;
+using test::channelTolerance;
+using test::menuMovingLayers;
 using test::Masks;
 using test::channelsNear;
 using test::describe;
@@ -51,8 +51,8 @@ using test::matches;
 using test::updatingReferences;
 
 // The balloons and the town alone, for the menu that greets a known player.
-const Masks MENU_BALLOONS = {MENU_MOVING_LAYERS[0], MENU_MOVING_LAYERS[1], MENU_MOVING_LAYERS[3],
-                             MENU_MOVING_LAYERS[4]};
+const Masks menuBalloons = {menuMovingLayers[0], menuMovingLayers[1], menuMovingLayers[3],
+                             menuMovingLayers[4]};
 
 // Centres of the controls the tests click, as the demo documents place them.
 const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
@@ -66,8 +66,8 @@ const core::recti OPTIONS_FULLSCREEN_SWITCH(480, 440, 736, 496);
 
 // The name typed at a first start, key by key: a space and a '%' among the
 // letters, the '%' on a key of its own.
-const char* const TYPED_NAME_KEYS[] = {"j", "o", "space", "percent"};
-const wchar_t* const TYPED_NAME = L"jo %";
+const char* const typedNameKeys[] = {"j", "o", "space", "percent"};
+const wchar_t* const typedName = L"jo %";
 
 class QuorvaneExecutable : public test::CGameScreenTest {
 protected:
@@ -103,7 +103,7 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
         test::SRgbImage logo;
         test::SRgbImage menu;
         ASSERT_TRUE(waitForStillFrame(game, window, 0.5, nullptr, logo)) << game.log();
-        ASSERT_TRUE(waitForStillFrame(game, window, 4.0, &logo, menu, MENU_MOVING_LAYERS)) << game.log();
+        ASSERT_TRUE(waitForStillFrame(game, window, 4.0, &logo, menu, menuMovingLayers)) << game.log();
         ASSERT_TRUE(test::writePngFile(referencePath("FirstLogo.png"), logo));
         ASSERT_TRUE(test::writePngFile(referencePath("MainMenu.png"), menu));
         closeAndExpectCleanEnd(game, window);
@@ -120,9 +120,9 @@ TEST_F(QuorvaneExecutable, FromTheRunFolderTheFirstLogoComesFirstThenTheMenuAndA
     test::SRgbImage frame;
     bool logoShown = false;
     const Clock::time_point start = Clock::now();
-    while (!logoShown && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+    while (!logoShown && secondsSince(start) < menuSeconds && game.isRunning()) {
         if (grab(window, frame)) {
-            ASSERT_FALSE(matches(frame, menu, MENU_MOVING_LAYERS)) << "the menu came before the first logo";
+            ASSERT_FALSE(matches(frame, menu, menuMovingLayers)) << "the menu came before the first logo";
             logoShown = matches(frame, firstLogo);
         }
         if (!logoShown)
@@ -156,7 +156,7 @@ TEST_F(QuorvaneExecutable, ASecondStartExitsAtOnceWithZeroAndTheFirstKeepsDrawin
     ASSERT_NE(0u, window) << first.log();
 
     CGameProcess& second = startGame(runFolder());
-    ASSERT_TRUE(second.waitForExit(SECOND_START_SECONDS)) << "the second start kept running";
+    ASSERT_TRUE(second.waitForExit(secondStartSeconds)) << "the second start kept running";
     EXPECT_EQ(0, second.exitStatus()) << second.log();
     EXPECT_EQ(std::string::npos, second.log().find("Failed")) << second.log();
     expectCleanLog(second);
@@ -174,7 +174,7 @@ TEST_F(QuorvaneExecutable, AFolderWithOnlyTheProgramAndTheArchiveReachesTheSameM
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     test::SRgbImage menu;
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
-    CGameProcess& game = startGame(folderWith({PROGRAM_NAME, "assets.qca"}));
+    CGameProcess& game = startGame(folderWith({programName, "assets.qca"}));
     const u64 window = waitForWindow(game);
     ASSERT_NE(0u, window) << game.log();
 
@@ -217,7 +217,7 @@ TEST_F(QuorvaneExecutable, AFirstStartAsksForANameWhichTheMenuGreetsAndTheNextSt
     // A click puts the caret into the field.
     ASSERT_TRUE(client->bindSpareKey("percent"));
     ASSERT_NO_FATAL_FAILURE(clickAt(window, NAME_FIELD));
-    for (const char* keysym : TYPED_NAME_KEYS)
+    for (const char* keysym : typedNameKeys)
         ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
     ASSERT_NO_FATAL_FAILURE(typeKey("Return"));
     // The list, with the new name chosen.
@@ -229,11 +229,11 @@ TEST_F(QuorvaneExecutable, AFirstStartAsksForANameWhichTheMenuGreetsAndTheNextSt
     ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
 
     const test::SRgbImage list = frame;
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "MainMenuWelcome.png", 2.0, &list, frame, MENU_BALLOONS));
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "MainMenuWelcome.png", 2.0, &list, frame, menuBalloons));
     CSharedRef<CProfileManager> players = storedPlayers();
     ASSERT_TRUE(players);
     ASSERT_EQ(1u, players->getProfileCount());
-    EXPECT_TRUE(core::stringw(TYPED_NAME) == players->getProfile(0)->getName())
+    EXPECT_TRUE(core::stringw(typedName) == players->getProfile(0)->getName())
         << [&] {
                std::string codes;
                const core::stringw& name = players->getProfile(0)->getName();
@@ -245,23 +245,23 @@ TEST_F(QuorvaneExecutable, AFirstStartAsksForANameWhichTheMenuGreetsAndTheNextSt
     // Quit, then Yes on the question over the menu.
     const test::SRgbImage menu = frame;
     ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_QUIT_BUTTON));
-    ASSERT_TRUE(waitForStillFrame(game, window, 0.5, &menu, frame, MENU_BALLOONS)) << game.log();
+    ASSERT_TRUE(waitForStillFrame(game, window, 0.5, &menu, frame, menuBalloons)) << game.log();
     ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_YES_BUTTON));
-    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "Yes did not end the game\n" << game.log();
+    ASSERT_TRUE(game.waitForExit(exitSeconds)) << "Yes did not end the game\n" << game.log();
     EXPECT_EQ(0, game.exitStatus()) << game.log();
     expectCleanLog(game);
 
     // The ended game's lock still names its window, an id the server hands
     // out again; the next start writes its own. The pointer stands where it
     // stood when the menu was stored.
-    fs::remove(dataFolder() + "/" + test::LOCK_FILE_NAME);
+    fs::remove(dataFolder() + "/" + test::lockFileName);
     CGameProcess& next = startGame(runFolder());
     const u64 nextWindow = waitForWindow(next);
     ASSERT_NE(0u, nextWindow) << next.log();
     ASSERT_TRUE(client->movePointerTo(nextWindow, LIST_OK_BUTTON.X, LIST_OK_BUTTON.Y));
     test::SRgbImage greeted;
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenuWelcome.png", greeted));
-    ASSERT_NO_FATAL_FAILURE(expectScreen(next, nextWindow, greeted, "next-menu.png", frame, MENU_BALLOONS));
+    ASSERT_NO_FATAL_FAILURE(expectScreen(next, nextWindow, greeted, "next-menu.png", frame, menuBalloons));
     EXPECT_EQ(std::string::npos, next.log().find("SelectPlayerInputNameScene")) << next.log();
     closeAndExpectCleanEnd(next, nextWindow);
 }
@@ -286,7 +286,7 @@ TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUn
 
     ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_OPTIONS_BUTTON));
     const test::SRgbImage shownMenu = frame;
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "Options.png", 1.0, &shownMenu, frame, MENU_BALLOONS));
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "Options.png", 1.0, &shownMenu, frame, menuBalloons));
     test::SRgbImage options;
     ASSERT_NO_FATAL_FAILURE(loadReference("Options.png", options));
 
@@ -297,7 +297,7 @@ TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUn
         // The choice is stored once the device was reset.
         bool stored = false;
         const Clock::time_point start = Clock::now();
-        while (!stored && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        while (!stored && secondsSince(start) < menuSeconds && game.isRunning()) {
             CSharedRef<CProfileManager> players = storedPlayers();
             stored = players && players->commonProfile->getBool("FullScreen") == fullScreen;
             if (!stored)
@@ -310,7 +310,7 @@ TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUn
         if (fullScreen)
             ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, options, "options.png", frame));
         else
-            EXPECT_LT(1000u, test::compareImages(frame, options, CHANNEL_TOLERANCE, {}).differing)
+            EXPECT_LT(1000u, test::compareImages(frame, options, channelTolerance, {}).differing)
                 << "the switch still looks on";
     }
     closeAndExpectCleanEnd(game, window);
@@ -319,8 +319,8 @@ TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUn
 TEST_F(QuorvaneExecutable, AFolderWithoutAssetsExitsWithOneUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
-    CGameProcess& game = startGame(folderWith({PROGRAM_NAME}));
-    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
+    CGameProcess& game = startGame(folderWith({programName}));
+    ASSERT_TRUE(game.waitForExit(exitSeconds)) << game.log();
     EXPECT_EQ(1, game.exitStatus()) << game.log();
     EXPECT_NE(std::string::npos, game.log().find("Failed to initialize game")) << game.log();
     expectCleanLog(game);
@@ -333,7 +333,7 @@ TEST_F(QuorvaneExecutable, ACrashLeavesAReportInThePlayersFolderAndAFailureStatu
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     setVariable("QUORVANE_DEVELOPER_CRASH", "1");
     CGameProcess& game = startGame(runFolder());
-    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
+    ASSERT_TRUE(game.waitForExit(exitSeconds)) << game.log();
     EXPECT_EQ(-1, game.exitStatus()) << "not ended by a signal\n" << game.log();
 
     const std::string folder = dataFolder();
@@ -345,7 +345,7 @@ TEST_F(QuorvaneExecutable, ACrashLeavesAReportInThePlayersFolderAndAFailureStatu
             reports.push_back(name);
     }
     ASSERT_EQ(1u, reports.size()) << folder << "\n" << game.log();
-    EXPECT_EQ(0u, reports[0].find(std::string(PROGRAM_NAME) + ".")) << reports[0];
+    EXPECT_EQ(0u, reports[0].find(std::string(programName) + ".")) << reports[0];
     std::ifstream in(folder + "/" + reports[0]);
     std::ostringstream report;
     report << in.rdbuf();
@@ -382,7 +382,7 @@ TEST_F(QuorvaneExecutable, AWideScreenShowsTheMenuBetweenBlackBarsUnderXvfb)
                 for (u32 dx = 0; flat && dx < 9; ++dx)
                     flat = menu.at(x - 4 + dx, y - 4 + dy) == menu.at(x, y);
             const auto inMask = [&](const core::recti& mask) { return mask.isPointInside(core::vector2di(x, y)); };
-            if (flat && std::none_of(MENU_MOVING_LAYERS.begin(), MENU_MOVING_LAYERS.end(), inMask))
+            if (flat && std::none_of(menuMovingLayers.begin(), menuMovingLayers.end(), inMask))
                 points.push_back({left + static_cast<s32>(x * scale), static_cast<s32>(y * scale), menu.at(x, y)});
         }
     }
@@ -395,7 +395,7 @@ TEST_F(QuorvaneExecutable, AWideScreenShowsTheMenuBetweenBlackBarsUnderXvfb)
     test::SRgbImage frame;
     bool menuShown = false;
     const Clock::time_point start = Clock::now();
-    while (!menuShown && secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+    while (!menuShown && secondsSince(start) < menuSeconds && game.isRunning()) {
         if (grab(window, frame) && frame.width == static_cast<u32>(width) && frame.height == static_cast<u32>(height)) {
             size_t matching = 0;
             for (const SPoint& point : points)

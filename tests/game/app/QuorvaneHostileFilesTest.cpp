@@ -18,10 +18,10 @@ namespace {
 
 using test::CGameProcess;
 using test::Clock;
-using test::EXIT_SECONDS;
-using test::MENU_SECONDS;
-using test::PROGRAM_NAME;
-using test::SECOND_START_SECONDS;
+using test::exitSeconds;
+using test::menuSeconds;
+using test::programName;
+using test::secondStartSeconds;
 using test::secondsSince;
 using testing::pixmapWrappingItsSize;
 using testing::pngClaiming;
@@ -121,7 +121,7 @@ protected:
     // failure, within the time.
     void expectFailedStartUp(CGameProcess& game)
     {
-        ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << "the start-up stalled\n" << game.log();
+        ASSERT_TRUE(game.waitForExit(exitSeconds)) << "the start-up stalled\n" << game.log();
         EXPECT_EQ(1, game.exitStatus()) << game.log();
         EXPECT_EQ(1u, count(game.log(), "Failed to initialize game")) << game.log();
         expectCleanLog(game);
@@ -131,7 +131,7 @@ protected:
 TEST_F(QuorvaneHostileFiles, ImagesWithImpossibleSizesAsCursorLogoAndAtlasPageAreRefusedUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
-    const std::string folder = folderWith({PROGRAM_NAME, "assets.qca"});
+    const std::string folder = folderWith({programName, "assets.qca"});
     // The pixel count of 65536 x 65536 wraps 32 bits.
     write(folder + "/scenes/images/Cursor.png", pngClaiming(65536, 65536));
     write(folder + "/logos/Logo1.png", pngClaiming(65536, 65536));
@@ -141,7 +141,7 @@ TEST_F(QuorvaneHostileFiles, ImagesWithImpossibleSizesAsCursorLogoAndAtlasPageAr
     const u64 window = waitForWindow(game);
     ASSERT_NE(0u, window) << game.log();
     // On past the logos and the intro to the menu, without its pictures.
-    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", MENU_SECONDS)) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
     const std::string log = game.log();
     EXPECT_NE(std::string::npos, log.find("Image size refused: scenes/images/Cursor.png: 65536x65536")) << log;
     EXPECT_NE(std::string::npos, log.find("Image size refused: logos/Logo1.png: 65536x65536")) << log;
@@ -154,7 +154,7 @@ TEST_F(QuorvaneHostileFiles, AZipBombInPlaceOfTheArchiveIsLeftOutAndACloseReques
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
     // The logos list only in the archive: a ZIP whose list inflates to 1.5 GB.
-    const std::string folder = folderWith({PROGRAM_NAME, "assets"});
+    const std::string folder = folderWith({programName, "assets"});
     test::fs::remove(folder + "/assets/logos/Logos.xml");
     write(folder + "/assets.qca", zipBomb(24));
     const Clock::time_point started = Clock::now();
@@ -166,7 +166,7 @@ TEST_F(QuorvaneHostileFiles, AZipBombInPlaceOfTheArchiveIsLeftOutAndACloseReques
 
     ASSERT_TRUE(client->sendCloseRequest(window));
     const Clock::time_point asked = Clock::now();
-    ASSERT_TRUE(game.waitForExit(EXIT_SECONDS)) << game.log();
+    ASSERT_TRUE(game.waitForExit(exitSeconds)) << game.log();
     EXPECT_LT(secondsSince(asked), 5.0);
     EXPECT_EQ(0, game.exitStatus()) << game.log();
     expectCleanLog(game);
@@ -175,7 +175,7 @@ TEST_F(QuorvaneHostileFiles, AZipBombInPlaceOfTheArchiveIsLeftOutAndACloseReques
 TEST_F(QuorvaneHostileFiles, AnUnreadableMainMenuEndsTheStartUpOnceWithStatusOneUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
-    const std::string folder = folderWith({PROGRAM_NAME, "assets"});
+    const std::string folder = folderWith({programName, "assets"});
     write(folder + "/assets/scenes/MainMenuScene.qscn", "<?xml version=\"1.0\"?>\n<SceneNode Type=\"SceneNode\"><Pro");
     CGameProcess& game = startGame(folder);
     expectFailedStartUp(game);
@@ -185,7 +185,7 @@ TEST_F(QuorvaneHostileFiles, AnUnreadableMainMenuEndsTheStartUpOnceWithStatusOne
 TEST_F(QuorvaneHostileFiles, AMisspeltIntroClassEndsTheStartUpWithStatusOneUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
-    const std::string folder = folderWith({PROGRAM_NAME, "assets"});
+    const std::string folder = folderWith({programName, "assets"});
     replaceIn(folder + "/assets/scenes/IntroScene.qscn", "ClassOverride=\"GIntroScene\"",
               "ClassOverride=\"GIntroScenf\"");
     CGameProcess& game = startGame(folder);
@@ -201,7 +201,7 @@ TEST_F(QuorvaneHostileFiles, AMisspeltIntroClassEndsTheStartUpWithStatusOneUnder
 TEST_F(QuorvaneHostileFiles, FifosAsTheProfileStoreAndAsAnAssetAreRefusedUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
-    const std::string folder = folderWith({PROGRAM_NAME, "assets.qca"});
+    const std::string folder = folderWith({programName, "assets.qca"});
     test::fs::create_directories(dataFolder());
     test::fs::create_directories(folder + "/strings");
     ASSERT_EQ(0, mkfifo((dataFolder() + "/profile.dat").c_str(), 0600));
@@ -209,7 +209,7 @@ TEST_F(QuorvaneHostileFiles, FifosAsTheProfileStoreAndAsAnAssetAreRefusedUnderXv
     CGameProcess& game = startGame(folder);
     const u64 window = waitForWindow(game);
     ASSERT_NE(0u, window) << game.log();
-    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/IntroScene.qscn", MENU_SECONDS)) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/IntroScene.qscn", menuSeconds)) << game.log();
     const std::string log = game.log();
     EXPECT_NE(std::string::npos, log.find("Not a regular file, not read: " + dataFolder() + "/profile.dat")) << log;
     EXPECT_NE(std::string::npos, log.find("Not a regular file, not read: strings/Dictionary.xml")) << log;
@@ -226,7 +226,7 @@ TEST_F(QuorvaneHostileFiles, AStartWithoutTheRuntimeFolderFindsTheOneWithItUnder
     ASSERT_NE(0u, window) << first.log();
     unsetVariable("XDG_RUNTIME_DIR");
     CGameProcess& second = startGame(runFolder());
-    ASSERT_TRUE(second.waitForExit(SECOND_START_SECONDS)) << "both starts run";
+    ASSERT_TRUE(second.waitForExit(secondStartSeconds)) << "both starts run";
     EXPECT_EQ(0, second.exitStatus()) << second.log();
     EXPECT_TRUE(first.isRunning());
     closeAndExpectCleanEnd(first, window);

@@ -25,7 +25,7 @@ namespace {
 using test::CGameProcess;
 using test::Clock;
 using test::Masks;
-using test::MENU_SECONDS;
+using test::menuSeconds;
 using test::pause;
 using test::secondsSince;
 
@@ -34,48 +34,48 @@ using test::secondsSince;
 // 300 leave 9,600; the Cafe costs 400. The tutorials stay off: they have
 // their own tests, and a map or shop script in the assets would cover the
 // screens.
-const s32 COMPLETED_LOCATION = 2;
-const s32 CHOSEN_LOCATION = 3;
-const char* const SCORES = "2600;3100;4200";
-const char* const TIMES = "245000;301000;398000";
-const char* const BOUGHT = "Hostel";
-const char* const BOUGHT_AFTER_PURCHASE = "Hostel;Cafe";
+const s32 completedLocation = 2;
+const s32 chosenLocation = 3;
+const char* const storedScores = "2600;3100;4200";
+const char* const storedTimes = "245000;301000;398000";
+const char* const boughtBefore = "Hostel";
+const char* const boughtAfterPurchase = "Hostel;Cafe";
 
 void setReturningPlayer(CProfileProperties& player)
 {
-    player.setInt("MaxUnlockedLevelIndex", COMPLETED_LOCATION);
-    player.setInt("LevelIndex", CHOSEN_LOCATION);
-    player.setString("Scores", SCORES);
-    player.setString("Times", TIMES);
-    player.setString("BoughtUpgrades", BOUGHT);
+    player.setInt("MaxUnlockedLevelIndex", completedLocation);
+    player.setInt("LevelIndex", chosenLocation);
+    player.setString("Scores", storedScores);
+    player.setString("Times", storedTimes);
+    player.setString("BoughtUpgrades", boughtBefore);
     player.setBool("ShowTutorialOn", false);
 }
 
 // The top left corners of the map's nine location buttons (64x64), as the
 // demo map places them.
-const core::vector2di LOCATIONS[] = {{120, 560}, {250, 470}, {390, 540}, {520, 430}, {660, 500},
+const core::vector2di locationCentres[] = {{120, 560}, {250, 470}, {390, 540}, {520, 430}, {660, 500},
                                      {800, 410}, {880, 270}, {700, 220}, {520, 170}};
 // Location 1 needs the Hostel and the Cafe.
-const u32 CAFE_LOCATION = 1;
+const u32 cafeLocation = 1;
 
 // Each location's star and platform wave up by 5 pixels.
 Masks locationMasks()
 {
     Masks masks;
-    for (const core::vector2di& at : LOCATIONS)
+    for (const core::vector2di& at : locationCentres)
         masks.push_back(core::recti(at.X, at.Y - 6, at.X + 64, at.Y + 64));
     return masks;
 }
 
 // Platform colours of the assets: open, closed, waiting for upgrades.
-const u32 PLATFORM_OPEN = 0xE8DCC0;
-const u32 PLATFORM_CLOSED = 0x9A9A9A;
-const u32 PLATFORM_UPGRADES_MISSING = 0xD8504A;
+const u32 platformOpen = 0xE8DCC0;
+const u32 platformClosed = 0x9A9A9A;
+const u32 platformUpgradesMissing = 0xD8504A;
 
 // A point every phase of the wave keeps on the platform, left of the name.
 core::vector2di platformPoint(u32 location)
 {
-    return LOCATIONS[location] + core::vector2di(10, 48);
+    return locationCentres[location] + core::vector2di(10, 48);
 }
 
 // Centres of the controls the tests click or point at.
@@ -84,17 +84,17 @@ const core::vector2di MAP_SHOP_BUTTON(512, 718);
 const core::vector2di SHOP_BACK_BUTTON(140, 718);
 const core::vector2di SHOP_CAFE_BUTTON(332, 330);
 // The Cafe's bought tick (green) and the points line of the shop.
-const u32 SHOP_CAFE_TICK_X = 396;
-const u32 SHOP_CAFE_TICK_Y = 282;
-const u32 TICK_GREEN = 0x3AB04A;
+const u32 shopCafeTickX = 396;
+const u32 shopCafeTickY = 282;
+const u32 tickGreen = 0x3AB04A;
 const core::recti SHOP_POINTS(312, 64, 712, 96);
 // The rows of prices under the shop's buttons.
-const core::recti SHOP_PRICES[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
+const core::recti shopPrices[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
 // The Cafe's info panel, and location 1's record on the map.
 const core::recti SHOP_CAFE_INFO(212, 152, 452, 262);
 const core::recti MAP_LOCATION_RECORD(158, 251, 342, 451);
 // A text is as stored when at most this many of its pixels differ.
-const u32 TEXT_PIXELS_OFF = 8;
+const u32 textPixelsOff = 8;
 
 class QuorvaneExecutable : public test::CGameScreenTest {
 protected:
@@ -123,16 +123,16 @@ protected:
         const test::SRgbImage shownMenu = frame;
         ASSERT_NO_FATAL_FAILURE(
             expectStoredScreen(*game, window, "Map.png", 1.0, &shownMenu, frame, locationMasks()));
-        expectPlatforms(frame, PLATFORM_UPGRADES_MISSING);
+        expectPlatforms(frame, platformUpgradesMissing);
     }
 
     // Locations 0 to 3 are open (1 and 2 wait for upgrades, 1 with the
     // given colour), the others closed.
     static void expectPlatforms(const test::SRgbImage& frame, u32 cafeLocationColour)
     {
-        const u32 colours[] = {PLATFORM_OPEN,   cafeLocationColour, PLATFORM_UPGRADES_MISSING,
-                               PLATFORM_OPEN,   PLATFORM_CLOSED,    PLATFORM_CLOSED,
-                               PLATFORM_CLOSED, PLATFORM_CLOSED,    PLATFORM_CLOSED};
+        const u32 colours[] = {platformOpen,   cafeLocationColour, platformUpgradesMissing,
+                               platformOpen,   platformClosed,    platformClosed,
+                               platformClosed, platformClosed,    platformClosed};
         for (u32 i = 0; i < 9; ++i) {
             SCOPED_TRACE("location " + std::to_string(i));
             const core::vector2di at = platformPoint(i);
@@ -147,7 +147,7 @@ protected:
         test::SRgbImage reference;
         ASSERT_NO_FATAL_FAILURE(loadReference(name, reference));
         for (const core::recti& area : areas)
-            EXPECT_GE(TEXT_PIXELS_OFF, test::changedIn(frame, reference, area))
+            EXPECT_GE(textPixelsOff, test::changedIn(frame, reference, area))
                 << name << " at " << area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y;
     }
 
@@ -157,7 +157,7 @@ protected:
     {
         std::string stored;
         const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        while (secondsSince(start) < menuSeconds && game.isRunning()) {
             CSharedRef<CProfileManager> players = quorvane::testing::readStoredPlayers(IDevice::Instance());
             if (players && players->getProfileCount() == 1)
                 stored = players->getProfile(0)->getString("BoughtUpgrades").c_str();
@@ -177,13 +177,13 @@ TEST_F(QuorvaneExecutable, NewGameOpensTheMapWhereAHoveredLocationShowsItsRecord
     ASSERT_NO_FATAL_FAILURE(openMap(game, window, frame));
 
     // Location 1: completed in 05:01, one of its two upgrades bought.
-    const core::vector2di over = LOCATIONS[CAFE_LOCATION] + core::vector2di(32, 20);
+    const core::vector2di over = locationCentres[cafeLocation] + core::vector2di(32, 20);
     ASSERT_TRUE(client->movePointerTo(window, over.X, over.Y));
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(
         expectStoredScreen(*game, window, "MapLocationHint.png", 1.0, &map, frame, locationMasks()));
     ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "MapLocationHint.png", {MAP_LOCATION_RECORD}));
-    expectPlatforms(frame, PLATFORM_UPGRADES_MISSING);
+    expectPlatforms(frame, platformUpgradesMissing);
 
     // Away from it, the panel goes again.
     ASSERT_TRUE(client->movePointerTo(window, MENU_NEW_GAME_BUTTON.X, MENU_NEW_GAME_BUTTON.Y));
@@ -204,9 +204,9 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "Shop.png", 1.0, &map, frame));
     ASSERT_NO_FATAL_FAILURE(
-        expectAsStoredIn(frame, "Shop.png", {SHOP_POINTS, SHOP_PRICES[0], SHOP_PRICES[1], SHOP_PRICES[2]}));
+        expectAsStoredIn(frame, "Shop.png", {SHOP_POINTS, shopPrices[0], shopPrices[1], shopPrices[2]}));
     const test::SRgbImage shop = frame;
-    EXPECT_FALSE(test::channelsNear(frame.at(SHOP_CAFE_TICK_X, SHOP_CAFE_TICK_Y), TICK_GREEN))
+    EXPECT_FALSE(test::channelsNear(frame.at(shopCafeTickX, shopCafeTickY), tickGreen))
         << "the Cafe shows as bought before the purchase";
 
     // The Cafe bought: 9,200 points left, its tick shown, and the store
@@ -214,8 +214,8 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     ASSERT_NO_FATAL_FAILURE(clickAt(window, SHOP_CAFE_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "ShopAfterPurchase.png", 1.0, &shop, frame));
     ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_CAFE_INFO}));
-    EXPECT_EQ(BOUGHT_AFTER_PURCHASE, waitForBoughtUpgrades(*game, BOUGHT_AFTER_PURCHASE));
-    test::expectColourAt(frame, SHOP_CAFE_TICK_X, SHOP_CAFE_TICK_Y, TICK_GREEN);
+    EXPECT_EQ(boughtAfterPurchase, waitForBoughtUpgrades(*game, boughtAfterPurchase));
+    test::expectColourAt(frame, shopCafeTickX, shopCafeTickY, tickGreen);
     EXPECT_LT(20u, test::changedIn(shop, frame, SHOP_POINTS)) << "the points did not change";
 
     // Back on the map, the location that needed the Cafe stands open.
@@ -223,7 +223,7 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     const test::SRgbImage bought = frame;
     ASSERT_NO_FATAL_FAILURE(
         expectStoredScreen(*game, window, "MapAfterPurchase.png", 1.0, &bought, frame, locationMasks()));
-    expectPlatforms(frame, PLATFORM_OPEN);
+    expectPlatforms(frame, platformOpen);
     closeAndExpectCleanEnd(*game, window);
 }
 

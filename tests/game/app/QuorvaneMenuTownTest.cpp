@@ -15,7 +15,7 @@ namespace {
 using test::CGameProcess;
 using test::changedIn;
 using test::Clock;
-using test::MENU_SECONDS;
+using test::menuSeconds;
 using test::pause;
 using test::secondsSince;
 
@@ -30,7 +30,7 @@ protected:
             return false;
         const u32 points[][2] = {{330, 400}, {690, 300}, {512, 260}, {512, 600}, {200, 300}, {900, 400}, {100, 600}};
         const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < MENU_SECONDS && game.isRunning()) {
+        while (secondsSince(start) < menuSeconds && game.isRunning()) {
             bool shown = grab(window, frame) && frame.width == menu.width && frame.height == menu.height;
             for (const auto& point : points)
                 shown = shown && test::channelsNear(frame.at(point[0], point[1]), menu.at(point[0], point[1]));

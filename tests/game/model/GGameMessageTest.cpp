@@ -62,7 +62,7 @@ TEST(GGameMessage, IdsKindsAndCategoryFollowTheCatalogue)
     const struct {
         CSharedRef<GGameMessage> message;
         s32 id;
-        bool ofRequestKind; // 4110 and the classes derived from it
+        bool ofRequestKind; // EGM_REQUEST and the classes derived from it
     } cases[] = {
         {CSharedRef<GGameMessage>(new GLevelCompletedMessage()), 4096, false},
         {CSharedRef<GGameMessage>(new GDayEndedMessage()), 4097, false},

@@ -182,7 +182,7 @@ TEST_F(GBaseSceneNodeTest, ControlMessagesAreLoggedWithTheControlsNameAndNotCons
     ASSERT_NE(nullptr, button);
     std::vector<std::pair<std::string, std::string>> lines;
     CEngineLog::Instance().setSink([&](s32 severity, const c8* text, const c8* hint) {
-        if (severity == 0)
+        if (severity == ELS_INFORMATION)
             lines.emplace_back(text, hint ? hint : "");
     });
     CSharedRef<CEventControlClickedNotify> clicked(new CEventControlClickedNotify(button));

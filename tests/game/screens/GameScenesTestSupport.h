@@ -65,7 +65,7 @@ public:
 // its closing and its resets (answered by resetResult).
 class FakeDevice : public corvado::CIrrDeviceStub {
 public:
-    FakeDevice() : CIrrDeviceStub(ENGINE_VERSION) {}
+    FakeDevice() : CIrrDeviceStub(engineVersion) {}
     void sleep(corvado::u32, bool) override {}
     corvado::ICursorControl* getCursorControl() override { return cursor.get(); }
     void setWindowCaption(const wchar_t*) override {}

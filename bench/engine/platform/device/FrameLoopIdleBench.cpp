@@ -18,10 +18,10 @@ using namespace corvado;
 
 namespace {
 
-constexpr double IDLE_SECONDS = 20.0;
+constexpr double defaultIdleSeconds = 20.0;
 // After its first frame the menu's entering transition and fades end.
-constexpr double SETTLE_SECONDS = 3.0;
-constexpr double MENU_LIMIT_SECONDS = 60.0;
+constexpr double settleSeconds = 3.0;
+constexpr double menuLimitSeconds = 60.0;
 const char* const menuScreen = "MainMenu";
 
 } // namespace
@@ -29,7 +29,7 @@ const char* const menuScreen = "MainMenu";
 int main(int argc, char** argv)
 {
     // The idle stretch in seconds: the first argument, else 20.
-    const double idleSeconds = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : IDLE_SECONDS;
+    const double idleSeconds = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : defaultIdleSeconds;
     const std::string game = QUORVANE_BENCH_RUN_DIR "/quorvane";
     test::XvfbServer server;
     if (!bench::prepareGameRun(server, game, "Idle frame loop benchmark"))
@@ -41,9 +41,9 @@ int main(int argc, char** argv)
                                                [&](const std::string& screen, double at) {
                                                    if (screen == menuScreen && menuAt < 0)
                                                        menuAt = at;
-                                                   return menuAt >= 0 && at - menuAt >= SETTLE_SECONDS;
+                                                   return menuAt >= 0 && at - menuAt >= settleSeconds;
                                                },
-                                               MENU_LIMIT_SECONDS);
+                                               menuLimitSeconds);
     if (!menu) {
         std::printf("Idle frame loop benchmark failed: the game did not show its main menu\n");
         IDevice::Instance().closeDevice();

@@ -30,12 +30,12 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 SPRITES = 10000;
-constexpr u32 SIDE = 16;
-constexpr u32 WIDTH = 1024;
-constexpr u32 HEIGHT = 768;
-constexpr u32 WARM_UP_FRAMES = 5;
-constexpr u32 DEFAULT_FRAMES = 30;
+constexpr u32 spriteCount = 10000;
+constexpr u32 imageSide = 16;
+constexpr u32 frameWidth = 1024;
+constexpr u32 frameHeight = 768;
+constexpr u32 warmUpFrames = 5;
+constexpr u32 defaultFrames = 30;
 // The third argument that makes a run of one side print only its figures.
 const char* const aloneArgument = "--alone";
 
@@ -59,7 +59,7 @@ bool makeScene(SScene& scene, QuietReceiver& quiet)
 {
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = video::EDT_OPENGL;
-    parameters.WindowSize = core::dimension2d<u32>(WIDTH, HEIGHT);
+    parameters.WindowSize = core::dimension2d<u32>(frameWidth, frameHeight);
     parameters.Bits = 24;
     parameters.Vsync = false;
     parameters.EventReceiver = &quiet;
@@ -68,9 +68,9 @@ bool makeScene(SScene& scene, QuietReceiver& quiet)
         return false;
     scene.device->run();
     scene.driver = scene.device->getVideoDriver();
-    video::IImage* image = scene.driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(SIDE, SIDE));
-    for (u32 y = 0; y < SIDE; ++y)
-        for (u32 x = 0; x < SIDE; ++x)
+    video::IImage* image = scene.driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(imageSide, imageSide));
+    for (u32 y = 0; y < imageSide; ++y)
+        for (u32 x = 0; x < imageSide; ++x)
             image->setPixel(x, y, video::SColor((x + y) % 4 ? 255 : 128, 40 + 13 * x, 200 - 9 * y, 90));
     scene.texture = scene.driver->addTexture("sprite", image);
     image->drop();
@@ -81,14 +81,14 @@ bool makeScene(SScene& scene, QuietReceiver& quiet)
     // A fixed scatter over the window, at whole pixels so that every side
     // draws the same picture.
     u32 seed = 12345;
-    for (u32 i = 0; i < SPRITES; ++i) {
+    for (u32 i = 0; i < spriteCount; ++i) {
         seed = seed * 1103515245u + 12345u;
-        const s32 x = s32((seed >> 8) % (WIDTH - SIDE));
+        const s32 x = s32((seed >> 8) % (frameWidth - imageSide));
         seed = seed * 1103515245u + 12345u;
-        const s32 y = s32((seed >> 8) % (HEIGHT - SIDE));
+        const s32 y = s32((seed >> 8) % (frameHeight - imageSide));
         scene.positions.push_back(core::vector2df(f32(x), f32(y)));
         scene.imagePositions.push_back(core::position2di(x, y));
-        scene.sourceRects.push_back(core::recti(0, 0, s32(SIDE), s32(SIDE)));
+        scene.sourceRects.push_back(core::recti(0, 0, s32(imageSide), s32(imageSide)));
     }
     return true;
 }
@@ -96,7 +96,7 @@ bool makeScene(SScene& scene, QuietReceiver& quiet)
 void drawBatched(SScene& scene)
 {
     CQuadBatch& batch = *scene.batch;
-    const f32 side = f32(SIDE);
+    const f32 side = f32(imageSide);
     const video::SColor white(255, 255, 255, 255);
     batch.startFrame();
     batch.resetStatistics();
@@ -109,7 +109,7 @@ void drawBatched(SScene& scene)
 
 void drawOneByOne(SScene& scene)
 {
-    const core::recti source(0, 0, s32(SIDE), s32(SIDE));
+    const core::recti source(0, 0, s32(imageSide), s32(imageSide));
     for (u32 i = 0; i < scene.imagePositions.size(); ++i)
         scene.driver->draw2DImage(scene.texture, scene.imagePositions[i], source, nullptr, video::SColor(255, 255, 255, 255), true);
 }
@@ -202,7 +202,7 @@ int main(int argc, char** argv)
     // The frames each side draws after its warm-up: the first argument, else
     // 30. A second argument, 0 to 2, runs that side alone (for a profiler); a
     // third, --alone, then prints its figures only.
-    const u32 frames = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : DEFAULT_FRAMES;
+    const u32 frames = argc > 1 ? u32(std::max(1, std::atoi(argv[1]))) : defaultFrames;
     const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     const bool alone = argc > 3 && std::string(argv[3]) == aloneArgument && only >= 0;
     if (!test::XvfbServer::isInstalled()) {
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
                      {"draw2DImageBatch", drawImageBatch, {}}};
     const auto chosen = [only, &sides](const SSide& side) { return only < 0 || &side == &sides[only % 3]; };
     for (SSide& side : sides)
-        for (u32 i = 0; i < WARM_UP_FRAMES && chosen(side); ++i)
+        for (u32 i = 0; i < warmUpFrames && chosen(side); ++i)
             frame(scene, side, false);
     for (u32 i = 0; i < frames; ++i)
         for (SSide& side : sides)
@@ -242,10 +242,10 @@ int main(int argc, char** argv)
         return 0;
     }
     const u32 drawCalls = scene.batch->getStatistics().drawCalls;
-    const u32 quadsPerDraw = CQuadBatch::MAX_VERTICES / 4 - 1;
+    const u32 quadsPerDraw = CQuadBatch::maxVertices / 4 - 1;
     std::printf("Quad batch, %u sprites of one %ux%u texture a frame, OpenGL on Xvfb, %u warm frames a side, "
                 "interleaved (batch from %s):\n",
-                SPRITES, SIDE, SIDE, frames,
+                spriteCount, imageSide, imageSide, frames,
                 scene.batch->drawsFromBufferObjects() ? "OpenGL buffer objects" : "client arrays");
     for (const SSide& side : sides)
         if (chosen(side))
@@ -257,8 +257,8 @@ int main(int argc, char** argv)
     std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f; batch draw calls a frame %u "
                 "(ceil(%u / %u) = %u)\n",
                 sides[1].fps() > 0 ? batched / sides[1].fps() : 0.0,
-                sides[2].fps() > 0 ? batched / sides[2].fps() : 0.0, drawCalls, SPRITES, quadsPerDraw,
-                (SPRITES + quadsPerDraw - 1) / quadsPerDraw);
+                sides[2].fps() > 0 ? batched / sides[2].fps() : 0.0, drawCalls, spriteCount, quadsPerDraw,
+                (spriteCount + quadsPerDraw - 1) / quadsPerDraw);
 
     scene.batch.reset();
     scene.device->drop();

@@ -10,7 +10,7 @@ namespace corvado {
 namespace {
 
 // Larger images are no cursor anyone meant; the bound keeps the copy small.
-constexpr u32 MAX_CURSOR_SIDE = 1024;
+constexpr u32 maxCursorSide = 1024;
 
 u32 clampHotSpot(s32 value, u32 side)
 {
@@ -105,8 +105,8 @@ bool CX11Cursor::setImage(const video::SColor* pixels, u32 width, u32 height, s3
         apply();
         return true;
     }
-    if (width == 0 || height == 0 || width > MAX_CURSOR_SIDE || height > MAX_CURSOR_SIDE) {
-        CEngineLog::Instance().log("Cursor image has an unusable size", "", 2);
+    if (width == 0 || height == 0 || width > maxCursorSide || height > maxCursorSide) {
+        CEngineLog::Instance().log("Cursor image has an unusable size", "", ELS_ERROR);
         return false;
     }
 
@@ -149,7 +149,7 @@ bool CX11Cursor::makeImageCursor()
 {
     XcursorImage* image = XcursorImageCreate(static_cast<int>(imageWidth), static_cast<int>(imageHeight));
     if (!image) {
-        CEngineLog::Instance().log("Could not make the cursor image", "", 2);
+        CEngineLog::Instance().log("Could not make the cursor image", "", ELS_ERROR);
         return false;
     }
     image->xhot = hotSpotX;
@@ -159,7 +159,7 @@ bool CX11Cursor::makeImageCursor()
     imageCursor = XcursorImageLoadCursor(display->get(), image);
     XcursorImageDestroy(image);
     if (imageCursor == None) {
-        CEngineLog::Instance().log("Could not make the cursor image", "", 2);
+        CEngineLog::Instance().log("Could not make the cursor image", "", ELS_ERROR);
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ int logXError(Display* display, XErrorEvent* error)
     std::snprintf(hint, sizeof hint, "%s (request %u.%u, resource 0x%lx)", text,
         static_cast<unsigned>(error->request_code), static_cast<unsigned>(error->minor_code),
         static_cast<unsigned long>(error->resourceid));
-    CEngineLog::Instance().log("X error", hint, 1);
+    CEngineLog::Instance().log("X error", hint, ELS_WARNING);
     return 0;
 }
 
@@ -46,7 +46,7 @@ bool CX11Display::connect()
     display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);
-        CEngineLog::Instance().log("Could not open the X display", name ? name : "", 2);
+        CEngineLog::Instance().log("Could not open the X display", name ? name : "", ELS_ERROR);
         return false;
     }
     XSetErrorHandler(&logXError);
@@ -137,7 +137,7 @@ bool CX11Display::activateWindow(Window target)
     std::snprintf(hint, sizeof hint, "0x%llx", static_cast<unsigned long long>(target));
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, target, &attributes)) {
-        CEngineLog::Instance().log("The running instance's window is gone", hint, 1);
+        CEngineLog::Instance().log("The running instance's window is gone", hint, ELS_WARNING);
         return false;
     }
     // Mapping an iconified window restores it; the manager then raises and

@@ -104,7 +104,7 @@ u32 CX11Screen::gammaRampSize()
     if (hasVidModeExtension(x) && XF86VidModeGetGammaRampSize(x, display->screen(), &size) && size > 0)
         rampSize = static_cast<u32>(size);
     else
-        CEngineLog::Instance().log("The display offers no gamma ramps", XDisplayString(x), 1);
+        CEngineLog::Instance().log("The display offers no gamma ramps", XDisplayString(x), ELS_WARNING);
     return rampSize;
 }
 
@@ -113,14 +113,14 @@ bool CX11Screen::setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 
     const u32 size = gammaRampSize();
     if (size == 0)
         return false;
-    u16 ramps[3][GAMMA_RAMP_SIZE];
+    u16 ramps[3][gammaRampEntries];
     buildGammaRamp(red, brightness, contrast, ramps[0]);
     buildGammaRamp(green, brightness, contrast, ramps[1]);
     buildGammaRamp(blue, brightness, contrast, ramps[2]);
     std::vector<unsigned short> scaled[3];
     for (int c = 0; c < 3; ++c) {
         scaled[c].resize(size);
-        resampleGammaRamp(ramps[c], GAMMA_RAMP_SIZE, scaled[c].data(), size);
+        resampleGammaRamp(ramps[c], gammaRampEntries, scaled[c].data(), size);
     }
     return XF86VidModeSetGammaRamp(display->get(), display->screen(), static_cast<int>(size),
                scaled[0].data(), scaled[1].data(), scaled[2].data()) != False;
@@ -139,8 +139,8 @@ bool CX11Screen::getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, 
         return false;
     f32 gamma[3];
     for (int c = 0; c < 3; ++c) {
-        u16 ramp[GAMMA_RAMP_SIZE];
-        resampleGammaRamp(read[c].data(), size, ramp, GAMMA_RAMP_SIZE);
+        u16 ramp[gammaRampEntries];
+        resampleGammaRamp(read[c].data(), size, ramp, gammaRampEntries);
         gamma[c] = estimateGamma(ramp);
     }
     red = gamma[0];

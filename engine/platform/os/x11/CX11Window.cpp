@@ -22,13 +22,13 @@ namespace corvado {
 
 namespace {
 
-const long WINDOW_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
+const long windowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
     | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask | ExposureMask;
 
 // _NET_WM_STATE actions and the EWMH source of a request from an application.
-const long NET_WM_STATE_REMOVE = 0;
-const long NET_WM_STATE_ADD = 1;
-const long SOURCE_APPLICATION = 1;
+const long netWmStateRemove = 0;
+const long netWmStateAdd = 1;
+const long sourceApplication = 1;
 
 // WM_NAME and WM_CLASS are Latin-1.
 std::string toLatin1(const core::stringw& text)
@@ -124,11 +124,11 @@ void CX11Window::resetFlags()
 bool CX11Window::open(u32 width, u32 height, bool full)
 {
     if (window != None) {
-        CEngineLog::Instance().log("The window is already open", "", 1);
+        CEngineLog::Instance().log("The window is already open", "", ELS_WARNING);
         return false;
     }
     if (width == 0 || height == 0) {
-        CEngineLog::Instance().log("Cannot open a window without an area", "", 2);
+        CEngineLog::Instance().log("Cannot open a window without an area", "", ELS_ERROR);
         return false;
     }
     if (!display->connect())
@@ -145,11 +145,11 @@ bool CX11Window::open(u32 width, u32 height, bool full)
     // the driver draws, which flickers.
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    attributes.event_mask = WINDOW_EVENTS;
+    attributes.event_mask = windowEvents;
     window = XCreateWindow(x, display->root(), 0, 0, width, height, 0, CopyFromParent, InputOutput,
         CopyFromParent, CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     if (window == None) {
-        CEngineLog::Instance().log("Could not create the window", "", 2);
+        CEngineLog::Instance().log("Could not create the window", "", ELS_ERROR);
         return false;
     }
     size = fullScreen ? core::dimension2d<u32>(display->screenWidth(), display->screenHeight())
@@ -245,19 +245,19 @@ void CX11Window::openInputContext()
         XSetLocaleModifiers("");
         inputMethod = XOpenIM(x, nullptr, nullptr, nullptr);
         if (!inputMethod) {
-            CEngineLog::Instance().log("No X input method: keys type Latin-1 characters only", "", 0);
+            CEngineLog::Instance().log("No X input method: keys type Latin-1 characters only", "", ELS_INFORMATION);
             return;
         }
     }
     inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
         XNClientWindow, window, XNFocusWindow, window, nullptr);
     if (!inputContext) {
-        CEngineLog::Instance().log("No X input context: keys type Latin-1 characters only", "", 0);
+        CEngineLog::Instance().log("No X input context: keys type Latin-1 characters only", "", ELS_INFORMATION);
         return;
     }
     long filtered = 0;
     XGetICValues(inputContext, XNFilterEvents, &filtered, nullptr);
-    XSelectInput(x, window, WINDOW_EVENTS | filtered);
+    XSelectInput(x, window, windowEvents | filtered);
 }
 
 void CX11Window::closeInputContext()
@@ -592,10 +592,10 @@ void CX11Window::sendFullScreenState(bool full)
     message.xclient.window = window;
     message.xclient.message_type = display->atoms().netWmState;
     message.xclient.format = 32;
-    message.xclient.data.l[0] = full ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE;
+    message.xclient.data.l[0] = full ? netWmStateAdd : netWmStateRemove;
     message.xclient.data.l[1] = static_cast<long>(display->atoms().netWmStateFullscreen);
     message.xclient.data.l[2] = 0;
-    message.xclient.data.l[3] = SOURCE_APPLICATION;
+    message.xclient.data.l[3] = sourceApplication;
     XSendEvent(display->get(), display->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
 }
 
@@ -629,7 +629,7 @@ bool CX11Window::isFullScreen() const
 bool CX11Window::resize(u32 width, u32 height)
 {
     if (width == 0 || height == 0) {
-        CEngineLog::Instance().log("Cannot resize the window to an empty area", "", 1);
+        CEngineLog::Instance().log("Cannot resize the window to an empty area", "", ELS_WARNING);
         return false;
     }
     requestedSize.set(width, height);
@@ -682,7 +682,7 @@ void CX11Window::activate()
         message.xclient.window = window;
         message.xclient.message_type = display->atoms().netActiveWindow;
         message.xclient.format = 32;
-        message.xclient.data.l[0] = SOURCE_APPLICATION;
+        message.xclient.data.l[0] = sourceApplication;
         message.xclient.data.l[1] = static_cast<long>(lastUserTime);
         XSendEvent(x, display->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     } else if (shown) {
@@ -708,7 +708,7 @@ void CX11Window::suspendScreenSaver(bool suspend)
                             XScreenSaverQueryVersion(x, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
         screenSaverExtension = usable ? 1 : 0;
         if (!usable)
-            CEngineLog::Instance().log("The X server cannot hold its screen saver off", "MIT-SCREEN-SAVER 1.1", 1);
+            CEngineLog::Instance().log("The X server cannot hold its screen saver off", "MIT-SCREEN-SAVER 1.1", ELS_WARNING);
     }
     if (screenSaverExtension == 0)
         return;

@@ -103,7 +103,7 @@ public:
             std::string word;
             words >> word;
             if (word == "fail") {
-                CEngineLog::Instance().log("FakeProcessor could not read", file->getFileName().c_str(), 2);
+                CEngineLog::Instance().log("FakeProcessor could not read", file->getFileName().c_str(), ELS_ERROR);
                 manager->popFolder();
                 return nullptr;
             } else if (word == "flags") {

@@ -95,7 +95,7 @@ TEST_F(CIrrDeviceLinuxTest, StartsWithTheNullDriverAndNoWindow)
     ASSERT_TRUE(device->getProcessorsManager());
     ASSERT_EQ(3u, device->getReceiverCount());
     EXPECT_EQ(static_cast<IEventHandler*>(device->getProcessorsManager()), device->getReceiver(0));
-    EXPECT_EQ(CIrrDeviceStub::PROCESSORS_MANAGER_PRIORITY, device->getReceiverPriority(0));
+    EXPECT_EQ(CIrrDeviceStub::processorsManagerPriority, device->getReceiverPriority(0));
     // The sound-cue manager heard of the audio driver while the device was made.
     ASSERT_NE(nullptr, device->getSoundManager());
     EXPECT_EQ(device->getAudioDriver(), device->getSoundManager()->getAudioDriver());
@@ -388,7 +388,7 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
         EXPECT_GE(repaintTimes.size(), c.fewest);
         EXPECT_LE(repaintTimes.size(), c.most);
         for (size_t i = 1; i < repaintTimes.size(); ++i) {
-            EXPECT_LE(repaintTimes[i] - repaintTimes[i - 1], CIrrDeviceLinux::FORCED_REPAINT_MS);
+            EXPECT_LE(repaintTimes[i] - repaintTimes[i - 1], CIrrDeviceLinux::forcedRepaintMs);
             if (c.skipping && c.cap) {
                 EXPECT_GE(repaintTimes[i] - repaintTimes[i - 1], 1000u / c.cap);
             }

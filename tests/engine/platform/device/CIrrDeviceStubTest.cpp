@@ -24,7 +24,7 @@ namespace {
 // The stub with the platform operations filled in by nothing.
 class StubDevice : public CIrrDeviceStub {
 public:
-    explicit StubDevice(const c8* version = ENGINE_VERSION) : CIrrDeviceStub(version, new FakeClock) { timer->drop(); }
+    explicit StubDevice(const c8* version = engineVersion) : CIrrDeviceStub(version, new FakeClock) { timer->drop(); }
     void sleep(u32, bool) override {}
     ICursorControl* getCursorControl() override { return nullptr; }
     void setWindowCaption(const wchar_t*) override {}
@@ -129,7 +129,7 @@ TEST(CIrrDeviceStub, RegistersItsSoundManagerWhichFollowsTheAudioDriver)
     ASSERT_NE(nullptr, device->getSoundManager());
     ASSERT_EQ(1u, device->getReceiverCount());
     EXPECT_EQ(static_cast<IEventHandler*>(device->getSoundManager()), device->getReceiver(0));
-    EXPECT_EQ(CIrrDeviceStub::SOUND_MANAGER_PRIORITY, device->getReceiverPriority(0));
+    EXPECT_EQ(CIrrDeviceStub::soundManagerPriority, device->getReceiverPriority(0));
     EXPECT_EQ(u32(EEC_SYSTEM | EEC_FLOW), device->getSoundManager()->getEventMask());
     // The device's reference and the list's.
     EXPECT_EQ(2, device->getSoundManager()->getReferenceCount());

@@ -70,12 +70,12 @@ const char* const childModeVariable = "QUORVANE_DEVICE_LIFECYCLE_CHILD";
 const char* const childTest = "DeviceLifecycleChild.Scenario";
 const char* const menuPath = "scenes/DemoMenuScene.qscn";
 
-constexpr u32 STEP_MS = 10;
-constexpr u32 RUN_STEPS = 40;
-constexpr u32 STREAMING_THRESHOLD_BYTES = 131072;
+constexpr u32 stepMs = 10;
+constexpr u32 runSteps = 40;
+constexpr u32 streamingThresholdBytes = 131072;
 // Generous for a loaded machine under the sanitizers.
-constexpr auto CHILD_DEADLINE = std::chrono::seconds(240);
-constexpr auto FRAME_DEADLINE = std::chrono::seconds(60);
+constexpr auto childDeadline = std::chrono::seconds(240);
+constexpr auto frameDeadline = std::chrono::seconds(60);
 
 // The game's application as far as the screen goes: it holds the screen
 // manager and the content manager (when given one), draws the screen on
@@ -119,8 +119,8 @@ public:
 void runDemoScreen(bool failOnPurpose)
 {
     IDevice& device = IDevice::Instance();
-    device.setFramePeriodMs(STEP_MS);
-    device.setFrameStepMs(STEP_MS);
+    device.setFramePeriodMs(stepMs);
+    device.setFrameStepMs(stepMs);
     ASSERT_NE(nullptr, device.getFileSystem()->addFileArchive(QUORVANE_SOURCE_ASSETS, false, false));
 
     SCreationParameters params;
@@ -148,9 +148,9 @@ void runDemoScreen(bool failOnPurpose)
     ASSERT_TRUE(device.getDictionary()->load("strings/Dictionary.xml"));
     // The music is streamed by the audio driver's thread, as in the game.
     ASSERT_TRUE(device.getAudioDriver());
-    device.getAudioDriver()->setStreamingThreshold(STREAMING_THRESHOLD_BYTES);
-    CSharedRef<IContent> pack(content->getContentByPath(kSoundPackContentType, "sounds/SoundPack.xml", false));
-    ASSERT_TRUE(pack && pack->getContentType() == kSoundPackContentType);
+    device.getAudioDriver()->setStreamingThreshold(streamingThresholdBytes);
+    CSharedRef<IContent> pack(content->getContentByPath(soundPackContentType, "sounds/SoundPack.xml", false));
+    ASSERT_TRUE(pack && pack->getContentType() == soundPackContentType);
     static_cast<CSoundPack*>(pack.get())->registerCues(device.getSoundManager());
     CSharedRef<IContent> atlas(
         content->getContentByPath(atlasTextureCollectionContentType, "atlases/MainMenu.xml", false));
@@ -170,10 +170,10 @@ void runDemoScreen(bool failOnPurpose)
     // The frame loop, a pass at a time, until the screen has run a while.
     CIrrDeviceLinux& platformDevice = static_cast<CIrrDeviceLinux&>(device);
     platformDevice.startFrameLoop();
-    const auto deadline = std::chrono::steady_clock::now() + FRAME_DEADLINE;
-    while ((painter->steps < RUN_STEPS || painter->frames < 3) && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + frameDeadline;
+    while ((painter->steps < runSteps || painter->frames < 3) && std::chrono::steady_clock::now() < deadline)
         ASSERT_TRUE(platformDevice.runOnePass());
-    ASSERT_GE(painter->steps, RUN_STEPS);
+    ASSERT_GE(painter->steps, runSteps);
     ASSERT_GE(painter->frames, 3u);
 
     // Everything is still alive, held by the device and by this frame, when
@@ -302,7 +302,7 @@ SChildResult runChild(const char* mode, const corvado::testing::CTempFolder& fol
     if (spawned != 0)
         return result;
 
-    const auto deadline = std::chrono::steady_clock::now() + CHILD_DEADLINE;
+    const auto deadline = std::chrono::steady_clock::now() + childDeadline;
     while (true) {
         const pid_t done = waitpid(pid, &result.status, WNOHANG);
         if (done == pid) {

@@ -310,7 +310,7 @@ TEST_F(CAssetArchiveTest, UnsafeNamesAreLeftOut)
 
 TEST_F(CAssetArchiveTest, EntriesLargerThanTheLimitAreLeftOut)
 {
-    const long dataSize = MAX_ARCHIVE_ENTRY_SIZE + 1;
+    const long dataSize = maxArchiveEntrySize + 1;
     const long directoryOffset = 16 + dataSize;
     std::string directory;
     for (const char* name : {"huge.xml", "ok.txt"}) {

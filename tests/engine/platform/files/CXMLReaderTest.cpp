@@ -208,7 +208,7 @@ TEST(CXMLReader, DocumentsAboveTheLimitAreRefusedUnread)
     std::vector<std::string> lines;
     CEngineLog::Instance().setSink(
         [&lines](s32 level, const c8* text, const c8* hint) { lines.push_back(std::to_string(level) + "|" + text + "|" + hint); });
-    CSharedRef<CHugeFile> file(new CHugeFile(CXMLReader::MAX_DOCUMENT_SIZE + 1));
+    CSharedRef<CHugeFile> file(new CHugeFile(CXMLReader::maxDocumentSize + 1));
     CSharedRef<IXMLReader> reader(createXMLReader(file.get()));
     CEngineLog::Instance().setSink(nullptr);
     ASSERT_TRUE(reader);

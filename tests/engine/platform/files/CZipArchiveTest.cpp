@@ -184,7 +184,7 @@ TEST(CZipArchive, UnsafeAndUnsupportedEntriesAreLeftOut)
 // needs only a fraction of it in the file: such an entry is never inflated.
 TEST(CZipArchive, EntriesLargerThanTheLimitAreLeftOut)
 {
-    const long stated = MAX_ARCHIVE_ENTRY_SIZE + 1;
+    const long stated = maxArchiveEntrySize + 1;
     SZipBytes zip = makeZip({{"Logos.xml", std::string(static_cast<size_t>(stated / 1000), '\x55'), 0},
                              {"small.txt", "s", 8}});
     // Claim deflate and the huge size for the first entry.

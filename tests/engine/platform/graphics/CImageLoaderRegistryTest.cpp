@@ -22,7 +22,7 @@ namespace {
 using testing::CLogCapture;
 using testing::pngClaiming;
 
-const u32 SIDE = 16;
+const u32 imageSide = 16;
 const video::SColor LEFT(255, 200, 40, 30);
 const video::SColor RIGHT(255, 20, 60, 220);
 
@@ -31,15 +31,15 @@ const video::SColor RIGHT(255, 20, 60, 220);
 video::IImage* makeImage()
 {
     video::IVideoDriver* driver = CImageLoaderRegistry::Instance().getNullDriver();
-    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(SIDE, SIDE));
-    for (u32 y = 0; y < SIDE; ++y)
-        for (u32 x = 0; x < SIDE; ++x)
-            image->setPixel(x, y, x < SIDE / 2 ? LEFT : RIGHT);
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(imageSide, imageSide));
+    for (u32 y = 0; y < imageSide; ++y)
+        for (u32 x = 0; x < imageSide; ++x)
+            image->setPixel(x, y, x < imageSide / 2 ? LEFT : RIGHT);
     return image;
 }
 
 // The bytes the registry writes for fileName, or "" when it reports failure.
-std::string writeBytes(const char* fileName, s32 quality = CImageLoaderRegistry::DEFAULT_QUALITY,
+std::string writeBytes(const char* fileName, s32 quality = CImageLoaderRegistry::defaultQuality,
                        bool* reported = nullptr)
 {
     std::vector<u8> memory(256 * 1024);
@@ -70,10 +70,10 @@ void expectSamePicture(const CImage* image, s32 tolerance)
 {
     ASSERT_NE(nullptr, image);
     const core::dimension2d<u32> size = image->getImage()->getDimension();
-    ASSERT_EQ(SIDE, size.Width);
-    ASSERT_EQ(SIDE, size.Height);
+    ASSERT_EQ(imageSide, size.Width);
+    ASSERT_EQ(imageSide, size.Height);
     EXPECT_TRUE(closeTo(LEFT, image->getImage()->getPixel(2, 8), tolerance));
-    EXPECT_TRUE(closeTo(RIGHT, image->getImage()->getPixel(SIDE - 3, 8), tolerance));
+    EXPECT_TRUE(closeTo(RIGHT, image->getImage()->getPixel(imageSide - 3, 8), tolerance));
 }
 
 TEST(CImageLoaderRegistry, HoldsIrrlichtsLoadersAndWriters)
@@ -94,7 +94,7 @@ TEST(CImageLoaderRegistry, WrittenImagesLoadBackByTheirExtension)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool written = false;
-        const std::string bytes = writeBytes(c.name, CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+        const std::string bytes = writeBytes(c.name, CImageLoaderRegistry::defaultQuality, &written);
         ASSERT_TRUE(written);
         ASSERT_FALSE(bytes.empty());
         CSharedRef<CImage> image(load(bytes, c.name));
@@ -286,7 +286,7 @@ TEST(CImageLoaderRegistry, PcxWriteReportsFalseAfterTheWritersMessage)
 {
     CLogCapture log;
     bool written = true;
-    const std::string bytes = writeBytes("screenshots/shot.pcx", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    const std::string bytes = writeBytes("screenshots/shot.pcx", CImageLoaderRegistry::defaultQuality, &written);
     EXPECT_FALSE(written);
     EXPECT_TRUE(bytes.empty());
     ASSERT_EQ(1u, log.count("PCX writer not yet implemented. Image not written."));
@@ -304,9 +304,9 @@ TEST(CImageLoaderRegistry, JpegWithoutQualityIsWrittenAtFullQuality)
 TEST(CImageLoaderRegistry, WritingFailsWithoutAWriterOrImage)
 {
     bool written = true;
-    writeBytes("a.gif", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    writeBytes("a.gif", CImageLoaderRegistry::defaultQuality, &written);
     EXPECT_FALSE(written);
-    writeBytes("noextension", CImageLoaderRegistry::DEFAULT_QUALITY, &written);
+    writeBytes("noextension", CImageLoaderRegistry::defaultQuality, &written);
     EXPECT_FALSE(written);
 
     std::vector<u8> memory(64);

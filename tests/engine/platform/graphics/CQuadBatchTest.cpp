@@ -413,14 +413,14 @@ TEST_F(CQuadBatchOnNullDriver, UndrawableOrEmptyMeshBuffersAreRefused)
 // glReadPixels before the buffers are swapped.
 class CQuadBatchUnderXvfb : public ::testing::Test {
 protected:
-    static constexpr u32 WIDTH = 256;
-    static constexpr u32 HEIGHT = 128;
+    static constexpr u32 frameWidth = 256;
+    static constexpr u32 frameHeight = 128;
 
     void SetUp() override
     {
         if (!test::XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        const std::string failure = window.open(WIDTH, HEIGHT);
+        const std::string failure = window.open(frameWidth, frameHeight);
         ASSERT_TRUE(failure.empty()) << failure;
         driver = window.driver;
     }
@@ -431,7 +431,7 @@ protected:
 
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
-        test::expectFramebufferPixel(x, y, s32(HEIGHT), red, green, blue);
+        test::expectFramebufferPixel(x, y, s32(frameHeight), red, green, blue);
     }
 
     test::OpenGLTestWindow window;

@@ -24,8 +24,8 @@ namespace {
 using testing::pngChunk;
 using testing::putBigEndian;
 
-const u32 WIDTH = 5;
-const u32 HEIGHT = 3;
+const u32 frameWidth = 5;
+const u32 frameHeight = 3;
 
 struct SPngKind {
     const char* name;
@@ -52,23 +52,23 @@ u32 channelsOf(u8 colourType)
     }
 }
 
-// A WIDTH x HEIGHT file of the kind, every sample a different value.
+// A frameWidth x frameHeight file of the kind, every sample a different value.
 std::string pngOf(const SPngKind& kind)
 {
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    putBigEndian(header, WIDTH);
-    putBigEndian(header, HEIGHT);
+    putBigEndian(header, frameWidth);
+    putBigEndian(header, frameHeight);
     header += char(kind.bitDepth);
     header += char(kind.colourType);
     header += std::string("\x00\x00\x00", 3);
     pngChunk(png, "IHDR", header);
     png += kind.extraChunks;
-    const u32 rowBits = WIDTH * channelsOf(kind.colourType) * kind.bitDepth;
+    const u32 rowBits = frameWidth * channelsOf(kind.colourType) * kind.bitDepth;
     const u32 rowBytes = (rowBits + 7) / 8;
     std::string raw;
     u32 value = 7;
-    for (u32 y = 0; y < HEIGHT; ++y) {
+    for (u32 y = 0; y < frameHeight; ++y) {
         raw += '\0'; // no filter
         for (u32 i = 0; i < rowBytes; ++i) {
             value = value * 73 + 41;

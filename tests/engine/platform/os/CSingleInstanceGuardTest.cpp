@@ -16,7 +16,7 @@
 namespace corvado {
 namespace {
 
-const c8* const NAME = "Quorvane Game Instance";
+const c8* const instanceName = "Quorvane Game Instance";
 
 // A private data folder (the lock's) and a runtime folder for each test, with
 // XDG_RUNTIME_DIR pointing at the second, which the guard must not use.
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(CSingleInstanceGuardTest, FirstStartHoldsAPrivateLockInTheDataFolder)
 {
-    CSingleInstanceGuard guard(NAME, folder.c_str());
+    CSingleInstanceGuard guard(instanceName, folder.c_str());
     EXPECT_TRUE(guard.isGuarded());
     EXPECT_FALSE(guard.isAnotherInstanceRunning());
     EXPECT_EQ(0u, guard.getRunningInstanceWindow());
@@ -92,16 +92,16 @@ TEST_F(CSingleInstanceGuardTest, FirstStartHoldsAPrivateLockInTheDataFolder)
 
 TEST_F(CSingleInstanceGuardTest, SecondStartSeesTheFirstAndItsWindow)
 {
-    CSingleInstanceGuard first(NAME, folder.c_str());
+    CSingleInstanceGuard first(instanceName, folder.c_str());
     ASSERT_TRUE(first.isGuarded());
     {
-        CSingleInstanceGuard beforeTheWindow(NAME, folder.c_str());
+        CSingleInstanceGuard beforeTheWindow(instanceName, folder.c_str());
         EXPECT_TRUE(beforeTheWindow.isAnotherInstanceRunning());
         EXPECT_EQ(0u, beforeTheWindow.getRunningInstanceWindow());
         EXPECT_FALSE(beforeTheWindow.activateRunningInstance());
     }
     ASSERT_TRUE(first.setWindowHandle(0x2a00007));
-    CSingleInstanceGuard second(NAME, folder.c_str());
+    CSingleInstanceGuard second(instanceName, folder.c_str());
     EXPECT_TRUE(second.isAnotherInstanceRunning());
     EXPECT_FALSE(second.isGuarded());
     EXPECT_EQ(0x2a00007u, second.getRunningInstanceWindow());
@@ -117,7 +117,7 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        CSingleInstanceGuard first(NAME, folder.c_str());
+        CSingleInstanceGuard first(instanceName, folder.c_str());
         const char state = first.isGuarded() && first.setWindowHandle(0x1c00003) ? 'y' : 'n';
         if (write(ready[1], &state, 1) != 1)
             _exit(2);
@@ -131,7 +131,7 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_EQ('y', state);
 
     {
-        CSingleInstanceGuard second(NAME, folder.c_str());
+        CSingleInstanceGuard second(instanceName, folder.c_str());
         EXPECT_TRUE(second.isAnotherInstanceRunning());
         EXPECT_EQ(0x1c00003u, second.getRunningInstanceWindow());
     }
@@ -141,12 +141,12 @@ TEST_F(CSingleInstanceGuardTest, AfterTheFirstIsKilledANewStartIsFirst)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    CSingleInstanceGuard third(NAME, folder.c_str());
+    CSingleInstanceGuard third(instanceName, folder.c_str());
     EXPECT_FALSE(third.isAnotherInstanceRunning());
     EXPECT_TRUE(third.isGuarded());
     // The dead instance's window id was cleared, so a fourth start learns
     // nothing stale.
-    CSingleInstanceGuard fourth(NAME, folder.c_str());
+    CSingleInstanceGuard fourth(instanceName, folder.c_str());
     EXPECT_TRUE(fourth.isAnotherInstanceRunning());
     EXPECT_EQ(0u, fourth.getRunningInstanceWindow());
 }
@@ -171,7 +171,7 @@ TEST_F(CSingleInstanceGuardTest, MalformedWindowIdsReadAsNone)
         SCOPED_TRACE(c.contents);
         unlink(lockIn(folder).c_str());
         holdLockElsewhere(c.contents);
-        CSingleInstanceGuard guard(NAME, folder.c_str());
+        CSingleInstanceGuard guard(instanceName, folder.c_str());
         EXPECT_TRUE(guard.isAnotherInstanceRunning());
         EXPECT_EQ(c.window, guard.getRunningInstanceWindow());
         releaseLock();
@@ -182,7 +182,7 @@ TEST_F(CSingleInstanceGuardTest, MalformedWindowIdsReadAsNone)
 // another), lock the same file: the second sees the first.
 TEST_F(CSingleInstanceGuardTest, TheLockIsInTheDataFolderWhateverTheRuntimeFolder)
 {
-    CSingleInstanceGuard first(NAME, folder.c_str());
+    CSingleInstanceGuard first(instanceName, folder.c_str());
     ASSERT_TRUE(first.isGuarded());
     for (const char* runtimeValue : {static_cast<const char*>(nullptr), "", "relative/run", "/no/such/folder", "/tmp"}) {
         SCOPED_TRACE(runtimeValue ? runtimeValue : "(unset)");
@@ -190,7 +190,7 @@ TEST_F(CSingleInstanceGuardTest, TheLockIsInTheDataFolderWhateverTheRuntimeFolde
             setenv("XDG_RUNTIME_DIR", runtimeValue, 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        CSingleInstanceGuard second(NAME, folder.c_str());
+        CSingleInstanceGuard second(instanceName, folder.c_str());
         EXPECT_TRUE(second.isAnotherInstanceRunning());
         EXPECT_FALSE(second.isGuarded());
         EXPECT_EQ(lockIn(folder), second.getLockPath().c_str());
@@ -227,7 +227,7 @@ TEST_F(CSingleInstanceGuardTest, ALockThatCannotBeMadeLogsAndRunsUnguarded)
         if (c.fifoInTheWay) {
             ASSERT_EQ(0, mkfifo(lockIn(folder).c_str(), 0600));
         }
-        CSingleInstanceGuard guard(NAME, folder.c_str());
+        CSingleInstanceGuard guard(instanceName, folder.c_str());
         EXPECT_FALSE(guard.isAnotherInstanceRunning());
         EXPECT_FALSE(guard.isGuarded());
         EXPECT_FALSE(guard.setWindowHandle(1));
@@ -238,7 +238,7 @@ TEST_F(CSingleInstanceGuardTest, ALockThatCannotBeMadeLogsAndRunsUnguarded)
 
     unsetenv("XDG_RUNTIME_DIR");
     lines.clear();
-    CSingleInstanceGuard noFolder(NAME, nullptr);
+    CSingleInstanceGuard noFolder(instanceName, nullptr);
     EXPECT_FALSE(noFolder.isAnotherInstanceRunning());
     EXPECT_FALSE(noFolder.isGuarded());
     EXPECT_EQ(1u, lines.size());

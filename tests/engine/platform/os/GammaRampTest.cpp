@@ -11,9 +11,9 @@ namespace {
 
 TEST(GammaRamp, NeutralSettingsGiveTheIdentityRamp)
 {
-    u16 ramp[GAMMA_RAMP_SIZE];
+    u16 ramp[gammaRampEntries];
     buildGammaRamp(1.f, 0.f, 0.f, ramp);
-    for (u32 i = 0; i < GAMMA_RAMP_SIZE; ++i)
+    for (u32 i = 0; i < gammaRampEntries; ++i)
         EXPECT_EQ(i * 257, ramp[i]) << i;
 }
 
@@ -40,7 +40,7 @@ TEST(GammaRamp, FormulaEntriesForBrightnessContrastAndGamma)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast << " @" << c.index);
-        u16 ramp[GAMMA_RAMP_SIZE];
+        u16 ramp[gammaRampEntries];
         buildGammaRamp(c.gamma, c.brightness, c.contrast, ramp);
         EXPECT_EQ(c.expected, ramp[c.index]);
     }
@@ -58,9 +58,9 @@ TEST(GammaRamp, ExtremeInputsStayInRangeAndRising)
         {nan, 0.f, 0.f}, {1.f, nan, 0.f}, {1.f, 0.f, nan}, {1.f, 1e30f, 0.f}, {1.f, -1e30f, 0.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast);
-        u16 ramp[GAMMA_RAMP_SIZE];
+        u16 ramp[gammaRampEntries];
         buildGammaRamp(c.gamma, c.brightness, c.contrast, ramp);
-        for (u32 i = 1; i < GAMMA_RAMP_SIZE; ++i)
+        for (u32 i = 1; i < gammaRampEntries; ++i)
             ASSERT_LE(ramp[i - 1], ramp[i]) << i;
     }
 }
@@ -69,7 +69,7 @@ TEST(GammaRamp, EstimateRecoversTheGammaOfABuiltRamp)
 {
     for (f32 gamma : {0.5f, 1.f, 1.8f, 2.2f, 3.f}) {
         SCOPED_TRACE(gamma);
-        u16 ramp[GAMMA_RAMP_SIZE];
+        u16 ramp[gammaRampEntries];
         buildGammaRamp(gamma, 0.f, 0.f, ramp);
         EXPECT_NEAR(gamma, estimateGamma(ramp), gamma * 0.03f);
     }
@@ -77,31 +77,31 @@ TEST(GammaRamp, EstimateRecoversTheGammaOfABuiltRamp)
 
 TEST(GammaRamp, EstimateOfARampWithOnlyExtremesIsOne)
 {
-    u16 ramp[GAMMA_RAMP_SIZE];
-    for (u32 i = 0; i < GAMMA_RAMP_SIZE; ++i)
+    u16 ramp[gammaRampEntries];
+    for (u32 i = 0; i < gammaRampEntries; ++i)
         ramp[i] = i < 128 ? 0 : 65535;
     EXPECT_EQ(1.f, estimateGamma(ramp));
 }
 
 TEST(GammaRamp, ResamplingKeepsTheEndsAndRoundTrips)
 {
-    u16 ramp[GAMMA_RAMP_SIZE];
+    u16 ramp[gammaRampEntries];
     buildGammaRamp(2.2f, 0.f, 0.f, ramp);
     for (u32 size : {1024u, 2048u, 256u, 17u}) {
         SCOPED_TRACE(size);
         std::vector<u16> wide(size);
-        resampleGammaRamp(ramp, GAMMA_RAMP_SIZE, wide.data(), size);
-        EXPECT_EQ(ramp[GAMMA_RAMP_SIZE - 1], wide.back());
+        resampleGammaRamp(ramp, gammaRampEntries, wide.data(), size);
+        EXPECT_EQ(ramp[gammaRampEntries - 1], wide.back());
         EXPECT_EQ(ramp[0], wide.front());
-        if (size >= GAMMA_RAMP_SIZE) {
-            u16 back[GAMMA_RAMP_SIZE];
-            resampleGammaRamp(wide.data(), size, back, GAMMA_RAMP_SIZE);
-            for (u32 i = 0; i < GAMMA_RAMP_SIZE; ++i)
+        if (size >= gammaRampEntries) {
+            u16 back[gammaRampEntries];
+            resampleGammaRamp(wide.data(), size, back, gammaRampEntries);
+            for (u32 i = 0; i < gammaRampEntries; ++i)
                 EXPECT_EQ(ramp[i], back[i]) << i;
         }
     }
     u16 one = 7;
-    resampleGammaRamp(ramp, GAMMA_RAMP_SIZE, &one, 1);
+    resampleGammaRamp(ramp, gammaRampEntries, &one, 1);
     EXPECT_EQ(ramp[0], one);
 }
 

@@ -194,5 +194,5 @@ TEST_F(COpenALAudioDriverTest, TheUpdateThreadRefillsAndEndsWithTheDriver)
     driver.reset();
     // Waking the thread is immediate; the bound only tells a hang from an end.
     EXPECT_LT(std::chrono::steady_clock::now() - stopping,
-              std::chrono::milliseconds(COpenALAudioDriver::kUpdatePeriodMs * 5));
+              std::chrono::milliseconds(COpenALAudioDriver::updatePeriodMs * 5));
 }

@@ -21,7 +21,7 @@ protected:
     // A 16-bit mono ramp at the device's rate, so output frames equal input frames.
     static CSharedRef<COpenALStaticSound> makeSound(u32 frames)
     {
-        CSharedRef<CRampDecoder> decoder(new CRampDecoder(frames, ESF_MONO16, LoopbackAudio::kRate));
+        CSharedRef<CRampDecoder> decoder(new CRampDecoder(frames, ESF_MONO16, LoopbackAudio::deviceRate));
         CSharedRef<CSoundData> data(new CSoundData(decoder.get()));
         CSharedRef<COpenALSoundBuffer> buffer(new COpenALSoundBuffer(data.get()));
         return CSharedRef<COpenALStaticSound>(new COpenALStaticSound(CContentKey(nullptr, "ramp.wav"), buffer.get()));
@@ -37,7 +37,7 @@ TEST_F(COpenALStaticSoundTest, PlaysItsSamplesOnceAndEnds)
     CSharedRef<COpenALStaticSound> sound = makeSound(1000);
     EXPECT_EQ(0, sound->getState());
     EXPECT_EQ(0, sound->getPlayPosition());
-    EXPECT_EQ(kSoundContentType, sound->getContentType());
+    EXPECT_EQ(soundContentType, sound->getContentType());
     EXPECT_EQ(0u, sound->getContentFlags());
     ASSERT_TRUE(sound->play());
     EXPECT_EQ(2, sound->getState());

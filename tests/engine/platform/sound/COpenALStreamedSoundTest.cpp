@@ -9,7 +9,7 @@ using namespace soundtest;
 
 namespace {
 
-constexpr u32 kChunk = 44100;
+constexpr u32 chunkFrames = 44100;
 
 // Streamed sounds without a driver over an OpenAL loopback device: the test
 // renders and refills by hand, as the update thread would, only faster.
@@ -23,9 +23,9 @@ protected:
 
     CSharedRef<COpenALStreamedSound> makeStream(u32 frames, bool loop)
     {
-        decoder = CSharedRef<CRampDecoder>(new CRampDecoder(frames, ESF_MONO16, LoopbackAudio::kRate));
+        decoder = CSharedRef<CRampDecoder>(new CRampDecoder(frames, ESF_MONO16, LoopbackAudio::deviceRate));
         CSharedRef<COpenALStreamedSound> stream(
-            new COpenALStreamedSound(CContentKey(nullptr, "music.ogg"), nullptr, decoder.get(), kChunk));
+            new COpenALStreamedSound(CContentKey(nullptr, "music.ogg"), nullptr, decoder.get(), chunkFrames));
         stream->setLooping(loop);
         return stream;
     }
@@ -97,13 +97,13 @@ TEST_F(COpenALStreamedSoundTest, ALoopingStreamThatRanDryIsRestartedByTheNextRef
 {
     CSharedRef<COpenALStreamedSound> stream = makeStream(30000, true);
     ASSERT_TRUE(stream->play());
-    audio.render(3 * kChunk + 1000);
+    audio.render(3 * chunkFrames + 1000);
     EXPECT_EQ(AL_STOPPED, sourceValue(*stream, AL_SOURCE_STATE));
     EXPECT_EQ(2, stream->getState());
     stream->refill();
     EXPECT_EQ(AL_PLAYING, sourceValue(*stream, AL_SOURCE_STATE));
     // It goes on with the frame after the last one queued.
-    EXPECT_TRUE(isRamp(audio.render(1000), 3 * kChunk, 30000));
+    EXPECT_TRUE(isRamp(audio.render(1000), 3 * chunkFrames, 30000));
 }
 
 TEST_F(COpenALStreamedSoundTest, StopThenPlayStartsFromTheFirstFrame)
@@ -144,21 +144,21 @@ TEST_F(COpenALStreamedSoundTest, ALoopingStreamWhoseRewindYieldsNothingEnds)
     EXPECT_EQ(0, stream->getState());
     EXPECT_EQ(0, sourceValue(*stream, AL_BUFFERS_QUEUED));
     // The three chunks queued at the start and what was left in the decoder.
-    EXPECT_TRUE(isRamp(std::vector<float>(out.begin(), out.begin() + 3 * kChunk), 0, 30000));
+    EXPECT_TRUE(isRamp(std::vector<float>(out.begin(), out.begin() + 3 * chunkFrames), 0, 30000));
 }
 
 TEST_F(COpenALStreamedSoundTest, PlayWithoutDecoderOrFormatFails)
 {
     LogCapture log;
     CSharedRef<COpenALStreamedSound> none(
-        new COpenALStreamedSound(CContentKey(nullptr, "none.ogg"), nullptr, nullptr, kChunk));
+        new COpenALStreamedSound(CContentKey(nullptr, "none.ogg"), nullptr, nullptr, chunkFrames));
     EXPECT_FALSE(none->play());
     EXPECT_EQ(0, none->getState());
     EXPECT_EQ(nullptr, none->clone());
 
     CSharedRef<CRampDecoder> odd(new CRampDecoder(1000, 10));
     CSharedRef<COpenALStreamedSound> unplayable(
-        new COpenALStreamedSound(CContentKey(nullptr, "odd.ogg"), nullptr, odd.get(), kChunk));
+        new COpenALStreamedSound(CContentKey(nullptr, "odd.ogg"), nullptr, odd.get(), chunkFrames));
     EXPECT_FALSE(unplayable->play());
     ASSERT_EQ(2u, log.lines.size());
     EXPECT_EQ("2|Failed to play streamed sound|none.ogg", log.lines[0]);

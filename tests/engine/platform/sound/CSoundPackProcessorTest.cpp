@@ -112,14 +112,14 @@ TEST_F(CSoundPackProcessorTest, CutAndSelfClosingDocumentsKeepWhatTheyHold)
 TEST_F(CSoundPackProcessorTest, SavingSucceedsWithoutWriting)
 {
     CSoundPackProcessor processor(files.get());
-    EXPECT_EQ(kSoundPackContentType, processor.getContentType());
+    EXPECT_EQ(soundPackContentType, processor.getContentType());
     EXPECT_EQ(0, processor.getPriority());
     EXPECT_EQ(0u, processor.getEventMask());
     CSharedRef<CSoundPack> pack(new CSoundPack(CContentKey(manager.get(), "SoundPack.xml")));
     EXPECT_TRUE(processor.save(manager.get(), pack.get(), nullptr, 0));
     // The manager then keeps the file as it was: nothing was written.
     const std::string path = write("keep.xml", "<SoundPack/>");
-    manager->saveContent(kSoundPackContentType, pack.get(), path.c_str(), 0);
+    manager->saveContent(soundPackContentType, pack.get(), path.c_str(), 0);
     EXPECT_EQ("<SoundPack/>", folder.read("keep.xml"));
 }
 

@@ -17,7 +17,7 @@ protected:
     }
     CSoundProcessor* processor() const
     {
-        return static_cast<CSoundProcessor*>(processors->getProcessor(kSoundContentType));
+        return static_cast<CSoundProcessor*>(processors->getProcessor(soundContentType));
     }
 };
 
@@ -58,14 +58,14 @@ TEST_F(CSoundProcessorTest, WholeSoundsAreClonedFromTheCacheAndStreamsMadeEachTi
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(1, driver->made);
-    EXPECT_NE(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), shortOne.c_str())));
+    EXPECT_NE(nullptr, manager->findInCache(soundContentType, CContentKey(manager.get(), shortOne.c_str())));
 
     CSharedRef<ISound> streamA = get(longOne);
     CSharedRef<ISound> streamB = get(longOne);
     ASSERT_TRUE(streamA && streamB);
     EXPECT_TRUE(asFake(streamA.get())->streamed);
     EXPECT_EQ(3, driver->made);
-    EXPECT_EQ(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), longOne.c_str())));
+    EXPECT_EQ(nullptr, manager->findInCache(soundContentType, CContentKey(manager.get(), longOne.c_str())));
 }
 
 TEST_F(CSoundProcessorTest, TheDriverGoingEmptiesTheCacheOfSounds)
@@ -78,7 +78,7 @@ TEST_F(CSoundProcessorTest, TheDriverGoingEmptiesTheCacheOfSounds)
 
     CSharedRef<CEvent> gone(new fakes::FakeAudioDriverDestroyed);
     manager->dispatch(EDM_SELF_THEN_CHILDREN, gone.get());
-    EXPECT_EQ(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), path.c_str())));
+    EXPECT_EQ(nullptr, manager->findInCache(soundContentType, CContentKey(manager.get(), path.c_str())));
     EXPECT_EQ(1, record->live);
 
     // Other messages leave the cache alone.
@@ -87,5 +87,5 @@ TEST_F(CSoundProcessorTest, TheDriverGoingEmptiesTheCacheOfSounds)
     manager->dispatch(EDM_SELF_THEN_CHILDREN, step.get());
     CSharedRef<CEvent> created(new CEventAudioDriverCreated(driver.get()));
     manager->dispatch(EDM_SELF_THEN_CHILDREN, created.get());
-    EXPECT_NE(nullptr, manager->findInCache(kSoundContentType, CContentKey(manager.get(), path.c_str())));
+    EXPECT_NE(nullptr, manager->findInCache(soundContentType, CContentKey(manager.get(), path.c_str())));
 }

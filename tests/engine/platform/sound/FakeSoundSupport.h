@@ -119,7 +119,8 @@ public:
     int made = 0;
 };
 
-// Message 11, the audio driver going, which has no class of the engine's.
+// EET_AUDIO_DRIVER_DESTROYED, the audio driver going, which has no class of the
+// engine's.
 class FakeAudioDriverDestroyed
     : public TEventClass<FakeAudioDriverDestroyed, CEventSystem, EET_AUDIO_DRIVER_DESTROYED> {
 public:

@@ -11,7 +11,7 @@ using namespace soundtest;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double pi = 3.14159265358979;
 
 // The tone of channel c: low enough to pass the encoder's low-pass on a 5.1
 // LFE channel, and far enough from the others to tell the channels apart.
@@ -23,7 +23,7 @@ std::vector<u8> toneWav(u16 channels, u32 frames, u32 rate = 44100)
     std::vector<u8> pcm;
     for (u32 f = 0; f < frames; ++f)
         for (u16 c = 0; c < channels; ++c)
-            putU16(pcm, static_cast<u16>(static_cast<s16>(3000.0 * std::sin(2.0 * kPi * toneOf(c) * f / rate))));
+            putU16(pcm, static_cast<u16>(static_cast<s16>(3000.0 * std::sin(2.0 * pi * toneOf(c) * f / rate))));
     return WavWriter().pcmFormat(channels, rate, 16).data(pcm).build();
 }
 
@@ -45,7 +45,7 @@ double toneStrength(const std::vector<s16>& samples, int channels, int channel, 
     double re = 0, im = 0;
     const size_t frames = samples.size() / channels;
     for (size_t f = 0; f < frames; ++f) {
-        const double phase = 2.0 * kPi * frequency * f / 44100.0;
+        const double phase = 2.0 * pi * frequency * f / 44100.0;
         re += samples[f * channels + channel] * std::cos(phase);
         im += samples[f * channels + channel] * std::sin(phase);
     }

@@ -22,7 +22,8 @@ class CSoundContentFixture : public ::testing::Test {
 protected:
     CSoundContentFixture() { announce(driver.get()); }
 
-    // The device's message 12 with driver, through the processors' manager.
+    // The device's EET_AUDIO_DRIVER_CREATED with driver, through the
+    // processors' manager.
     void announce(IAudioDriver* audio)
     {
         CSharedRef<CEvent> created(new CEventAudioDriverCreated(audio));
@@ -38,8 +39,8 @@ protected:
 
     CSharedRef<CSoundPack> loadPack(const std::string& path)
     {
-        IContent* made = manager->getContentByPath(kSoundPackContentType, path.c_str(), false);
-        EXPECT_TRUE(!made || made->getContentType() == kSoundPackContentType);
+        IContent* made = manager->getContentByPath(soundPackContentType, path.c_str(), false);
+        EXPECT_TRUE(!made || made->getContentType() == soundPackContentType);
         return CSharedRef<CSoundPack>(static_cast<CSoundPack*>(made));
     }
 

@@ -337,14 +337,14 @@ public:
 // 44100 Hz, which reproduces a 16-bit mono source sample for sample.
 class LoopbackAudio {
 public:
-    static constexpr int kRate = 44100;
+    static constexpr int deviceRate = 44100;
 
     LoopbackAudio()
     {
         device = alcLoopbackOpenDeviceSOFT(nullptr);
         if (!device)
             return;
-        const ALCint attributes[] = {ALC_FREQUENCY, kRate, ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
+        const ALCint attributes[] = {ALC_FREQUENCY, deviceRate, ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
                                      ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
         context = alcCreateContext(device, attributes);
         if (context)
