@@ -27,9 +27,11 @@
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ParticleSystemNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/RgbImage.h"
 #include "tests/support/X11TestClient.h"
@@ -656,6 +658,47 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
     commonColour(after, core::recti(0, 0, s32(SCREEN_WIDTH), s32(SCREEN_HEIGHT)), share);
     EXPECT_GT(share, 0.5) << "the second screen's flat background";
     EXPECT_GT(compareImages(after, frame, CHANNEL_TOLERANCE).differingShare(), 0.3);
+}
+
+// A burst of sparkles on the menu, drawn every step: while particles live
+// the frames change and are marked, and once the last one has gone the frames
+// no mark asks for are the frame before, pixel for pixel.
+TEST_P(MenuScreenEndToEndUnderXvfb, FramesNoMarkAsksForEqualTheFrameBeforeThroughAParticleBurst)
+{
+    ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
+    ASSERT_TRUE(client.movePointerTo(window, 4, 4));
+    ASSERT_NO_FATAL_FAILURE(loadScreenData());
+    menu = loadScene(menuPath);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(manager->setScene(menu.get()));
+    BaseNode* found = child("Sparkles");
+    ASSERT_TRUE(found && found->isKindOf(ENT_PARTICLE_SYSTEM_NODE));
+    auto* sparkles = static_cast<ParticleSystemNode*>(found);
+    // The menu settles and its sparkles die out.
+    sparkles->setEmitterEnabled(false);
+    ASSERT_TRUE(passSteps(SETTLE_STEPS));
+    ASSERT_TRUE(passUntil([&] { return sparkles->getParticles().empty(); }));
+
+    device->skipUnchangedFrames = false;
+    CSharedRef<CFrameIdentityWatcher> watcher(new CFrameIdentityWatcher(
+        device.get(), &client, [&] { return std::to_string(painter->steps) + " steps into the burst"; }));
+    ASSERT_TRUE(device->addMessageReceiver(watcher.get(), 100));
+    sparkles->setEmitterEnabled(true);
+    ASSERT_TRUE(passSteps(20));
+    sparkles->setEmitterEnabled(false);
+    EXPECT_FALSE(sparkles->getParticles().empty());
+    ASSERT_TRUE(passUntil([&] { return sparkles->getParticles().empty(); }));
+    const u32 markedInTheBurst = watcher->marked;
+    ASSERT_TRUE(passSteps(50));
+    device->removeMessageReceiver(watcher.get());
+
+    EXPECT_EQ(0u, watcher->unread);
+    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " unmarked frames changed, the first "
+                                         << watcher->firstFault();
+    EXPECT_GT(watcher->changed, 8u) << "the sparkles show";
+    EXPECT_GT(markedInTheBurst, 8u);
+    // The frame that shows the last particle gone may come after it.
+    EXPECT_LE(watcher->marked - markedInTheBurst, 1u) << "the steps after the last particle are marked no more";
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, MenuScreenEndToEndUnderXvfb, ::testing::Values(EMount::Folder, EMount::Archive),
