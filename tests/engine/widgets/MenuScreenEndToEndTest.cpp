@@ -447,6 +447,19 @@ protected:
         return CSharedRef<SceneNode>::share(static_cast<SceneNode*>(root.get()));
     }
 
+    // The menu read with what it needs, watched, once the window shows; the
+    // pointer waits in a corner over the background, so no hover state plays
+    // while the menu enters.
+    void loadMenu()
+    {
+        ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
+        ASSERT_TRUE(client.movePointerTo(window, 4, 4));
+        ASSERT_NO_FATAL_FAILURE(loadScreenData());
+        menu = loadScene(menuPath);
+        ASSERT_TRUE(menu);
+        menu->addPreHandler(&menuWatcher);
+    }
+
     BaseNode* child(const char* name) const { return menu->findChild(CStringId(name), -1); }
 
     // The panel and the title where the document puts them.
@@ -541,14 +554,7 @@ protected:
 
 TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndTheMenuLeaves)
 {
-    // The pointer waits in a corner over the background, so no hover state
-    // plays while the menu enters.
-    ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
-    ASSERT_TRUE(client.movePointerTo(window, 4, 4));
-    ASSERT_NO_FATAL_FAILURE(loadScreenData());
-    menu = loadScene(menuPath);
-    ASSERT_TRUE(menu);
-    menu->addPreHandler(&menuWatcher);
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
     ASSERT_TRUE(manager->setScene(menu.get()));
     EXPECT_TRUE(menuWatcher.has("72 NavTo"));
     ASSERT_TRUE(passUntil([&] { return menuWatcher.has("37 (null)>" + nameOf(menu.get())); }));
@@ -665,11 +671,7 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
 // no mark asks for are the frame before, pixel for pixel.
 TEST_P(MenuScreenEndToEndUnderXvfb, FramesNoMarkAsksForEqualTheFrameBeforeThroughAParticleBurst)
 {
-    ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
-    ASSERT_TRUE(client.movePointerTo(window, 4, 4));
-    ASSERT_NO_FATAL_FAILURE(loadScreenData());
-    menu = loadScene(menuPath);
-    ASSERT_TRUE(menu);
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
     ASSERT_TRUE(manager->setScene(menu.get()));
     BaseNode* found = child("Sparkles");
     ASSERT_TRUE(found && found->isKindOf(ENT_PARTICLE_SYSTEM_NODE));
@@ -681,7 +683,7 @@ TEST_P(MenuScreenEndToEndUnderXvfb, FramesNoMarkAsksForEqualTheFrameBeforeThroug
 
     device->skipUnchangedFrames = false;
     CSharedRef<CFrameIdentityWatcher> watcher(new CFrameIdentityWatcher(
-        device.get(), &client, [&] { return std::to_string(painter->steps) + " steps into the burst"; }));
+        device.get(), &client, [&] { return "step " + std::to_string(painter->steps); }));
     ASSERT_TRUE(device->addMessageReceiver(watcher.get(), 100));
     sparkles->setEmitterEnabled(true);
     ASSERT_TRUE(passSteps(20));
@@ -693,7 +695,7 @@ TEST_P(MenuScreenEndToEndUnderXvfb, FramesNoMarkAsksForEqualTheFrameBeforeThroug
     device->removeMessageReceiver(watcher.get());
 
     EXPECT_EQ(0u, watcher->unread);
-    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " unmarked frames changed, the first "
+    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " unmarked frames changed, the first at "
                                          << watcher->firstFault();
     EXPECT_GT(watcher->changed, 8u) << "the sparkles show";
     EXPECT_GT(markedInTheBurst, 8u);
