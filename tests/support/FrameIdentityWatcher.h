@@ -23,8 +23,8 @@ namespace test {
 class CFrameIdentityWatcher : public IEventHandler {
 public:
     // where names the moment of a fault, as "<screen> at <ms>".
-    CFrameIdentityWatcher(CIrrDeviceLinux* watched, X11TestClient* reader, std::function<std::string()> where)
-        : device(watched), client(reader), describe(std::move(where))
+    CFrameIdentityWatcher(CIrrDeviceLinux* watched, X11TestClient* client, std::function<std::string()> where)
+        : device(watched), reader(*client), describe(std::move(where))
     {
         setEventMask(EEC_FLOW);
     }
@@ -33,19 +33,18 @@ public:
     {
         if (msg->getType() != EET_REPAINT || !device->videoDriver)
             return false;
-        if (!client->readWindow(device->creationParams.windowId, current)) {
+        if (!reader.read(device->creationParams.windowId)) {
             ++unread;
             return false;
         }
         ++frames;
-        const bool same = previous.pixels == current.pixels;
+        const bool differs = reader.hasPrevious() && !reader.sameAsPrevious();
         if (device->wasLastRepaintMarked())
             ++marked;
-        else if (!same && !previous.pixels.empty())
+        else if (differs)
             faults.push_back(describe());
-        if (!same && !previous.pixels.empty())
+        if (differs)
             ++changed;
-        std::swap(previous, current);
         return false;
     }
 
@@ -53,9 +52,8 @@ public:
     std::string firstFault() const { return faults.empty() ? std::string() : faults.front(); }
 
     CIrrDeviceLinux* device;
-    X11TestClient* client;
+    X11FrameReader reader;
     std::function<std::string()> describe;
-    SRgbImage previous, current;
     u32 frames = 0;
     u32 marked = 0;
     // Frames that differ from the one before: none would mean the check sees nothing.
