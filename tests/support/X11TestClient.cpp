@@ -4,9 +4,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace corvado {
 namespace test {
@@ -30,6 +36,15 @@ u32 rgbOf(XImage* image, unsigned long pixel)
         return static_cast<u32>((pixel & mask) >> shift) & 0xFF;
     };
     return (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+}
+
+// Set while a shared segment is attached, as the attach fails asynchronously.
+bool attachFailed = false;
+
+int noteAttachError(Display*, XErrorEvent*)
+{
+    attachFailed = true;
+    return 0;
 }
 
 } // namespace
@@ -286,6 +301,144 @@ bool X11TestClient::readCursor(SCursorImage& out)
     for (u32& pixel : out.pixels)
         pixel &= 0xFFFFFFFFu;
     XFree(image);
+    return true;
+}
+
+struct X11FrameReader::SFrame {
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+};
+
+X11FrameReader::X11FrameReader(X11TestClient& reader) : client(reader)
+{
+    Display* d = x(client.display);
+    shared = d && XShmQueryExtension(d);
+    if (!shared)
+        std::fprintf(stderr, "X11FrameReader: no MIT-SHM, frames are read through XGetImage\n");
+}
+
+X11FrameReader::~X11FrameReader()
+{
+    release(frames[0]);
+    release(frames[1]);
+}
+
+bool X11FrameReader::attach(SFrame& frame, void* visual, s32 depth, u32 width, u32 height)
+{
+    Display* d = x(client.display);
+    frame.image = XShmCreateImage(d, static_cast<Visual*>(visual), static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                  &frame.segment, width, height);
+    if (!frame.image)
+        return false;
+    frame.segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(frame.image->bytes_per_line) * height,
+                                 IPC_CREAT | 0600);
+    if (frame.segment.shmid < 0)
+        return false;
+    frame.segment.shmaddr = frame.image->data = static_cast<char*>(shmat(frame.segment.shmid, nullptr, 0));
+    // Gone once both sides have let go of it, even if the test dies.
+    shmctl(frame.segment.shmid, IPC_RMID, nullptr);
+    if (frame.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        frame.segment.shmaddr = frame.image->data = nullptr;
+        return false;
+    }
+    frame.segment.readOnly = False;
+    XSync(d, False);
+    attachFailed = false;
+    auto* previousHandler = XSetErrorHandler(&noteAttachError);
+    const bool attached = XShmAttach(d, &frame.segment) && (XSync(d, False), !attachFailed);
+    XSetErrorHandler(previousHandler);
+    if (!attached) {
+        shmdt(frame.segment.shmaddr);
+        frame.segment.shmaddr = frame.image->data = nullptr;
+    }
+    return attached;
+}
+
+void X11FrameReader::release(SFrame*& frame)
+{
+    if (!frame)
+        return;
+    if (frame->segment.shmaddr) {
+        XShmDetach(x(client.display), &frame->segment);
+        XSync(x(client.display), False);
+        shmdt(frame->segment.shmaddr);
+        frame->image->data = nullptr;
+    }
+    if (frame->image)
+        XDestroyImage(frame->image);
+    delete frame;
+    frame = nullptr;
+}
+
+bool X11FrameReader::read(u64 window)
+{
+    Display* d = x(client.display);
+    XWindowAttributes attributes;
+    if (!d || !XGetWindowAttributes(d, static_cast<Window>(window), &attributes) || attributes.width <= 0
+        || attributes.height <= 0)
+        return false;
+    const auto width = static_cast<u32>(attributes.width);
+    const auto height = static_cast<u32>(attributes.height);
+    SFrame*& next = frames[1 - newest];
+    if (next && (static_cast<u32>(next->image->width) != width || static_cast<u32>(next->image->height) != height
+                 || !shared))
+        release(next);
+    if (shared) {
+        if (!next) {
+            next = new SFrame;
+            if (!attach(*next, attributes.visual, attributes.depth, width, height)) {
+                release(next);
+                shared = false;
+                std::fprintf(stderr, "X11FrameReader: MIT-SHM segment refused, frames are read through XGetImage\n");
+            }
+        }
+        if (next && !XShmGetImage(d, static_cast<Window>(window), next->image, 0, 0, AllPlanes))
+            return false;
+    }
+    if (!shared) {
+        XImage* image = XGetImage(d, static_cast<Window>(window), 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        next = new SFrame;
+        next->image = image;
+    }
+    newest = 1 - newest;
+    return true;
+}
+
+bool X11FrameReader::sameAsPrevious() const
+{
+    XImage* a = frames[newest] ? frames[newest]->image : nullptr;
+    XImage* b = frames[1 - newest] ? frames[1 - newest]->image : nullptr;
+    if (!a || !b || a->width != b->width || a->height != b->height || a->bits_per_pixel != b->bits_per_pixel
+        || a->byte_order != b->byte_order || a->red_mask != b->red_mask || a->green_mask != b->green_mask
+        || a->blue_mask != b->blue_mask)
+        return false;
+    const auto width = static_cast<size_t>(a->width);
+    const u32 one = 1;
+    const int hostOrder = *reinterpret_cast<const unsigned char*>(&one) ? LSBFirst : MSBFirst;
+    if (a->bits_per_pixel == 32 && a->byte_order == hostOrder) {
+        // The padding byte of a 24-bit pixel holds nothing to compare.
+        const auto colour = static_cast<u32>(a->red_mask | a->green_mask | a->blue_mask);
+        for (int row = 0; row < a->height; ++row) {
+            const char* rowA = a->data + static_cast<size_t>(row) * static_cast<size_t>(a->bytes_per_line);
+            const char* rowB = b->data + static_cast<size_t>(row) * static_cast<size_t>(b->bytes_per_line);
+            if (std::memcmp(rowA, rowB, width * 4) == 0)
+                continue;
+            for (size_t column = 0; column < width; ++column) {
+                u32 pixelA, pixelB;
+                std::memcpy(&pixelA, rowA + column * 4, 4);
+                std::memcpy(&pixelB, rowB + column * 4, 4);
+                if ((pixelA ^ pixelB) & colour)
+                    return false;
+            }
+        }
+        return true;
+    }
+    for (int row = 0; row < a->height; ++row)
+        for (int column = 0; column < a->width; ++column)
+            if (rgbOf(a, XGetPixel(a, column, row)) != rgbOf(b, XGetPixel(b, column, row)))
+                return false;
     return true;
 }
 

@@ -71,8 +71,40 @@ public:
     void sync();
 
 private:
+    friend class X11FrameReader;
     void* display;
     bool xtest;
+};
+
+// Reads one window's frames one after the other, each into the buffer the
+// frame before last used, and says whether the newest equals the one before
+// in every pixel's colour. Through MIT-SHM when the server offers it (no copy
+// through the socket), else through XGetImage, as the test output says.
+class X11FrameReader {
+public:
+    explicit X11FrameReader(X11TestClient& client);
+    ~X11FrameReader();
+    X11FrameReader(const X11FrameReader&) = delete;
+    X11FrameReader& operator=(const X11FrameReader&) = delete;
+
+    // Reads the window as the server shows it now. False, the frames read
+    // before kept, when it cannot be read.
+    bool read(u64 window);
+    // Whether a frame was read before the newest one.
+    bool hasPrevious() const { return frames[1 - newest] != nullptr; }
+    // The newest frame has the size of the one before and the same colour at every pixel.
+    bool sameAsPrevious() const;
+
+private:
+    struct SFrame;
+    // visual and depth are the window's, which the segment's image must share.
+    bool attach(SFrame& frame, void* visual, s32 depth, u32 width, u32 height);
+    void release(SFrame*& frame);
+
+    X11TestClient& client;
+    bool shared = false;
+    SFrame* frames[2] = {nullptr, nullptr};
+    int newest = 1;
 };
 
 } // namespace test

@@ -27,9 +27,11 @@
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ParticleSystemNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/RgbImage.h"
 #include "tests/support/X11TestClient.h"
@@ -445,6 +447,19 @@ protected:
         return CSharedRef<SceneNode>::share(static_cast<SceneNode*>(root.get()));
     }
 
+    // The menu read with what it needs, watched, once the window shows; the
+    // pointer waits in a corner over the background, so no hover state plays
+    // while the menu enters.
+    void loadMenu()
+    {
+        ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
+        ASSERT_TRUE(client.movePointerTo(window, 4, 4));
+        ASSERT_NO_FATAL_FAILURE(loadScreenData());
+        menu = loadScene(menuPath);
+        ASSERT_TRUE(menu);
+        menu->addPreHandler(&menuWatcher);
+    }
+
     BaseNode* child(const char* name) const { return menu->findChild(CStringId(name), -1); }
 
     // The panel and the title where the document puts them.
@@ -539,14 +554,7 @@ protected:
 
 TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndTheMenuLeaves)
 {
-    // The pointer waits in a corner over the background, so no hover state
-    // plays while the menu enters.
-    ASSERT_TRUE(passUntil([&] { return device->isWindowActive() && client.isMapped(window); }));
-    ASSERT_TRUE(client.movePointerTo(window, 4, 4));
-    ASSERT_NO_FATAL_FAILURE(loadScreenData());
-    menu = loadScene(menuPath);
-    ASSERT_TRUE(menu);
-    menu->addPreHandler(&menuWatcher);
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
     ASSERT_TRUE(manager->setScene(menu.get()));
     EXPECT_TRUE(menuWatcher.has("72 NavTo"));
     ASSERT_TRUE(passUntil([&] { return menuWatcher.has("37 (null)>" + nameOf(menu.get())); }));
@@ -656,6 +664,43 @@ TEST_P(MenuScreenEndToEndUnderXvfb, TheMenuShowsAClickOpensTheSecondScreenAndThe
     commonColour(after, core::recti(0, 0, s32(screenWidth), s32(screenHeight)), share);
     EXPECT_GT(share, 0.5) << "the second screen's flat background";
     EXPECT_GT(compareImages(after, frame, channelTolerance).differingShare(), 0.3);
+}
+
+// A burst of sparkles on the menu, drawn every step: while particles live
+// the frames change and are marked, and once the last one has gone the frames
+// no mark asks for are the frame before, pixel for pixel.
+TEST_P(MenuScreenEndToEndUnderXvfb, FramesNoMarkAsksForEqualTheFrameBeforeThroughAParticleBurst)
+{
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    ASSERT_TRUE(manager->setScene(menu.get()));
+    BaseNode* found = child("Sparkles");
+    ASSERT_TRUE(found && found->isKindOf(ENT_PARTICLE_SYSTEM_NODE));
+    auto* sparkles = static_cast<ParticleSystemNode*>(found);
+    // The menu settles and its sparkles die out.
+    sparkles->setEmitterEnabled(false);
+    ASSERT_TRUE(passSteps(settleSteps));
+    ASSERT_TRUE(passUntil([&] { return sparkles->getParticles().empty(); }));
+
+    device->setSkipUnchangedFrames(false);
+    CSharedRef<CFrameIdentityWatcher> watcher(new CFrameIdentityWatcher(
+        device.get(), &client, [&] { return "step " + std::to_string(painter->steps); }));
+    ASSERT_TRUE(device->addMessageReceiver(watcher.get(), 100));
+    sparkles->setEmitterEnabled(true);
+    ASSERT_TRUE(passSteps(20));
+    sparkles->setEmitterEnabled(false);
+    EXPECT_FALSE(sparkles->getParticles().empty());
+    ASSERT_TRUE(passUntil([&] { return sparkles->getParticles().empty(); }));
+    const u32 markedInTheBurst = watcher->marked;
+    ASSERT_TRUE(passSteps(50));
+    device->removeMessageReceiver(watcher.get());
+
+    EXPECT_EQ(0u, watcher->unread);
+    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " unmarked frames changed, the first at "
+                                         << watcher->firstFault();
+    EXPECT_GT(watcher->changed, 8u) << "the sparkles show";
+    EXPECT_GT(markedInTheBurst, 8u);
+    // The frame that shows the last particle gone may come after it.
+    EXPECT_LE(watcher->marked - markedInTheBurst, 1u) << "the steps after the last particle are marked no more";
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, MenuScreenEndToEndUnderXvfb, ::testing::Values(EMount::Folder, EMount::Archive),

@@ -2,70 +2,49 @@
 // real screens drawing every step, and each frame that no change mark asked
 // for must equal, pixel for pixel, the frame before it (which is what the
 // screen would have kept showing had the frame been skipped).
-#include "engine/core/CEventSystem.h"
-#include "engine/core/IEventHandler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/widgets/EditNode.h"
 #include "game/app/GGameApplication.h"
+#include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/InProcessGame.h"
 
-#include <GL/gl.h>
-#include <irrlicht/IVideoDriver.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
 #include <string>
-#include <vector>
 
 using namespace corvado;
 
 namespace quorvane {
 namespace {
 
-// Takes each frame as the screen shows it, after the application has drawn it.
-class CFrameWatcher : public IEventHandler {
-public:
-    CFrameWatcher(CIrrDeviceLinux* watched, std::function<std::string()> screenName)
-        : device(watched), screen(std::move(screenName))
+class FrameSkippingTest : public testing::InProcessGame {
+protected:
+    // Every step drawn, each frame checked from now on.
+    void watchFrames()
     {
-        setEventMask(EEC_FLOW);
+        device->setSkipUnchangedFrames(false);
+        watcher = CSharedRef<test::CFrameIdentityWatcher>(new test::CFrameIdentityWatcher(
+            device.get(), &client,
+            [this] { return currentScreen() + " at " + std::to_string(device->getTimer()->getTime()) + " ms"; }));
+        device->addMessageReceiver(watcher.get(), 100);
+    }
+    void expectNoFault()
+    {
+        device->removeMessageReceiver(watcher.get());
+        EXPECT_EQ(0u, watcher->unread);
+        EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size()
+                                             << " unmarked frames changed, the first on " << watcher->firstFault();
     }
 
-    bool handleMessage(CEvent* msg) override
-    {
-        if (msg->getType() != EET_REPAINT || !device->getVideoDriver())
-            return false;
-        const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
-        current.resize(size_t(size.Width) * size.Height * 4);
-        glReadBuffer(GL_FRONT);
-        glReadPixels(0, 0, GLsizei(size.Width), GLsizei(size.Height), GL_RGBA, GL_UNSIGNED_BYTE, current.data());
-        ++frames;
-        if (device->wasLastRepaintMarked()) {
-            ++marked;
-        } else if (previous.size() == current.size()
-                   && std::memcmp(previous.data(), current.data(), current.size()) != 0) {
-            faults.push_back(screen() + " at " + std::to_string(device->getTimer()->getTime()) + " ms");
-        }
-        previous.swap(current);
-        return false;
-    }
-
-    CIrrDeviceLinux* device;
-    std::function<std::string()> screen;
-    std::vector<unsigned char> previous, current;
-    u32 frames = 0;
-    u32 marked = 0;
-    std::vector<std::string> faults;
+    CSharedRef<test::CFrameIdentityWatcher> watcher;
 };
-
-class FrameSkippingTest : public testing::InProcessGame {};
 
 TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughTransitionsHoverAndClicks)
 {
     ASSERT_TRUE(startGame());
-    device->setSkipUnchangedFrames(false);
-    CSharedRef<CFrameWatcher> watcher(new CFrameWatcher(device.get(), [this] { return currentScreen(); }));
-    device->addMessageReceiver(watcher.get(), 100);
+    watchFrames();
 
     // The logos, the intro's loading bar and the fades between them.
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
@@ -83,11 +62,43 @@ TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughTransitionsHov
     ASSERT_TRUE(client.pressButton(1, false));
     ASSERT_TRUE(runFor(2500));
 
-    device->removeMessageReceiver(watcher.get());
-    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " unmarked frames changed, the first on "
-                                         << (watcher->faults.empty() ? "" : watcher->faults.front());
+    expectNoFault();
     EXPECT_GT(watcher->frames, 500u);
+    // The fades and the town move: frames must be seen to change, or the check proves nothing.
+    EXPECT_GT(watcher->changed, 100u);
     // The idle stretches must leave most frames unmarked, or the check proves nothing.
+    EXPECT_LT(watcher->marked, watcher->frames / 2) << watcher->marked << " of " << watcher->frames;
+}
+
+TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughATextEdit)
+{
+    // Without a player the menu opens the player list and its name entry.
+    ASSERT_TRUE(startGame(false));
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "SelectPlayerInputName"; }, 20000)) << currentScreen();
+    ASSERT_TRUE(runFor(1000));
+    SceneNode* entry = app->getScreenSceneManager()->getCurrentScene();
+    ASSERT_NE(nullptr, entry);
+    BaseNode* found = entry->findChild(CStringId("NameEdit"), -1);
+    ASSERT_TRUE(found && found->isKindOf(ENT_EDIT_NODE));
+    const EditNode* edit = static_cast<EditNode*>(found);
+
+    watchFrames();
+    // A click into the field focuses it.
+    ASSERT_TRUE(client.movePointerTo(window(), 512, 344));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(client.pressButton(1, true));
+    ASSERT_TRUE(runFor(50));
+    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(runFor(300));
+    // Typing, a caret move, a deletion, each followed by still frames.
+    for (const char* key : {"k", "a", "t", "e", "Left", "BackSpace", "End", "y"}) {
+        ASSERT_TRUE(pressKey(key)) << key;
+        ASSERT_TRUE(runFor(200));
+    }
+    ASSERT_TRUE(runFor(500));
+    expectNoFault();
+    EXPECT_EQ(core::stringw(L"kaey"), edit->getText());
+    EXPECT_GT(watcher->changed, 6u) << "the edits show";
     EXPECT_LT(watcher->marked, watcher->frames / 2) << watcher->marked << " of " << watcher->frames;
 }
 
