@@ -39,13 +39,20 @@ function(quorvane_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# quorvane_test_folder(LIBS ...): one GoogleTest program per *Test.cpp in the
-# current folder, named after the file, so one broken test file stops no other.
-function(quorvane_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+# quorvane_test_folder(name LIBS ... [OWN_PROGRAM file ...]): one GoogleTest
+# program `name` of every *Test.cpp in the current folder, so that a test file
+# added later joins it by itself; CTest runs each test case in a process of its
+# own. A file named in OWN_PROGRAM (one that replaces the global operator new,
+# or whose fixture names clash with another file's) is a program of its own,
+# named after the file, with the same libraries. The files of one program keep
+# their helpers in an anonymous namespace.
+function(quorvane_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROGRAM" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  foreach(source ${tests})
-    get_filename_component(name ${source} NAME_WE)
-    quorvane_test(${name} SOURCES ${source} LIBS ${ARG_LIBS})
+  foreach(file ${ARG_OWN_PROGRAM})
+    get_filename_component(alone ${file} NAME_WE)
+    list(REMOVE_ITEM tests ${CMAKE_CURRENT_SOURCE_DIR}/${alone}.cpp)
+    quorvane_test(${alone} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${alone}.cpp LIBS ${ARG_LIBS})
   endforeach()
+  quorvane_test(${name} SOURCES ${tests} LIBS ${ARG_LIBS})
 endfunction()
