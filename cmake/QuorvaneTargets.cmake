@@ -29,9 +29,13 @@ function(quorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # The tests' own code at -O1 in the optimised build compiles a quarter
-  # faster; the libraries under test keep their -O2.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # The tests' own code at -O1 with line tables only (-g1) in the optimised
+  # build compiles a third faster; the libraries under test keep -O2 -g.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # Not position independent: CTest starts the program once a test case, and
+  # a sanitized program's start-up spends a third of its time relocating
+  # itself.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
