@@ -99,7 +99,7 @@ TEST(WavSoundReader, SampleFormats)
         {true, 2, 24, 0x3, 0},             {true, 1, 32, 0x4, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.extensible ? "extensible " : "pcm ") << c.channels << " channels, "
+        SCOPED_TRACE(::testing::Message() << (c.extensible ? "extensible " : "pcm ") << c.channels << " channels, "
                                         << c.bits << " bits, mask " << c.mask);
         WavWriter writer;
         if (c.extensible)
