@@ -51,8 +51,7 @@ endfunction()
 # added later joins it by itself; CTest runs each test case in a process of its
 # own. A file named in OWN_PROGRAM (one that replaces the global operator new,
 # or whose fixture names clash with another file's) is a program of its own,
-# named after the file, with the same libraries. The files of one program keep
-# their helpers in an anonymous namespace.
+# named after the file, with the same libraries.
 function(quorvane_test_folder name)
   cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROGRAM" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
@@ -62,4 +61,8 @@ function(quorvane_test_folder name)
     quorvane_test(${alone} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${alone}.cpp LIBS ${ARG_LIBS})
   endforeach()
   quorvane_test(${name} SOURCES ${tests} LIBS ${ARG_LIBS})
+  # Compiled six files a unit: each unit parses the shared headers once, and
+  # a folder still gives two cores several units. The names in a file's
+  # anonymous namespace are therefore unique within its folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
 endfunction()
