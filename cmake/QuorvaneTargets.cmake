@@ -65,4 +65,7 @@ function(quorvane_test_folder name)
   # a folder still gives two cores several units. The names in a file's
   # anonymous namespace are therefore unique within its folder.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # A unit includes each test file once, so a test deriving from a fixture in
+  # its file's anonymous namespace is no header's fault.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
 endfunction()
