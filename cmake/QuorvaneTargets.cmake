@@ -29,6 +29,13 @@ function(quorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # The tests' own code at -O1 with line tables only (-g1) in the optimised
+  # build compiles a third faster; the libraries under test keep -O2 -g.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # Not position independent: CTest starts the program once a test case, and
+  # a sanitized program's start-up spends a third of its time relocating
+  # itself.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -39,13 +46,26 @@ function(quorvane_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# quorvane_test_folder(LIBS ...): one GoogleTest program per *Test.cpp in the
-# current folder, named after the file, so one broken test file stops no other.
-function(quorvane_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+# quorvane_test_folder(name LIBS ... [OWN_PROGRAM file ...]): one GoogleTest
+# program `name` of every *Test.cpp in the current folder, so that a test file
+# added later joins it by itself; CTest runs each test case in a process of its
+# own. A file named in OWN_PROGRAM (one that replaces the global operator new,
+# or whose fixture names clash with another file's) is a program of its own,
+# named after the file, with the same libraries.
+function(quorvane_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROGRAM" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  foreach(source ${tests})
-    get_filename_component(name ${source} NAME_WE)
-    quorvane_test(${name} SOURCES ${source} LIBS ${ARG_LIBS})
+  foreach(file ${ARG_OWN_PROGRAM})
+    get_filename_component(alone ${file} NAME_WE)
+    list(REMOVE_ITEM tests ${CMAKE_CURRENT_SOURCE_DIR}/${alone}.cpp)
+    quorvane_test(${alone} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${alone}.cpp LIBS ${ARG_LIBS})
   endforeach()
+  quorvane_test(${name} SOURCES ${tests} LIBS ${ARG_LIBS})
+  # Compiled six files a unit: each unit parses the shared headers once, and
+  # a folder still gives two cores several units. The names in a file's
+  # anonymous namespace are therefore unique within its folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # A unit includes each test file once, so a test deriving from a fixture in
+  # its file's anonymous namespace is no header's fault.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
 endfunction()

@@ -136,15 +136,15 @@ CSharedRef<DrawNode> makeDrawNode(const char* name, BaseNode* parent, Log* drawn
     return made;
 }
 
-class LogCapture {
+class BaseNodeLogCapture {
 public:
-    LogCapture()
+    BaseNodeLogCapture()
     {
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(std::to_string(level) + " " + text);
         });
     }
-    ~LogCapture() { CEngineLog::Instance().setSink(CEngineLog::Sink()); }
+    ~BaseNodeLogCapture() { CEngineLog::Instance().setSink(CEngineLog::Sink()); }
     Log lines;
 };
 
@@ -281,7 +281,7 @@ TEST(BaseNode, AddedChildrenJoinTheParentsScene)
 
 TEST(BaseNode, CyclesAreRefused)
 {
-    LogCapture log;
+    BaseNodeLogCapture log;
     NodeRef root = makeNode("root");
     NodeRef a = makeNode("a", root.get());
     NodeRef grandChild = makeNode("g", a.get());
@@ -984,7 +984,7 @@ TEST(BaseNode, CopyFromKeepsTheTargetsOwnChildren)
     EXPECT_EQ((std::vector<std::string>{"own", "copied"}), childNames(target.get()));
 
     // Copying into itself or into its own subtree adds nothing.
-    LogCapture log;
+    BaseNodeLogCapture log;
     target->copyFrom(target.get(), nullptr);
     EXPECT_EQ(2u, target->getChildCount());
     BaseNode* own = target->findChild(CStringId("own"));

@@ -12,15 +12,15 @@ using namespace corvado;
 namespace {
 
 // Captures the log's lines and restores its level and sink.
-class LogCapture {
+class EngineLogCapture {
 public:
-    LogCapture() : saved(CEngineLog::Instance().getLevel())
+    EngineLogCapture() : saved(CEngineLog::Instance().getLevel())
     {
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(std::to_string(level) + "|" + text + "|" + hint);
         });
     }
-    ~LogCapture()
+    ~EngineLogCapture()
     {
         CEngineLog::Instance().setSink(nullptr);
         CEngineLog::Instance().setLevel(saved);
@@ -51,7 +51,7 @@ static_assert(!TLogTakes<const c8*, s32>::value && !TLogTakes<const c8*, u32>::v
 
 TEST(CEngineLog, SetLevelIgnoresThreeAndAbove)
 {
-    LogCapture capture;
+    EngineLogCapture capture;
     CEngineLog& log = CEngineLog::Instance();
     log.setLevel(1);
     log.setLevel(3);
@@ -62,7 +62,7 @@ TEST(CEngineLog, SetLevelIgnoresThreeAndAbove)
 
 TEST(CEngineLog, LinesBelowTheLevelAreDropped)
 {
-    LogCapture capture;
+    EngineLogCapture capture;
     CEngineLog& log = CEngineLog::Instance();
     log.setLevel(1);
     log.log(L"wide info", ELS_INFORMATION);
@@ -76,7 +76,7 @@ TEST(CEngineLog, LinesBelowTheLevelAreDropped)
 
 TEST(CEngineLog, WideTextBecomesUtf8)
 {
-    LogCapture capture;
+    EngineLogCapture capture;
     CEngineLog::Instance().log(L"caf\u00e9 \u20ac", ELS_ERROR);
     ASSERT_EQ(1u, capture.lines.size());
     EXPECT_EQ("2|caf\xc3\xa9 \xe2\x82\xac|", capture.lines[0]);
@@ -101,7 +101,7 @@ TEST(CEngineLog, ControlBytesReachEverySinkEscaped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        LogCapture capture;
+        EngineLogCapture capture;
         CEngineLog::Instance().log(c.in, c.in, ELS_ERROR);
         ASSERT_EQ(1u, capture.lines.size());
         EXPECT_EQ(std::string("2|") + c.out + "|" + c.out, capture.lines[0]);

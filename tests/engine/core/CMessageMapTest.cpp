@@ -82,13 +82,13 @@ public:
 };
 
 // A watcher that records what it is offered and answers as told.
-class Watcher : public IEventHandler {
+class MessageMapWatcher : public IEventHandler {
 public:
-    Watcher(const char* watcherName, Log* record, bool consumes = false)
+    MessageMapWatcher(const char* watcherName, Log* record, bool consumes = false)
         : name(watcherName), log(record), consume(consumes)
     {
     }
-    ~Watcher() override
+    ~MessageMapWatcher() override
     {
         if (destroyed)
             *destroyed = true;
@@ -204,9 +204,9 @@ class IEventHandlerWatchers : public ::testing::Test {
 protected:
     IEventHandlerWatchers() : receiver(new ParentReceiver(&log)) {}
 
-    CSharedRef<Watcher> watcher(const char* name, bool consumes = false)
+    CSharedRef<MessageMapWatcher> watcher(const char* name, bool consumes = false)
     {
-        return CSharedRef<Watcher>(new Watcher(name, &log, consumes));
+        return CSharedRef<MessageMapWatcher>(new MessageMapWatcher(name, &log, consumes));
     }
 
     Log log;
@@ -280,7 +280,7 @@ TEST_F(IEventHandlerWatchers, RemoveTakesTheFirstOccurrenceOnly)
     auto a = watcher("a");
     auto b = watcher("b");
     auto absent = watcher("absent");
-    for (Watcher* w : {a.get(), b.get(), a.get()}) {
+    for (MessageMapWatcher* w : {a.get(), b.get(), a.get()}) {
         receiver->addPreHandler(w);
         receiver->addPostHandler(w);
     }
@@ -336,7 +336,7 @@ TEST_F(IEventHandlerWatchers, AWatcherDetachedByAnotherIsNotCalledAnyMore)
 TEST_F(IEventHandlerWatchers, AWatcherReleasedDuringItsCallLivesUntilTheWalkEnds)
 {
     bool destroyed = false;
-    Watcher* leaving = new Watcher("leaving", &log);
+    MessageMapWatcher* leaving = new MessageMapWatcher("leaving", &log);
     leaving->destroyed = &destroyed;
     auto next = watcher("next");
     receiver->consume = false;

@@ -33,15 +33,15 @@ using Bag = CSharedRef<CProperties>;
 Bag makeBag(IContentResolver* manager = nullptr) { return Bag(new CProperties(manager)); }
 
 // Captures the log's lines for the length of a test.
-class LogCapture {
+class PropertiesLogCapture {
 public:
-    LogCapture()
+    PropertiesLogCapture()
     {
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(std::to_string(level) + "|" + text + "|" + hint);
         });
     }
-    ~LogCapture() { CEngineLog::Instance().setSink(nullptr); }
+    ~PropertiesLogCapture() { CEngineLog::Instance().setSink(nullptr); }
     std::vector<std::string> lines;
 };
 
@@ -366,7 +366,7 @@ TEST(CProperties, NestingIsCappedAt256Levels)
     }
     EXPECT_EQ(1, level->getInt("deepest"));
 
-    LogCapture log;
+    PropertiesLogCapture log;
     Bag refused = makeBag();
     refused->addInt("kept", 1);
     EXPECT_FALSE(readBag(*refused, nestedDocument(257)));
@@ -389,7 +389,7 @@ TEST(CProperties, WritingRefusesBagsNestedTooDeeply)
         level->addNestedProperties("n", next.get());
         level = next;
     }
-    LogCapture log;
+    PropertiesLogCapture log;
     const std::string written
         = writeXmlText([&](IXMLWriter* writer) { EXPECT_FALSE(top->writeXml(writer, false, L"", true)); });
     ASSERT_EQ(1u, log.lines.size());

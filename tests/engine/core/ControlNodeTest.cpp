@@ -79,7 +79,7 @@ public:
 const std::vector<s32> notificationIds = {44, 46, 48, 50, 52, 54, 56, 58};
 
 // A KeyFrame on TintColor that runs ms milliseconds.
-std::string keyFrameOf(u32 ms)
+std::string controlKeyFrameOf(u32 ms)
 {
     return "<Animator Type=\"KeyFrame\"><Properties><color Name=\"TintColor\" Value=\"0\"/></Properties>"
            "<KeyFrame t=\"0\" Value0=\"00000000\"/><KeyFrame t=\"" +
@@ -88,7 +88,7 @@ std::string keyFrameOf(u32 ms)
 
 void addTimedState(BaseNode* node, const char* name, u32 ms)
 {
-    CSharedRef<State> state = readState(std::string("<State Name=\"") + name + "\">" + keyFrameOf(ms) + "</State>");
+    CSharedRef<State> state = readState(std::string("<State Name=\"") + name + "\">" + controlKeyFrameOf(ms) + "</State>");
     ASSERT_TRUE(state);
     ASSERT_TRUE(node->addState(state.get()));
 }

@@ -13,7 +13,7 @@ using namespace corvado::fakes;
 namespace {
 
 // A KeyFrame on TintColor that runs ms milliseconds.
-std::string keyFrameOf(u32 ms, const char* extra = "")
+std::string nodeStatesKeyFrameOf(u32 ms, const char* extra = "")
 {
     return "<Animator Type=\"KeyFrame\"><Properties><color Name=\"TintColor\" Value=\"0\"/></Properties>"
            "<KeyFrame t=\"0\" Value0=\"00000000\"/><KeyFrame t=\"" +
@@ -34,7 +34,7 @@ CSharedRef<State> addState(BaseNode* node, const char* name, const std::string& 
     return state;
 }
 
-CStringId id(const char* name)
+CStringId stateId(const char* name)
 {
     return CStringId(name);
 }
@@ -42,10 +42,10 @@ CStringId id(const char* name)
 // A -> B, B -> C; nothing else.
 CStringId chainResolver(CStringId state)
 {
-    if (state == id("A"))
-        return id("B");
-    if (state == id("B"))
-        return id("C");
+    if (state == stateId("A"))
+        return stateId("B");
+    if (state == stateId("B"))
+        return stateId("C");
     return CStringId();
 }
 
@@ -57,7 +57,7 @@ CStringId selfResolver(CStringId state)
 // A -> B -> A -> ...
 CStringId cycleResolver(CStringId state)
 {
-    return state == id("A") ? id("B") : id("A");
+    return state == stateId("A") ? stateId("B") : stateId("A");
 }
 
 // A parent P with children A, B and C, all journaling; a clock on P.
@@ -84,25 +84,25 @@ protected:
 
 TEST_F(NodeStatesTest, ChildrenLackingTheStateAreCountedDownAtOnce)
 {
-    parent->setChildrenState(id("X"), nullptr);
+    parent->setChildrenState(stateId("X"), nullptr);
     EXPECT_EQ((Journal{"P 72 P:X", "P 68 A:X", "P 70 A:X", "P 68 B:X", "P 70 B:X", "P 68 C:X", "P 70 C:X",
                        "P 74 P:X"}),
               journal);
-    EXPECT_EQ(0u, parent->pendingCount(id("X")));
-    EXPECT_TRUE(parent->hasPendingCount(id("X")));
+    EXPECT_EQ(0u, parent->pendingCount(stateId("X")));
+    EXPECT_TRUE(parent->hasPendingCount(stateId("X")));
 }
 
 TEST_F(NodeStatesTest, ChildrenStateReportsComeInOrderAndTheEndGoesUp)
 {
     RecordingRef top = makeRecordingNode("T", &journal);
     top->addChild(parent.get());
-    addState(children[0].get(), "Show", keyFrameOf(40));
-    addState(children[1].get(), "Show", keyFrameOf(20));
+    addState(children[0].get(), "Show", nodeStatesKeyFrameOf(40));
+    addState(children[1].get(), "Show", nodeStatesKeyFrameOf(20));
     addState(children[2].get(), "Show");
-    parent->setChildrenState(id("Show"), nullptr);
+    parent->setChildrenState(stateId("Show"), nullptr);
     EXPECT_EQ((Journal{"P 72 P:Show", "A 66 Show", "B 66 Show", "C 66 Show", "C 67 Show", "P 70 C:Show"}),
               journal);
-    EXPECT_EQ(2u, parent->pendingCount(id("Show")));
+    EXPECT_EQ(2u, parent->pendingCount(stateId("Show")));
     journal.clear();
     tick(2);
     EXPECT_EQ((Journal{"B 65 end", "B 67 Show", "P 70 B:Show", "A 65 end", "A 67 Show", "P 70 A:Show",
@@ -114,48 +114,48 @@ TEST_F(NodeStatesTest, ChildlessNodeCompletesAtOnceByItself)
 {
     RecordingRef leaf = makeRecordingNode("L", &journal, children[0].get());
     journal.clear();
-    leaf->setChildrenState(id("X"), nullptr);
+    leaf->setChildrenState(stateId("X"), nullptr);
     EXPECT_EQ((Journal{"L 72 L:X", "L 74 L:X"}), journal);
 }
 
 TEST_F(NodeStatesTest, FallbackChainReportsTheNameFirstAskedFor)
 {
     addState(children[0].get(), "C");
-    children[0]->setState(id("A"), &chainResolver);
+    children[0]->setState(stateId("A"), &chainResolver);
     EXPECT_EQ((Journal{"A 66 A", "A 67 A", "P 70 A:A"}), journal);
-    EXPECT_EQ(children[0]->findState(id("C")), children[0]->getCurrentState());
+    EXPECT_EQ(children[0]->findState(stateId("C")), children[0]->getCurrentState());
 
     // Without the last fallback the state is missing under the first name.
     journal.clear();
-    children[1]->setState(id("A"), &chainResolver);
+    children[1]->setState(stateId("A"), &chainResolver);
     EXPECT_EQ((Journal{"P 68 B:A", "P 70 B:A"}), journal);
 }
 
 TEST_F(NodeStatesTest, ResolversThatLoopAreCutAndLogged)
 {
     LogCapture log;
-    children[0]->setState(id("A"), &selfResolver);
+    children[0]->setState(stateId("A"), &selfResolver);
     EXPECT_EQ((Journal{"P 68 A:A", "P 70 A:A"}), journal);
     EXPECT_TRUE(log.contains("maps a state to itself"));
 
     journal.clear();
-    children[0]->setState(id("A"), &cycleResolver);
+    children[0]->setState(stateId("A"), &cycleResolver);
     EXPECT_EQ((Journal{"P 68 A:A", "P 70 A:A"}), journal);
     EXPECT_TRUE(log.contains("resolver chain too long"));
 }
 
 TEST_F(NodeStatesTest, NextStateFollowsAnEndButNotAStop)
 {
-    addState(children[0].get(), "First", keyFrameOf(20), "Second");
-    addState(children[0].get(), "Second", keyFrameOf(20));
-    children[0]->setState(id("First"), nullptr);
+    addState(children[0].get(), "First", nodeStatesKeyFrameOf(20), "Second");
+    addState(children[0].get(), "Second", nodeStatesKeyFrameOf(20));
+    children[0]->setState(stateId("First"), nullptr);
     tick();
     EXPECT_EQ((Journal{"A 66 First", "A 65 end", "A 67 First", "P 70 A:First", "A 66 Second"}), journal);
-    EXPECT_EQ(children[0]->findState(id("Second")), children[0]->getCurrentState());
+    EXPECT_EQ(children[0]->findState(stateId("Second")), children[0]->getCurrentState());
 
     journal.clear();
-    children[0]->setState(id("First"), nullptr);
-    children[0]->stopState(id("First"), false);
+    children[0]->setState(stateId("First"), nullptr);
+    children[0]->stopState(stateId("First"), false);
     EXPECT_EQ((Journal{"A 67 Second interrupted", "P 70 A:Second", "A 66 First", "A 67 First interrupted",
                        "P 70 A:First"}),
               journal);
@@ -165,12 +165,12 @@ TEST_F(NodeStatesTest, NextStateFollowsAnEndButNotAStop)
 
 TEST_F(NodeStatesTest, ReplacingTheCurrentStateReportsItsInterruptedRun)
 {
-    addState(children[0].get(), "Normal", keyFrameOf(100), "Other");
+    addState(children[0].get(), "Normal", nodeStatesKeyFrameOf(100), "Other");
     addState(children[0].get(), "Press");
     addState(children[0].get(), "Other");
-    children[0]->setState(id("Normal"), nullptr, id("Focus"));
+    children[0]->setState(stateId("Normal"), nullptr, stateId("Focus"));
     journal.clear();
-    children[0]->setState(id("Press"), nullptr);
+    children[0]->setState(stateId("Press"), nullptr);
     EXPECT_EQ((Journal{"A 67 Focus interrupted", "P 70 A:Focus", "A 66 Press", "A 67 Press", "P 70 A:Press"}),
               journal);
 }
@@ -180,7 +180,7 @@ TEST_F(NodeStatesTest, ParentThatConsumesTheReportStopsTheChain)
     parent->consumeChildReports = true;
     addState(children[0].get(), "First", "", "Second");
     addState(children[0].get(), "Second");
-    children[0]->setState(id("First"), nullptr);
+    children[0]->setState(stateId("First"), nullptr);
     EXPECT_EQ((Journal{"A 66 First", "A 67 First", "P 70 A:First"}), journal);
 }
 
@@ -188,7 +188,7 @@ TEST_F(NodeStatesTest, EmptyStatesThatLoopStopAfterABoundedChain)
 {
     LogCapture log;
     addState(children[0].get(), "Self", "", "Self");
-    children[0]->setState(id("Self"), nullptr);
+    children[0]->setState(stateId("Self"), nullptr);
     EXPECT_TRUE(log.contains("NextState entered too often"));
     const size_t runs = count("A 66 Self");
     EXPECT_GT(runs, 1u);
@@ -200,15 +200,15 @@ TEST_F(NodeStatesTest, EmptyStatesThatLoopStopAfterABoundedChain)
     addState(lone.get(), "Ping", "", "Pong");
     addState(lone.get(), "Pong", "", "Ping");
     journal.clear();
-    lone->setState(id("Ping"), nullptr);
+    lone->setState(stateId("Ping"), nullptr);
     EXPECT_GT(count("L 66 Ping"), 1u);
     EXPECT_LT(journal.size(), 400u);
 }
 
 TEST_F(NodeStatesTest, LoopingAnimationThatRestartsItsStateKeepsRunning)
 {
-    CSharedRef<State> state = addState(children[0].get(), "Loop", keyFrameOf(40), "Loop");
-    children[0]->setState(id("Loop"), nullptr);
+    CSharedRef<State> state = addState(children[0].get(), "Loop", nodeStatesKeyFrameOf(40), "Loop");
+    children[0]->setState(stateId("Loop"), nullptr);
     Base* animator = state->getAnimator(0);
     for (u32 pass = 1; pass <= 5; ++pass) {
         SCOPED_TRACE(pass);
@@ -224,7 +224,7 @@ TEST_F(NodeStatesTest, LoopingAnimationThatRestartsItsStateKeepsRunning)
 
 TEST_F(NodeStatesTest, NodeReleasedWhileReportingDoesNotEnterNextState)
 {
-    addState(children[0].get(), "First", keyFrameOf(20), "Second");
+    addState(children[0].get(), "First", nodeStatesKeyFrameOf(20), "Second");
     addState(children[0].get(), "Second");
     BaseNode* child = children[0].get();
     parent->onMessage = [&](CEvent* msg) {
@@ -232,7 +232,7 @@ TEST_F(NodeStatesTest, NodeReleasedWhileReportingDoesNotEnterNextState)
             parent->removeChild(child);
         return false;
     };
-    children[0]->setState(id("First"), nullptr);
+    children[0]->setState(stateId("First"), nullptr);
     // The test's own reference goes: the parent holds the last one.
     children[0].reset();
     tick();
@@ -245,12 +245,12 @@ TEST_F(NodeStatesTest, NodeReleasedWhileReportingDoesNotEnterNextState)
 TEST_F(NodeStatesTest, RemovedChildLeavesTheCountOpenAndIsIgnored)
 {
     for (RecordingRef& child : children)
-        addState(child.get(), "Show", keyFrameOf(40));
-    parent->setChildrenState(id("Show"), nullptr);
+        addState(child.get(), "Show", nodeStatesKeyFrameOf(40));
+    parent->setChildrenState(stateId("Show"), nullptr);
     RecordingRef leaving = children[2];
     parent->removeChild(leaving.get());
     tick(2);
-    EXPECT_EQ(1u, parent->pendingCount(id("Show")));
+    EXPECT_EQ(1u, parent->pendingCount(stateId("Show")));
     EXPECT_EQ(0u, count("P 74 P:Show"));
     EXPECT_EQ(0u, count("P 70 C:Show"));
     EXPECT_EQ(1u, count("C 67 Show"));
@@ -266,8 +266,8 @@ TEST_F(NodeStatesTest, DefaultStateStartsWhenAttachedToAScene)
     SceneNode* const scene = reinterpret_cast<SceneNode*>(&sceneToken);
 
     RecordingRef node = makeRecordingNode("D", &journal);
-    addState(node.get(), "Intro", keyFrameOf(40));
-    node->setDefaultState(id("Intro"));
+    addState(node.get(), "Intro", nodeStatesKeyFrameOf(40));
+    node->setDefaultState(stateId("Intro"));
     RecordingRef holder = makeRecordingNode("H", &journal);
     holder->addChild(node.get());
     EXPECT_EQ(0u, count("D 66 Intro"));
@@ -279,7 +279,7 @@ TEST_F(NodeStatesTest, DefaultStateStartsWhenAttachedToAScene)
     holder->attachToScene(manager, scene);
     EXPECT_EQ(1u, count("D 66 Intro"));
     EXPECT_EQ(sceneClock.get(), node->getStateClock());
-    EXPECT_EQ(sceneClock.get(), node->findState(id("Intro"))->getAnimator(0)->getManager());
+    EXPECT_EQ(sceneClock.get(), node->findState(stateId("Intro"))->getAnimator(0)->getManager());
     sceneClock->update(40);
     EXPECT_EQ(1u, count("D 67 Intro"));
 
@@ -293,8 +293,8 @@ TEST_F(NodeStatesTest, DefaultStateStartsWhenAttachedToAScene)
 TEST_F(NodeStatesTest, StatesInDocumentOrderAndFirstOfANameStays)
 {
     // Interned in the other order, so the map's order differs from the adding order.
-    const CStringId later = id("ZetaInternedFirst");
-    const CStringId earlier = id("AlphaInternedSecond");
+    const CStringId later = stateId("ZetaInternedFirst");
+    const CStringId earlier = stateId("AlphaInternedSecond");
     RecordingRef node = makeRecordingNode("O", &journal);
     CSharedRef<State> first(new State(earlier));
     CSharedRef<State> second(new State(later));
@@ -313,24 +313,24 @@ TEST_F(NodeStatesTest, StatesInDocumentOrderAndFirstOfANameStays)
 
 TEST_F(NodeStatesTest, CopiesCloneTheStatesAndEnterTheDefault)
 {
-    addState(children[0].get(), "Idle", keyFrameOf(40));
+    addState(children[0].get(), "Idle", nodeStatesKeyFrameOf(40));
     addState(children[0].get(), "Busy", "", "Idle");
-    children[0]->setDefaultState(id("Idle"));
+    children[0]->setDefaultState(stateId("Idle"));
     CSharedRef<BaseNode> copy(children[0]->clone(nullptr, nullptr));
     ASSERT_EQ(2u, copy->getStateCount());
-    EXPECT_EQ(id("Idle"), copy->getStateAt(0)->getName());
-    EXPECT_EQ(id("Idle"), copy->getStateAt(1)->getNextState());
+    EXPECT_EQ(stateId("Idle"), copy->getStateAt(0)->getName());
+    EXPECT_EQ(stateId("Idle"), copy->getStateAt(1)->getNextState());
     EXPECT_EQ(copy.get(), copy->getStateAt(0)->getOwner());
-    EXPECT_NE(children[0]->findState(id("Idle")), copy->findState(id("Idle")));
-    EXPECT_EQ(copy->findState(id("Idle")), copy->getCurrentState());
-    EXPECT_EQ(id("Idle"), copy->getDefaultState());
+    EXPECT_NE(children[0]->findState(stateId("Idle")), copy->findState(stateId("Idle")));
+    EXPECT_EQ(copy->findState(stateId("Idle")), copy->getCurrentState());
+    EXPECT_EQ(stateId("Idle"), copy->getDefaultState());
 }
 
 TEST_F(NodeStatesTest, StopAllStatesInterruptsTheRunningOne)
 {
-    addState(children[0].get(), "Run", keyFrameOf(100));
+    addState(children[0].get(), "Run", nodeStatesKeyFrameOf(100));
     addState(children[0].get(), "Rest");
-    children[0]->setState(id("Run"), nullptr);
+    children[0]->setState(stateId("Run"), nullptr);
     journal.clear();
     children[0]->stopAllStates(false);
     EXPECT_EQ((Journal{"A 67 Run interrupted", "P 70 A:Run"}), journal);
@@ -340,8 +340,8 @@ TEST_F(NodeStatesTest, StopAllStatesInterruptsTheRunningOne)
 
 TEST_F(NodeStatesTest, DyingNodeStopsAndDetachesItsStates)
 {
-    CSharedRef<State> held = addState(children[0].get(), "Run", keyFrameOf(100));
-    children[0]->setState(id("Run"), nullptr);
+    CSharedRef<State> held = addState(children[0].get(), "Run", nodeStatesKeyFrameOf(100));
+    children[0]->setState(stateId("Run"), nullptr);
     Base* animator = held->getAnimator(0);
     EXPECT_EQ(clock.get(), animator->getManager());
     parent->removeChild(children[0].get());
@@ -358,10 +358,10 @@ TEST_F(NodeStatesTest, DyingNodeStopsAndDetachesItsStates)
 
 TEST_F(NodeStatesTest, NodeDestroyedByItsOwnReportInsideAClockStep)
 {
-    CSharedRef<State> held = addState(children[1].get(), "Run", keyFrameOf(20));
-    addState(children[0].get(), "Run", keyFrameOf(20));
-    children[1]->setState(id("Run"), nullptr);
-    children[0]->setState(id("Run"), nullptr);
+    CSharedRef<State> held = addState(children[1].get(), "Run", nodeStatesKeyFrameOf(20));
+    addState(children[0].get(), "Run", nodeStatesKeyFrameOf(20));
+    children[1]->setState(stateId("Run"), nullptr);
+    children[0]->setState(stateId("Run"), nullptr);
     parent->onMessage = [&](CEvent* msg) {
         if (msg->getType() == EET_NODE_CHILD_STATE_ENDED)
             parent->removeAllChildren();
@@ -375,8 +375,8 @@ TEST_F(NodeStatesTest, NodeDestroyedByItsOwnReportInsideAClockStep)
 
 TEST_F(NodeStatesTest, ClearedStatesNoLongerTouchTheNode)
 {
-    CSharedRef<State> held = addState(children[0].get(), "Run", keyFrameOf(100));
-    children[0]->setState(id("Run"), nullptr);
+    CSharedRef<State> held = addState(children[0].get(), "Run", nodeStatesKeyFrameOf(100));
+    children[0]->setState(stateId("Run"), nullptr);
     children[0]->clearStates();
     EXPECT_EQ(nullptr, children[0]->getCurrentState());
     EXPECT_EQ(0u, children[0]->getStateCount());

@@ -125,7 +125,7 @@ using Cases = ::testing::Types<SInt, SBool, SFloat, SColor, SColorf, SVector2d, 
                                SFont, SSound>;
 TYPED_TEST_SUITE(PropertyValueTypes, Cases);
 
-std::string text(const CPropertyRef& value) { return propertyToString(value).c_str(); }
+std::string valueText(const CPropertyRef& value) { return propertyToString(value).c_str(); }
 
 // A value of some other type.
 CPropertyRef otherThan(s32 typeId)
@@ -162,10 +162,10 @@ TYPED_TEST(PropertyValueTypes, CloneIsAnIndependentValueOfTheSameType)
     EXPECT_NE(original.get(), copy.get());
     EXPECT_EQ(1, copy->getReferenceCount());
     EXPECT_EQ(TypeParam::typeId, copy->getType());
-    EXPECT_EQ(TypeParam::texts[1], text(copy));
+    EXPECT_EQ(TypeParam::texts[1], valueText(copy));
     copy->fromString(TypeParam::texts[0]);
-    EXPECT_EQ(TypeParam::texts[0], text(copy));
-    EXPECT_EQ(TypeParam::texts[1], text(original));
+    EXPECT_EQ(TypeParam::texts[0], valueText(copy));
+    EXPECT_EQ(TypeParam::texts[1], valueText(original));
 }
 
 TYPED_TEST(PropertyValueTypes, TextReadsBackAsWritten)
@@ -173,16 +173,16 @@ TYPED_TEST(PropertyValueTypes, TextReadsBackAsWritten)
     for (const char* written : TypeParam::texts) {
         SCOPED_TRACE(written);
         const CPropertyRef value = this->holding(written);
-        EXPECT_EQ(written, text(value));
+        EXPECT_EQ(written, valueText(value));
         EXPECT_EQ(widenText(written), value->toStringW());
 
         const CPropertyRef narrow = this->holding(TypeParam::texts[0] == written ? TypeParam::texts[1]
                                                                                  : TypeParam::texts[0]);
         narrow->fromString(value->toString());
-        EXPECT_EQ(written, text(narrow));
+        EXPECT_EQ(written, valueText(narrow));
         const CPropertyRef wide = this->empty();
         wide->fromStringW(value->toStringW());
-        EXPECT_EQ(written, text(wide));
+        EXPECT_EQ(written, valueText(wide));
     }
 }
 
@@ -200,7 +200,7 @@ TYPED_TEST(PropertyValueTypes, ADocumentCopiesTheValue)
     ASSERT_TRUE(moveToElement(reader.get(), TypeParam::typeName));
     const CPropertyRef copy = this->empty();
     EXPECT_TRUE(copy->readXml(reader.get()));
-    EXPECT_EQ(TypeParam::texts[1], text(copy));
+    EXPECT_EQ(TypeParam::texts[1], valueText(copy));
 }
 
 TYPED_TEST(PropertyValueTypes, InterpolationEndsOnTheTargetAndRefusesOtherTypes)
@@ -210,14 +210,14 @@ TYPED_TEST(PropertyValueTypes, InterpolationEndsOnTheTargetAndRefusesOtherTypes)
     const CPropertyRef out = from->clone();
     from->prepareInterpolation(to.get());
     EXPECT_TRUE(from->interpolate(to.get(), out.get(), 1.f));
-    EXPECT_EQ(TypeParam::texts[1], text(out));
-    EXPECT_EQ(TypeParam::texts[0], text(from));
-    EXPECT_EQ(TypeParam::texts[1], text(to));
+    EXPECT_EQ(TypeParam::texts[1], valueText(out));
+    EXPECT_EQ(TypeParam::texts[0], valueText(from));
+    EXPECT_EQ(TypeParam::texts[1], valueText(to));
 
     const CPropertyRef other = otherThan(TypeParam::typeId);
     EXPECT_FALSE(from->interpolate(other.get(), out.get(), 1.f));
     EXPECT_FALSE(from->interpolate(to.get(), other.get(), 1.f));
     EXPECT_FALSE(from->interpolate(nullptr, out.get(), 1.f));
     EXPECT_FALSE(from->interpolate(to.get(), nullptr, 1.f));
-    EXPECT_EQ(TypeParam::texts[1], text(out));
+    EXPECT_EQ(TypeParam::texts[1], valueText(out));
 }

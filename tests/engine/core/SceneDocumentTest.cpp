@@ -108,16 +108,16 @@ protected:
     std::vector<std::string> logLines;
 };
 
-std::string nameOf(const BaseNode* node)
+std::string documentNameOf(const BaseNode* node)
 {
     return node ? node->getName().getString().c_str() : "(null)";
 }
 
-std::vector<std::string> childNames(const BaseNode* node)
+std::vector<std::string> documentChildNames(const BaseNode* node)
 {
     std::vector<std::string> names;
     for (u32 i = 0; i < node->getChildCount(); ++i)
-        names.push_back(nameOf(node->getChild(i)));
+        names.push_back(documentNameOf(node->getChild(i)));
     return names;
 }
 
@@ -206,14 +206,14 @@ TEST_F(SceneDocument, LoadsNestedNodesPropertiesAndASelfClosingSibling)
     const NodeRef root = load(sampleDocument);
     ASSERT_TRUE(root);
     EXPECT_EQ(1, root->getReferenceCount());
-    EXPECT_EQ("Root", nameOf(root.get()));
-    EXPECT_EQ((std::vector<std::string>{"Panel", "", "Footer"}), childNames(root.get()));
+    EXPECT_EQ("Root", documentNameOf(root.get()));
+    EXPECT_EQ((std::vector<std::string>{"Panel", "", "Footer"}), documentChildNames(root.get()));
 
     const ScoreNode* panel = nodeCast<ScoreNode>(root->getChild(0));
     ASSERT_NE(nullptr, panel);
     EXPECT_EQ(42, panel->score);
     EXPECT_EQ(core::vector3df(10.f, 20.f, 0.5f), panel->getPosition());
-    EXPECT_EQ((std::vector<std::string>{"Label"}), childNames(panel));
+    EXPECT_EQ((std::vector<std::string>{"Label"}), documentChildNames(panel));
     // onLoaded runs once, after the children are read.
     EXPECT_EQ(1, panel->loadedCalls);
     EXPECT_EQ(1u, panel->childrenAtLoad);
@@ -300,8 +300,8 @@ TEST_F(SceneDocument, UnknownClassIsSkippedWithItsWholeElement)
     ASSERT_TRUE(root);
     // Neither the unknown node's properties nor its children land on the parent,
     // and its closing tag does not end the parent.
-    EXPECT_EQ("Root", nameOf(root.get()));
-    EXPECT_EQ((std::vector<std::string>{"First", "Last"}), childNames(root.get()));
+    EXPECT_EQ("Root", documentNameOf(root.get()));
+    EXPECT_EQ((std::vector<std::string>{"First", "Last"}), documentChildNames(root.get()));
     EXPECT_TRUE(logged(1, "Unknown scene node class")) << logLines.size();
 }
 
@@ -324,7 +324,7 @@ TEST_F(SceneDocument, LaterPropertiesApplyOverEarlierOnes)
                               "<Properties><int Name=\"Score\" Value=\"2\"/></Properties>"
                               "</SceneNode>");
     ASSERT_TRUE(root);
-    EXPECT_EQ("A", nameOf(root.get()));
+    EXPECT_EQ("A", documentNameOf(root.get()));
     EXPECT_EQ(2, nodeCast<ScoreNode>(root.get())->score);
 }
 
@@ -429,7 +429,7 @@ TEST_F(SceneDocument, LoadingIntoANodeReplacesItsChildren)
     EXPECT_EQ(2u, node->getChildCount());
     EXPECT_EQ(nullptr, old->getParent());
     // Keys absent from the element leave the node's values as they were.
-    EXPECT_EQ("Kept", nameOf(node.get()));
+    EXPECT_EQ("Kept", documentNameOf(node.get()));
     EXPECT_EQ(5, nodeCast<ScoreNode>(node.get())->score);
 }
 
@@ -493,7 +493,7 @@ TEST_F(SceneDocument, SelfClosingStatesAmongSiblingsIsEmpty)
                               "<Properties><string Name=\"Name\" Value=\"After\"/></Properties></SceneNode>");
     ASSERT_TRUE(root);
     EXPECT_EQ(0u, root->getStateCount());
-    EXPECT_EQ("After", nameOf(root.get()));
+    EXPECT_EQ("After", documentNameOf(root.get()));
     ASSERT_EQ(1u, root->getChildCount());
     EXPECT_EQ(1u, root->getChild(0)->getChildCount());
 }

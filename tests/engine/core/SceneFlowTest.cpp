@@ -18,7 +18,7 @@ using namespace corvado::fakes;
 
 namespace {
 
-CStringId id(const char* name)
+CStringId flowId(const char* name)
 {
     return CStringId(name);
 }
@@ -136,7 +136,7 @@ protected:
         mouse(new CEventLeftButtonDown(x, y));
         mouse(new CEventLeftButtonUp(x, y));
     }
-    ControlNode* playButton() const { return nodeCast<ControlNode>(menu->findChild(id("PlayButton"), 1)); }
+    ControlNode* playButton() const { return nodeCast<ControlNode>(menu->findChild(flowId("PlayButton"), 1)); }
 
     SceneRef menu;
     SceneRef game;
@@ -157,7 +157,7 @@ TEST_F(SceneFlowTest, ClickThenSwitchFreezeAndGoBack)
     runFor(70);
     EXPECT_TRUE(contains(menu->journal, "37 (null)>Menu"));
     EXPECT_TRUE(menu->isFocused());
-    ControlNode* options = nodeCast<ControlNode>(menu->findChild(id("OptionsButton"), 1));
+    ControlNode* options = nodeCast<ControlNode>(menu->findChild(flowId("OptionsButton"), 1));
     ASSERT_NE(nullptr, options);
     EXPECT_TRUE(options->isFocused()) << "the menu's default focus";
 
@@ -196,11 +196,11 @@ TEST_F(SceneFlowTest, ClickThenSwitchFreezeAndGoBack)
 
     // Frozen: a state started on the menu stands still, and clicks over the
     // play button reach only the game.
-    BaseNode* menuCurtain = menu->findChild(id("Curtain"), 1);
+    BaseNode* menuCurtain = menu->findChild(flowId("Curtain"), 1);
     ASSERT_NE(nullptr, menuCurtain);
     menu->journal.clear();
-    menuCurtain->setState(id("Idle"), nullptr);
-    State* idle = menuCurtain->findState(id("Idle"));
+    menuCurtain->setState(flowId("Idle"), nullptr);
+    State* idle = menuCurtain->findState(flowId("Idle"));
     ASSERT_NE(nullptr, idle);
     runFor(200);
     EXPECT_TRUE(idle->isRunning()) << "100 ms of Idle have not passed on the frozen clock";
@@ -239,7 +239,7 @@ TEST_F(SceneFlowTest, MessageBoxOverTheMenuSendsItsResult)
 {
     CSharedRef<TemplateCollectionNode> collection(new TemplateCollectionNode(CContentKey(), nullptr, nullptr));
     CSharedRef<BaseNode> confirm(new BaseNode(CContentKey(), nullptr, nullptr));
-    confirm->setName(id("Confirm"));
+    confirm->setName(flowId("Confirm"));
     confirm->setBounds(core::vector3df(300.f, 200.f, 0.f));
     ASSERT_TRUE(collection->addTemplate(confirm.get()));
     manager->setTemplateCollection(collection.get());
@@ -248,7 +248,7 @@ TEST_F(SceneFlowTest, MessageBoxOverTheMenuSendsItsResult)
 
     ASSERT_TRUE(manager->setScene(menu.get()));
     runFor(60);
-    SceneNode* box = menu->showMessageBox(id("Confirm"), core::array<core::stringw>(), L"Quit?", L"Really?");
+    SceneNode* box = menu->showMessageBox(flowId("Confirm"), core::array<core::stringw>(), L"Quit?", L"Really?");
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(box, manager->getCurrentScene());
     runFor(10);

@@ -46,7 +46,7 @@ CSharedRef<CEvent> tag(const std::string& text)
     return CSharedRef<CEvent>(new TagMessage(text));
 }
 
-bool contains(const Journal& journal, const std::string& line)
+bool journalContains(const Journal& journal, const std::string& line)
 {
     return std::find(journal.begin(), journal.end(), line) != journal.end();
 }
@@ -230,7 +230,7 @@ TEST_F(SceneManagerTest, SetSceneSendsTheTransitionMessagesAndFocusesWhenNavToEn
 
     runUntilStill(a.get());
     EXPECT_TRUE(a->isFocused());
-    EXPECT_FALSE(contains(a->journal, "37 (null)>A")) << "posted: it arrives at the next step";
+    EXPECT_FALSE(journalContains(a->journal, "37 (null)>A")) << "posted: it arrives at the next step";
     runFor(10);
     EXPECT_EQ((Journal{"33", "36 (null)>A", "38 (null)>A", "37 (null)>A", "52 A", "20 5,6"}), a->journal);
 }
@@ -280,7 +280,7 @@ TEST_F(SceneManagerTest, SetSceneRemovesTheOldScenesAfterTheNextDelivery)
     manager->postMessage(a.get(), EDM_SELF, CSharedRef<CEvent>(new CEventMessageBoxResult(7)).get());
 
     runFor(10);
-    EXPECT_TRUE(contains(a->journal, "39 7"));
+    EXPECT_TRUE(journalContains(a->journal, "39 7"));
     EXPECT_EQ(nullptr, a->getParent());
     EXPECT_EQ(1u, manager->getChildCount());
     EXPECT_EQ(nullptr, a->getTimersManager()) << "its clock went with it";
@@ -314,8 +314,8 @@ TEST_F(SceneManagerTest, SwitchSceneFreezesTheSceneLeftWhenItsStateEnds)
 
     // Input during the transition reaches no scene and is not consumed.
     EXPECT_FALSE(sendInput(new CEventMouseMove(1, 1)));
-    EXPECT_FALSE(contains(b->journal, "20 1,1"));
-    EXPECT_FALSE(contains(a->journal, "20 1,1"));
+    EXPECT_FALSE(journalContains(b->journal, "20 1,1"));
+    EXPECT_FALSE(journalContains(a->journal, "20 1,1"));
 
     runUntilStill(b.get());
     runUntilStill(a.get());
@@ -377,7 +377,7 @@ TEST_F(SceneManagerTest, SwitchFromASceneStillEnteringCompletesItsStateFirst)
     SceneRef b = makeScene("B");
     ASSERT_TRUE(manager->switchScene(a.get(), b.get()));
     runFor(10);
-    EXPECT_TRUE(contains(a->journal, "37 (null)>A")) << "A's NavTo was completed at once";
+    EXPECT_TRUE(journalContains(a->journal, "37 (null)>A")) << "A's NavTo was completed at once";
     EXPECT_TRUE(manager->isInTransition(b.get())) << "B has entered, but A still plays NavFrom";
 }
 
@@ -444,7 +444,7 @@ TEST_F(SceneManagerTest, GoBackEndsTheReturnAfterTheSceneLeftHasGone)
     ASSERT_TRUE(manager->isInTransition(a.get()));
     runUntilStill(a.get());
     runFor(10);
-    EXPECT_TRUE(contains(a->journal, "37 B>A back"));
+    EXPECT_TRUE(journalContains(a->journal, "37 B>A back"));
     EXPECT_TRUE(a->isFocused());
     EXPECT_EQ(1u, manager->getSceneClockCount()) << "B's clock goes once no record needs B";
 }
@@ -742,7 +742,7 @@ const char* const templatesDocument = "<SceneNode Type=\"TemplateCollectionNode\
                                       " </SceneNode>"
                                       "</SceneNode>";
 
-const char* const menuDocument = "<SceneNode Type=\"JournalScene\">"
+const char* const managerMenuDocument = "<SceneNode Type=\"JournalScene\">"
                                  " <Properties><string Name=\"Name\" Value=\"Menu\"/></Properties>"
                                  " <SceneNode Type=\"ControlNode\"><Properties>"
                                  "  <string Name=\"Name\" Value=\"Play\"/>"
@@ -781,7 +781,7 @@ TEST_F(SceneManagerTest, ScriptedSessionClicksSwitchesFreezesAndGoesBack)
     CNodeFactory::Instance().registerNodeClass<HitBox>();
     CNodeFactory::Instance().registerNodeClass<TemplateCollectionNode>();
     CSharedRef<TemplateCollectionNode> templates = load<TemplateCollectionNode>(templatesDocument);
-    CSharedRef<JournalScene> menu = load<JournalScene>(menuDocument);
+    CSharedRef<JournalScene> menu = load<JournalScene>(managerMenuDocument);
     CSharedRef<JournalScene> options = load<JournalScene>(optionsDocument);
     ASSERT_TRUE(templates && menu && options);
     manager->setTemplateCollection(templates.get());

@@ -22,7 +22,7 @@ namespace {
 using NodeRef = CSharedRef<BaseNode>;
 using CollectionRef = CSharedRef<TemplateCollectionNode>;
 
-NodeRef makeNode(const char* name, BaseNode* parent = nullptr)
+NodeRef makeCollectionNode(const char* name, BaseNode* parent = nullptr)
 {
     NodeRef made(new BaseNode(CContentKey(), parent));
     if (name)
@@ -30,16 +30,16 @@ NodeRef makeNode(const char* name, BaseNode* parent = nullptr)
     return made;
 }
 
-std::string nameOf(const BaseNode* node)
+std::string collectionNameOf(const BaseNode* node)
 {
     return node ? node->getName().getString().c_str() : "(null)";
 }
 
-std::vector<std::string> childNames(const BaseNode* node)
+std::vector<std::string> collectionChildNames(const BaseNode* node)
 {
     std::vector<std::string> names;
     for (u32 i = 0; i < node->getChildCount(); ++i)
-        names.push_back(nameOf(node->getChild(i)));
+        names.push_back(collectionNameOf(node->getChild(i)));
     return names;
 }
 
@@ -94,8 +94,8 @@ TEST(TemplateCollectionNode, LoadedChildrenAreTheTemplatesAndTheFirstOfANameStay
 TEST(TemplateCollectionNode, AChildWithoutANameIsFoundOnlyByTheEmptyName)
 {
     CollectionRef collection(new TemplateCollectionNode(CContentKey(), nullptr, nullptr));
-    NodeRef unnamed = makeNode(nullptr, collection.get());
-    NodeRef second = makeNode(nullptr, collection.get());
+    NodeRef unnamed = makeCollectionNode(nullptr, collection.get());
+    NodeRef second = makeCollectionNode(nullptr, collection.get());
     collection->onLoaded();
     EXPECT_EQ(unnamed.get(), collection->findTemplate(CStringId()));
     EXPECT_EQ(nullptr, collection->findTemplate(CStringId("Unnamed")));
@@ -106,23 +106,23 @@ TEST(TemplateCollectionNode, InstantiateCopiesTheTemplatesChildrenOnly)
 {
     const CollectionRef collection = loadCollection();
     ASSERT_TRUE(collection);
-    NodeRef target = makeNode("MyButton");
-    makeNode("Previous", target.get());
+    NodeRef target = makeCollectionNode("MyButton");
+    makeCollectionNode("Previous", target.get());
 
     ASSERT_TRUE(collection->instantiate(CStringId("Button"), target.get()));
-    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), childNames(target.get()));
+    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), collectionChildNames(target.get()));
     // Copies, not the template's own children; the template itself stays whole.
     EXPECT_NE(collection->getChild(0)->getChild(0), target->getChild(0));
     EXPECT_EQ(2u, collection->getChild(0)->getChildCount());
-    EXPECT_EQ("MyButton", nameOf(target.get()));
+    EXPECT_EQ("MyButton", collectionNameOf(target.get()));
 
     // A second time replaces the first copy.
     ASSERT_TRUE(collection->instantiate(CStringId("Button"), target.get()));
-    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), childNames(target.get()));
+    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), collectionChildNames(target.get()));
 
     // Another template replaces it too.
     ASSERT_TRUE(collection->instantiate(CStringId("Frame"), target.get()));
-    EXPECT_EQ((std::vector<std::string>{"Border"}), childNames(target.get()));
+    EXPECT_EQ((std::vector<std::string>{"Border"}), collectionChildNames(target.get()));
 }
 
 TEST(TemplateCollectionNode, InstantiateWithoutATemplateEmptiesTheTarget)
@@ -135,8 +135,8 @@ TEST(TemplateCollectionNode, InstantiateWithoutATemplateEmptiesTheTarget)
     } cases[] = {{nullptr, true}, {"Missing", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(none)");
-        NodeRef target = makeNode("Target");
-        makeNode("Previous", target.get());
+        NodeRef target = makeCollectionNode("Target");
+        makeCollectionNode("Previous", target.get());
         EXPECT_EQ(c.result, collection->instantiate(c.name ? CStringId(c.name) : CStringId(), target.get()));
         EXPECT_EQ(0u, target->getChildCount());
     }
@@ -152,15 +152,15 @@ TEST(TemplateCollectionNode, InstantiateIntoTheTemplateItselfIsRefused)
     EXPECT_FALSE(collection->instantiate(CStringId("Button"), button));
     EXPECT_FALSE(collection->instantiate(CStringId("Button"), button->getChild(0)));
     CEngineLog::Instance().setSink(nullptr);
-    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), childNames(button));
+    EXPECT_EQ((std::vector<std::string>{"Face", "Label"}), collectionChildNames(button));
 }
 
 TEST(TemplateCollectionNode, AddedTemplatesAreFoundButNotCloned)
 {
     const CollectionRef collection = loadCollection();
     ASSERT_TRUE(collection);
-    NodeRef firework = makeNode("Firework");
-    NodeRef secondButton = makeNode("Button");
+    NodeRef firework = makeCollectionNode("Firework");
+    NodeRef secondButton = makeCollectionNode("Button");
 
     EXPECT_TRUE(collection->addTemplate(firework.get()));
     EXPECT_FALSE(collection->addTemplate(secondButton.get()));
@@ -183,13 +183,13 @@ TEST(TemplateCollectionNode, OnLoadedAgainDropsTheEntriesOfFormerChildren)
 {
     const CollectionRef collection = loadCollection();
     ASSERT_TRUE(collection);
-    NodeRef firework = makeNode("Firework");
+    NodeRef firework = makeCollectionNode("Firework");
     ASSERT_TRUE(collection->addTemplate(firework.get()));
     const NodeRef frame = NodeRef::share(collection->findTemplate(CStringId("Frame")));
     ASSERT_TRUE(frame);
 
     collection->removeChild(frame.get());
-    makeNode("Dialog", collection.get());
+    makeCollectionNode("Dialog", collection.get());
     collection->onLoaded();
     EXPECT_EQ(nullptr, collection->findTemplate(CStringId("Frame")));
     EXPECT_EQ(1, frame->getReferenceCount());
@@ -211,11 +211,11 @@ TEST(TemplateCollectionNode, OnLoadedAgainDropsTheEntriesOfFormerChildren)
 
 TEST(TemplateCollectionNode, ClearAndDestructionReleaseEveryTemplate)
 {
-    NodeRef firework = makeNode("Firework");
+    NodeRef firework = makeCollectionNode("Firework");
     NodeRef child;
     {
         CollectionRef collection(new TemplateCollectionNode(CContentKey(), nullptr, nullptr));
-        child = makeNode("Child", collection.get());
+        child = makeCollectionNode("Child", collection.get());
         collection->onLoaded();
         collection->addTemplate(firework.get());
         EXPECT_EQ(3, child->getReferenceCount());
@@ -247,7 +247,7 @@ TEST(TemplateCollectionNode, InstantiateCopiesStatesAndEntersTheDefaultState)
     const BaseNode* blink = collection->findTemplate(CStringId("Blink"));
     ASSERT_NE(nullptr, blink);
 
-    NodeRef target = makeNode("Target");
+    NodeRef target = makeCollectionNode("Target");
     ASSERT_TRUE(collection->instantiate(CStringId("Blink"), target.get()));
     ASSERT_EQ(2u, target->getStateCount());
     EXPECT_NE(blink->getStateAt(0), target->getStateAt(0));
@@ -264,13 +264,13 @@ TEST(TemplateCollectionNode, InstantiateStopsTheTargetsRunningStatesFirst)
 {
     ProbeAnimator::registerClass();
     CollectionRef collection(new TemplateCollectionNode(CContentKey(), nullptr, nullptr));
-    makeNode("Empty", collection.get());
+    makeCollectionNode("Empty", collection.get());
     collection->onLoaded();
 
     CTimersManager clock;
-    NodeRef target = makeNode("Target");
+    NodeRef target = makeCollectionNode("Target");
     target->setStateClock(&clock);
-    NodeRef child = makeNode("Child", target.get());
+    NodeRef child = makeCollectionNode("Child", target.get());
     const auto runningState = [](BaseNode* node) {
         CSharedRef<State> state(new State(CStringId("Run")));
         CSharedRef<Base> animator(new ProbeAnimator);

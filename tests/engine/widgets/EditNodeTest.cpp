@@ -157,7 +157,7 @@ TEST_F(EditNodeTest, CaretKeysMoveWithinAndBetweenLines)
         {keyHome, true, 1, -1},  {keyUp, true, 0, -1},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << "key " << s.key << " to " << s.line << ", " << s.column);
+        SCOPED_TRACE(::testing::Message() << "key " << s.key << " to " << s.line << ", " << s.column);
         EXPECT_EQ(s.consumed, pressKey(edit, s.key));
         EXPECT_EQ(s.line, edit->getCaretLine());
         EXPECT_EQ(s.column, edit->getCaretColumn());

@@ -110,7 +110,7 @@ TEST_F(ListNodeTest, GridFromTheElementTemplatePerOrientation)
         {3, 6, 3, 0, 50},  {3, 6, 4, 100, 50},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " slot " << c.slot);
+        SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << " slot " << c.slot);
         list->setOrientation(c.orientation);
         EXPECT_EQ(3, list->getColumns());
         EXPECT_EQ(2, list->getRows());
@@ -133,7 +133,7 @@ TEST_F(ListNodeTest, ShownElementsNeverOverlapInAnyOrientation)
     ASSERT_NE(nullptr, list);
     list->setStrings(numbers(20));
     for (s32 orientation = 0; orientation < 4; ++orientation) {
-        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        SCOPED_TRACE(::testing::Message() << "orientation " << orientation);
         list->setOrientation(orientation);
         list->refreshElements();
         std::vector<core::rectf> shown;
@@ -215,7 +215,7 @@ TEST_F(ListNodeTest, WrapIndexCircularOrHeldAtTheEnds)
         {false, -1, 0}, {false, 7, 4}, {false, 4, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.circular << " " << c.index);
+        SCOPED_TRACE(::testing::Message() << c.circular << " " << c.index);
         list->setCircular(c.circular);
         EXPECT_EQ(c.wrapped, list->wrapIndex(c.index));
         list->setSelectedItem(c.index, false);
@@ -325,7 +325,7 @@ TEST_F(ListNodeTest, KeysMoveTheSelectionByOrientation)
         {0, 40, 0, 1}, {0, 38, 5, 4}, {1, 39, 0, 1}, {2, 39, 1, 4}, {2, 40, 1, 2}, {3, 40, 1, 4}, {3, 37, 1, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " key " << c.key);
+        SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << " key " << c.key);
         list->setOrientation(c.orientation);
         list->setSelectedItem(c.from, true);
         EXPECT_TRUE(pressKey(list, c.key));

@@ -6,7 +6,7 @@
 //
 // The whole frame is compared with tests/engine/widgets/reference/DemoMenuScene.png.
 // After a deliberate change of the demo screen, write a new reference with
-//   QUORVANE_UPDATE_REFERENCE=1 build/tests/engine/widgets/MenuScreenEndToEndTest
+//   QUORVANE_UPDATE_REFERENCE=1 build/tests/engine/widgets/EngineWidgetsTests --gtest_filter='*MenuScreenEndToEnd*'
 // and look at it before committing it.
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"

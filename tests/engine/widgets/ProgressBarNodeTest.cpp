@@ -55,7 +55,7 @@ TEST(BaseProgressBarNode, SettersKeepTheValueInsideTheRange)
         {MAX, 40.f, 0.f, 40.f, 40.f},      {MAX, 300.f, 0.f, 300.f, 50.f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.op << " " << c.argument);
+        SCOPED_TRACE(::testing::Message() << c.op << " " << c.argument);
         CSharedRef<BaseProgressBarNode> bar(new BaseProgressBarNode(CContentKey(), nullptr, nullptr));
         if (c.op == MIN)
             bar->setMinValue(c.argument);
@@ -132,7 +132,7 @@ TEST_F(ProgressBarNodeTest, LoadedValuesNeverDrawPastTheArea)
         {80.f, 20.f, 50.f, 0.f},    // so does a reversed one
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " " << c.value);
+        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << " " << c.value);
         CSharedRef<ProgressBarNode> bar(new ProgressBarNode(CContentKey(), nullptr, manager.get()));
         CSharedRef<CProperties> bag(new CProperties());
         bag->addFloat("Value", c.value);

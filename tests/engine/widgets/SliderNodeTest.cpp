@@ -68,7 +68,7 @@ TEST_F(SliderNodeTest, KnobPlacementFollowsValuePageAndKnobType)
         {2, 50.f, 50.f, 110.f, 100.f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " page " << c.page << " value " << c.value);
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " page " << c.page << " value " << c.value);
         slider->getKnob()->setPosition(core::vector3df(0.f, 7.f, 0.f));
         slider->getKnob()->setBounds(core::vector3df(50.f, 20.f, 0.f));
         slider->setKnobType(c.type);
@@ -104,7 +104,7 @@ TEST_F(SliderNodeTest, ValueFromPointInsideTheTrackOnly)
     slider->setValue(30.f);
     const s32 outside[][2] = {{109, 110}, {311, 110}, {200, 99}, {200, 121}};
     for (const auto& point : outside) {
-        SCOPED_TRACE(testing::Message() << point[0] << ", " << point[1]);
+        SCOPED_TRACE(::testing::Message() << point[0] << ", " << point[1]);
         slider->setValueFromPoint(point[0], point[1]);
         EXPECT_FLOAT_EQ(30.f, slider->getValue());
     }

@@ -108,7 +108,7 @@ std::string buildingTemplates()
            node("BaseNode", "MoneyBurst");
 }
 
-GBuildingType makeType(const char* name, s32 level, s32 kind = 0)
+GBuildingType makeBuildingType(const char* name, s32 level, s32 kind = 0)
 {
     GBuildingType type;
     type.name = CStringId(name);
@@ -212,7 +212,7 @@ protected:
 
 TEST_F(BuildingNodeTest, IsAControlOfType1139WithTheTwoPropertiesWrittenOnlyWhenSet)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1), false);
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1), false);
     EXPECT_EQ(1139, building->getType());
     for (s32 id : {1139, s32(ENT_CONTROL_NODE), s32(ENT_BASE_NODE)})
         EXPECT_TRUE(building->isKindOf(id)) << id;
@@ -247,7 +247,7 @@ TEST_F(BuildingNodeTest, IsAControlOfType1139WithTheTwoPropertiesWrittenOnlyWhen
 
 TEST_F(BuildingNodeTest, ACloneSharesTheTypeAndKeepsOwnerAndLuckinessButMakesItsOwnOverlays)
 {
-    GBuildingNode* building = place(makeType("Hotel", 2));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 2));
     building->setLuckinessType(1);
     building->setCondition(EBC_BROKEN);
     const u32 repairIcons = countChildren(building, "RepairIcon");
@@ -271,11 +271,11 @@ TEST_F(BuildingNodeTest, StarsShowTheLevelOnlyForTheOwnersHotels)
         bool rowShown;
         std::vector<std::string> images;
     } cases[] = {
-        {makeType("Hotel", 1), true, true, {emptyStar, emptyStar, emptyStar}},
-        {makeType("Hotel", 3), true, true, {filledStar, filledStar, emptyStar}},
-        {makeType("Hotel", 0), true, false, {}},
-        {makeType("Fountain", 2, 1), true, false, {}},
-        {makeType("Hotel", 2), false, false, {}},
+        {makeBuildingType("Hotel", 1), true, true, {emptyStar, emptyStar, emptyStar}},
+        {makeBuildingType("Hotel", 3), true, true, {filledStar, filledStar, emptyStar}},
+        {makeBuildingType("Hotel", 0), true, false, {}},
+        {makeBuildingType("Fountain", 2, 1), true, false, {}},
+        {makeBuildingType("Hotel", 2), false, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type.level) + " type " + std::to_string(c.type.type));
@@ -291,7 +291,7 @@ TEST_F(BuildingNodeTest, StarsShowTheLevelOnlyForTheOwnersHotels)
         buildings->removeChild(building);
     }
 
-    GBuildingNode* building = place(makeType("Hotel", 3));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 3));
     building->updateStars(-1, 3);
     EXPECT_FALSE(part(building, "StarIcons")->getChild(2)->isVisible()) << "the hidden star";
     // Star 2 of level 3: building, row, star and half the star's size, whole numbers.
@@ -301,8 +301,8 @@ TEST_F(BuildingNodeTest, StarsShowTheLevelOnlyForTheOwnersHotels)
 
 TEST_F(BuildingNodeTest, TheStarRowShowsThePreviousLevelDuringAnUpgrade)
 {
-    GBuildingNode* building = place(makeType("Hotel", 2));
-    const GBuildingType upgrade = makeType("Hotel2", 3);
+    GBuildingNode* building = place(makeBuildingType("Hotel", 2));
+    const GBuildingType upgrade = makeBuildingType("Hotel2", 3);
     building->setBuildingType(&upgrade, false);
     building->setOperation(EBO_CONSTRUCTION, nullptr);
     const BaseNode* row = part(building, "StarIcons");
@@ -326,7 +326,7 @@ TEST_F(BuildingNodeTest, TheSmileShowsTheBonusInItsColour)
         {-20.f, true, L"-20%", "levels/common/Smiles/Red.png"},
         {5e-7f, false, nullptr, nullptr},
     };
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bonus);
         building->incomeBonusPercent = c.bonus;
@@ -341,12 +341,12 @@ TEST_F(BuildingNodeTest, TheSmileShowsTheBonusInItsColour)
     }
 
     building->incomeBonusPercent = 15.f;
-    const GBuildingType fountain = makeType("Fountain", 1, 1);
+    const GBuildingType fountain = makeBuildingType("Fountain", 1, 1);
     building->setBuildingType(&fountain, false);
     EXPECT_FALSE(smileOf(building)->isVisible()) << "only hotels smile";
 
     configuration->isBuildingPlaceLuckinessOn = false;
-    GBuildingNode* unlucky = place(makeType("Hotel", 1));
+    GBuildingNode* unlucky = place(makeBuildingType("Hotel", 1));
     unlucky->incomeBonusPercent = 15.f;
     unlucky->updateSmile();
     EXPECT_FALSE(smileOf(unlucky)->isVisible()) << "not held without the luckiness setting";
@@ -354,7 +354,7 @@ TEST_F(BuildingNodeTest, TheSmileShowsTheBonusInItsColour)
 
 TEST_F(BuildingNodeTest, TheWorkersTextAloneTakesTheSmilesPlace)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     const core::vector3df smileHome(40.f, 10.f, 0.f);
     const core::vector3df workersHome(60.f, 20.f, 0.f);
     building->setWorkersText(3);
@@ -375,10 +375,10 @@ TEST_F(BuildingNodeTest, TheWorkersTextAloneTakesTheSmilesPlace)
 
 TEST_F(BuildingNodeTest, IsOperationalTable)
 {
-    GBuildingType hotel = makeType("Hotel", 1);
-    GBuildingType agency = makeType("REAgency", 1, 3);
+    GBuildingType hotel = makeBuildingType("Hotel", 1);
+    GBuildingType agency = makeBuildingType("REAgency", 1, 3);
     agency.activeFeatures.push_back(GBuildingFeature());
-    GBuildingType plainWorkshop = makeType("Workshop", 1, 3);
+    GBuildingType plainWorkshop = makeBuildingType("Workshop", 1, 3);
     const struct {
         const char* what;
         const GBuildingType* type;
@@ -406,7 +406,7 @@ TEST_F(BuildingNodeTest, IsOperationalTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GBuildingNode* building = place(c.type ? *c.type : makeType("BuildingPlace", 0), c.owned);
+        GBuildingNode* building = place(c.type ? *c.type : makeBuildingType("BuildingPlace", 0), c.owned);
         building->setCondition(c.condition);
         building->setVisible(c.visible);
         building->setForSale(c.forSale);
@@ -418,7 +418,7 @@ TEST_F(BuildingNodeTest, IsOperationalTable)
 
 TEST_F(BuildingNodeTest, TheConditionShowsItsIconAndReplacesTheLastOne)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     const struct {
         s32 condition;
         u32 repair;
@@ -440,7 +440,7 @@ TEST_F(BuildingNodeTest, TheConditionShowsItsIconAndReplacesTheLastOne)
 
 TEST_F(BuildingNodeTest, ATypeOfType3OrMoreIsUnfinishedAfterEveryChangeWithoutRestore)
 {
-    const GBuildingType ruin = makeType("OldMill", 1, 3);
+    const GBuildingType ruin = makeBuildingType("OldMill", 1, 3);
     GBuildingNode* building = place(ruin);
     EXPECT_EQ(EBC_UNFINISHED, building->getCondition()) << "the binding at start included";
     building->setCondition(EBC_NONE);
@@ -453,7 +453,7 @@ TEST_F(BuildingNodeTest, ATypeOfType3OrMoreIsUnfinishedAfterEveryChangeWithoutRe
 
 TEST_F(BuildingNodeTest, ANotOwnedDecorationWithABonusStartsDirtyWhenTheLevelSaysSo)
 {
-    GBuildingType statue = makeType("Statue", 1, 2);
+    GBuildingType statue = makeBuildingType("Statue", 1, 2);
     statue.serveAreaIncomeBonus = 5.f;
     EXPECT_EQ(EBC_NONE, place(statue, false)->getCondition()) << "setting off";
     configuration->isNotOwnedDecorationsDirty = true;
@@ -465,8 +465,8 @@ TEST_F(BuildingNodeTest, ANotOwnedDecorationWithABonusStartsDirtyWhenTheLevelSay
 
 TEST_F(BuildingNodeTest, ARestoreBringsBackTheSavedConditionWithItsIcon)
 {
-    const GBuildingType hotel = makeType("Hotel", 1);
-    const GBuildingType upgrade = makeType("Hotel2", 2);
+    const GBuildingType hotel = makeBuildingType("Hotel", 1);
+    const GBuildingType upgrade = makeBuildingType("Hotel2", 2);
     GBuildingNode* building = place(hotel);
     building->setCondition(EBC_BROKEN);
     building->saveState();
@@ -481,8 +481,8 @@ TEST_F(BuildingNodeTest, ARestoreBringsBackTheSavedConditionWithItsIcon)
 
     // A restored business (Type 3, condition 0) whose upgrade is cancelled
     // stays restored.
-    const GBuildingType mill = makeType("Mill", 1, 3);
-    const GBuildingType mill2 = makeType("Mill2", 2, 3);
+    const GBuildingType mill = makeBuildingType("Mill", 1, 3);
+    const GBuildingType mill2 = makeBuildingType("Mill2", 2, 3);
     GBuildingNode* restored = place(mill);
     restored->setCondition(EBC_NONE);
     restored->saveState();
@@ -494,7 +494,7 @@ TEST_F(BuildingNodeTest, ARestoreBringsBackTheSavedConditionWithItsIcon)
 
 TEST_F(BuildingNodeTest, TheOperationRecordGivesProgressAndFinishAndIsClearedOnlyByItsOwnRelease)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     EXPECT_EQ(1.f, building->getOperationProgress());
     building->setOperation(EBO_WORK, nullptr);
     EXPECT_EQ(0.f, building->getOperationProgress());
@@ -518,12 +518,12 @@ TEST_F(BuildingNodeTest, TheOperationRecordGivesProgressAndFinishAndIsClearedOnl
 
 TEST_F(BuildingNodeTest, TheSoundCueFollowsTheOperationState)
 {
-    GBuildingType hotel = makeType("Hotel", 1);
+    GBuildingType hotel = makeBuildingType("Hotel", 1);
     hotel.selectedSoundCue = CStringId("HotelSelected");
-    GBuildingType hotel2 = makeType("Hotel2", 2);
-    GBuildingType fountain = makeType("Fountain", 1, 1);
-    GBuildingType statue = makeType("Statue", 1, 2);
-    GBuildingType mill = makeType("Mill", 1, 3);
+    GBuildingType hotel2 = makeBuildingType("Hotel2", 2);
+    GBuildingType fountain = makeBuildingType("Fountain", 1, 1);
+    GBuildingType statue = makeBuildingType("Statue", 1, 2);
+    GBuildingType mill = makeBuildingType("Mill", 1, 3);
     const struct {
         const GBuildingType* type;
         s32 state;
@@ -549,7 +549,7 @@ TEST_F(BuildingNodeTest, TheSoundCueFollowsTheOperationState)
 
 TEST_F(BuildingNodeTest, APressElsewhereThenAReleaseOverTheBuildingGivesNoClick)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     building->setPosition(core::vector3df(100.f, 100.f, 0.f));
     building->updateAbsoluteTransform();
 
@@ -566,7 +566,7 @@ TEST_F(BuildingNodeTest, APressElsewhereThenAReleaseOverTheBuildingGivesNoClick)
     EXPECT_FALSE(building->handleMessage(upInside.get()));
     EXPECT_TRUE(building->isClickPending());
 
-    GBuildingNode* other = place(makeType("Hotel", 1));
+    GBuildingNode* other = place(makeBuildingType("Hotel", 1));
     other->setPosition(core::vector3df(300.f, 100.f, 0.f));
     other->updateAbsoluteTransform();
     CSharedRef<CEventLeftButtonDown> downOnOther(new CEventLeftButtonDown(350, 120));
@@ -582,7 +582,7 @@ TEST_F(BuildingNodeTest, APressElsewhereThenAReleaseOverTheBuildingGivesNoClick)
 
 TEST_F(BuildingNodeTest, TheFocusLookPlaysWithoutAFallback)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     building->setFocused(true);
     EXPECT_EQ("Focus", stateName(part(building, "Picture")));
     EXPECT_EQ("(none)", stateName(part(building, "Plain"))) << "no Normal in place of a missing Focus";
@@ -593,7 +593,7 @@ TEST_F(BuildingNodeTest, TheFocusLookPlaysWithoutAFallback)
 
 TEST_F(BuildingNodeTest, APictureTintSkipsTheOverlays)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     SpriteNode* ownPicture = new SpriteNode(CContentKey(), building, manager.get());
     ownPicture->drop();
     building->setCondition(EBC_DIRTY);
@@ -626,10 +626,10 @@ TEST_F(BuildingNodeTest, APictureTintSkipsTheOverlays)
 
 TEST_F(BuildingNodeTest, ABuildPreviewShowsTheNewPictureOnlyOnAnEmptyPlace)
 {
-    const GBuildingType hotel = makeType("Hotel", 1);
-    const GBuildingType empty = makeType("Hotel", 0);
+    const GBuildingType hotel = makeBuildingType("Hotel", 1);
+    const GBuildingType empty = makeBuildingType("Hotel", 0);
     GBuildingNode* building = place(empty);
-    const GBuildingType planned = makeType("Planned", 1);
+    const GBuildingType planned = makeBuildingType("Planned", 1);
     building->showBuildPreview(&planned);
     EXPECT_EQ(CStringId("Planned"), building->getTemplateName());
     EXPECT_EQ(0xCCFFFFFFu, building->getTemplateRoot()->getTintColor().color);
@@ -644,7 +644,7 @@ TEST_F(BuildingNodeTest, ABuildPreviewShowsTheNewPictureOnlyOnAnEmptyPlace)
 
 TEST_F(BuildingNodeTest, TheTimerCountsOnlyWithALevelThatRuns)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     building->setLevel(nullptr);
     EXPECT_TRUE(building->onTimer(50));
     EXPECT_EQ(5000, building->msSinceLastLetter) << "without a level nothing happens";
@@ -662,7 +662,7 @@ TEST_F(BuildingNodeTest, TheTimerCountsOnlyWithALevelThatRuns)
 
 TEST_F(BuildingNodeTest, TheTimerJoinsTheClockOfTheShownLevel)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     EXPECT_EQ(nullptr, building->getManager());
     ASSERT_TRUE(manager->setScene(level.get()));
     building->instantiateTemplate();
@@ -674,7 +674,7 @@ TEST_F(BuildingNodeTest, TheTimerJoinsTheClockOfTheShownLevel)
 
 TEST_F(BuildingNodeTest, AMoneyLetterLeavesWhenItsDisappearanceEnds)
 {
-    GBuildingNode* building = place(makeType("Hotel", 1));
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
     const struct {
         const char* child;
         const char* state;
@@ -703,7 +703,7 @@ TEST_F(BuildingNodeTest, AFocusedBuildingAnnouncesItselfAndAQueuedSelectionDeliv
     bool gone = false;
     TrackedBuilding* building = new TrackedBuilding(CContentKey(content.get(), "Place"), buildings, manager.get(), &gone);
     building->setName(CStringId("Place3"));
-    place(makeType("Hotel", 1), true, building);
+    place(makeBuildingType("Hotel", 1), true, building);
     std::vector<std::string> delivered;
     buildings->onSelected = [&](GBuildingNode* selected, GBuildingNode* previous) {
         EXPECT_FALSE(gone);

@@ -153,9 +153,9 @@ TEST_F(LevelClock, PausedOrWonOnlyTheTrafficMoves)
 }
 
 // Counts its updates; may end another operation, or add one, during its update.
-class FakeOperation : public GBuildingOperation {
+class ClockFakeOperation : public GBuildingOperation {
 public:
-    explicit FakeOperation(GGameLevelScene* owner) : level(owner) {}
+    explicit ClockFakeOperation(GGameLevelScene* owner) : level(owner) {}
 
     f32 getProgress() const override { return 0.5f; }
     bool update(u32) override
@@ -183,12 +183,12 @@ TEST_F(LevelClock, EveryOperationIsUpdatedOncePerStep)
 {
     GBuildingNode* place = built.addPlace("Place1");
     GGameLevelScene* level = show();
-    std::vector<CSharedRef<FakeOperation>> ops;
+    std::vector<CSharedRef<ClockFakeOperation>> ops;
     for (int i = 0; i < 5; ++i) {
-        ops.emplace_back(new FakeOperation(level));
+        ops.emplace_back(new ClockFakeOperation(level));
         level->addOperation(ops.back().get());
     }
-    CSharedRef<FakeOperation> late(new FakeOperation(level));
+    CSharedRef<ClockFakeOperation> late(new ClockFakeOperation(level));
     // The third ends the first, already updated: the last takes its slot.
     ops[2]->ends = ops[0].get();
     ops[2]->adds = late.get();
@@ -214,7 +214,7 @@ TEST_F(LevelClock, AFinishedOperationLeavesNoRecordOnItsBuilding)
 {
     GBuildingNode* place = built.addPlace("Place1");
     GGameLevelScene* level = show();
-    CSharedRef<FakeOperation> op(new FakeOperation(level));
+    CSharedRef<ClockFakeOperation> op(new ClockFakeOperation(level));
     op->lifetime = 2;
     level->addOperation(op.get());
     place->setOperation(EBO_WORK, op.get());
@@ -488,7 +488,7 @@ protected:
         EXPECT_NE(nullptr, config->randomEvents.getRequest(0)->getManager()) << "armed";
         EXPECT_TRUE(request(level));
         EXPECT_EQ(1u, level->getMoneyLetterCount());
-        operation = CSharedRef<FakeOperation>(new FakeOperation(level));
+        operation = CSharedRef<ClockFakeOperation>(new ClockFakeOperation(level));
         level->addOperation(operation.get());
         place->setOperation(EBO_WORK, operation.get());
         step();
@@ -496,7 +496,7 @@ protected:
     }
 
     GBuildingNode* place = nullptr;
-    CSharedRef<FakeOperation> operation;
+    CSharedRef<ClockFakeOperation> operation;
 };
 
 TEST_F(Teardown, SceneManagerFirst)

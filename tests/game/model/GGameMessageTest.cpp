@@ -42,13 +42,13 @@ RecordingNode* makeNode(BaseNode* parent, SceneManager* manager, u32 eventMask)
     return node;
 }
 
-class TrackedBuilding : public GBuildingNode {
+class MessageTrackedBuilding : public GBuildingNode {
 public:
-    TrackedBuilding(BaseNode* parentNode, SceneManager* manager, bool* gone)
+    MessageTrackedBuilding(BaseNode* parentNode, SceneManager* manager, bool* gone)
         : GBuildingNode(CContentKey(), parentNode, manager), destroyed(gone)
     {
     }
-    ~TrackedBuilding() override { *destroyed = true; }
+    ~MessageTrackedBuilding() override { *destroyed = true; }
 
     bool* destroyed;
 };
@@ -131,7 +131,7 @@ TEST(GGameMessage, APostedSelectionKeepsItsBuildingsAliveUntilDelivered)
     play->setEventMask(EEC_GAME);
     RecordingNode* level = makeNode(play.get(), manager.get(), EEC_GAME);
     bool gone = false;
-    TrackedBuilding* building = new TrackedBuilding(level, manager.get(), &gone);
+    MessageTrackedBuilding* building = new MessageTrackedBuilding(level, manager.get(), &gone);
     building->setName(CStringId("Place7"));
     std::vector<CStringId> delivered;
     play->consumes = [&](CEvent* msg) {

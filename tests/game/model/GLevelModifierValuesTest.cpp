@@ -75,7 +75,7 @@ TEST(GLevelModifierValues, TheLastSetValueWins)
         {ELMT_CAN_RECEIVE_MONEY_LETTERS, 1.f, 0.f, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " " << c.first << " then " << c.second);
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.first << " then " << c.second);
         GLevelModifierValues values;
         values.apply(c.type, c.first);
         values.apply(c.type, c.second);

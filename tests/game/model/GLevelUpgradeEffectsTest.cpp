@@ -30,7 +30,7 @@ std::string modifier(const char* type, f32 value)
            "\"/></LevelModifiers>";
 }
 
-CSharedRef<GUpgradesConfiguration> catalogue(const std::string& upgrades)
+CSharedRef<GUpgradesConfiguration> effectsCatalogue(const std::string& upgrades)
 {
     CSharedRef<GUpgradesConfiguration> made(new GUpgradesConfiguration());
     EXPECT_TRUE(made->load(readerFor("<UpgradesConfiguration>" + upgrades + "</UpgradesConfiguration>").get()));
@@ -71,7 +71,7 @@ TEST(GLevelUpgradeEffects, EffectiveLevelLosesOneEveryEightIndices)
 TEST(GLevelUpgradeEffects, FreeUpgradesWorkUnboughtAndUnknownOrLaterOnesAddNothing)
 {
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("FxCamping", 0, 0, allows("FxCamping1") + modifier("CanReceiveMoneyLetters", 1)) +
+        effectsCatalogue(upgrade("FxCamping", 0, 0, allows("FxCamping1") + modifier("CanReceiveMoneyLetters", 1)) +
                   upgrade("FxHostel", 100, 0, allows("FxHostel1")) + upgrade("FxLate", 0, 7, allows("FxLate1")) +
                   upgrade("FxMall", 200, 3, allows("FxMall1")));
     const struct {
@@ -112,7 +112,7 @@ TEST(GLevelUpgradeEffects, FreeUpgradesWorkUnboughtAndUnknownOrLaterOnesAddNothi
 TEST(GLevelUpgradeEffects, OnlyTheLevelsAvailableBuildingsAreAllowed)
 {
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("AvHotels", 0, 0, allows("AvCamping1") + allows("AvHostel1") + allows("AvHotelN51")));
+        effectsCatalogue(upgrade("AvHotels", 0, 0, allows("AvCamping1") + allows("AvHostel1") + allows("AvHotelN51")));
     CSharedRef<GLevelConfiguration> level = levelFor("AvHostel1; AvCamping1;AvCafe");
     GLevelUpgradeEffects effects;
     effects.collect(upgrades.get(), level.get(), 0, noneBought);
@@ -130,7 +130,7 @@ TEST(GLevelUpgradeEffects, OnlyTheLevelsAvailableBuildingsAreAllowed)
 
 TEST(GLevelUpgradeEffects, FeatureIndicesCountFromOneInTheFileAndTheFirstNeedsNoUpgrade)
 {
-    CSharedRef<GUpgradesConfiguration> upgrades = catalogue(
+    CSharedRef<GUpgradesConfiguration> upgrades = effectsCatalogue(
         upgrade("FtCafe", 0, 0,
                 "<AllowsBuildingFeature Building=\"FtCafe\" FeatureIndex=\"2\"/>"
                 "<AllowsBuildingFeature Building=\"FtMall\"/>"));
@@ -149,7 +149,7 @@ TEST(GLevelUpgradeEffects, FeatureIndicesCountFromOneInTheFileAndTheFirstNeedsNo
 TEST(GLevelUpgradeEffects, ANameListedTwiceAddsItsTypesAndItsListOnce)
 {
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("TwTrucks", 0, 0,
+        effectsCatalogue(upgrade("TwTrucks", 0, 0,
                           allows("TwTruckStation") + "<AllowsBuildingFeature Building=\"TwTruckStation\" FeatureIndex=\"2\"/>" +
                               modifier("WorkersCostA", 1)) +
                   upgrade("TwAgents", 50, 0, allows("TwTruckStation") + modifier("WorkersCostA", 2)));
@@ -170,7 +170,7 @@ TEST(GLevelUpgradeEffects, FreeUpgradesFollowTheBoughtOnesInNameIdOrder)
     // Interned in this order, so the catalogue's map holds them so.
     const CStringId first("OrFreeFirst"), second("OrFreeSecond"), bought("OrBought");
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("OrFreeSecond", 0, 0, modifier("CanBuildingsBroke", 0)) +
+        effectsCatalogue(upgrade("OrFreeSecond", 0, 0, modifier("CanBuildingsBroke", 0)) +
                   upgrade("OrBought", 10, 0, modifier("CanBuildingsBroke", 0)) +
                   upgrade("OrFreeFirst", 0, 0, modifier("CanBuildingsBroke", 1)));
     GLevelUpgradeEffects effects;
@@ -186,7 +186,7 @@ TEST(GLevelUpgradeEffects, BoughtUpgradesComeFromTheActiveProfile)
 {
     quorvane::testing::CProfileStoreScope profiles;
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("PrFree", 0, 0, allows("PrFree1")) + upgrade("PrBought", 10, 0, allows("PrBought1")));
+        effectsCatalogue(upgrade("PrFree", 0, 0, allows("PrFree1")) + upgrade("PrBought", 10, 0, allows("PrBought1")));
     GLevelUpgradeEffects effects;
     effects.collect(upgrades.get(), nullptr, 0);
     EXPECT_TRUE(effects.isBuildingAllowed(CStringId("PrFree1"))) << "no player";
@@ -206,7 +206,7 @@ TEST(GLevelUpgradeEffects, BoughtUpgradesComeFromTheActiveProfile)
 TEST(GLevelUpgradeEffects, EffectsOutliveAReloadOfTheCatalogue)
 {
     CSharedRef<GUpgradesConfiguration> upgrades =
-        catalogue(upgrade("RlPrices", 0, 0, modifier("MaterialPriceM", 0.5f)) +
+        effectsCatalogue(upgrade("RlPrices", 0, 0, modifier("MaterialPriceM", 0.5f)) +
                   upgrade("RlTrucks", 10, 0, allows("RlTruckStation") + modifier("WorkersCostA", 2)));
     GLevelUpgradeEffects effects;
     effects.collect(upgrades.get(), nullptr, 0, splitNameIds("RlTrucks"));

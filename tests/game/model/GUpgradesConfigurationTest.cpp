@@ -19,7 +19,7 @@ std::string upgrade(const char* name, s32 price, const std::string& extra = "")
     return text + "<Price Value=\"" + std::to_string(price) + "\"/>" + extra + "</Upgrade>";
 }
 
-std::string catalogue(const std::string& content)
+std::string upgradesCatalogue(const std::string& content)
 {
     return "<UpgradesConfiguration>" + content + "</UpgradesConfiguration>";
 }
@@ -34,7 +34,7 @@ bool load(GUpgradesConfiguration& target, const std::string& document)
 TEST(GUpgradesConfiguration, TheFirstUpgradeOfANameWins)
 {
     GUpgradesConfiguration upgrades;
-    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Trucks", 100) + upgrade("Agents", 0) + upgrade("Trucks", 900))));
+    ASSERT_TRUE(load(upgrades, upgradesCatalogue(upgrade("Trucks", 100) + upgrade("Agents", 0) + upgrade("Trucks", 900))));
     EXPECT_EQ(2u, upgrades.getUpgrades().size());
     ASSERT_NE(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
     EXPECT_EQ(100, upgrades.findUpgrade(CStringId("Trucks"))->price);
@@ -50,11 +50,11 @@ TEST(GUpgradesConfiguration, SelfClosingElementsLeaveTheirSiblings)
         u32 upgrades;
     } cases[] = {
         {"empty root", "<UpgradesConfiguration/>", 0},
-        {"self-closing upgrade", catalogue("<Upgrade/>" + upgrade("Trucks", 5)), 2},
+        {"self-closing upgrade", upgradesCatalogue("<Upgrade/>" + upgrade("Trucks", 5)), 2},
         {"self-closing lists",
-         catalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>") + upgrade("Trucks", 5)),
+         upgradesCatalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>") + upgrade("Trucks", 5)),
          2},
-        {"unknown elements", catalogue("<Notes>" + upgrade("Hidden", 1) + "</Notes><Comment/>" + upgrade("Trucks", 5)),
+        {"unknown elements", upgradesCatalogue("<Notes>" + upgrade("Hidden", 1) + "</Notes><Comment/>" + upgrade("Trucks", 5)),
          1},
     };
     for (const auto& c : cases) {
@@ -69,7 +69,7 @@ TEST(GUpgradesConfiguration, SelfClosingElementsLeaveTheirSiblings)
         EXPECT_EQ(nullptr, upgrades.findUpgrade(CStringId("Hidden")));
     }
     GUpgradesConfiguration upgrades;
-    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>"))));
+    ASSERT_TRUE(load(upgrades, upgradesCatalogue(upgrade("Agents", 1, "<LevelModifiers/><AllowsBuilding Value=\"Cafe\"/>"))));
     ASSERT_EQ(1u, upgrades.findUpgrade(CStringId("Agents"))->allowsBuilding.size());
 }
 
@@ -87,7 +87,7 @@ TEST(GUpgradesConfiguration, ABrokenDocumentLeavesTheCatalogueAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GUpgradesConfiguration upgrades;
-        ASSERT_TRUE(load(upgrades, catalogue(upgrade("Trucks", 5))));
+        ASSERT_TRUE(load(upgrades, upgradesCatalogue(upgrade("Trucks", 5))));
         LogCapture log;
         EXPECT_FALSE(load(upgrades, c.document));
         EXPECT_EQ(1u, upgrades.getUpgrades().size());
@@ -101,11 +101,11 @@ TEST(GUpgradesConfiguration, ReloadReplacesTheRecordsWhileKeptListsStayAlive)
 {
     GUpgradesConfiguration upgrades;
     ASSERT_TRUE(load(upgrades,
-                     catalogue(upgrade("Trucks", 5,
+                     upgradesCatalogue(upgrade("Trucks", 5,
                                        "<LevelModifiers><Modifier Type=\"WorkersCostA\" Value=\"2\"/></LevelModifiers>"))));
     const CSharedRef<GLevelModifierList> keptList = upgrades.findUpgrade(CStringId("Trucks"))->levelModifiers;
 
-    ASSERT_TRUE(load(upgrades, catalogue(upgrade("Agents", 7))));
+    ASSERT_TRUE(load(upgrades, upgradesCatalogue(upgrade("Agents", 7))));
     EXPECT_EQ(nullptr, upgrades.findUpgrade(CStringId("Trucks")));
     EXPECT_EQ(1, keptList->getReferenceCount());
     ASSERT_EQ(1u, keptList->getCount());

@@ -17,7 +17,7 @@ using testing::FakeMiniGame;
 using testing::screenDocument;
 using testing::textOf;
 
-std::string line(const char* name)
+std::string miniLine(const char* name)
 {
     return node("BaseNode", name, "", node("TextNode", "Text"));
 }
@@ -47,7 +47,7 @@ protected:
         write(GMiniCompletedScene::documentPath,
             screenDocument("GMiniCompletedScene",
                 node("BaseNode", "Scene", "",
-                    line("TimeNode") + line("ScoreNode") + node("TextNode", "DoneText") +
+                    miniLine("TimeNode") + miniLine("ScoreNode") + node("TextNode", "DoneText") +
                         node("ButtonNode", "OkButton", vectorProperty("Bounds", 100, 40)))));
         for (const char* name : {"Map", "Loading"})
             write(std::string("scenes/") + name + ".qscn", screenDocument("GBaseSceneNode", "", name));

@@ -28,7 +28,7 @@ protected:
     u32 readRealTime() const override { return nowMs; }
 };
 
-std::string button(const char* name, f32 x, f32 y)
+std::string playerButton(const char* name, f32 x, f32 y)
 {
     return node("ButtonNode", name, vectorProperty("Position", x, y) + vectorProperty("Bounds", 100, 40));
 }
@@ -53,8 +53,8 @@ protected:
             node("BaseNode", "EditLook", "",
                  node("TextNode", "Text", vectorProperty("Bounds", 300, 30), node("BaseNode", "Cursor"))) +
             node("BaseNode", "MessageBox2Buttons", vectorProperty("Bounds", 400, 200),
-                 node("TextNode", "TitleText") + node("TextNode", "BodyText") + button("Button", 0, 100) +
-                     button("Button", 200, 100)));
+                 node("TextNode", "TitleText") + node("TextNode", "BodyText") + playerButton("Button", 0, 100) +
+                     playerButton("Button", 200, 100)));
         write("menu.qscn", node("GBaseSceneNode", "Menu", vectorProperty("Bounds", 1024, 768)));
         write(GSelectPlayerScene::documentPath,
               node("GSelectPlayerScene", "Players", vectorProperty("Bounds", 1024, 768),
@@ -62,15 +62,15 @@ protected:
                         node("ListNode", "PlayersList",
                              vectorProperty("Position", 300, 100) + vectorProperty("Bounds", 300, 400) +
                                  stringProperty("TemplateName", "PlayerList") + "<bool Name=\"Circular\" Value=\"false\"/>") +
-                            button("OkButton", 100, 600) + button("NewPlayerButton", 300, 600) +
-                            button("DeletePlayerButton", 500, 600))));
+                            playerButton("OkButton", 100, 600) + playerButton("NewPlayerButton", 300, 600) +
+                            playerButton("DeletePlayerButton", 500, 600))));
         write(GSelectPlayerScene::inputNamePath,
               node("GSelectPlayerInputNameScene", "NameEntry", vectorProperty("Bounds", 1024, 768),
                    node("BaseNode", "Scene", vectorProperty("Bounds", 1024, 768),
                         node("EditNode", "NameEdit",
                              vectorProperty("Position", 300, 300) + stringProperty("TemplateName", "EditLook") +
                                  intProperty("MaxTextLength", 16)) +
-                            button("OkButton", 300, 500) + button("CancelButton", 500, 500))));
+                            playerButton("OkButton", 300, 500) + playerButton("CancelButton", 500, 500))));
         menu = load<GBaseSceneNode>("menu.qscn");
         ASSERT_TRUE(manager->setScene(menu.get()));
         step(3);

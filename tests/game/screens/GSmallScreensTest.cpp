@@ -14,7 +14,7 @@ using namespace corvado;
 using namespace corvado::controls;
 using testing::FakeMenuScene;
 
-std::string button(const char* name, f32 y)
+std::string smallButton(const char* name, f32 y)
 {
     return node("ButtonNode", name, vectorProperty("Position", 100, y) + vectorProperty("Bounds", 100, 40));
 }
@@ -44,15 +44,15 @@ protected:
               screen("GHelpScene", "Help",
                      node("TabSceneNode", "TabScene", vectorProperty("Bounds", 800, 500) + intProperty("TabsCount", 3) + intProperty("ActiveTabIndex", 0),
                           node("BaseNode", "Tab1") + node("BaseNode", "Tab2") + node("BaseNode", "Tab3")) +
-                         button("BackButton", 600) + button("NextButton", 660) + button("CloseButton", 720)));
+                         smallButton("BackButton", 600) + smallButton("NextButton", 660) + smallButton("CloseButton", 720)));
         write("menu.qscn", screen("FakeMenuScene", "Menu", "", states(timedState("NavBackTo", 200))));
         write("loading.qscn", screen("GBaseSceneNode", "Loading"));
         write("play.qscn", screen("GBaseSceneNode", "Play"));
         write(GInGameMenuScene::documentPath,
               screen("GInGameMenuScene", "Pause",
-                     button("ResumeButton", 100) + button("RestartButton", 160) + button("MainMenuButton", 220)));
+                     smallButton("ResumeButton", 100) + smallButton("RestartButton", 160) + smallButton("MainMenuButton", 220)));
         write(GQuitConfirmationScene::documentPath,
-              screen("GQuitConfirmationScene", "Quit", button("YesButton", 100) + button("NoButton", 160)));
+              screen("GQuitConfirmationScene", "Quit", smallButton("YesButton", 100) + smallButton("NoButton", 160)));
         write("stats.qscn", node("GDebugStatsScene", "Stats", vectorProperty("Bounds", 1024, 768)));
         menu = load<GBaseSceneNode>("menu.qscn");
         ASSERT_TRUE(manager->setScene(menu.get()));

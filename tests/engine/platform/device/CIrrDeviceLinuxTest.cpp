@@ -316,7 +316,7 @@ TEST_F(CIrrDeviceLinuxTest, ThePassSendsFixedStepsAndCarriesTheRest)
         {10, 10, 200, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.periodMs << "/" << c.stepMs << " after " << c.sinceLastStepMs);
+        SCOPED_TRACE(::testing::Message() << c.periodMs << "/" << c.stepMs << " after " << c.sinceLastStepMs);
         startRunning(c.periodMs, c.stepMs);
         fake.clock->advance(c.sinceLastStepMs);
         EXPECT_TRUE(device->runOnePass());
@@ -371,7 +371,7 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
         {false, false, 60, 200, 200},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "marking " << c.marking << ", skipping " << c.skipping << ", cap "
+        SCOPED_TRACE(::testing::Message() << "marking " << c.marking << ", skipping " << c.skipping << ", cap "
                                         << c.cap);
         device->setSkipUnchangedFrames(c.skipping);
         device->setMaxFramesPerSecond(c.cap);
@@ -400,7 +400,7 @@ TEST_F(CIrrDeviceLinuxTest, WindowEventsThatChangeThePictureMarkTheNextFrame)
 {
     const EOsEventType events[] = {EOET_REPAINT, EOET_RESIZED, EOET_SHOWN, EOET_FOCUS_IN};
     for (EOsEventType type : events) {
-        SCOPED_TRACE(testing::Message() << "event " << type);
+        SCOPED_TRACE(::testing::Message() << "event " << type);
         startRunning(10, 10);
         for (int pass = 0; pass < 10; ++pass)
             device->runOnePass();
@@ -945,7 +945,7 @@ TEST(CIrrDeviceLinuxDeathTest, ACrashAfterTheResetLeavesAReportInTheDataFolder)
             device->resetDevice(SCreationParameters());
             std::raise(SIGSEGV);
         },
-        testing::KilledBySignal(SIGSEGV), "Crash report written to");
+        ::testing::KilledBySignal(SIGSEGV), "Crash report written to");
     const std::string folder = std::string(home) + "/Crash House/Corvado2d Title";
     const std::vector<std::string> files = filesIn(folder);
     ASSERT_EQ(1u, files.size()) << folder;
@@ -1037,7 +1037,7 @@ TEST(CIrrDeviceLinuxDeathTest, TheProcessDeviceIsMadeOnFirstUseAndDeadAfterExit)
                                     &IDevice::Instance() == &device;
             std::exit(nullDevice ? 0 : 1);
         },
-        testing::ExitedWithCode(7), "");
+        ::testing::ExitedWithCode(7), "");
 }
 
 } // namespace

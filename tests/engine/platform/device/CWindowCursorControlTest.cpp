@@ -60,7 +60,7 @@ TEST_F(CWindowCursorControlTest, WindowedTheNodeReplacesTheSystemCursorInsideThe
         {200, 150, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         pointAt(c.x, c.y);
         EXPECT_EQ(c.node, control->isCursorNodeShown());
         EXPECT_EQ(c.system, control->isSystemCursorShown());

@@ -157,7 +157,7 @@ TEST(CVirtualFile, SeekRules)
         {5, 0x7FFFFFFF, true, false, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << " " << c.target << " " << c.relative);
+        SCOPED_TRACE(::testing::Message() << c.start << " " << c.target << " " << c.relative);
         ASSERT_TRUE(file->seek(c.start));
         EXPECT_EQ(c.ok, file->seek(c.target, c.relative));
         EXPECT_EQ(c.after, file->getPos());

@@ -482,7 +482,7 @@ TEST(CXMLReader, EveryTruncationEndsCleanly)
     const std::string forms[] = {utf8(full), utf16(full, false), utf32(full, true)};
     for (const std::string& form : forms) {
         for (size_t length = 0; length <= form.size(); ++length) {
-            SCOPED_TRACE(testing::Message() << form.size() << " cut at " << length);
+            SCOPED_TRACE(::testing::Message() << form.size() << " cut at " << length);
             CSharedRef<IXMLReader> reader = readerOver(form.substr(0, length));
             int nodes = 0;
             while (reader->read() && nodes < 100)

@@ -160,7 +160,7 @@ TEST(CXMLWriter, ReaderReadsBackWhatWasWritten)
     ASSERT_TRUE(reader->read());
     EXPECT_EQ(core::stringw(L"root"), reader->getNodeName());
     for (const wchar_t* text : texts) {
-        SCOPED_TRACE(testing::Message() << core::stringc(text).c_str());
+        SCOPED_TRACE(::testing::Message() << core::stringc(text).c_str());
         ASSERT_TRUE(reader->read());
         ASSERT_EQ(EXN_ELEMENT, reader->getNodeType());
         EXPECT_EQ(core::stringw(L"N\u00E4me"), reader->getAttributeValue(L"Name"));

@@ -27,7 +27,7 @@ CZipArchive* zipOver(const std::string& bytes, bool ignoreCase = false, bool ign
     return CZipArchive::create(file.get(), ignoreCase, ignorePaths);
 }
 
-std::string readEntry(IFileArchive& archive, const char* name)
+std::string readZipEntry(IFileArchive& archive, const char* name)
 {
     CSharedRef<IReadFile> file(archive.openFile(name));
     if (!file)
@@ -69,12 +69,12 @@ TEST(CZipArchive, ReadsStoredDeflatedAndDescribedEntries)
     for (u32 i = 1; i < archive->getFileCount(); ++i)
         EXPECT_TRUE(archive->getFileEntry(i - 1)->name < archive->getFileEntry(i)->name);
 
-    EXPECT_EQ("stored bytes", readEntry(*archive, "zeta.txt"));
-    EXPECT_EQ(big, readEntry(*archive, "scenes/Menu.xml"));
-    EXPECT_EQ(big, readEntry(*archive, "scenes\\Menu.xml"));
-    EXPECT_EQ("", readEntry(*archive, "empty.txt"));
-    EXPECT_EQ(pattern(5000), readEntry(*archive, "later/desc.bin"));
-    EXPECT_EQ("a", readEntry(*archive, "alpha.txt"));
+    EXPECT_EQ("stored bytes", readZipEntry(*archive, "zeta.txt"));
+    EXPECT_EQ(big, readZipEntry(*archive, "scenes/Menu.xml"));
+    EXPECT_EQ(big, readZipEntry(*archive, "scenes\\Menu.xml"));
+    EXPECT_EQ("", readZipEntry(*archive, "empty.txt"));
+    EXPECT_EQ(pattern(5000), readZipEntry(*archive, "later/desc.bin"));
+    EXPECT_EQ("a", readZipEntry(*archive, "alpha.txt"));
     EXPECT_EQ(-1, archive->findFile("scenes/menu.xml"));
     EXPECT_EQ(-1, archive->findFile("a/"));
     EXPECT_EQ(nullptr, archive->openFile(99));
@@ -92,16 +92,16 @@ TEST(CZipArchive, IgnoreCaseAndPathsShapeTheLookup)
 {
     const std::string bytes = makeZip({{"Data/Item.TXT", "x", 8}}).bytes;
     CSharedRef<CZipArchive> lowered(zipOver(bytes, true, false));
-    EXPECT_EQ("x", readEntry(*lowered, "DATA/item.txt"));
+    EXPECT_EQ("x", readZipEntry(*lowered, "DATA/item.txt"));
     CSharedRef<CZipArchive> flat(zipOver(bytes, false, true));
-    EXPECT_EQ("x", readEntry(*flat, "elsewhere/Item.TXT"));
+    EXPECT_EQ("x", readZipEntry(*flat, "elsewhere/Item.TXT"));
     EXPECT_EQ(-1, flat->findFile("Data/item.txt"));
 }
 
 TEST(CZipArchive, DamagedDeflateStreamsAreErrors)
 {
     const std::string text = pattern(20000);
-    struct SCase {
+    struct SZipCase {
         const char* what;
         void (*damage)(std::string& bytes, const SZipBytes& zip);
     } cases[] = {
@@ -113,7 +113,7 @@ TEST(CZipArchive, DamagedDeflateStreamsAreErrors)
         // About 16 MB, below the entry limit but far beyond what deflate makes of the stream.
         {"size far beyond deflate", [](std::string& b, const SZipBytes& z) { b[z.directoryOffset + 26] = static_cast<char>(0xf0); }},
     };
-    for (const SCase& c : cases) {
+    for (const SZipCase& c : cases) {
         SCOPED_TRACE(c.what);
         const SZipBytes zip = makeZip({{"doc.xml", text, 8}, {"other.txt", "fine", 8}});
         std::string bytes = zip.bytes;
@@ -123,7 +123,7 @@ TEST(CZipArchive, DamagedDeflateStreamsAreErrors)
         CLogCapture log;
         EXPECT_EQ(nullptr, archive->openFile("doc.xml"));
         EXPECT_EQ(1u, log.count("Error decompressing %s"));
-        EXPECT_EQ("fine", readEntry(*archive, "other.txt"));
+        EXPECT_EQ("fine", readZipEntry(*archive, "other.txt"));
     }
 }
 
@@ -174,9 +174,9 @@ TEST(CZipArchive, UnsafeAndUnsupportedEntriesAreLeftOut)
     ASSERT_TRUE(archive);
     EXPECT_EQ(3u, log.count("Unsafe name in archive left out"));
     EXPECT_EQ(2u, archive->getFileCount());
-    EXPECT_EQ("g", readEntry(*archive, "good.txt"));
+    EXPECT_EQ("g", readZipEntry(*archive, "good.txt"));
     EXPECT_EQ(-1, archive->findFile("../evil.txt"));
-    EXPECT_EQ("<null>", readEntry(*archive, "odd.bin"));
+    EXPECT_EQ("<null>", readZipEntry(*archive, "odd.bin"));
     EXPECT_EQ(1u, log.count("File has unsupported compression method. %s"));
 }
 
@@ -197,7 +197,7 @@ TEST(CZipArchive, EntriesLargerThanTheLimitAreLeftOut)
     ASSERT_TRUE(archive);
     EXPECT_EQ(1u, log.count("ZIP entry too large, left out"));
     EXPECT_EQ(-1, archive->findFile("Logos.xml"));
-    EXPECT_EQ("s", readEntry(*archive, "small.txt"));
+    EXPECT_EQ("s", readZipEntry(*archive, "small.txt"));
 }
 
 // The owner is asked between pieces of the output; true stops the inflation.
@@ -211,7 +211,7 @@ TEST(CZipArchive, AnInterruptedInflationStopsAndGivesNull)
     CSharedRef<IFileSystem> files(createFileSystem());
     CSharedRef<CZipArchive> archive(CZipArchive::create(file.get(), false, false, files.get()));
     ASSERT_TRUE(archive);
-    EXPECT_EQ(text, readEntry(*archive, "big.xml"));
+    EXPECT_EQ(text, readZipEntry(*archive, "big.xml"));
 
     u32 asked = 0;
     files->setInterruptCheck([&asked] { return ++asked == 2; });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,12 @@
 
 namespace corvado {
 namespace {
+
+// The name of this test program, which the reports carry.
+std::string programName()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").filename().string();
+}
 
 // Each crash happens in a forked child process (a death test in the "fast"
 // style, so that the child shares the fixture's folder); the parent reads the
@@ -97,12 +104,12 @@ TEST_F(CMiniDumpWriterTest, EachFatalSignalLeavesAReportAndEndsTheProcessWithIt)
         const std::vector<std::string> names = reports();
         ASSERT_EQ(1u, names.size());
         const std::string report = read(names[0]);
-        EXPECT_EQ(0u, report.find("Crash report\nProgram: CMiniDumpWriterTest\n")) << report;
+        EXPECT_EQ(0u, report.find("Crash report\nProgram: " + programName() + "\n")) << report;
         EXPECT_NE(std::string::npos, report.find(c.reportLine)) << report;
         const size_t trace = report.find("Backtrace:\n");
         ASSERT_NE(std::string::npos, trace) << report;
         EXPECT_GT(report.find("End of report\n"), trace + 12) << "no frames in " << report;
-        EXPECT_EQ(0u, names[0].find("CMiniDumpWriterTest.")) << names[0];
+        EXPECT_EQ(0u, names[0].find(programName() + ".")) << names[0];
         struct stat info;
         ASSERT_EQ(0, stat((folder + "/" + names[0]).c_str(), &info));
         EXPECT_EQ(0600u, info.st_mode & 0777);
@@ -133,7 +140,7 @@ TEST_F(CMiniDumpWriterTest, ALaterFolderTakesTheReport)
             CMiniDumpWriter::setReportFolder((second + "/").c_str());
             writeToABadAddress();
         },
-        ::testing::KilledBySignal(SIGSEGV), "Crash report written to " + second + "/CMiniDumpWriterTest\\.");
+        ::testing::KilledBySignal(SIGSEGV), "Crash report written to " + second + "/" + programName() + "\\.");
 }
 
 // Without a usable folder the report still reaches standard error and the

@@ -39,7 +39,7 @@ TEST(GammaRamp, FormulaEntriesForBrightnessContrastAndGamma)
         {-1.f, 0.f, 0.f, 100, 65535},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast << " @" << c.index);
+        SCOPED_TRACE(::testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast << " @" << c.index);
         u16 ramp[gammaRampEntries];
         buildGammaRamp(c.gamma, c.brightness, c.contrast, ramp);
         EXPECT_EQ(c.expected, ramp[c.index]);
@@ -57,7 +57,7 @@ TEST(GammaRamp, ExtremeInputsStayInRangeAndRising)
     } cases[] = {{1.f, 0.f, 2.f}, {1.f, 0.f, 7.f}, {1e-30f, 0.f, 0.f}, {inf, 0.f, 0.f},
         {nan, 0.f, 0.f}, {1.f, nan, 0.f}, {1.f, 0.f, nan}, {1.f, 1e30f, 0.f}, {1.f, -1e30f, 0.f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast);
+        SCOPED_TRACE(::testing::Message() << c.gamma << " " << c.brightness << " " << c.contrast);
         u16 ramp[gammaRampEntries];
         buildGammaRamp(c.gamma, c.brightness, c.contrast, ramp);
         for (u32 i = 1; i < gammaRampEntries; ++i)

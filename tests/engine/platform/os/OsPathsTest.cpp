@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace corvado {
 namespace {
 
@@ -20,7 +22,8 @@ TEST(OsPaths, EnteringTheExecutableFolderFindsTheProgramBesideIt)
 
     ASSERT_TRUE(osEnterExecutableFolder());
     EXPECT_EQ(folder, osGetWorkingFolder());
-    EXPECT_EQ(EOFK_FILE, osGetFileKind("OsPathsTest"));
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_EQ(EOFK_FILE, osGetFileKind(program.c_str()));
 
     osSetWorkingFolder(before.c_str());
 }

@@ -11,7 +11,7 @@ using namespace corvado;
 namespace {
 
 constexpr u32 collectionType = makeContentType("prtc");
-constexpr u32 emitterType = makeContentType("pemt");
+constexpr u32 collectionEmitterType = makeContentType("pemt");
 
 class CParticleCollectionProcessorTest : public corvado::testing::CParticleContentFixture {};
 
@@ -29,7 +29,7 @@ TEST_F(CParticleCollectionProcessorTest, LoadsAnUncachedCollectionWhoseEmittersS
     EXPECT_EQ(1, first->getReferenceCount());
     EXPECT_EQ(1u, static_cast<ParticleCollection*>(first.get())->getEmitterCount());
     EXPECT_EQ(nullptr, cached(collectionType, path.c_str()));
-    EXPECT_NE(nullptr, cached(emitterType, "Flame"));
+    EXPECT_NE(nullptr, cached(collectionEmitterType, "Flame"));
     EXPECT_EQ(1u, log.count("Loaded particle collection"));
     EXPECT_EQ(path, log.lines.back().hint);
     // The document was read with its own folder current, and left it again.
@@ -47,7 +47,7 @@ TEST_F(CParticleCollectionProcessorTest, MalformedFileGivesNothing)
     const std::string path = write("broken.prt", "<ParticleCollection><ParticleEmitter Type=\"PointEmitter\">"
                                                  "<Properties><string Name=\"Name\" Value=\"Flame\"/>");
     EXPECT_FALSE(get(collectionType, path));
-    EXPECT_EQ(nullptr, cached(emitterType, "Flame"));
+    EXPECT_EQ(nullptr, cached(collectionEmitterType, "Flame"));
     EXPECT_EQ(1u, log.errors());
     EXPECT_EQ(0u, log.count("Loaded particle collection"));
     EXPECT_EQ(1u, manager->getFolderDepth());

@@ -9,7 +9,7 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 emitterType = makeContentType("pemt");
+constexpr u32 processorEmitterType = makeContentType("pemt");
 
 class CParticleEmitterProcessorTest : public corvado::testing::CParticleContentFixture {};
 
@@ -29,14 +29,14 @@ TEST_F(CParticleEmitterProcessorTest, ReadsTheCommonPropertiesIntoAPlainEmitter)
     for (const char* document : documents) {
         SCOPED_TRACE(document);
         const std::string path = write("spark" + std::to_string(index++) + ".pem", document);
-        CSharedRef<IContent> made = get(emitterType, path);
+        CSharedRef<IContent> made = get(processorEmitterType, path);
         ASSERT_TRUE(made);
         const BaseEmitter* emitter = static_cast<BaseEmitter*>(made.get());
         EXPECT_EQ(EMT_BASE_EMITTER, emitter->getType());
         EXPECT_EQ(core::stringc("Spark"), emitter->getName());
         EXPECT_EQ(core::vector2df(4, 8), emitter->getPPSRange());
         // Cached as a prototype under the file's name; the caller got a clone.
-        IContent* prototype = cached(emitterType, path.c_str());
+        IContent* prototype = cached(processorEmitterType, path.c_str());
         ASSERT_NE(nullptr, prototype);
         EXPECT_NE(prototype, made.get());
         EXPECT_EQ(1u, log.count("Loaded particle emitter"));
@@ -57,8 +57,8 @@ TEST_F(CParticleEmitterProcessorTest, MalformedFileGivesNothing)
         SCOPED_TRACE(document);
         log.lines.clear();
         const std::string path = write("bad" + std::to_string(index++) + ".pem", document);
-        EXPECT_FALSE(get(emitterType, path));
-        EXPECT_EQ(nullptr, cached(emitterType, path.c_str()));
+        EXPECT_FALSE(get(processorEmitterType, path));
+        EXPECT_EQ(nullptr, cached(processorEmitterType, path.c_str()));
         EXPECT_EQ(1u, log.count("Malformed particle emitter document"));
         EXPECT_EQ(0u, log.count("Loaded particle emitter"));
     }
@@ -68,7 +68,7 @@ TEST_F(CParticleEmitterProcessorTest, SavingIsRefused)
 {
     CSharedRef<BaseEmitter> emitter(new BaseEmitter(CContentKey(manager.get(), "spark.pem")));
     CParticleEmitterProcessor processor(files.get());
-    EXPECT_EQ(emitterType, processor.getContentType());
+    EXPECT_EQ(processorEmitterType, processor.getContentType());
     EXPECT_FALSE(processor.save(manager.get(), emitter.get(), nullptr, 0));
     EXPECT_EQ(1u, log.count("Particle collection can't be saved"));
     EXPECT_EQ("spark.pem", log.lines.back().hint);

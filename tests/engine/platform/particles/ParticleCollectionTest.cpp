@@ -12,7 +12,7 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 emitterType = makeContentType("pemt");
+constexpr u32 particleEmitterType = makeContentType("pemt");
 
 const std::string smoke = "<ParticleEmitter Type=\"PointEmitter\"><Properties>"
                           "<string Name=\"Name\" Value=\"Smoke\"/>"
@@ -67,7 +67,7 @@ TEST_F(ParticleCollectionTest, NamedEmittersOfKnownKindsEnterTheCache)
 
     ASSERT_EQ(2u, collection->getEmitterCount());
     EXPECT_EQ(core::stringc("Rain"), collection->getEmitters().begin()->first);
-    auto* cachedSmoke = static_cast<BaseEmitter*>(cached(emitterType, "Smoke"));
+    auto* cachedSmoke = static_cast<BaseEmitter*>(cached(particleEmitterType, "Smoke"));
     ASSERT_NE(nullptr, cachedSmoke);
     EXPECT_EQ(collection->getEmitter("Smoke"), cachedSmoke);
     EXPECT_EQ(2, cachedSmoke->getReferenceCount()); // the cache and the collection
@@ -78,14 +78,14 @@ TEST_F(ParticleCollectionTest, NamedEmittersOfKnownKindsEnterTheCache)
     EXPECT_EQ(0x00FF0000u, point->getColorEnd().color);
     EXPECT_EQ(nullptr, point->getManager());
 
-    auto* rain = static_cast<BaseEmitter*>(cached(emitterType, "Rain"));
+    auto* rain = static_cast<BaseEmitter*>(cached(particleEmitterType, "Rain"));
     ASSERT_NE(nullptr, rain);
     ASSERT_EQ(EMT_RECTANGLE_EMITTER, rain->getType());
     EXPECT_EQ(core::vector2df(0, 50), static_cast<RectangleEmitter*>(rain)->getXRange());
-    EXPECT_EQ(nullptr, cached(emitterType, "Lost"));
+    EXPECT_EQ(nullptr, cached(particleEmitterType, "Lost"));
 
     // A request by name hands out a clone of the prototype.
-    CSharedRef<IContent> handed = get(emitterType, "Smoke");
+    CSharedRef<IContent> handed = get(particleEmitterType, "Smoke");
     ASSERT_TRUE(handed);
     EXPECT_NE(cachedSmoke, handed.get());
     EXPECT_EQ(core::stringc("Smoke"), static_cast<BaseEmitter*>(handed.get())->getName());
@@ -94,7 +94,7 @@ TEST_F(ParticleCollectionTest, NamedEmittersOfKnownKindsEnterTheCache)
     // The prototypes outlive the collection in the cache.
     collection.reset();
     EXPECT_EQ(1, cachedSmoke->getReferenceCount());
-    EXPECT_EQ(cachedSmoke, cached(emitterType, "Smoke"));
+    EXPECT_EQ(cachedSmoke, cached(particleEmitterType, "Smoke"));
 }
 
 TEST_F(ParticleCollectionTest, ARereadKeepsTheFirstEmittersInTheCache)
@@ -102,12 +102,12 @@ TEST_F(ParticleCollectionTest, ARereadKeepsTheFirstEmittersInTheCache)
     const std::string text = "<ParticleCollection>" + smoke + "</ParticleCollection>";
     auto first = makeCollection();
     ASSERT_TRUE(read(*first, text));
-    IContent* original = cached(emitterType, "Smoke");
+    IContent* original = cached(particleEmitterType, "Smoke");
     ASSERT_NE(nullptr, original);
 
     auto second = makeCollection();
     ASSERT_TRUE(read(*second, text));
-    EXPECT_EQ(original, cached(emitterType, "Smoke"));
+    EXPECT_EQ(original, cached(particleEmitterType, "Smoke"));
     ASSERT_NE(nullptr, second->getEmitter("Smoke"));
     EXPECT_NE(original, second->getEmitter("Smoke"));
     EXPECT_EQ(1, second->getEmitter("Smoke")->getReferenceCount());
@@ -146,7 +146,7 @@ TEST_F(ParticleCollectionTest, WrittenDocumentReadsBackTheSame)
         BaseEmitter* twin = copy->getEmitter(entry.first);
         ASSERT_NE(nullptr, twin);
         EXPECT_EQ(entry.second->getType(), twin->getType());
-        EXPECT_EQ(twin, other->findInCache(emitterType, CContentKey(other.get(), entry.first)));
+        EXPECT_EQ(twin, other->findInCache(particleEmitterType, CContentKey(other.get(), entry.first)));
         CSharedRef<CProperties> expected(new CProperties());
         CSharedRef<CProperties> actual(new CProperties());
         entry.second->getProperties(expected.get());
@@ -193,7 +193,7 @@ TEST_F(ParticleCollectionTest, MalformedDocumentsLoadNothing)
         auto collection = makeCollection("broken.prt");
         EXPECT_FALSE(read(*collection, c.text));
         EXPECT_EQ(0u, collection->getEmitterCount());
-        EXPECT_EQ(nullptr, cached(emitterType, "Smoke"));
+        EXPECT_EQ(nullptr, cached(particleEmitterType, "Smoke"));
         ASSERT_EQ(1u, log.errors());
         EXPECT_EQ("broken.prt", log.lines.back().hint);
     }

@@ -16,7 +16,7 @@ namespace {
 
 // The driver on OpenAL Soft's null backend: a real device and mixer thread,
 // no sound card.
-class COpenALAudioDriverTest : public testing::Test {
+class COpenALAudioDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -69,7 +69,7 @@ TEST_F(COpenALAudioDriverTest, TheThresholdChoosesBetweenWholeAndStreamed)
         {10, 0, u32(ECF_NOT_CACHEABLE)},         {65537, 0xFFFFFFFF, 0u},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frames << " frames, threshold " << c.threshold);
+        SCOPED_TRACE(::testing::Message() << c.frames << " frames, threshold " << c.threshold);
         driver->setStreamingThreshold(c.threshold);
         CSharedRef<ISound> sound(createFrom(makeRampWav(c.frames, 2, 44100, "s.wav"), "s.wav"));
         ASSERT_FALSE(sound.isNull());

@@ -9,7 +9,7 @@ using namespace soundtest;
 
 namespace {
 
-class COpenALSoundBufferTest : public testing::Test {
+class COpenALSoundBufferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -10,7 +10,7 @@ using namespace soundtest;
 namespace {
 
 // Static sounds over an OpenAL loopback device, which renders on demand.
-class COpenALStaticSoundTest : public testing::Test {
+class COpenALStaticSoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -13,7 +13,7 @@ constexpr u32 chunkFrames = 44100;
 
 // Streamed sounds without a driver over an OpenAL loopback device: the test
 // renders and refills by hand, as the update thread would, only faster.
-class COpenALStreamedSoundTest : public testing::Test {
+class COpenALStreamedSoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

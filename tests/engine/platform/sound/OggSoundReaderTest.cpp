@@ -67,7 +67,7 @@ int toneFound(const std::vector<s16>& samples, int channels, int channel)
     return best;
 }
 
-class OggSoundReaderTest : public testing::Test {
+class OggSoundReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

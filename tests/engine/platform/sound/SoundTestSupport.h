@@ -295,22 +295,22 @@ public:
 
 // True when rendered frames hold the ramp from frame `first` on, repeating every
 // `period` frames, each scaled by `gain`.
-inline testing::AssertionResult isRamp(const std::vector<float>& out, u32 first, u32 period, float gain = 1.0f)
+inline ::testing::AssertionResult isRamp(const std::vector<float>& out, u32 first, u32 period, float gain = 1.0f)
 {
     for (size_t i = 0; i < out.size(); ++i) {
         const float expected = rampSample(static_cast<u32>((first + i) % period)) * gain;
         if (std::abs(out[i] - expected) > 0.5f)
-            return testing::AssertionFailure() << "frame " << i << ": " << out[i] << " instead of " << expected;
+            return ::testing::AssertionFailure() << "frame " << i << ": " << out[i] << " instead of " << expected;
     }
-    return testing::AssertionSuccess();
+    return ::testing::AssertionSuccess();
 }
 
-inline testing::AssertionResult isSilent(const std::vector<float>& out)
+inline ::testing::AssertionResult isSilent(const std::vector<float>& out)
 {
     for (size_t i = 0; i < out.size(); ++i)
         if (out[i] != 0.0f)
-            return testing::AssertionFailure() << "frame " << i << ": " << out[i];
-    return testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "frame " << i << ": " << out[i];
+    return ::testing::AssertionSuccess();
 }
 
 // Captures log lines as "severity|text|hint".

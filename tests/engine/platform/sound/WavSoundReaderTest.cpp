@@ -10,7 +10,7 @@ using namespace soundtest;
 namespace {
 
 // The decoder the reader makes for these bytes, or null.
-CSharedRef<BaseSoundDecoder> decode(const std::vector<u8>& bytes, const char* name = "test.wav")
+CSharedRef<BaseSoundDecoder> decodeWav(const std::vector<u8>& bytes, const char* name = "test.wav")
 {
     CSharedRef<CByteReadFile> file(new CByteReadFile(bytes, name));
     WavSoundReader reader;
@@ -65,7 +65,7 @@ TEST(WavSoundReader, ChunkWalk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture quiet;
-        CSharedRef<BaseSoundDecoder> decoder = decode(c.file);
+        CSharedRef<BaseSoundDecoder> decoder = decodeWav(c.file);
         if (c.frames == 0) {
             EXPECT_TRUE(decoder.isNull());
             continue;
@@ -99,7 +99,7 @@ TEST(WavSoundReader, SampleFormats)
         {true, 2, 24, 0x3, 0},             {true, 1, 32, 0x4, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.extensible ? "extensible " : "pcm ") << c.channels << " channels, "
+        SCOPED_TRACE(::testing::Message() << (c.extensible ? "extensible " : "pcm ") << c.channels << " channels, "
                                         << c.bits << " bits, mask " << c.mask);
         WavWriter writer;
         if (c.extensible)
@@ -110,7 +110,7 @@ TEST(WavSoundReader, SampleFormats)
         const u32 frameBytes = c.bits >= 8 ? c.channels * c.bits / 8 : c.channels;
         writer.data(bytesOf(frameBytes * 10 + (frameBytes > 1 ? 1 : 0)));
         LogCapture log;
-        CSharedRef<BaseSoundDecoder> decoder = decode(writer.build());
+        CSharedRef<BaseSoundDecoder> decoder = decodeWav(writer.build());
         if (c.code == 0) {
             EXPECT_TRUE(decoder.isNull());
             EXPECT_TRUE(log.contains("2|Unsupported WAV sample format|test.wav"));
@@ -129,7 +129,7 @@ TEST(WavSoundReader, SampleFormats)
 TEST(WavSoundReader, CorruptFilesAreLoggedOnce)
 {
     LogCapture log;
-    EXPECT_TRUE(decode(WavWriter().pcmFormat(1, 8000, 8).data(bytesOf(8), 800).build(), "cut.wav").isNull());
+    EXPECT_TRUE(decodeWav(WavWriter().pcmFormat(1, 8000, 8).data(bytesOf(8), 800).build(), "cut.wav").isNull());
     ASSERT_EQ(1u, log.lines.size());
     EXPECT_EQ("2|Corrupt WAV file: a chunk runs past the end of the file|cut.wav", log.lines[0]);
 }
@@ -139,7 +139,7 @@ TEST(WavSoundReader, ReadsStopAtTheEndOfTheDataChunk)
     // 16-bit stereo: 3 whole frames and 2 stray bytes, then a chunk that must never be played.
     const std::vector<u8> data = bytesOf(14);
     CSharedRef<BaseSoundDecoder> decoder =
-        decode(WavWriter().pcmFormat(2, 8000, 16).data(data).chunk("junk", std::vector<u8>(64, 0xEE)).build());
+        decodeWav(WavWriter().pcmFormat(2, 8000, 16).data(data).chunk("junk", std::vector<u8>(64, 0xEE)).build());
     ASSERT_FALSE(decoder.isNull());
     EXPECT_EQ(3u, decoder->getFrameCount());
     ASSERT_TRUE(decoder->rewind());
@@ -155,7 +155,7 @@ TEST(WavSoundReader, RewindAndReadTwiceGivesTheSameFrames)
 {
     const u32 frames = 1000;
     CSharedRef<BaseSoundDecoder> decoder =
-        decode(WavWriter().pcmFormat(2, 44100, 16).data(rampBytes(frames, 2)).build());
+        decodeWav(WavWriter().pcmFormat(2, 44100, 16).data(rampBytes(frames, 2)).build());
     ASSERT_FALSE(decoder.isNull());
     std::vector<u8> first(frames * 4), second(frames * 4);
     ASSERT_TRUE(decoder->rewind());
