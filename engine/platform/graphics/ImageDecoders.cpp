@@ -511,8 +511,12 @@ video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size)
         end = size - 769;
     }
 
-    // Runs may cross line ends; decode the whole picture, never past it.
+    // Runs may cross line ends; decode the whole picture, never past it. A
+    // run of two bytes gives at most 63, so data too short to fill the lines
+    // is refused before they are made (a line may be far wider than the image).
     const u64 lineBytes = u64(planes) * bytesPerLine;
+    if (end <= 128 || lineBytes * height > u64(end - 128) * 63)
+        return nullptr;
     std::vector<u8> lines(size_t(lineBytes * height), 0);
     u64 filled = 0;
     u32 at = 128;

@@ -305,6 +305,16 @@ TEST(ImageDecoders, OversizedDimensionsAreRefused)
     // 3x2 claims more rows than the data holds.
     const Bytes shortRows = bmp8(3, 9, 0, {1, 2, 3, 0});
     EXPECT_EQ(nullptr, decodeBmp(driver(), shortRows.data(), u32(shortRows.size())));
+
+    // A PCX of 1x16384 pixels whose lines claim 65535 bytes in four planes
+    // (4 GiB of lines) from 51 bytes of runs: refused before the lines are made.
+    Bytes pcx(128, 0);
+    pcx[0] = 0x0a, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    pcx[10] = 0xff, pcx[11] = 0x3f; // yMax 16383
+    pcx[65] = 4, pcx[66] = 0xff, pcx[67] = 0xff;
+    for (int i = 0; i < 51; ++i)
+        pcx.push_back(i % 2 ? 7 : 0xff);
+    EXPECT_EQ(nullptr, decodePcx(driver(), pcx.data(), u32(pcx.size())));
 }
 
 } // namespace
