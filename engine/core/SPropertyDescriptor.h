@@ -31,8 +31,8 @@ using CPropertyTable = std::vector<SPropertyDescriptor>;
 // The table of classes that add no properties: empty.
 const CPropertyTable& emptyPropertyTable();
 
-// Every entry of parent, in order; the class appends its own entries after them.
-// A class's getPropertyTable keeps the result in a function-local static.
+// Every entry of parent, in order, for entries to be appended after them
+// (makePropertyTable builds every class's table on it).
 CPropertyTable appendPropertyTable(const CPropertyTable& parent);
 
 // A class's table: parent's entries, then own, then more's, in order. Never
