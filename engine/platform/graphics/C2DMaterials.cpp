@@ -1,5 +1,7 @@
 #include "engine/platform/graphics/C2DMaterials.h"
 
+#include <cstring>
+
 namespace corvado {
 
 namespace {
@@ -43,6 +45,41 @@ bool blendFactors(const video::SMaterial& material, video::E_BLEND_FACTOR& sourc
     return true;
 }
 
+using SFloat4 = f32 __attribute__((vector_size(16)));
+using SMask4 = s32 __attribute__((vector_size(16)));
+
+// Four entries at a time, each compared as a float.
+bool entriesDiffer(const core::matrix4& a, const core::matrix4& b)
+{
+    const f32* x = a.pointer();
+    const f32* y = b.pointer();
+    SMask4 differs = {0, 0, 0, 0};
+    for (u32 i = 0; i < 16; i += 4) {
+        SFloat4 u;
+        SFloat4 v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        differs |= u != v;
+    }
+    return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
+}
+
+bool layersDiffer(const video::SMaterialLayer& a, const video::SMaterialLayer& b)
+{
+    // Bitwise ors: every field is read anyway when the layers are equal.
+    if ((a.Texture != b.Texture) | (a.TextureWrapU != b.TextureWrapU) | (a.TextureWrapV != b.TextureWrapV) |
+        (a.BilinearFilter != b.BilinearFilter) | (a.TrilinearFilter != b.TrilinearFilter) |
+        (a.AnisotropicFilter != b.AnisotropicFilter) | (a.LODBias != b.LODBias))
+        return true;
+    // A layer without a matrix of its own lends IdentityMatrix, never one
+    // it owns; Irrlicht compares the matrices only when both own one.
+    const core::matrix4& first = a.getTextureMatrix();
+    const core::matrix4& second = b.getTextureMatrix();
+    if (&first == &second || &first == &core::IdentityMatrix || &second == &core::IdentityMatrix)
+        return false;
+    return entriesDiffer(first, second);
+}
+
 } // namespace
 
 const video::SMaterial& C2DMaterials::alphaBlended()
@@ -82,6 +119,26 @@ bool C2DMaterials::drawsIn2D(const video::SMaterial& material)
     if (!blendFactors(material, source, destination))
         return true;
     return source == video::EBF_SRC_ALPHA && destination == video::EBF_ONE_MINUS_SRC_ALPHA;
+}
+
+bool C2DMaterials::differ(const video::SMaterial& a, const video::SMaterial& b)
+{
+    if ((a.MaterialType != b.MaterialType) | (a.AmbientColor != b.AmbientColor) | (a.DiffuseColor != b.DiffuseColor) |
+        (a.EmissiveColor != b.EmissiveColor) | (a.SpecularColor != b.SpecularColor) | (a.Shininess != b.Shininess) |
+        (a.MaterialTypeParam != b.MaterialTypeParam) | (a.MaterialTypeParam2 != b.MaterialTypeParam2) |
+        (a.Thickness != b.Thickness) | (a.Wireframe != b.Wireframe) | (a.PointCloud != b.PointCloud) |
+        (a.GouraudShading != b.GouraudShading) | (a.Lighting != b.Lighting) | (a.ZBuffer != b.ZBuffer) |
+        (a.ZWriteEnable != b.ZWriteEnable) | (a.BackfaceCulling != b.BackfaceCulling) |
+        (a.FrontfaceCulling != b.FrontfaceCulling) | (a.FogEnable != b.FogEnable) |
+        (a.NormalizeNormals != b.NormalizeNormals) | (a.AntiAliasing != b.AntiAliasing) | (a.ColorMask != b.ColorMask) |
+        (a.ColorMaterial != b.ColorMaterial) | (a.BlendOperation != b.BlendOperation) |
+        (a.PolygonOffsetFactor != b.PolygonOffsetFactor) | (a.PolygonOffsetDirection != b.PolygonOffsetDirection) |
+        (a.UseMipMaps != b.UseMipMaps))
+        return true;
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
+        if (layersDiffer(a.TextureLayer[i], b.TextureLayer[i]))
+            return true;
+    return false;
 }
 
 } // namespace corvado

@@ -44,6 +44,12 @@ public:
     // EMT_ONETEXTURE_BLEND with other factors (the additive one) must be drawn
     // as 3D geometry under a screen projection.
     static bool drawsIn2D(const video::SMaterial& material);
+
+    // Irrlicht's a != b, answered without its float-by-float walk through
+    // four texture matrices: the same fields, the same rule for layers
+    // without a matrix of their own (any matrix equals none), and the same
+    // float comparison (0 equals -0, NaN equals nothing).
+    static bool differ(const video::SMaterial& a, const video::SMaterial& b);
 };
 
 } // namespace corvado

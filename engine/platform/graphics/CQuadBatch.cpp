@@ -89,7 +89,7 @@ void CQuadBatch::flush()
 void CQuadBatch::addQuad(const SQuad& quad)
 {
     if (quad.material)
-        appendQuad(*quad.material, quad.vertices);
+        std::memcpy(static_cast<void*>(nextQuad(*quad.material)), quad.vertices, sizeof quad.vertices);
 }
 
 void CQuadBatch::addQuad(const video::SMaterial* quadMaterial, const core::vector2df& p0, const core::vector2df& p1,
@@ -101,16 +101,18 @@ void CQuadBatch::addQuad(const video::SMaterial* quadMaterial, const core::vecto
         return;
     const core::vector2df* corners[4] = {&p0, &p1, &p2, &p3};
     const core::vector2df* coordinates[4] = {&t0, &t1, &t2, &t3};
-    video::S3DVertex built[4];
-    for (u32 i = 0; i < 4; ++i)
-        built[i] = video::S3DVertex(corners[i]->X, corners[i]->Y, z, 0.f, 0.f, -1.f, colour, coordinates[i]->X,
-                                    coordinates[i]->Y);
-    appendQuad(*quadMaterial, built);
+    video::S3DVertex* built = nextQuad(*quadMaterial);
+    for (u32 i = 0; i < 4; ++i) {
+        built[i].Pos.set(corners[i]->X, corners[i]->Y, z);
+        built[i].Normal.set(0.f, 0.f, -1.f);
+        built[i].Color = colour;
+        built[i].TCoords = *coordinates[i];
+    }
 }
 
-void CQuadBatch::appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners)
+video::S3DVertex* CQuadBatch::nextQuad(const video::SMaterial& quadMaterial)
 {
-    if (!quadMode || material != quadMaterial) {
+    if (!quadMode || C2DMaterials::differ(material, quadMaterial)) {
         flush();
         material = quadMaterial;
         quadMode = true;
@@ -118,10 +120,11 @@ void CQuadBatch::appendQuad(const video::SMaterial& quadMaterial, const video::S
     }
     if (vertexCount + 4 >= maxVertices)
         flush();
-    std::memcpy(static_cast<void*>(vertices + vertexCount), corners, 4 * sizeof(video::S3DVertex));
+    video::S3DVertex* corners = vertices + vertexCount;
     vertexCount += 4;
     indexCount += 6;
     primitiveCount += 2;
+    return corners;
 }
 
 void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
@@ -146,7 +149,7 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
              buffer->getPrimitiveCount(), type);
         return;
     }
-    if (quadMode || primitiveType != type || material != buffer->getMaterial()) {
+    if (quadMode || primitiveType != type || C2DMaterials::differ(material, buffer->getMaterial())) {
         flush();
         material = buffer->getMaterial();
         primitiveType = type;

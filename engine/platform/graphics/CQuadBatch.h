@@ -104,7 +104,9 @@ public:
     const u16* getIndices() const { return indices; }
 
 private:
-    void appendQuad(const video::SMaterial& quadMaterial, const video::S3DVertex* corners);
+    // Room for one more quad of the material, flushing first where needed:
+    // its four vertices, counted already, for the caller to fill.
+    video::S3DVertex* nextQuad(const video::SMaterial& quadMaterial);
     // Null indices: the quad table.
     void draw(const video::SMaterial& drawMaterial, const video::S3DVertex* drawVertices, u32 drawVertexCount,
               const u16* drawIndices, u32 drawIndexCount, u32 drawPrimitives, irr::scene::E_PRIMITIVE_TYPE type);

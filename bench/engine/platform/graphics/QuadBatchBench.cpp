@@ -1,8 +1,11 @@
 // Draws 10,000 sprites of one texture a frame with OpenGL on a private Xvfb in
 // three ways: through the quad batch, with one Irrlicht draw2DImage call per
 // sprite, and with Irrlicht's draw2DImageBatch. Each side is warmed up, then
-// the sides take turns frame by frame until each has drawn its frames, so
-// that a change in the machine's load falls on all of them. Prints, per side,
+// the sides take turns until each has drawn its frames, so that a change in
+// the machine's load falls on all of them; a turn is two frames of which the
+// second is timed, so that a timed frame follows one of its own side, as in a
+// game (a frame drawn right after draw2DImage per sprite finds the heap that
+// side left and gets its allocations cheaper). Prints, per side,
 // the frames a second (from the median frame), the main thread's CPU time and
 // page faults a frame, and the ratios; for the batch also its draw calls a
 // frame against ceil(sprites / 1023). Then each side once more alone, in a
@@ -230,8 +233,10 @@ int main(int argc, char** argv)
             frame(scene, side, false);
     for (u32 i = 0; i < frames; ++i)
         for (SSide& side : sides)
-            if (chosen(side))
+            if (chosen(side)) {
+                frame(scene, side, false);
                 frame(scene, side, true);
+            }
 
     if (alone) {
         const SSide& side = sides[only % 3];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace corvado {
 namespace {
 
@@ -49,6 +51,119 @@ TEST(C2DMaterials, OnlyTheAdditiveBlendingNeedsThe3DPath)
     other.MaterialTypeParam = video::pack_textureBlendFunc(video::EBF_ONE, video::EBF_ZERO);
     EXPECT_EQ(-1, C2DMaterials::typeOf(other));
     EXPECT_FALSE(C2DMaterials::drawsIn2D(other));
+}
+
+// Every field Irrlicht compares, changed one at a time in a material that
+// owns texture matrices, as the 2D materials do.
+TEST(C2DMaterials, DifferFindsEveryFieldIrrlichtCompares)
+{
+    using Change = void (*)(video::SMaterial&);
+    const Change changes[] = {
+        [](video::SMaterial& m) { m.MaterialType = video::EMT_SOLID; },
+        [](video::SMaterial& m) { m.AmbientColor.setRed(1); },
+        [](video::SMaterial& m) { m.DiffuseColor.setAlpha(1); },
+        [](video::SMaterial& m) { m.EmissiveColor.setGreen(1); },
+        [](video::SMaterial& m) { m.SpecularColor.setBlue(1); },
+        [](video::SMaterial& m) { m.Shininess = 2.f; },
+        [](video::SMaterial& m) { m.MaterialTypeParam = 0.5f; },
+        [](video::SMaterial& m) { m.MaterialTypeParam2 = 0.5f; },
+        [](video::SMaterial& m) { m.Thickness = 3.f; },
+        [](video::SMaterial& m) { m.Wireframe = true; },
+        [](video::SMaterial& m) { m.PointCloud = true; },
+        [](video::SMaterial& m) { m.GouraudShading = false; },
+        [](video::SMaterial& m) { m.Lighting = true; },
+        [](video::SMaterial& m) { m.ZBuffer = video::ECFN_LESSEQUAL; },
+        [](video::SMaterial& m) { m.ZWriteEnable = true; },
+        [](video::SMaterial& m) { m.BackfaceCulling = true; },
+        [](video::SMaterial& m) { m.FrontfaceCulling = true; },
+        [](video::SMaterial& m) { m.FogEnable = true; },
+        [](video::SMaterial& m) { m.NormalizeNormals = true; },
+        [](video::SMaterial& m) { m.AntiAliasing = video::EAAM_SIMPLE; },
+        [](video::SMaterial& m) { m.ColorMask = video::ECP_RED; },
+        [](video::SMaterial& m) { m.ColorMaterial = video::ECM_NONE; },
+        [](video::SMaterial& m) { m.BlendOperation = video::EBO_SUBTRACT; },
+        [](video::SMaterial& m) { m.PolygonOffsetFactor = 2; },
+        [](video::SMaterial& m) { m.PolygonOffsetDirection = video::EPO_BACK; },
+        [](video::SMaterial& m) { m.UseMipMaps = true; },
+    };
+    using LayerChange = void (*)(video::SMaterialLayer&);
+    const LayerChange layerChanges[] = {
+        [](video::SMaterialLayer& l) { l.Texture = reinterpret_cast<video::ITexture*>(16); },
+        [](video::SMaterialLayer& l) { l.TextureWrapU = video::ETC_REPEAT; },
+        [](video::SMaterialLayer& l) { l.TextureWrapV = video::ETC_MIRROR; },
+        [](video::SMaterialLayer& l) { l.BilinearFilter = false; },
+        [](video::SMaterialLayer& l) { l.TrilinearFilter = true; },
+        [](video::SMaterialLayer& l) { l.AnisotropicFilter = 4; },
+        [](video::SMaterialLayer& l) { l.LODBias = -2; },
+    };
+    const video::SMaterial base = C2DMaterials::alphaBlended();
+    const auto expectDiffers = [&base](const video::SMaterial& changed) {
+        ASSERT_TRUE(base != changed);
+        EXPECT_TRUE(C2DMaterials::differ(base, changed));
+        EXPECT_TRUE(C2DMaterials::differ(changed, base));
+    };
+    for (u32 c = 0; c < sizeof changes / sizeof changes[0]; ++c) {
+        SCOPED_TRACE(c);
+        video::SMaterial changed = base;
+        changes[c](changed);
+        expectDiffers(changed);
+    }
+    for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer) {
+        SCOPED_TRACE(layer);
+        for (u32 c = 0; c < sizeof layerChanges / sizeof layerChanges[0]; ++c) {
+            SCOPED_TRACE(c);
+            video::SMaterial changed = base;
+            layerChanges[c](changed.TextureLayer[layer]);
+            expectDiffers(changed);
+        }
+        for (u32 entry = 0; entry < 16; ++entry) {
+            SCOPED_TRACE(entry);
+            video::SMaterial changed = base;
+            changed.getTextureMatrix(layer)[entry] = 0.25f;
+            expectDiffers(changed);
+        }
+    }
+    EXPECT_FALSE(C2DMaterials::differ(base, base));
+    const video::SMaterial copy = base;
+    EXPECT_FALSE(C2DMaterials::differ(base, copy));
+}
+
+// Where Irrlicht's answer is not the obvious one, differ gives the same.
+TEST(C2DMaterials, DifferKeepsIrrlichtsRulesForMatricesAndFloats)
+{
+    const video::SMaterial base = C2DMaterials::alphaBlended();
+    video::SMaterial negativeZero = base;
+    negativeZero.getTextureMatrix(2)[12] = -0.f;
+    video::SMaterial notANumber = base;
+    notANumber.getTextureMatrix(1)[3] = std::numeric_limits<f32>::quiet_NaN();
+    const video::SMaterial notANumberCopy = notANumber;
+    video::SMaterial floatNotANumber = base;
+    floatNotANumber.Shininess = std::numeric_limits<f32>::quiet_NaN();
+    // Without matrices of their own (a default material) layers equal any.
+    const video::SMaterial plain;
+    video::SMaterial plainMoved = plain;
+    plainMoved.getTextureMatrix(0).setTranslation(core::vector3df(1, 2, 0));
+    video::SMaterial plainMovedElsewhere = plain;
+    plainMovedElsewhere.getTextureMatrix(0).setTranslation(core::vector3df(3, 2, 0));
+
+    const struct {
+        const char* name;
+        const video::SMaterial& a;
+        const video::SMaterial& b;
+    } cases[] = {
+        {"0 and -0", base, negativeZero},
+        {"NaN in a matrix, copied", notANumber, notANumberCopy},
+        {"NaN in a matrix, the same object", notANumber, notANumber},
+        {"NaN shininess, the same object", floatNotANumber, floatNotANumber},
+        {"a layer without a matrix", plain, plainMoved},
+        {"both without matrices", plain, plain},
+        {"both with matrices of their own", plainMoved, plainMovedElsewhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a != c.b, C2DMaterials::differ(c.a, c.b));
+        EXPECT_EQ(c.b != c.a, C2DMaterials::differ(c.b, c.a));
+    }
 }
 
 } // namespace

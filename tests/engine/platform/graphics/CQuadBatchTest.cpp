@@ -222,6 +222,38 @@ TEST_F(CQuadBatchOnNullDriver, EqualMaterialsShareADrawWhereverTheyLive)
     EXPECT_EQ(1u, batch->getStatistics().drawCalls);
 }
 
+// The batch compares by value, not by address: a sprite that changes its
+// material in place between two quads gets two draws, whichever field moved.
+TEST_F(CQuadBatchOnNullDriver, AMaterialChangedInPlaceSplitsTheDraw)
+{
+    using Change = void (*)(video::SMaterial&);
+    const Change changes[] = {
+        [](video::SMaterial& m) { m.setTexture(0, reinterpret_cast<video::ITexture*>(64)); },
+        [](video::SMaterial& m) { m.MaterialTypeParam = C2DMaterials::additive().MaterialTypeParam; },
+        [](video::SMaterial& m) { m.getTextureMatrix(2)[13] = 0.5f; },
+        [](video::SMaterial& m) { m.TextureLayer[1].BilinearFilter = false; },
+        [](video::SMaterial& m) { m.ZWriteEnable = true; },
+    };
+    for (u32 c = 0; c < sizeof changes / sizeof changes[0]; ++c) {
+        SCOPED_TRACE(c);
+        video::SMaterial material = C2DMaterials::alphaBlended();
+        SQuad quad;
+        quad.material = &material;
+        batch->resetStatistics();
+        batch->begin();
+        addQuad(material);
+        batch->addQuad(quad);
+        changes[c](material);
+        addQuad(material, 1);
+        EXPECT_EQ(1u, batch->getStatistics().drawCalls);
+        batch->addQuad(quad); // the vertex-block form sees the change too
+        EXPECT_FALSE(C2DMaterials::differ(batch->getMaterial(), material));
+        batch->end();
+        EXPECT_EQ(2u, batch->getStatistics().drawCalls);
+        EXPECT_EQ(8u, batch->getStatistics().primitives);
+    }
+}
+
 TEST_F(CQuadBatchOnNullDriver, VertexBlockKeepsItsCornersAndNullMaterialIsIgnored)
 {
     SQuad quad;
@@ -488,6 +520,42 @@ TEST_F(CQuadBatchUnderXvfb, DrawsQuadsAndMeshesWithBothMaterialsThroughOpenGL)
     // Two alpha quads, the additive one, the textured one, both meshes.
     EXPECT_EQ(4u, batch.getStatistics().drawCalls);
     EXPECT_TRUE(batch.drawsFromBufferObjects());
+    driver->endScene();
+}
+
+// One material object whose texture is swapped between two quads, as a
+// sprite changing its frame does: each quad shows its own texture.
+TEST_F(CQuadBatchUnderXvfb, ATextureSwappedInPlaceIsDrawnForTheQuadsAfterIt)
+{
+    video::ITexture* textures[2] = {nullptr, nullptr};
+    const video::SColor fills[2] = {video::SColor(255, 220, 30, 0), video::SColor(255, 0, 180, 60)};
+    for (u32 i = 0; i < 2; ++i) {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(8, 8));
+        image->fill(fills[i]);
+        textures[i] = driver->addTexture(i ? "second" : "first", image);
+        image->drop();
+        ASSERT_NE(nullptr, textures[i]);
+    }
+    video::SMaterial material = C2DMaterials::make(E2DMT_ALPHA_BLENDED, textures[0]);
+    const video::SColor white(255, 255, 255, 255);
+
+    CQuadBatch batch(driver);
+    ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 100)));
+    batch.begin();
+    addSquare(batch, material, 10, 10, 20, white);
+    addSquare(batch, material, 40, 10, 20, white);
+    material.setTexture(0, textures[1]);
+    addSquare(batch, material, 70, 10, 20, white);
+    material.setTexture(0, textures[0]);
+    addSquare(batch, material, 100, 10, 20, white);
+    batch.end();
+    glFinish();
+
+    expectPixel(20, 20, 220, 30, 0);
+    expectPixel(50, 20, 220, 30, 0);
+    expectPixel(80, 20, 0, 180, 60);
+    expectPixel(110, 20, 220, 30, 0);
+    EXPECT_EQ(3u, batch.getStatistics().drawCalls);
     driver->endScene();
 }
 
