@@ -84,25 +84,32 @@ CTexelOpacity::CTexelOpacity(video::IImage* image) : CTexelOpacity()
     const u32 pitch = image->getPitch();
     const u32 words = (dimension.Width + bitsPerWord - 1) / bitsPerWord;
     std::vector<u64> opaque(size_t(words) * dimension.Height, 0);
+    const bool wide = format == video::ECF_A8R8G8B8;
     bool all = true;
     for (u32 y = 0; y < dimension.Height; ++y) {
         const u8* line = pixels + size_t(y) * pitch;
         u64* row = opaque.data() + size_t(y) * words;
-        for (u32 x = 0; x < dimension.Width; ++x) {
-            bool full;
-            if (format == video::ECF_A8R8G8B8) {
-                u32 texel;
-                std::memcpy(&texel, line + 4 * x, 4);
-                full = (texel >> 24) == 0xFFu;
+        // A word at a time, so that the bits gather in a register.
+        for (u32 word = 0; word < words; ++word) {
+            const u32 first = word * bitsPerWord;
+            const u32 count = dimension.Width - first < bitsPerWord ? dimension.Width - first : bitsPerWord;
+            u64 set = 0;
+            if (wide) {
+                for (u32 bit = 0; bit < count; ++bit) {
+                    u32 texel;
+                    std::memcpy(&texel, line + 4 * (first + bit), 4);
+                    set |= u64((texel >> 24) == 0xFFu) << bit;
+                }
             } else {
-                u16 texel;
-                std::memcpy(&texel, line + 2 * x, 2);
-                full = (texel & 0x8000u) != 0;
+                for (u32 bit = 0; bit < count; ++bit) {
+                    u16 texel;
+                    std::memcpy(&texel, line + 2 * (first + bit), 2);
+                    set |= u64(texel >> 15) << bit;
+                }
             }
-            if (full)
-                row[x / bitsPerWord] |= u64(1) << (x % bitsPerWord);
-            else
-                all = false;
+            row[word] = set;
+            const u64 every = count == bitsPerWord ? ~u64(0) : (u64(1) << count) - 1;
+            all = all && set == every;
         }
     }
     image->unlock();
