@@ -8,12 +8,26 @@
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/graphics/CTexelOpacity.h"
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/TexturePixels.h"
 
 namespace corvado {
 
-CAtlasTextureDrawing::CAtlasTextureDrawing() : texture(nullptr), material(C2DMaterials::make(E2DMT_ALPHA_BLENDED))
+namespace {
+
+// Exactly: a coordinate a little off may reach another texel.
+bool sameRect(const core::rectf& a, const core::rectf& b)
+{
+    return a.UpperLeftCorner.X == b.UpperLeftCorner.X && a.UpperLeftCorner.Y == b.UpperLeftCorner.Y &&
+           a.LowerRightCorner.X == b.LowerRightCorner.X && a.LowerRightCorner.Y == b.LowerRightCorner.Y;
+}
+
+} // namespace
+
+CAtlasTextureDrawing::CAtlasTextureDrawing()
+    : texture(nullptr), material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)), opaqueMaterial(C2DMaterials::opaque()),
+      drawsOpaqueQuads(true)
 {
 }
 
@@ -47,6 +61,9 @@ bool CAtlasTextureDrawing::canDraw() const
 void CAtlasTextureDrawing::setMaterialType(s32 type)
 {
     material = C2DMaterials::make(type);
+    // With alpha 255 throughout, source alpha and one minus source alpha
+    // give the source; the additive material adds it to what is below.
+    drawsOpaqueQuads = C2DMaterials::typeOf(material) == E2DMT_ALPHA_BLENDED;
 }
 
 void CAtlasTextureDrawing::registerNode(BaseNode& node, RenderList& list) const
@@ -62,9 +79,43 @@ void CAtlasTextureDrawing::draw(CQuadBatch* batch, const SQuad* quads, u32 count
 {
     if (!batch || !canDraw())
         return;
-    material.setTexture(0, getContent()->getTexture());
-    for (u32 i = 0; i < count; ++i)
-        batch->addQuad(quads[i]);
+    const TextureContent& content = *getContent();
+    material.setTexture(0, content.getTexture());
+    opaqueMaterial.setTexture(0, content.getTexture());
+    for (u32 i = 0; i < count; ++i) {
+        if (quads[i].material == &material && isOpaque(i, quads[i], content)) {
+            SQuad unblended = quads[i];
+            unblended.material = &opaqueMaterial;
+            batch->addQuad(unblended);
+        } else {
+            batch->addQuad(quads[i]);
+        }
+    }
+}
+
+bool CAtlasTextureDrawing::isOpaque(u32 index, const SQuad& quad, const TextureContent& content)
+{
+    if (!drawsOpaqueQuads)
+        return false;
+    for (const video::S3DVertex& vertex : quad.vertices)
+        if (vertex.Color.getAlpha() != 255)
+            return false;
+    core::rectf uv(quad.vertices[0].TCoords.X, quad.vertices[0].TCoords.Y, quad.vertices[0].TCoords.X,
+                   quad.vertices[0].TCoords.Y);
+    for (u32 i = 1; i < 4; ++i)
+        uv.addInternalPoint(quad.vertices[i].TCoords.X, quad.vertices[i].TCoords.Y);
+    const std::shared_ptr<const CTexelOpacity>& texels = content.getOpacity();
+    if (index >= rememberedQuads)
+        return texels->isOpaque(uv);
+    // The texels are looked at again only when the coordinates or the
+    // texture's opacity change, not at every frame.
+    SQuadOpacity& known = remembered[index];
+    if (known.texels != texels || !sameRect(known.uv, uv)) {
+        known.texels = texels;
+        known.uv = uv;
+        known.opaque = texels->isOpaque(uv);
+    }
+    return known.opaque;
 }
 
 void CAtlasTextureDrawing::writeTo(CProperties& bag) const

@@ -9,12 +9,16 @@
 
 #include <irrlicht/SMaterial.h>
 
+#include <array>
+#include <memory>
+
 namespace corvado {
 
 class AtlasTexture;
 class BaseNode;
 class CProperties;
 class CQuadBatch;
+class CTexelOpacity;
 class RenderList;
 class TextureContent;
 struct SQuad;
@@ -48,7 +52,10 @@ public:
     // its absolute values first.
     void registerNode(BaseNode& node, RenderList& list) const;
     // The quads to batch, with the texture taken anew (a new video driver
-    // makes it again); nothing without a batch or a video texture.
+    // makes it again); nothing without a batch or a video texture. A quad of
+    // the alpha-blended material whose vertex colours are opaque and whose
+    // texture coordinates cover only opaque texels goes with blending off
+    // (C2DMaterials::opaque), which draws the same pixels for less.
     void draw(CQuadBatch* batch, const SQuad* quads, u32 count);
 
     // Writes "AtlasTexture" when the texture's content manager knows it (a
@@ -69,9 +76,26 @@ public:
                             SPropertyConversionBy<&textureOf, &propertyOf>>("AtlasTexture");
     }
 
+    // How many quads of a node the opacity of each is kept for: a nine-grid's.
+    static constexpr u32 rememberedQuads = 9;
+
 private:
+    // A quad's opacity for the texture coordinates it had and the texture
+    // opacity it was read from.
+    struct SQuadOpacity {
+        std::shared_ptr<const CTexelOpacity> texels;
+        core::rectf uv;
+        bool opaque = false;
+    };
+
+    bool isOpaque(u32 index, const SQuad& quad, const TextureContent& content);
+
     AtlasTexture* texture; // one reference
     video::SMaterial material;
+    // The material's unblended form, while it is the alpha-blended one.
+    video::SMaterial opaqueMaterial;
+    bool drawsOpaqueQuads;
+    std::array<SQuadOpacity, rememberedQuads> remembered;
 };
 
 } // namespace corvado

@@ -8,12 +8,12 @@ namespace {
 
 const u32 materialAlphaSource = video::EAS_VERTEX_COLOR | video::EAS_TEXTURE;
 
-video::SMaterial build(video::E_BLEND_FACTOR destination)
+video::SMaterial build(video::E_BLEND_FACTOR destination, u32 alphaSource = materialAlphaSource)
 {
     video::SMaterial material;
     material.MaterialType = video::EMT_ONETEXTURE_BLEND;
     material.MaterialTypeParam =
-        video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, destination, video::EMFN_MODULATE_1X, materialAlphaSource);
+        video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, destination, video::EMFN_MODULATE_1X, alphaSource);
     material.Lighting = false;
     material.ZBuffer = video::ECFN_NEVER; // never: no depth test at all
     material.ZWriteEnable = false;
@@ -91,6 +91,14 @@ const video::SMaterial& C2DMaterials::alphaBlended()
 const video::SMaterial& C2DMaterials::additive()
 {
     static const video::SMaterial material = build(video::EBF_ONE);
+    return material;
+}
+
+const video::SMaterial& C2DMaterials::opaque()
+{
+    // Irrlicht's 2D drawing switches blending and the alpha test off for a
+    // material of EMT_ONETEXTURE_BLEND without an alpha source.
+    static const video::SMaterial material = build(video::EBF_ONE_MINUS_SRC_ALPHA, video::EAS_NONE);
     return material;
 }
 

@@ -29,6 +29,12 @@ public:
     // source alpha, or source alpha and one.
     static const video::SMaterial& alphaBlended();
     static const video::SMaterial& additive();
+    // The alpha-blended material with blending switched off (no alpha
+    // source): for quads whose vertex colours and every texel they can sample
+    // are fully opaque, on which blending gives the source's own bytes. The
+    // software rasteriser then never reads the frame below. Its type is
+    // E2DMT_ALPHA_BLENDED.
+    static const video::SMaterial& opaque();
 
     // The material of an engine type: E2DMT_ADDITIVE gives the additive one,
     // every other value the alpha-blended one. The texture goes in layer 0.

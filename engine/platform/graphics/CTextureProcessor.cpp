@@ -10,12 +10,14 @@
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/CImage.h"
 #include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CTexelOpacity.h"
 #include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/graphics/TextureContent.h"
 
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include <utility>
 #include <vector>
 
 namespace corvado {
@@ -39,7 +41,8 @@ u32 CTextureProcessor::getContentType() const
 }
 
 video::ITexture* CTextureProcessor::makeTexture(IContent* image, const core::stringc& fileName,
-                                                core::dimension2du& imageSize) const
+                                                core::dimension2du& imageSize,
+                                                std::shared_ptr<const CTexelOpacity>& opacity) const
 {
     if (!videoDriver || !image || image->getContentType() != imageContentType)
         return nullptr;
@@ -54,6 +57,10 @@ video::ITexture* CTextureProcessor::makeTexture(IContent* image, const core::str
     // content lets it go, not when the driver is destroyed.
     texture->grab();
     videoDriver->removeTexture(texture);
+    // Read once here, while the picture is at hand; a texture of another size
+    // than its picture holds other texels.
+    opacity = texture->getSize() == imageSize ? std::make_shared<const CTexelOpacity>(picture)
+                                              : std::make_shared<const CTexelOpacity>();
     return texture;
 }
 
@@ -65,11 +72,13 @@ IContent* CTextureProcessor::load(CContentManager* manager, IReadFile* file, con
     // later driver makes its texture from it without decoding the file again.
     const CSharedRef<IContent> image(manager->getContent(imageContentType, file));
     core::dimension2du imageSize;
-    video::ITexture* texture = makeTexture(image.get(), file->getFileName(), imageSize);
+    std::shared_ptr<const CTexelOpacity> opacity;
+    video::ITexture* texture = makeTexture(image.get(), file->getFileName(), imageSize, opacity);
     if (!texture)
         return nullptr;
     TextureContent* content = new TextureContent(key, file->getFileName(), texture, imageSize);
     content->setMaker(this);
+    content->setOpacity(std::move(opacity));
     texture->drop();
     CEngineLog::Instance().log("Loaded texture", file->getFileName().c_str(), ELS_INFORMATION);
     return content;
@@ -88,10 +97,12 @@ void CTextureProcessor::remakeTexture(TextureContent* content) const
     // The cached image when it is still there, else the file once more.
     const CSharedRef<IContent> image(manager->getContentByPath(imageContentType, content->getFileName(), false));
     core::dimension2du imageSize;
-    video::ITexture* texture = makeTexture(image.get(), content->getFileName(), imageSize);
+    std::shared_ptr<const CTexelOpacity> opacity;
+    video::ITexture* texture = makeTexture(image.get(), content->getFileName(), imageSize, opacity);
     if (!texture)
         return;
     content->setImageSize(imageSize);
+    content->setOpacity(std::move(opacity));
     content->setTexture(texture);
     texture->drop();
 }

@@ -9,6 +9,8 @@
 // thread.
 #include "engine/platform/content/IContentProcessor.h"
 
+#include <memory>
+
 namespace irr {
 namespace video {
 class IVideoDriver;
@@ -18,6 +20,7 @@ class ITexture;
 
 namespace corvado {
 
+class CTexelOpacity;
 class TextureContent;
 
 class CTextureProcessor : public IContentProcessor {
@@ -49,8 +52,10 @@ public:
 private:
     // A texture of the driver made from image (image content, or null), with
     // one reference for the caller (the driver keeps none), or null;
-    // imageSize gets the image's size.
-    video::ITexture* makeTexture(IContent* image, const core::stringc& fileName, core::dimension2du& imageSize) const;
+    // imageSize gets the image's size, opacity its texels' opacity (unknown
+    // when the driver resized the picture).
+    video::ITexture* makeTexture(IContent* image, const core::stringc& fileName, core::dimension2du& imageSize,
+                                 std::shared_ptr<const CTexelOpacity>& opacity) const;
     void setVideoDriver(video::IVideoDriver* driver);
     void remakeTexture(TextureContent* content) const;
 

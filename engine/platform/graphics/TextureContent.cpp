@@ -3,6 +3,7 @@
 #include <irrlicht/ITexture.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvado {
 
@@ -15,11 +16,20 @@ std::vector<TextureContent*>& liveContents()
     return *live;
 }
 
+// Never destroyed, like the list above.
+const std::shared_ptr<const CTexelOpacity>& unknownOpacity()
+{
+    static const std::shared_ptr<const CTexelOpacity>* unknown =
+        new std::shared_ptr<const CTexelOpacity>(std::make_shared<const CTexelOpacity>());
+    return *unknown;
+}
+
 } // namespace
 
 TextureContent::TextureContent(const CContentKey& key, const core::stringc& name, video::ITexture* newTexture,
                                const core::dimension2du& size)
-    : IContent(key), texture(nullptr), maker(nullptr), fileName(name), imageSize(size)
+    : IContent(key), texture(nullptr), maker(nullptr), fileName(name), imageSize(size),
+      opacity(unknownOpacity())
 {
     contentFlags = ECF_SHARED;
     setTexture(newTexture);
@@ -42,6 +52,11 @@ std::vector<TextureContent*> TextureContent::madeBy(const IContentProcessor* pro
         if (content->maker == processor)
             made.push_back(content);
     return made;
+}
+
+void TextureContent::setOpacity(std::shared_ptr<const CTexelOpacity> texels)
+{
+    opacity = texels ? std::move(texels) : unknownOpacity();
 }
 
 void TextureContent::setTexture(video::ITexture* newTexture)

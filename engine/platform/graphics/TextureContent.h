@@ -6,7 +6,9 @@
 // one is listed, cached or not, so that the processor that made it finds it
 // at a driver change. Main thread.
 #include "engine/core/IContent.h"
+#include "engine/platform/graphics/CTexelOpacity.h"
 
+#include <memory>
 #include <vector>
 
 namespace irr {
@@ -42,6 +44,11 @@ public:
     // driver may report no size (Irrlicht's NULL driver reports 0 x 0).
     const core::dimension2du& getImageSize() const { return imageSize; }
     void setImageSize(const core::dimension2du& size) { imageSize = size; }
+    // Which texels of the texture are opaque, read from the image it was made
+    // from; never null (knowing nothing by default). Replaced, not changed,
+    // when the texture is made again: holders of the old one keep its answers.
+    const std::shared_ptr<const CTexelOpacity>& getOpacity() const { return opacity; }
+    void setOpacity(std::shared_ptr<const CTexelOpacity> texels);
 
     // The processor that made the texture and makes it again after a driver
     // change; null for none. Not held.
@@ -55,6 +62,7 @@ private:
     const IContentProcessor* maker;
     core::stringc fileName;
     core::dimension2du imageSize;
+    std::shared_ptr<const CTexelOpacity> opacity;
 };
 
 } // namespace corvado

@@ -6,6 +6,7 @@
 #include "engine/core/RenderList.h"
 #include "engine/platform/graphics/C2DMaterials.h"
 #include "engine/platform/graphics/CQuadBatch.h"
+#include "tests/support/RecordingQuadBatch.h"
 
 namespace corvado {
 namespace testing {
@@ -100,6 +101,26 @@ TEST_F(NineGridSpriteNodeTest, CellsFollowTransformColourAndBoundsAtEveryDrawing
     grid->setBounds(core::vector3df(50.f, 40.f, 0.f));
     grid->renderWith(&batch);
     EXPECT_FLOAT_EQ(60.f, batch.getVertices()[4 * 8 + 2].Pos.X);
+}
+
+TEST_F(NineGridSpriteNodeTest, OnlyCellsOverOpaqueTexelsGoUnblended)
+{
+    // Rounded corners: the four corner texels of the 32 x 32 picture clear.
+    setOpacity(*content, {{0, 0}, {31, 0}, {0, 31}, {31, 31}});
+    grid->setAtlasTexture(frame.get());
+    for (const f32 width : {100.f, 60.f}) {
+        SCOPED_TRACE(width);
+        grid->setBounds(core::vector3df(width, 40.f, 0.f));
+        test::CRecordingBatch batch;
+        grid->renderWith(&batch);
+        ASSERT_EQ(NineGridSpriteNode::cellCount, batch.added.size());
+        for (u32 cell = 0; cell < NineGridSpriteNode::cellCount; ++cell) {
+            SCOPED_TRACE(cell);
+            const bool corner = cell == 0 || cell == 2 || cell == 6 || cell == 8;
+            EXPECT_EQ(!corner, isUnblended(batch.added[cell], *content));
+            EXPECT_EQ(grid->getCell(cell).vertices[2].Pos, batch.added[cell].vertices[2].Pos);
+        }
+    }
 }
 
 TEST_F(NineGridSpriteNodeTest, HitsByRectangle)

@@ -13,12 +13,15 @@
 #include "engine/widgets/TextNode.h"
 #include "tests/support/FramebufferPixels.h"
 #include "tests/support/OpenGLTestDevice.h"
+#include "tests/support/RecordingQuadBatch.h"
 #include "tests/support/XvfbServer.h"
 
 #include <GL/gl.h>
 #include <irrlicht/irrlicht.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace corvado {
 namespace testing {
@@ -341,6 +344,70 @@ TEST_F(SpriteNodeTest, BlendTypesOtherThanOneAreAlphaBlended)
     }
 }
 
+TEST_F(SpriteNodeTest, AnOpaqueQuadOfAnOpaquePartGoesUnblended)
+{
+    // The frame covers texels 0 to 63 x 0 to 31 of the 128 x 64 texture.
+    const struct {
+        const char* name;
+        std::initializer_list<core::vector2di> clear;
+        u32 tintAlpha;
+        s32 blendType;
+        bool unblended;
+    } cases[] = {
+        {"an opaque picture", {}, 255, 0, true},
+        {"a clear texel far from the frame", {{100, 50}}, 255, 0, true},
+        {"a clear texel inside the frame", {{10, 10}}, 255, 0, false},
+        {"a clear texel next to it", {{64, 5}}, 255, 0, false},
+        {"a clear texel next to it round the edge", {{127, 5}}, 255, 0, false},
+        {"a translucent tint", {}, 254, 0, false},
+        {"additive", {}, 255, 1, false},
+    };
+    sprite->setAtlasTexture(frame.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setOpacity(*content, c.clear);
+        sprite->setTintColor(video::SColor(c.tintAlpha, 255, 255, 255));
+        sprite->setBlendType(c.blendType);
+        RenderList list;
+        sprite->registerForRender(&list); // the colour reaches the quad
+        test::CRecordingBatch batch;
+        sprite->renderWith(&batch);
+        ASSERT_EQ(1u, batch.added.size());
+        EXPECT_EQ(c.unblended, isUnblended(batch.added[0], *content));
+        if (!c.unblended) {
+            EXPECT_EQ(&sprite->getMaterial(), batch.added[0].material);
+        }
+        for (u32 i = 0; i < 4; ++i) {
+            EXPECT_EQ(sprite->getQuad().vertices[i].Pos, batch.added[0].vertices[i].Pos);
+            EXPECT_EQ(sprite->getQuad().vertices[i].TCoords, batch.added[0].vertices[i].TCoords);
+            EXPECT_EQ(sprite->getQuad().vertices[i].Color, batch.added[0].vertices[i].Color);
+        }
+    }
+}
+
+TEST_F(SpriteNodeTest, TheOpacityFollowsTheFrameAndANewPictureOfTheTexture)
+{
+    setOpacity(*content, {{100, 10}});
+    CSharedRef<AtlasTexture> right = makeFrame("right.png", content.get(), core::rectf(0.5f, 0.f, 1.f, 0.5f));
+    const auto unblended = [&] {
+        test::CRecordingBatch batch;
+        sprite->renderWith(&batch);
+        return batch.added.size() == 1 && isUnblended(batch.added[0], *content);
+    };
+    sprite->setAtlasTexture(frame.get());
+    EXPECT_TRUE(unblended());
+    EXPECT_TRUE(unblended());
+    sprite->setAtlasTexture(right.get());
+    EXPECT_FALSE(unblended());
+    sprite->setAtlasTexture(frame.get());
+    EXPECT_TRUE(unblended());
+    // The texture made again from another picture, clear inside the frame.
+    setOpacity(*content, {{20, 20}});
+    EXPECT_FALSE(unblended());
+    setOpacity(*content, {});
+    EXPECT_TRUE(unblended());
+}
+
 TEST_F(SpriteNodeTest, PropertiesWriteWhatDiffersAndReadBack)
 {
     CSharedRef<CProperties> defaults(new CProperties(manager.get()));
@@ -458,10 +525,12 @@ protected:
             for (u32 x = 0; x < size; ++x)
                 image->setPixel(x, y, colourAt(x, y));
         video::ITexture* texture = driver->addTexture(name, image);
-        image->drop();
         EXPECT_NE(nullptr, texture);
         CSharedRef<TextureContent> content(
             new TextureContent(CContentKey(nullptr, name), name, texture, core::dimension2du(size, size)));
+        // As the texture processor does.
+        content->setOpacity(std::make_shared<const CTexelOpacity>(image));
+        image->drop();
         return CSharedRef<AtlasTexture>(new AtlasTexture(CContentKey(nullptr, name), content.get(),
                                                          core::rectf(0.f, 0.f, 1.f, 1.f), core::vector2df(0, 0),
                                                          core::vector2df(0, 0)));
@@ -470,6 +539,15 @@ protected:
     void expectPixel(s32 x, s32 y, u32 red, u32 green, u32 blue) const
     {
         test::expectFramebufferPixel(x, y, s32(frameHeight), red, green, blue);
+    }
+
+    // Every byte of the frame drawn so far.
+    static std::vector<u8> readFrame()
+    {
+        glFinish();
+        std::vector<u8> pixels(4 * frameWidth * frameHeight);
+        glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
     test::OpenGLTestWindow window;
@@ -558,6 +636,78 @@ TEST_F(SpriteNodeUnderXvfb, ASpriteANineGridPanelAndALineOfTextShowWhereTheyShou
     EXPECT_TRUE(sprite->isHit(core::vector3df(30.f, 36.f, 0.f)));
     EXPECT_FALSE(sprite->isHit(core::vector3df(75.f, 36.f, 0.f)));
     EXPECT_TRUE(panel->isHit(core::vector3df(170.f, 50.f, 0.f)));
+}
+
+// Blending with source alpha 255 gives the source's bytes: an opaque picture
+// drawn unblended shows exactly what it shows blended, over anything.
+TEST_F(SpriteNodeUnderXvfb, UnblendedOpaquePicturesDrawTheBytesTheyDrawBlended)
+{
+    // Colours that vary texel by texel, so that any difference in the sums shows.
+    const auto colourOf = [](u32 x, u32 y, u32 alpha) {
+        return video::SColor(alpha, (x * 53 + y * 17) & 255, (x * 29 + y * 71 + 40) & 255, (x * 7 + y * 113) & 255);
+    };
+    CSharedRef<AtlasTexture> below =
+        makePicture("below", 16, [&](u32 x, u32 y) { return colourOf(y, x, (x * 37 + y * 5) & 255); });
+    CSharedRef<AtlasTexture> opaque = makePicture("opaque", 16, [&](u32 x, u32 y) { return colourOf(x, y, 255); });
+    // Opaque but for a band of partial alpha.
+    CSharedRef<AtlasTexture> partly = makePicture("partly", 16, [&](u32 x, u32 y) {
+        return colourOf(x, y, y >= 6 && y < 10 ? 40 + 20 * x : 255);
+    });
+    ASSERT_TRUE(below && opaque && partly);
+
+    const auto stretched = [](AtlasTexture* picture, f32 x, f32 y, f32 width, f32 height, video::SColor tint) {
+        CSharedRef<SpriteNode> sprite(new SpriteNode(CContentKey(), nullptr, nullptr));
+        sprite->setPosition(core::vector3df(x, y, 0.f));
+        sprite->setBounds(core::vector3df(width, height, 0.f));
+        sprite->setImageStretchX(SpriteNode::EIS_STRETCH);
+        sprite->setImageStretchY(SpriteNode::EIS_STRETCH);
+        sprite->setTintColor(tint);
+        sprite->setAtlasTexture(picture);
+        RenderList list;
+        sprite->registerForRender(&list);
+        return sprite;
+    };
+    CSharedRef<SpriteNode> background =
+        stretched(below.get(), 0.f, 0.f, f32(frameWidth), f32(frameHeight), video::SColor(255, 255, 255, 255));
+
+    for (AtlasTexture* picture : {opaque.get(), partly.get()}) {
+        SCOPED_TRACE(picture == opaque.get() ? "opaque" : "partly clear");
+        // At a fraction of a pixel, tinted, over the background.
+        CSharedRef<SpriteNode> sprite =
+            stretched(picture, 20.3f, 10.6f, 201.7f, 95.2f, video::SColor(255, 230, 160, 90));
+        test::CRecordingBatch recorded;
+        sprite->renderWith(&recorded);
+        ASSERT_EQ(1u, recorded.added.size());
+        const bool unblended = isUnblended(recorded.added[0], *picture->getTextureContent());
+        EXPECT_EQ(picture == opaque.get(), unblended);
+
+        // As the node draws it; then its quad with its own blended material;
+        // then forced unblended.
+        video::SMaterial blended = sprite->getMaterial();
+        blended.setTexture(0, picture->getTextureContent()->getTexture());
+        video::SMaterial forced = C2DMaterials::opaque();
+        forced.setTexture(0, picture->getTextureContent()->getTexture());
+        std::vector<u8> frames[3];
+        for (u32 pass = 0; pass < 3; ++pass) {
+            CQuadBatch batch(driver);
+            ASSERT_TRUE(driver->beginScene(true, true, video::SColor(255, 10, 20, 30)));
+            batch.begin();
+            background->renderWith(&batch);
+            SQuad quad = sprite->getQuad();
+            if (pass == 0) {
+                sprite->renderWith(&batch);
+            } else {
+                quad.material = pass == 1 ? &blended : &forced;
+                batch.addQuad(quad);
+            }
+            batch.end();
+            frames[pass] = readFrame();
+            driver->endScene();
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+        // The partly clear picture needs its blending.
+        EXPECT_EQ(picture == opaque.get(), frames[1] == frames[2]);
+    }
 }
 
 } // namespace

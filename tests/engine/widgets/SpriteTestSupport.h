@@ -5,6 +5,9 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/C2DMaterials.h"
+#include "engine/platform/graphics/CQuadBatch.h"
+#include "engine/platform/graphics/CTexelOpacity.h"
 #include "engine/platform/graphics/CImageLoaderRegistry.h"
 #include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/graphics/TextureContent.h"
@@ -15,6 +18,8 @@
 #include <irrlicht/ITexture.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace corvado {
@@ -42,6 +47,13 @@ private:
     core::dimension2du size;
     std::vector<u32> pixels;
 };
+
+// Whether quad goes to the batch unblended, with content's texture.
+inline bool isUnblended(const SQuad& quad, const TextureContent& content)
+{
+    return quad.material && quad.material->MaterialTypeParam == C2DMaterials::opaque().MaterialTypeParam &&
+           quad.material->getTexture(0) == content.getTexture();
+}
 
 class CSpriteFixture : public ::testing::Test {
 protected:
@@ -81,6 +93,19 @@ protected:
         picture->drop();
         EXPECT_TRUE(manager->addToCache(image.get()));
         return image->getImage(); // the cache keeps it
+    }
+
+    // Gives content the opacity of a picture of its image size, opaque but
+    // for the clear texels listed.
+    static void setOpacity(TextureContent& content, std::initializer_list<core::vector2di> clear)
+    {
+        video::IImage* picture = CImageLoaderRegistry::Instance().getNullDriver()->createImage(
+            video::ECF_A8R8G8B8, content.getImageSize());
+        picture->fill(video::SColor(255, 255, 255, 255));
+        for (const core::vector2di& texel : clear)
+            picture->setPixel(u32(texel.X), u32(texel.Y), video::SColor(0, 255, 255, 255));
+        content.setOpacity(std::make_shared<const CTexelOpacity>(picture));
+        picture->drop();
     }
 
     CLogCapture log;

@@ -26,6 +26,25 @@ TEST(C2DMaterials, TheTwoMaterialsDifferInTheirBlendingOnly)
     EXPECT_FALSE(alpha.BackfaceCulling);
 }
 
+TEST(C2DMaterials, TheOpaqueFormIsTheAlphaBlendedOneWithoutAnAlphaSource)
+{
+    const video::SMaterial& alpha = C2DMaterials::alphaBlended();
+    const video::SMaterial& opaque = C2DMaterials::opaque();
+    EXPECT_TRUE(alpha != opaque);
+    EXPECT_EQ(E2DMT_ALPHA_BLENDED, C2DMaterials::typeOf(opaque));
+    EXPECT_TRUE(C2DMaterials::drawsIn2D(opaque));
+    video::E_BLEND_FACTOR source, destination;
+    video::E_MODULATE_FUNC modulate;
+    u32 alphaSource;
+    video::unpack_textureBlendFunc(source, destination, modulate, alphaSource, opaque.MaterialTypeParam);
+    EXPECT_EQ(u32(video::EAS_NONE), alphaSource);
+    EXPECT_EQ(video::EMFN_MODULATE_1X, modulate);
+
+    video::SMaterial sameButAlphaSource = opaque;
+    sameButAlphaSource.MaterialTypeParam = alpha.MaterialTypeParam;
+    EXPECT_FALSE(sameButAlphaSource != alpha);
+}
+
 TEST(C2DMaterials, MakeChoosesByTypeAndPutsTheTexture)
 {
     const struct {

@@ -1,6 +1,7 @@
 #include "engine/platform/graphics/TextureContent.h"
 
 #include "tests/engine/platform/graphics/TextureContentSupport.h"
+#include "tests/support/OpenGLTestDevice.h"
 
 namespace corvado {
 namespace testing {
@@ -135,6 +136,79 @@ TEST_F(TextureContentLoad, NothingLoadsWithoutADriver)
     EXPECT_FALSE(get("itex", path));
     gainDriver(driver);
     EXPECT_TRUE(get("itex", path));
+}
+
+TEST_F(TextureContentLoad, ATextureOfAnotherSizeThanItsPictureKnowsNoOpaqueTexel)
+{
+    // Irrlicht's NULL driver makes textures of no size.
+    const std::string path = writePicture("hero.png", 8, 8);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    const TextureContent* content = static_cast<TextureContent*>(loaded.get());
+    ASSERT_TRUE(content->getOpacity());
+    EXPECT_EQ(core::dimension2du(0, 0), content->getOpacity()->getSize());
+    EXPECT_FALSE(content->getOpacity()->isOpaque(core::rectf(0.f, 0.f, 1.f, 1.f)));
+}
+
+// The texture processor on a real OpenGL driver, which keeps a picture's size.
+class TextureContentOnOpenGL : public CTextureContentFixture {
+protected:
+    void SetUp() override
+    {
+        if (!test::XvfbServer::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        const std::string failure = window.open(16, 16);
+        ASSERT_TRUE(failure.empty()) << failure;
+        gainDriver(window.driver);
+    }
+    void TearDown() override
+    {
+        // The textures go before their driver.
+        if (window.driver)
+            loseDriver();
+        window.close();
+    }
+
+    // A width x height PNG of opaque white, but texel (x, y) clear when clear.
+    std::string writeWhite(const std::string& relative, u32 width, u32 height, bool clear, u32 x = 0, u32 y = 0)
+    {
+        folder.write(relative, "");
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(width, height));
+        image->fill(video::SColor(255, 255, 255, 255));
+        if (clear)
+            image->setPixel(x, y, video::SColor(0, 255, 255, 255));
+        const core::stringc path = folder.at(relative);
+        EXPECT_TRUE(driver->writeImageToFile(image, path.c_str()));
+        image->drop();
+        return path.c_str();
+    }
+
+    test::OpenGLTestWindow window;
+};
+
+TEST_F(TextureContentOnOpenGL, KnowsTheOpaqueTexelsOfThePictureItWasLastMadeFrom)
+{
+    const std::string path = writeWhite("spot.png", 8, 4, true, 6, 1);
+    CSharedRef<IContent> loaded = get("itex", path);
+    ASSERT_TRUE(loaded);
+    TextureContent* content = static_cast<TextureContent*>(loaded.get());
+    ASSERT_NE(nullptr, content->getTexture());
+    const std::shared_ptr<const CTexelOpacity> first = content->getOpacity();
+    EXPECT_EQ(core::dimension2du(8, 4), first->getSize());
+    EXPECT_FALSE(first->isOpaqueThroughout());
+    EXPECT_TRUE(first->isOpaque(core::rectf(0.f, 0.f, 0.5f, 1.f)));
+    EXPECT_FALSE(first->isOpaque(core::rectf(0.5f, 0.f, 1.f, 1.f)));
+
+    // Made again from the file as it is now: a new answer, while holders of
+    // the old one keep theirs.
+    manager->sweepCache();
+    loseDriver();
+    writeWhite("spot.png", 8, 4, false);
+    gainDriver(window.driver);
+    ASSERT_NE(nullptr, content->getTexture());
+    EXPECT_NE(first, content->getOpacity());
+    EXPECT_TRUE(content->getOpacity()->isOpaqueThroughout());
+    EXPECT_FALSE(first->isOpaque(core::rectf(0.5f, 0.f, 1.f, 1.f)));
 }
 
 } // namespace
