@@ -13,7 +13,8 @@
 
 namespace corvado {
 
-CAtlasTextureDrawing::CAtlasTextureDrawing() : texture(nullptr), material(C2DMaterials::make(E2DMT_ALPHA_BLENDED))
+CAtlasTextureDrawing::CAtlasTextureDrawing()
+    : texture(nullptr), material(C2DMaterials::make(E2DMT_ALPHA_BLENDED)), opaqueRegion(-1)
 {
 }
 
@@ -31,6 +32,7 @@ void CAtlasTextureDrawing::setTexture(AtlasTexture* picture)
     if (texture)
         texture->drop();
     texture = picture;
+    opaqueRegion = -1;
 }
 
 const TextureContent* CAtlasTextureDrawing::getContent() const
@@ -65,6 +67,22 @@ void CAtlasTextureDrawing::draw(CQuadBatch* batch, const SQuad* quads, u32 count
     material.setTexture(0, getContent()->getTexture());
     for (u32 i = 0; i < count; ++i)
         batch->addQuad(quads[i]);
+}
+
+bool CAtlasTextureDrawing::isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const
+{
+    const TextureContent* content = getContent();
+    if (!canDraw() || node.getAbsoluteColor().getAlpha() != 255 ||
+        C2DMaterials::typeOf(material) != E2DMT_ALPHA_BLENDED || rect.getWidth() < minOpaqueSide ||
+        rect.getHeight() < minOpaqueSide)
+        return false;
+    const core::rectf& region = texture->getUvRect();
+    if (uv.UpperLeftCorner.X < region.UpperLeftCorner.X || uv.UpperLeftCorner.Y < region.UpperLeftCorner.Y ||
+        uv.LowerRightCorner.X > region.LowerRightCorner.X || uv.LowerRightCorner.Y > region.LowerRightCorner.Y)
+        return false;
+    if (opaqueRegion < 0)
+        opaqueRegion = isRegionOpaque(*content, region, 1) ? 1 : 0;
+    return opaqueRegion == 1;
 }
 
 void CAtlasTextureDrawing::writeTo(CProperties& bag) const

@@ -50,6 +50,15 @@ public:
     // The quads to batch, with the texture taken anew (a new video driver
     // makes it again); nothing without a batch or a video texture.
     void draw(CQuadBatch* batch, const SQuad* quads, u32 count);
+    // Whether quads of node's drawn over rect (screen units, axis-aligned,
+    // with uv inside the texture's region) paint it over opaquely: there is
+    // a video texture to draw with, node's
+    // absolute colour is opaque, the material alpha-blended, and every pixel
+    // of the texture's region and of the ring of pixels around it (which
+    // filtering may sample) opaque, looked at once per texture. False for a
+    // rect smaller than minOpaqueSide on a side, not worth the look.
+    bool isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const;
+    static constexpr f32 minOpaqueSide = 64.f;
 
     // Writes "AtlasTexture" when the texture's content manager knows it (a
     // texture it does not know has no name to write).
@@ -72,6 +81,8 @@ public:
 private:
     AtlasTexture* texture; // one reference
     video::SMaterial material;
+    // Whether the texture's region is wholly opaque: -1 not looked at yet.
+    mutable s32 opaqueRegion;
 };
 
 } // namespace corvado

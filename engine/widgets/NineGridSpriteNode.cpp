@@ -103,6 +103,20 @@ void NineGridSpriteNode::renderWith(CQuadBatch* batch)
     drawing.draw(batch, cells, cellCount);
 }
 
+bool NineGridSpriteNode::getDrawnRect(core::rectf& rect) const
+{
+    rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
+    return true;
+}
+
+bool NineGridSpriteNode::getOpaqueRect(core::rectf& rect) const
+{
+    const core::matrix4& m = getAbsoluteTransform();
+    if (!drawing.getTexture() || m[1] != 0.f || m[4] != 0.f || !getDrawnRect(rect))
+        return false;
+    return drawing.isOpaqueOver(*this, rect, drawing.getTexture()->getUvRect());
+}
+
 bool NineGridSpriteNode::isHit(const core::vector3df& point) const
 {
     return getCanBeHit() && isVisible() && getTintColor().getAlpha() > SpriteNode::hitAlphaThreshold &&

@@ -10,6 +10,9 @@
 #include <irrlicht/IImage.h>
 #include <irrlicht/ITexture.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvado {
 
 CQuadBatch* getNodeQuadBatch(const BaseNode& node, video::IVideoDriver* driver)
@@ -94,24 +97,62 @@ u32 spriteBatchKey(const TextureContent& content)
     return static_cast<u32>(content.getContentKey().nameId) + 1u;
 }
 
+namespace {
+
+// The cached image of content's file, held by holder; null when there is none.
+const video::IImage* cachedImage(const TextureContent& content, CSharedRef<IContent>& holder)
+{
+    CContentManager* manager = CContentManager::fromKey(content.getContentKey());
+    if (!manager)
+        return nullptr;
+    holder = CSharedRef<IContent>(manager->getContentByPath(imageContentType, content.getFileName(), false));
+    if (!holder || holder->getContentType() != imageContentType)
+        return nullptr;
+    return static_cast<ImageContent*>(holder.get())->getImage();
+}
+
+} // namespace
+
 bool isPixelAlphaAbove(const TextureContent& content, s32 x, s32 y, u32 threshold)
 {
     const core::dimension2du& picture = content.getImageSize();
     if (x < 0 || y < 0 || u32(x) >= picture.Width || u32(y) >= picture.Height)
         return false;
     s32 alpha = -1;
-    if (CContentManager* manager = CContentManager::fromKey(content.getContentKey())) {
-        CSharedRef<IContent> loaded(manager->getContentByPath(imageContentType, content.getFileName(), false));
-        if (loaded && loaded->getContentType() == imageContentType) {
-            const video::IImage* image = static_cast<ImageContent*>(loaded.get())->getImage();
-            const core::dimension2du& size = image->getDimension();
-            if (u32(x) < size.Width && u32(y) < size.Height)
-                alpha = s32(image->getPixel(u32(x), u32(y)).getAlpha());
-        }
+    CSharedRef<IContent> holder;
+    if (const video::IImage* image = cachedImage(content, holder)) {
+        const core::dimension2du& size = image->getDimension();
+        if (u32(x) < size.Width && u32(y) < size.Height)
+            alpha = s32(image->getPixel(u32(x), u32(y)).getAlpha());
     }
     if (alpha < 0 && content.getTexture())
         alpha = alphaFromTexture(content.getTexture(), u32(x), u32(y));
     return alpha > s32(threshold);
+}
+
+bool isRegionOpaque(const TextureContent& content, const core::rectf& uv, u32 ring)
+{
+    CSharedRef<IContent> holder;
+    const video::IImage* image = cachedImage(content, holder);
+    if (!image)
+        return false;
+    const core::dimension2du& size = image->getDimension();
+    const f32 w = f32(size.Width), h = f32(size.Height), widen = f32(ring);
+    f32 left = std::floor(uv.UpperLeftCorner.X * w), top = std::floor(uv.UpperLeftCorner.Y * h);
+    f32 right = std::ceil(uv.LowerRightCorner.X * w), bottom = std::ceil(uv.LowerRightCorner.Y * h);
+    if (!(left >= 0.f && top >= 0.f && right <= w && bottom <= h && left < right && top < bottom))
+        return false;
+    left = std::max(0.f, left - widen);
+    top = std::max(0.f, top - widen);
+    right = std::min(w, right + widen);
+    bottom = std::min(h, bottom + widen);
+    for (u32 y = u32(top); y < u32(bottom); ++y) {
+        for (u32 x = u32(left); x < u32(right); ++x) {
+            if (image->getPixel(x, y).getAlpha() != 255)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace corvado

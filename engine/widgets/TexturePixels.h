@@ -35,4 +35,11 @@ u32 spriteBatchKey(const TextureContent& content);
 // the texture itself; a picture that cannot be read holds no pixel.
 bool isPixelAlphaAbove(const TextureContent& content, s32 x, s32 y, u32 threshold);
 
+// True when every pixel of the picture under uv (texture coordinates, 0 to 1,
+// covering every pixel they touch), widened by ring pixels on each side as
+// far as the picture goes, has an alpha of 255. The pixels come from the
+// cached image of the content's file only: false without one, and for a
+// region of no pixel.
+bool isRegionOpaque(const TextureContent& content, const core::rectf& uv, u32 ring);
+
 } // namespace corvado
