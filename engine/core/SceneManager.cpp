@@ -706,7 +706,8 @@ void SceneManager::cullEntries()
             if (contains(covers[c], rect))
                 entryDrawn[i] = false;
         }
-        if (entryDrawn[i] && coverCount < maxCovers && node->getOpaqueRect(rect))
+        // The first entry has nothing under it to cover.
+        if (entryDrawn[i] && i > 0 && coverCount < maxCovers && node->getOpaqueRect(rect))
             covers[coverCount++] = coverOf(rect, frameTargetSize);
     }
 }

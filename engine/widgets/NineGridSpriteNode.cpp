@@ -105,7 +105,12 @@ void NineGridSpriteNode::renderWith(CQuadBatch* batch)
 
 bool NineGridSpriteNode::getDrawnRect(core::rectf& rect) const
 {
-    rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
+    // Deltas larger than the bounds put inner cell edges outside them.
+    const core::vector3df& bounds = getBounds();
+    core::rectf local(0.f, 0.f, bounds.X, bounds.Y);
+    local.addInternalPoint(topLeftDelta.X, topLeftDelta.Y);
+    local.addInternalPoint(bounds.X - bottomRightDelta.X, bounds.Y - bottomRightDelta.Y);
+    rect = placedRect(getAbsoluteTransform(), local);
     return true;
 }
 

@@ -146,13 +146,21 @@ bool isRegionOpaque(const TextureContent& content, const core::rectf& uv, u32 ri
     top = std::max(0.f, top - widen);
     right = std::min(w, right + widen);
     bottom = std::min(h, bottom + widen);
-    for (u32 y = u32(top); y < u32(bottom); ++y) {
-        for (u32 x = u32(left); x < u32(right); ++x) {
-            if (image->getPixel(x, y).getAlpha() != 255)
-                return false;
+    // The usual format read in place; the others pixel by pixel.
+    const u8* bytes = image->getColorFormat() == video::ECF_A8R8G8B8
+                          ? static_cast<const u8*>(const_cast<video::IImage*>(image)->lock())
+                          : nullptr;
+    bool opaque = true;
+    for (u32 y = u32(top); y < u32(bottom) && opaque; ++y) {
+        for (u32 x = u32(left); x < u32(right) && opaque; ++x) {
+            const s32 alpha = bytes ? alphaOf(bytes + y * image->getPitch() + x * 4, video::ECF_A8R8G8B8)
+                                    : s32(image->getPixel(x, y).getAlpha());
+            opaque = alpha == 255;
         }
     }
-    return true;
+    if (bytes)
+        const_cast<video::IImage*>(image)->unlock();
+    return opaque;
 }
 
 } // namespace corvado
