@@ -167,8 +167,10 @@ public:
     // Draws the tree: every child registers its visible subtree, the list is
     // sorted (sortRenderList), then each entry is drawn in order between the
     // quad batch's begin and end, except the entries whose drawn rectangle
-    // lies wholly outside the driver's render target. Nothing for a null
-    // driver. Draws the frame prepareFrame built, when it built one.
+    // lies wholly outside the driver's render target or inside an opaque
+    // rectangle of an entry drawn after them (BaseNode::getDrawnRect,
+    // getOpaqueRect). Nothing for a null driver. Draws the frame
+    // prepareFrame built, when it built one.
     void render(video::IVideoDriver* driver);
     // Builds the frame render would draw (clears the mark, registers, sorts,
     // culls) and answers whether it looks like the last frame drawn: the same
