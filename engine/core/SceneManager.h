@@ -151,10 +151,10 @@ public:
     // nodes' drawn values, visibility, children and states, delivered
     // notifications and input), passed on to the outer manager of a nested
     // one and to the services, whose frame loop skips the repaints of frames
-    // that nothing marked. Cleared when the tree is drawn.
+    // that nothing marked. Cleared when a frame of the tree is built.
     void raiseChangeMark();
     // The mark raised by a node's own drawn values (markChanged): the frame
-    // it asks for may be found to look like the last one (isFrameUnchanged).
+    // it asks for may be found to look like the last one (prepareFrame).
     // Anything else raising the mark asks for a frame whatever it shows.
     void raiseNodeChangeMark();
     bool isChangeMarkRaised() const { return changeMark; }
@@ -231,7 +231,8 @@ private:
     // opaque rectangle of an entry drawn after them.
     void cullEntries();
 
-    // What an entry drawn in a frame looked like; compared byte for byte.
+    // What an entry drawn in a frame looked like; compared field by field,
+    // the floats bit for bit.
     struct SDrawnEntry {
         const BaseNode* node;
         u64 version;
