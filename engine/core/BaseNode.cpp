@@ -19,6 +19,13 @@ namespace corvado {
 
 namespace {
 
+// Main thread only, as the nodes are.
+u64 nextDrawnVersion()
+{
+    static u64 last = 0;
+    return ++last;
+}
+
 constexpr u32 baseNodeEventMask = EEC_SYSTEM | EEC_FLOW | EEC_NODE | EEC_GAME;
 constexpr f32 degreesToRadians = 0.017453292f;
 // Tolerance of the default-value tests and of the singular-matrix test.
@@ -67,6 +74,7 @@ bool hasKey(const CProperties& bag, const c8* key)
 BaseNode::BaseNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : IContent(key),
       currentState(nullptr),
+      drawnVersion(nextDrawnVersion()),
       position(zeroVector),
       rotation(zeroVector),
       scale(unitScale),
@@ -402,8 +410,12 @@ void BaseNode::setBounds(const core::vector3df& value)
 
 void BaseNode::markChanged() const
 {
+    // An ancestor may draw this node itself (a clipping node draws its children).
+    const u64 version = nextDrawnVersion();
+    for (const BaseNode* node = this; node; node = node->parent)
+        node->drawnVersion = version;
     if (sceneManager)
-        sceneManager->raiseChangeMark();
+        sceneManager->raiseNodeChangeMark();
 }
 
 void BaseNode::setPivotPoint(const core::vector2df& value)
@@ -474,6 +486,17 @@ void BaseNode::refreshAbsoluteValues()
 }
 
 // ---- Drawing and hit tests --------------------------------------------------
+
+core::rectf placedRect(const core::matrix4& m, const core::rectf& local)
+{
+    const core::vector2df& a = local.UpperLeftCorner;
+    const core::vector2df& b = local.LowerRightCorner;
+    core::rectf placed(transform2d(m, a.X, a.Y), transform2d(m, a.X, a.Y));
+    placed.addInternalPoint(transform2d(m, b.X, a.Y));
+    placed.addInternalPoint(transform2d(m, a.X, b.Y));
+    placed.addInternalPoint(transform2d(m, b.X, b.Y));
+    return placed;
+}
 
 void BaseNode::registerForRender(RenderList* list)
 {

@@ -160,7 +160,11 @@ public:
     SceneManager* getSceneManager() const { return sceneManager; }
     // Tells the node's SceneManager that what it draws may have changed (the
     // setters of the drawn values here do it themselves); nothing without one.
+    // Also gives the node and its ancestors a new drawn version.
     void markChanged() const;
+    // Changes whenever markChanged is called on the node or a descendant;
+    // never repeats within a process, so a new node never takes an old one's.
+    u64 getDrawnVersion() const { return drawnVersion; }
     SceneNode* getScene() const { return scene; }
 
     // An internal node (a control's template root) is kept out of its parent's
@@ -242,6 +246,20 @@ public:
     // rectangle: the scene manager's quad batch cuts everything drawn in
     // between to it, and is flushed before and after. Otherwise nothing.
     virtual void render(video::IVideoDriver* driver, const core::recti* clip);
+    // The screen rectangle (absolute units) that this node's own render-list
+    // entry draws into, when it knows it: an entry wholly outside the screen
+    // is not drawn. False (here) for unknown: always drawn.
+    virtual bool getDrawnRect(core::rectf& rect) const { return false; }
+    // A screen rectangle that this node's own entry paints over with opaque
+    // pixels wholly, when it knows one: the entries drawn before it that lie
+    // inside it (less a unit's margin where it does not reach the edge of the
+    // target) are not drawn. False (here) for none.
+    virtual bool getOpaqueRect(core::rectf& rect) const { return false; }
+    // Whether what this node's own entry draws follows from nothing but its
+    // drawn version and its absolute values (transform, colour, depth), so
+    // that a frame whose entries all match the last frame drawn looks the
+    // same. False here: a frame with such an entry is drawn whenever marked.
+    virtual bool isDrawingTracked() const { return false; }
     // True when point, mapped into node space, is strictly inside (0,0)-Bounds.
     // A node whose absolute transform cannot be inverted (a scale of 0) holds no point.
     virtual bool isPointInside(const core::vector3df& point) const;
@@ -438,6 +456,7 @@ private:
     CTimersManager* stateClock = nullptr;
 
     CStringId name;
+    mutable u64 drawnVersion;
     core::matrix4 absoluteTransform;
     core::vector3df position;
     core::vector3df rotation;
@@ -485,6 +504,9 @@ public:
 protected:
     using Parent::Parent;
 };
+
+// The axis-aligned rectangle holding local (in node units) placed by m in 2D.
+core::rectf placedRect(const core::matrix4& m, const core::rectf& local);
 
 // node as T when it is one (by isKindOf of T's type id), else null.
 template <class T>

@@ -71,6 +71,17 @@ class CEventRepaint : public TEventClass<CEventRepaint, CEventSystemFlow, EET_RE
 public:
     static const wchar_t* staticClassName() { return L"CEventRepaint"; }
     CEventRepaint() = default;
+
+    // From the frame loop: only nodes' own drawn values were marked changed
+    // since the last frame drawn, so the drawer may compare the frame with
+    // that one (SceneManager::prepareFrame).
+    bool nodesOnly = false;
+    // From the frame loop: a frame found unchanged is drawn all the same.
+    bool drawUnchanged = false;
+    // From the drawer: the frame was found to look like the last one drawn.
+    bool unchanged = false;
+    // From the drawer: nothing was drawn nor shown.
+    bool skipped = false;
 };
 
 class CEventWindowFocus : public TEventClass<CEventWindowFocus, CEventSystemFlow, EET_WINDOW_FOCUS> {

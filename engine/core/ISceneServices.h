@@ -33,6 +33,9 @@ public:
     // Something a manager draws may have changed: the next frame is to be
     // drawn. Nothing by default.
     virtual void markSceneChanged() {}
+    // Only nodes' own drawn values changed since: the frame may be found to
+    // look like the last one drawn (SceneManager::prepareFrame).
+    virtual void markSceneNodeChanged() { markSceneChanged(); }
 
     // The process's own services (its device), made at the first call through
     // the provider that the device installs; null without one.

@@ -11,6 +11,11 @@
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
+#include <irrlicht/IVideoDriver.h>
+
+#include <cmath>
+#include <cstring>
+
 namespace corvado {
 
 CStringId SceneManager::stateNavTo()
@@ -40,7 +45,7 @@ CStringId SceneManager::stateNavBackFrom()
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
       messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr),
-      changeMark(true)
+      changeMark(true), framePrepared(false), frameTracked(false), lastDrawnValid(false)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.
@@ -624,17 +629,94 @@ IRenderBatch* SceneManager::getRenderBatch(video::IVideoDriver* driver)
 
 void SceneManager::raiseChangeMark()
 {
+    raiseMark(false);
+}
+
+void SceneManager::raiseNodeChangeMark()
+{
+    raiseMark(true);
+}
+
+void SceneManager::raiseMark(bool byNode)
+{
     changeMark = true;
+    // A nested manager is a node of the outer one; its entry is never tracked.
     if (getSceneManager())
         markChanged();
+    else if (services && byNode)
+        services->markSceneNodeChanged();
     else if (services)
         services->markSceneChanged();
 }
 
-void SceneManager::render(video::IVideoDriver* driver)
+namespace {
+
+// Beyond the target by more than this, nothing of an entry can show.
+constexpr f32 cullMargin = 1.f;
+
+bool isOutside(const core::rectf& rect, const core::dimension2du& target)
 {
+    const bool finite = std::isfinite(rect.UpperLeftCorner.X) && std::isfinite(rect.UpperLeftCorner.Y) &&
+                        std::isfinite(rect.LowerRightCorner.X) && std::isfinite(rect.LowerRightCorner.Y);
+    return finite && (rect.LowerRightCorner.X < -cullMargin || rect.LowerRightCorner.Y < -cullMargin ||
+                      rect.UpperLeftCorner.X > f32(target.Width) + cullMargin ||
+                      rect.UpperLeftCorner.Y > f32(target.Height) + cullMargin);
+}
+
+bool contains(const core::rectf& outer, const core::rectf& inner)
+{
+    return outer.UpperLeftCorner.X <= inner.UpperLeftCorner.X && outer.UpperLeftCorner.Y <= inner.UpperLeftCorner.Y &&
+           outer.LowerRightCorner.X >= inner.LowerRightCorner.X && outer.LowerRightCorner.Y >= inner.LowerRightCorner.Y;
+}
+
+// What an opaque rectangle hides for sure: a margin inside it goes, where
+// rasterising may leave pixels of its edge to what lies below; a side that
+// reaches the target's edge hides everything beyond it too.
+core::rectf coverOf(const core::rectf& opaque, const core::dimension2du& target)
+{
+    constexpr f32 margin = 1.f;
+    constexpr f32 far = 1e30f;
+    const core::vector2df& a = opaque.UpperLeftCorner;
+    const core::vector2df& b = opaque.LowerRightCorner;
+    return core::rectf(a.X <= 0.f ? -far : a.X + margin, a.Y <= 0.f ? -far : a.Y + margin,
+                       b.X >= f32(target.Width) ? far : b.X - margin,
+                       b.Y >= f32(target.Height) ? far : b.Y - margin);
+}
+
+} // namespace
+
+void SceneManager::cullEntries()
+{
+    // Last to first: what is drawn later covers what came before.
+    constexpr u32 maxCovers = 8;
+    core::rectf covers[maxCovers];
+    u32 coverCount = 0;
+    entryDrawn.assign(renderList.size(), true);
+    for (u32 i = renderList.size(); i-- > 0;) {
+        const BaseNode* node = renderList[i].node;
+        core::rectf rect;
+        if (!node->getDrawnRect(rect))
+            continue;
+        rect.repair();
+        if (isOutside(rect, frameTargetSize)) {
+            entryDrawn[i] = false;
+            continue;
+        }
+        for (u32 c = 0; c < coverCount && entryDrawn[i]; ++c) {
+            if (contains(covers[c], rect))
+                entryDrawn[i] = false;
+        }
+        // The first entry has nothing under it to cover.
+        if (entryDrawn[i] && i > 0 && coverCount < maxCovers && node->getOpaqueRect(rect))
+            covers[coverCount++] = coverOf(rect, frameTargetSize);
+    }
+}
+
+bool SceneManager::prepareFrame(video::IVideoDriver* driver)
+{
+    discardFrame();
     if (!driver)
-        return;
+        return false;
     // Cleared first: what the drawing itself changes shows in the next frame.
     changeMark = false;
     refreshAbsoluteValues();
@@ -645,16 +727,69 @@ void SceneManager::render(video::IVideoDriver* driver)
     }
     if (sortRenderList)
         renderList.sort();
+
+    framePrepared = true;
+    frameTracked = true;
+    frameTargetSize = driver->getCurrentRenderTargetSize();
+    cullEntries();
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        if (!entryDrawn[i])
+            continue;
+        const RenderEntry& entry = renderList[i];
+        if (!entry.node->isDrawingTracked())
+            frameTracked = false;
+        const core::matrix4& m = entry.node->getAbsoluteTransform();
+        frameEntries.push_back(SDrawnEntry{entry.node,
+                                           entry.node->getDrawnVersion(),
+                                           {m[0], m[1], m[4], m[5], m[12], m[13], m[14]},
+                                           entry.node->getAbsoluteColor().color,
+                                           entry.batchKey});
+    }
+    if (!frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize ||
+        frameEntries.size() != drawnEntries.size())
+        return false;
+    for (u32 i = 0; i < frameEntries.size(); ++i) {
+        const SDrawnEntry& now = frameEntries[i];
+        const SDrawnEntry& before = drawnEntries[i];
+        if (now.node != before.node || now.version != before.version ||
+            std::memcmp(now.transform, before.transform, sizeof now.transform) != 0 || now.color != before.color ||
+            now.batchKey != before.batchKey)
+            return false;
+    }
+    return true;
+}
+
+void SceneManager::discardFrame()
+{
+    framePrepared = false;
+    renderList.clear();
+    entryDrawn.clear();
+    frameEntries.clear();
+}
+
+void SceneManager::render(video::IVideoDriver* driver)
+{
+    if (!driver) {
+        discardFrame();
+        return;
+    }
+    if (!framePrepared)
+        prepareFrame(driver);
     IRenderBatch* batch = getRenderBatch(driver);
     if (batch) {
         batch->flush();
         batch->begin();
     }
-    for (u32 i = 0; i < renderList.size(); ++i)
-        renderList[i].node->render(driver, nullptr);
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        if (entryDrawn[i])
+            renderList[i].node->render(driver, nullptr);
+    }
     if (batch)
         batch->end();
-    renderList.clear();
+    drawnEntries.swap(frameEntries);
+    drawnTargetSize = frameTargetSize;
+    lastDrawnValid = true;
+    discardFrame();
 }
 
 void SceneManager::registerForRender(RenderList* list)

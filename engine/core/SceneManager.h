@@ -151,8 +151,12 @@ public:
     // nodes' drawn values, visibility, children and states, delivered
     // notifications and input), passed on to the outer manager of a nested
     // one and to the services, whose frame loop skips the repaints of frames
-    // that nothing marked. Cleared when the tree is drawn.
+    // that nothing marked. Cleared when a frame of the tree is built.
     void raiseChangeMark();
+    // The mark raised by a node's own drawn values (markChanged): the frame
+    // it asks for may be found to look like the last one (prepareFrame).
+    // Anything else raising the mark asks for a frame whatever it shows.
+    void raiseNodeChangeMark();
     bool isChangeMarkRaised() const { return changeMark; }
     void clearChangeMark() { changeMark = false; }
 
@@ -162,8 +166,20 @@ public:
 
     // Draws the tree: every child registers its visible subtree, the list is
     // sorted (sortRenderList), then each entry is drawn in order between the
-    // quad batch's begin and end. Nothing for a null driver.
+    // quad batch's begin and end, except the entries whose drawn rectangle
+    // lies wholly outside the driver's render target or inside an opaque
+    // rectangle of an entry drawn after them (BaseNode::getDrawnRect,
+    // getOpaqueRect). Nothing for a null driver. Draws the frame
+    // prepareFrame built, when it built one.
     void render(video::IVideoDriver* driver);
+    // Builds the frame render would draw (clears the mark, registers, sorts,
+    // culls) and answers whether it looks like the last frame drawn: the same
+    // entries drawn, in the same order, each node with the same drawn
+    // version, absolute values and batch key, on a target of the same size,
+    // and every entry's drawing tracked (isDrawingTracked). Then render
+    // draws it or discardFrame drops it.
+    bool prepareFrame(video::IVideoDriver* driver);
+    void discardFrame();
     void render(video::IVideoDriver* driver, const core::recti* clip) override { render(driver); }
     // The batch render draws through: the one set here (lent, it must outlive
     // its use), else the device's when driver is the device's driver, else none.
@@ -210,6 +226,20 @@ private:
     void deliverQueue();
     void runRemovals();
     void discardQueue();
+    void raiseMark(bool byNode);
+    // Marks the entries not drawn: wholly outside the target, or inside an
+    // opaque rectangle of an entry drawn after them.
+    void cullEntries();
+
+    // What an entry drawn in a frame looked like; compared field by field,
+    // the floats bit for bit.
+    struct SDrawnEntry {
+        const BaseNode* node;
+        u64 version;
+        f32 transform[7]; // the 2D part of the absolute transform, and its depth
+        u32 color;
+        u32 batchKey;
+    };
 
     // One reference held.
     SceneNode* currentScene;
@@ -229,6 +259,17 @@ private:
     RenderList renderList;
     IRenderBatch* renderBatch;
     bool changeMark;
+    // The frame prepareFrame built: whether there is one, which of its
+    // entries are drawn, what they look like, and whether all are tracked.
+    bool framePrepared;
+    std::vector<bool> entryDrawn;
+    std::vector<SDrawnEntry> frameEntries;
+    core::dimension2du frameTargetSize;
+    bool frameTracked;
+    // The last frame drawn; lastDrawnValid false before the first.
+    std::vector<SDrawnEntry> drawnEntries;
+    core::dimension2du drawnTargetSize;
+    bool lastDrawnValid;
 };
 
 } // namespace corvado

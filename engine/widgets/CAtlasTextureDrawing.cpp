@@ -45,6 +45,7 @@ void CAtlasTextureDrawing::setTexture(AtlasTexture* picture)
     if (texture)
         texture->drop();
     texture = picture;
+    region = SQuadOpacity();
 }
 
 const TextureContent* CAtlasTextureDrawing::getContent() const
@@ -116,6 +117,26 @@ bool CAtlasTextureDrawing::isOpaque(u32 index, const SQuad& quad, const TextureC
         known.opaque = texels->isOpaque(uv);
     }
     return known.opaque;
+}
+
+bool CAtlasTextureDrawing::isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const
+{
+    const TextureContent* content = getContent();
+    if (!canDraw() || node.getAbsoluteColor().getAlpha() != 255 ||
+        C2DMaterials::typeOf(material) != E2DMT_ALPHA_BLENDED || rect.getWidth() < minOpaqueSide ||
+        rect.getHeight() < minOpaqueSide)
+        return false;
+    const core::rectf& frame = texture->getUvRect();
+    if (uv.UpperLeftCorner.X < frame.UpperLeftCorner.X || uv.UpperLeftCorner.Y < frame.UpperLeftCorner.Y ||
+        uv.LowerRightCorner.X > frame.LowerRightCorner.X || uv.LowerRightCorner.Y > frame.LowerRightCorner.Y)
+        return false;
+    const std::shared_ptr<const CTexelOpacity>& texels = content->getOpacity();
+    if (region.texels != texels || !sameRect(region.uv, frame)) {
+        region.texels = texels;
+        region.uv = frame;
+        region.opaque = texels->isOpaque(frame);
+    }
+    return region.opaque;
 }
 
 void CAtlasTextureDrawing::writeTo(CProperties& bag) const

@@ -57,6 +57,15 @@ public:
     // texture coordinates cover only opaque texels goes with blending off
     // (C2DMaterials::opaque), which draws the same pixels for less.
     void draw(CQuadBatch* batch, const SQuad* quads, u32 count);
+    // Whether quads of node's drawn over rect (screen units, axis-aligned,
+    // with uv inside the texture's region) paint it over opaquely: there is
+    // a video texture to draw with, node's
+    // absolute colour is opaque, the material alpha-blended, and every texel
+    // of the texture's region and of the ring of texels around it (which
+    // filtering may sample) opaque, looked at once per texture. False for a
+    // rect smaller than minOpaqueSide on a side, not worth the look.
+    bool isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const;
+    static constexpr f32 minOpaqueSide = 64.f;
 
     // Writes "AtlasTexture" when the texture's content manager knows it (a
     // texture it does not know has no name to write).
@@ -96,6 +105,9 @@ private:
     video::SMaterial opaqueMaterial;
     bool drawsOpaqueQuads;
     std::array<SQuadOpacity, rememberedQuads> remembered;
+    // Whether the texture's region (with the texels around it) is wholly
+    // opaque, for the texel opacity it was read from.
+    mutable SQuadOpacity region;
 };
 
 } // namespace corvado

@@ -103,6 +103,25 @@ void NineGridSpriteNode::renderWith(CQuadBatch* batch)
     drawing.draw(batch, cells, cellCount);
 }
 
+bool NineGridSpriteNode::getDrawnRect(core::rectf& rect) const
+{
+    // Deltas larger than the bounds put inner cell edges outside them.
+    const core::vector3df& bounds = getBounds();
+    core::rectf local(0.f, 0.f, bounds.X, bounds.Y);
+    local.addInternalPoint(topLeftDelta.X, topLeftDelta.Y);
+    local.addInternalPoint(bounds.X - bottomRightDelta.X, bounds.Y - bottomRightDelta.Y);
+    rect = placedRect(getAbsoluteTransform(), local);
+    return true;
+}
+
+bool NineGridSpriteNode::getOpaqueRect(core::rectf& rect) const
+{
+    const core::matrix4& m = getAbsoluteTransform();
+    if (!drawing.getTexture() || m[1] != 0.f || m[4] != 0.f || !getDrawnRect(rect))
+        return false;
+    return drawing.isOpaqueOver(*this, rect, drawing.getTexture()->getUvRect());
+}
+
 bool NineGridSpriteNode::isHit(const core::vector3df& point) const
 {
     return getCanBeHit() && isVisible() && getTintColor().getAlpha() > SpriteNode::hitAlphaThreshold &&

@@ -53,6 +53,10 @@ public:
     void renderWith(CQuadBatch* batch);
     // Inside the bounds, while visible, hittable and of a tint alpha above 20.
     bool isHit(const core::vector3df& point) const override;
+    // Around the cells: the bounds, and beyond them deltas that do not fit.
+    bool getDrawnRect(core::rectf& rect) const override;
+    // The bounds while they are axis-aligned and painted opaquely (isOpaqueOver).
+    bool getOpaqueRect(core::rectf& rect) const override;
 
     void getProperties(CProperties* bag) const override;
     void setProperties(CProperties* bag) override;

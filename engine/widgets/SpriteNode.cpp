@@ -185,6 +185,26 @@ void SpriteNode::updateAbsoluteColor()
         vertex.Color = getAbsoluteColor();
 }
 
+bool SpriteNode::getDrawnRect(core::rectf& rect) const
+{
+    rect = core::rectf(quad.vertices[0].Pos.X, quad.vertices[0].Pos.Y, quad.vertices[0].Pos.X, quad.vertices[0].Pos.Y);
+    for (const video::S3DVertex& vertex : quad.vertices)
+        rect.addInternalPoint(vertex.Pos.X, vertex.Pos.Y);
+    return true;
+}
+
+bool SpriteNode::getOpaqueRect(core::rectf& rect) const
+{
+    const video::S3DVertex* v = quad.vertices;
+    // Corners top left, top right, bottom right, bottom left.
+    if (v[0].Pos.Y != v[1].Pos.Y || v[1].Pos.X != v[2].Pos.X || v[2].Pos.Y != v[3].Pos.Y ||
+        v[3].Pos.X != v[0].Pos.X)
+        return false;
+    core::rectf uv(v[0].TCoords.X, v[0].TCoords.Y, v[2].TCoords.X, v[2].TCoords.Y);
+    uv.repair();
+    return getDrawnRect(rect) && drawing.isOpaqueOver(*this, rect, uv);
+}
+
 void SpriteNode::renderWith(CQuadBatch* batch)
 {
     drawing.draw(batch, &quad, 1);

@@ -63,6 +63,10 @@ public:
 
     void updateAbsoluteTransform() override;
     void updateAbsoluteColor() override;
+    // Around the quad.
+    bool getDrawnRect(core::rectf& rect) const override;
+    // The quad while it is axis-aligned and paints opaquely (isOpaqueOver).
+    bool getOpaqueRect(core::rectf& rect) const override;
     // The quad to batch (render: the device's); nothing while the picture
     // has no texture.
     void renderWith(CQuadBatch* batch);

@@ -33,6 +33,9 @@ public:
         if (drawing.canDraw())
             static_cast<Self*>(this)->renderWith(getNodeQuadBatch(*this, driver));
     }
+    // Every change to the picture, its placement and its material marks the
+    // node; a picture still without its video texture is not followed.
+    bool isDrawingTracked() const override { return drawing.canDraw(); }
 
 protected:
     using TNodeClass<Self, BaseNode, Id>::TNodeClass;

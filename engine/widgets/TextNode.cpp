@@ -585,16 +585,45 @@ void TextNode::render(video::IVideoDriver* driver, const core::recti* clip)
         renderWith(getNodeQuadBatch(*this, driver), clip);
 }
 
-void TextNode::renderWith(CQuadBatch* batch, const core::recti* clip)
+core::matrix4 TextNode::placement() const
 {
-    if (!batch || quads.empty())
-        return;
-    batch->flush();
     // Whole units: glyphs on fractional positions would blur.
     core::matrix4 world = getAbsoluteTransform();
     world[12] = roundToUnit(world[12]);
     world[13] = roundToUnit(world[13]);
     world[14] = 0.f;
+    return world;
+}
+
+bool TextNode::getDrawnRect(core::rectf& rect) const
+{
+    if (quads.empty())
+        return false;
+    const core::vector3df& first = quads.front().vertices[0].Pos;
+    core::rectf local(first.X, first.Y, first.X, first.Y);
+    for (const SQuad& quad : quads) {
+        for (const video::S3DVertex& vertex : quad.vertices)
+            local.addInternalPoint(vertex.Pos.X, vertex.Pos.Y);
+    }
+    rect = placedRect(placement(), local);
+    return true;
+}
+
+bool TextNode::isDrawingTracked() const
+{
+    for (const auto& page : pageMaterials) {
+        if (!page->texture || !page->texture->getTexture())
+            return false;
+    }
+    return true;
+}
+
+void TextNode::renderWith(CQuadBatch* batch, const core::recti* clip)
+{
+    if (!batch || quads.empty())
+        return;
+    batch->flush();
+    const core::matrix4 world = placement();
 
     // The batch draws in screen space, so the quads are placed here; a clip
     // in screen pixels becomes a rectangle in node units to cut them to.

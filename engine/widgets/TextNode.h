@@ -147,6 +147,11 @@ public:
     // (screen pixels), cut to it. Quads whose page has no texture at the
     // moment (no video driver) are left out.
     void renderWith(CQuadBatch* batch, const core::recti* clip);
+    // Around the quads as renderWith places them; false without quads.
+    bool getDrawnRect(core::rectf& rect) const override;
+    // Every change to the text, its font and its layout marks the node; a
+    // page without its video texture is not followed.
+    bool isDrawingTracked() const override;
     // Visible and the point inside the bounds.
     bool isHit(const core::vector3df& point) const override;
 
@@ -166,6 +171,8 @@ private:
         TextureContent* texture; // the page's, lent: the font holds the page
     };
 
+    // The absolute transform on whole units, as the quads are drawn.
+    core::matrix4 placement() const;
     void breakLines();
     void buildQuads();
     // The page material of texture, made from material when missing.

@@ -574,13 +574,32 @@ bool GGameApplication::onRender(CEventRepaint* msg)
 {
     IDevice& device = IDevice::Instance();
     video::IVideoDriver* driver = device.getVideoDriver();
-    if (!driver || !driver->beginScene(true, true, video::SColor(0)))
+    if (!driver)
         return false;
     // A window manager may resize the window after the driver was made
     // (full screen placement): the driver then has the new size, and no
     // driver message comes.
-    if (driver->getScreenSize() != letterboxScreenSize)
+    const bool resized = driver->getScreenSize() != letterboxScreenSize;
+    if (resized)
         updateLetterbox();
+    ICursorControl* cursor = device.getCursorControl();
+    BaseNode* cursorNode = cursor ? cursor->getCursorNode() : nullptr;
+    const bool cursorShown = cursorNode && cursor->isCursorNodeShown();
+    // The screens are all the frame shows besides the bars and the cursor.
+    if (msg->nodesOnly && !resized && !cursorShown && screenSceneManager &&
+        screenSceneManager->prepareFrame(driver)) {
+        msg->unchanged = true;
+        if (!msg->drawUnchanged) {
+            screenSceneManager->discardFrame();
+            msg->skipped = true;
+            return false;
+        }
+    }
+    if (!driver->beginScene(true, true, video::SColor(0))) {
+        if (screenSceneManager)
+            screenSceneManager->discardFrame();
+        return false;
+    }
     CQuadBatch* batch = device.getQuadBatch();
     if (screenSceneManager)
         screenSceneManager->render(driver);
@@ -590,9 +609,7 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     for (const core::recti& bar : letterboxBars)
         driver->draw2DRectangle(black, bar);
 
-    ICursorControl* cursor = device.getCursorControl();
-    BaseNode* cursorNode = cursor ? cursor->getCursorNode() : nullptr;
-    if (cursorNode && cursor->isCursorNodeShown()) {
+    if (cursorShown) {
         CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(cursorNode);
         RenderList list;
         held->registerForRender(&list);

@@ -48,7 +48,8 @@ public:
     }
     bool handleMessage(corvado::CEvent* msg) override
     {
-        if (msg->getType() != corvado::EET_REPAINT || !application->getScreenSceneManager())
+        if (msg->getType() != corvado::EET_REPAINT || static_cast<corvado::CEventRepaint*>(msg)->skipped ||
+            !application->getScreenSceneManager())
             return false;
         const corvado::SceneNode* scene = application->getScreenSceneManager()->getCurrentScene();
         const std::string name = scene ? scene->getName().getString().c_str() : "";

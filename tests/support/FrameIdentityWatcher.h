@@ -1,7 +1,8 @@
 #pragma once
 // Checks frame skipping while a device repaints every step (its
 // skipUnchangedFrames off): after each repaint it takes the frame as the X
-// server shows it, and every frame no change mark asked for must equal,
+// server shows it, and every frame no change mark asked for (or that the
+// drawer found unchanged, which it would have skipped) must equal,
 // pixel for pixel, the frame before it, which is what the screen would have
 // kept showing had the frame been skipped. The frame is read through a second
 // X client: Mesa's software driver under Xvfb answers glReadPixels on the
@@ -39,7 +40,11 @@ public:
         }
         ++frames;
         const bool differs = reader.hasPrevious() && !reader.sameAsPrevious();
-        if (device->wasLastRepaintMarked())
+        // A frame found to look like the one before would have been skipped.
+        const bool unchanged = static_cast<CEventRepaint*>(msg)->unchanged;
+        if (unchanged)
+            ++foundUnchanged;
+        if (device->wasLastRepaintMarked() && !unchanged)
             ++marked;
         else if (differs)
             faults.push_back(describe());
@@ -55,7 +60,9 @@ public:
     X11FrameReader reader;
     std::function<std::string()> describe;
     u32 frames = 0;
+    // Marked frames whose drawer found them unchanged count as unmarked.
     u32 marked = 0;
+    u32 foundUnchanged = 0;
     // Frames that differ from the one before: none would mean the check sees nothing.
     u32 changed = 0;
     u32 unread = 0;

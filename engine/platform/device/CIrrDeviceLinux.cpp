@@ -47,8 +47,8 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
       instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
       resized(false), destroyReported(false), vsyncRefusalLogged(false), direct3DNoteLogged(false),
-      waitsOnWindow(!devicePlatform.clock), vsyncPaced(false), sceneChanged(true), repaintPending(false),
-      lastRepaintMarked(false), lastRepaintTime(0), repaintCount(0)
+      waitsOnWindow(!devicePlatform.clock), vsyncPaced(false), sceneChanged(true), nodesChanged(false),
+      repaintPending(false), lastRepaintMarked(false), lastRepaintTime(0), repaintCount(0), skippedRepaintCount(0)
 {
     skipUnchangedFrames = true;
     maxFramesPerSecond = 60;

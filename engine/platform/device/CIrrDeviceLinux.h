@@ -47,10 +47,15 @@ public:
 
     // What a frame shows may have changed: the next stepping pass repaints.
     void markSceneChanged() override { sceneChanged = true; }
+    // As markSceneChanged, but when nothing else asks for the repaint, its
+    // message lets the drawer skip a frame that looks like the last one.
+    void markSceneNodeChanged() override { nodesChanged = true; }
     // Whether the last repaint was asked for by a change (not by the
     // forced repaint nor by skipUnchangedFrames being off).
     bool wasLastRepaintMarked() const { return lastRepaintMarked; }
+    // Repaint messages sent, and those of them whose drawer skipped the frame.
     u32 getRepaintCount() const { return repaintCount; }
+    u32 getSkippedRepaintCount() const { return skippedRepaintCount; }
 
     // Makes the window (unless params ask for the NULL driver), the video
     // driver of params.driverType and the audio driver. See createDevice for
@@ -73,11 +78,14 @@ public:
     //    message of the time passed; a backlog over maxBacklogMs makes up
     //    one step only. Inactive: the clock stands;
     // 5. after a stepping pass a repaint is due when something shown may have
-    //    changed (markSceneChanged, the window's own events), when
-    //    skipUnchangedFrames is off, or when the last one is forcedRepaintMs
-    //    old; while inactive every pass repaints. A due repaint waits for
-    //    the frame cap (maxFramesPerSecond, where vertical sync does not pace
-    //    the frames);
+    //    changed (markSceneChanged, markSceneNodeChanged, the window's own
+    //    events), when skipUnchangedFrames is off, or when the last frame
+    //    drawn is forcedRepaintMs old; while inactive every pass repaints. A
+    //    due repaint waits for the frame cap (maxFramesPerSecond, where
+    //    vertical sync does not pace the frames). When only
+    //    markSceneNodeChanged asked for it, its message says so (nodesOnly),
+    //    and a drawer that finds the frame unchanged may skip it (skipped):
+    //    the cap and the forced repaint count from the last frame drawn;
     // 6. the pass then waits until the next step or capped repaint is due
     //    (no wait for a framePeriodMs of 1 or less), or inactiveRepaintMs
     //    while inactive; on the system's clock a window event ends the wait.
@@ -195,10 +203,13 @@ private:
     // The driver's swaps are paced by vertical sync: no frame cap.
     bool vsyncPaced;
     bool sceneChanged;
+    bool nodesChanged;
     bool repaintPending;
     bool lastRepaintMarked;
+    // Of the last frame drawn (not skipped).
     u32 lastRepaintTime;
     u32 repaintCount;
+    u32 skippedRepaintCount;
 };
 
 // The name the game knows the platform device by.

@@ -271,15 +271,24 @@ u32 CIrrDeviceLinux::timeToNextDue() const
 
 void CIrrDeviceLinux::sendRepaint()
 {
-    lastRepaintMarked = sceneChanged;
+    const u32 now = timer->getTime();
+    const auto repaint = make<CEventRepaint>();
+    // The forced repaint is drawn whatever the drawer finds.
+    repaint->nodesOnly = active && nodesChanged && !sceneChanged && now - lastRepaintTime < forcedRepaintMs;
+    repaint->drawUnchanged = !skipUnchangedFrames;
+    lastRepaintMarked = sceneChanged || nodesChanged;
     // Cleared first: a change made while drawing shows in the next frame.
     sceneChanged = false;
+    nodesChanged = false;
     repaintPending = false;
-    lastRepaintTime = timer->getTime();
     ++repaintCount;
     if (quadBatch)
         quadBatch->startFrame();
-    sendDeviceMessage(make<CEventRepaint>().get());
+    sendDeviceMessage(repaint.get());
+    if (repaint->skipped)
+        ++skippedRepaintCount;
+    else
+        lastRepaintTime = now;
 }
 
 void CIrrDeviceLinux::waitBetweenPasses(u32 ms)
@@ -325,7 +334,7 @@ bool CIrrDeviceLinux::runOnePass()
     if (!running)
         return false;
     const u32 now = timer->getTime();
-    if (stepped && (sceneChanged || !skipUnchangedFrames || now - lastRepaintTime >= forcedRepaintMs))
+    if (stepped && (sceneChanged || nodesChanged || !skipUnchangedFrames || now - lastRepaintTime >= forcedRepaintMs))
         repaintPending = true;
     if (repaintPending && now - lastRepaintTime >= minRepaintIntervalMs())
         sendRepaint();

@@ -432,6 +432,37 @@ TEST_F(TextNodeTest, DrawingPlacesQuadsOnWholeUnitsInTheNodesColour)
     EXPECT_EQ(2u, batch.added.size());
 }
 
+// The frame learns where the quads land and whether every page can draw.
+TEST_F(TextNodeTest, TheDrawnRectangleIsWhereTheQuadsLand)
+{
+    CSharedRef<TextNode> node = makeText(L"abx");
+    node->setPosition(core::vector3df(10.4f, 20.6f, 3.f));
+    node->setRotation(core::vector3df(0, 0, 20));
+    RenderList list;
+    node->registerForRender(&list);
+    test::CRecordingBatch batch;
+    node->renderWith(&batch, nullptr);
+    ASSERT_EQ(3u, batch.added.size());
+    const core::vector3df& first = batch.added[0].vertices[0].Pos;
+    core::rectf landed(first.X, first.Y, first.X, first.Y);
+    for (const SQuad& quad : batch.added) {
+        for (const video::S3DVertex& vertex : quad.vertices)
+            landed.addInternalPoint(vertex.Pos.X, vertex.Pos.Y);
+    }
+    core::rectf drawn;
+    ASSERT_TRUE(node->getDrawnRect(drawn));
+    EXPECT_NEAR(landed.UpperLeftCorner.X, drawn.UpperLeftCorner.X, 1e-3f);
+    EXPECT_NEAR(landed.UpperLeftCorner.Y, drawn.UpperLeftCorner.Y, 1e-3f);
+    EXPECT_NEAR(landed.LowerRightCorner.X, drawn.LowerRightCorner.X, 1e-3f);
+    EXPECT_NEAR(landed.LowerRightCorner.Y, drawn.LowerRightCorner.Y, 1e-3f);
+    EXPECT_TRUE(node->isDrawingTracked());
+
+    page1->getTextureContent()->setTexture(nullptr);
+    EXPECT_FALSE(node->isDrawingTracked()) << "a page without its texture";
+    node->setText(L"");
+    EXPECT_FALSE(node->getDrawnRect(drawn)) << "no quads";
+}
+
 TEST_F(TextNodeTest, OnlyVisibleTextWithAFontAndColourRegisters)
 {
     CSharedRef<TextNode> node = makeText(L"ab");

@@ -102,5 +102,59 @@ TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughATextEdit)
     EXPECT_LT(watcher->marked, watcher->frames / 2) << watcher->marked << " of " << watcher->frames;
 }
 
+// The options screen opened from the menu covers the menu, whose town keeps
+// moving behind it: those frames look unchanged, while a hover, a click on a
+// toggle and a slider drag still show.
+TEST_F(FrameSkippingTest, TheOptionsScreenOverTheRunningMenuSkipsWhatItHidesAndShowsEveryChange)
+{
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
+    ASSERT_TRUE(runFor(1500));
+    ASSERT_TRUE(client.movePointerTo(window(), 512, 400));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(client.pressButton(1, true));
+    ASSERT_TRUE(runFor(50));
+    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "Options"; }, 5000)) << currentScreen();
+    ASSERT_TRUE(runFor(1500));
+
+    watchFrames();
+    ASSERT_TRUE(runFor(1000));
+    // A hover on the sound toggle and off it, then a click on it.
+    const s32 toggleX = 608, toggleY = 328;
+    ASSERT_TRUE(client.movePointerTo(window(), toggleX, toggleY));
+    ASSERT_TRUE(runFor(500));
+    ASSERT_TRUE(client.movePointerTo(window(), 100, 700));
+    ASSERT_TRUE(runFor(500));
+    ASSERT_TRUE(client.movePointerTo(window(), toggleX, toggleY));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(client.pressButton(1, true));
+    ASSERT_TRUE(runFor(50));
+    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(runFor(1000));
+    // The sound slider's knob dragged to the right in steps.
+    const s32 knobX = 608, knobY = 188;
+    ASSERT_TRUE(client.movePointerTo(window(), knobX, knobY));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(client.pressButton(1, true));
+    for (s32 x = knobX; x <= knobX + 80; x += 16) {
+        ASSERT_TRUE(client.movePointerTo(window(), x, knobY));
+        ASSERT_TRUE(runFor(50));
+    }
+    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(runFor(1000));
+    ASSERT_TRUE(client.movePointerTo(window(), 100, 700));
+    ASSERT_TRUE(runFor(1000));
+
+    expectNoFault();
+    EXPECT_EQ("Options", currentScreen());
+    EXPECT_GT(watcher->frames, 500u);
+    EXPECT_GT(watcher->changed, 5u) << "the hover, the click and the drag show";
+    // The town marks every third step or so; those frames are found
+    // unchanged, and few frames are left marked.
+    EXPECT_GT(watcher->foundUnchanged, watcher->frames / 5) << watcher->foundUnchanged << " of " << watcher->frames;
+    EXPECT_LT(watcher->marked, watcher->frames / 10) << watcher->marked << " of " << watcher->frames;
+}
+
 } // namespace
 } // namespace quorvane

@@ -396,6 +396,59 @@ TEST_F(CIrrDeviceLinuxTest, RepaintsFollowTheChangeMarkUnderTheFrameCap)
     }
 }
 
+// A drawer that skips every frame it may: those only nodes marked. The
+// repaint forced once a second and the frames marked otherwise are drawn,
+// and the frame cap and the forced repaint count from the last frame drawn.
+TEST_F(CIrrDeviceLinuxTest, OnlyFramesThatNodesAloneMarkedMayBeSkipped)
+{
+    std::vector<u32> drawnAt;
+    u32 skipped = 0;
+    bool drawUnchanged = false;
+    recorder->onMessage = [&](CEvent* msg) {
+        if (msg->getType() == EET_REPAINT) {
+            auto* repaint = static_cast<CEventRepaint*>(msg);
+            repaint->skipped = repaint->nodesOnly;
+            drawUnchanged = repaint->drawUnchanged;
+            if (repaint->skipped)
+                ++skipped;
+            else
+                drawnAt.push_back(device->getTimer()->getTime());
+        }
+        return false;
+    };
+    startRunning(10, 10);
+    while (recorder->count(EET_TIME_ELAPSED) < 300) {
+        device->markSceneNodeChanged();
+        ASSERT_TRUE(device->runOnePass());
+    }
+    EXPECT_FALSE(drawUnchanged);
+    // The first frame, then one a second; every other step tried and skipped.
+    ASSERT_GE(drawnAt.size(), 3u);
+    EXPECT_LE(drawnAt.size(), 4u);
+    for (size_t i = 1; i < drawnAt.size(); ++i) {
+        EXPECT_GE(drawnAt[i] - drawnAt[i - 1], CIrrDeviceLinux::forcedRepaintMs);
+        EXPECT_LE(drawnAt[i] - drawnAt[i - 1], CIrrDeviceLinux::forcedRepaintMs + 10);
+    }
+    EXPECT_GE(skipped, 290u);
+    EXPECT_EQ(skipped, device->getSkippedRepaintCount());
+
+    // Any other mark beside a node's is drawn at the next step, uncapped by the skipped ones.
+    const size_t before = drawnAt.size();
+    device->markSceneNodeChanged();
+    device->markSceneChanged();
+    fake.clock->advance(10);
+    ASSERT_TRUE(device->runOnePass());
+    EXPECT_EQ(before + 1, drawnAt.size());
+    EXPECT_TRUE(device->wasLastRepaintMarked());
+
+    // Drawing every step, the drawer is told to draw what it finds unchanged.
+    device->setSkipUnchangedFrames(false);
+    device->markSceneNodeChanged();
+    fake.clock->advance(10);
+    ASSERT_TRUE(device->runOnePass());
+    EXPECT_TRUE(drawUnchanged);
+}
+
 TEST_F(CIrrDeviceLinuxTest, WindowEventsThatChangeThePictureMarkTheNextFrame)
 {
     const EOsEventType events[] = {EOET_REPAINT, EOET_RESIZED, EOET_SHOWN, EOET_FOCUS_IN};
