@@ -268,12 +268,19 @@ SChildResult runChild(const char* mode, const corvado::testing::CTempFolder& fol
                 return true;
         return false;
     };
+    // The parent's sanitizer options stay, the child's own after them win.
+    const std::string asanOptions = "ASAN_OPTIONS=";
+    std::string inheritedOptions;
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry)
-        if (!replaced(*entry))
-            variables.push_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind(asanOptions, 0) == 0)
+            inheritedOptions = text.substr(asanOptions.size()) + ":";
+        if (!replaced(text))
+            variables.push_back(text);
+    }
     variables.push_back(std::string(childModeVariable) + "=" + mode);
-    variables.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=0");
+    variables.push_back(asanOptions + inheritedOptions + "detect_leaks=1:abort_on_error=0");
     variables.push_back(std::string("LSAN_OPTIONS=suppressions=") + QUORVANE_LSAN_SUPPRESSIONS);
     variables.push_back("ALSOFT_DRIVERS=null");
     std::filesystem::create_directories(folder.path() + "/data");
