@@ -31,11 +31,10 @@ inline double monotonicSeconds()
     return clockSeconds(CLOCK_MONOTONIC);
 }
 
-// User and system CPU seconds of a process, all its threads, from /proc; -1
-// when it cannot be read.
-inline double processCpuSeconds(pid_t pid)
+// User and system CPU seconds from a stat file of /proc; -1 when it cannot be
+// read.
+inline double statCpuSeconds(const std::string& path)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         return -1;
@@ -52,6 +51,19 @@ inline double processCpuSeconds(pid_t pid)
     if (std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1;
     return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of a process, all its threads.
+inline double processCpuSeconds(pid_t pid)
+{
+    return statCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
+}
+
+// CPU seconds of a process's main thread alone.
+inline double mainThreadCpuSeconds(pid_t pid)
+{
+    const std::string id = std::to_string(pid);
+    return statCpuSeconds("/proc/" + id + "/task/" + id + "/stat");
 }
 
 // Sets up a start as a player's: the game program of the build's run folder,

@@ -3,8 +3,9 @@
 // (with a player already made, the null sound backend, a fresh per-user
 // folder), and once its main menu has shown and settled nobody touches it
 // for 20 s. Prints the CPU time of the whole game process (every thread, the
-// software OpenGL driver's too) and of the X server against the wall time,
-// and the frames the game drew (it reports each swapped frame on a pipe).
+// software OpenGL driver's too), of its main thread alone and of the X server
+// against the wall time, and the frames the game drew (it reports each
+// swapped frame on a pipe).
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     }
     // The settled menu may draw nothing for a while: the wait starts now.
     const double gameCpu = bench::processCpuSeconds(child.pid());
+    const double mainCpu = bench::mainThreadCpuSeconds(child.pid());
     const double serverCpu = bench::processCpuSeconds(server.processId());
     const double wallStart = bench::monotonicSeconds();
     u64 frames = 0;
@@ -64,12 +66,14 @@ int main(int argc, char** argv)
         wallStart - child.startSeconds + idleSeconds);
     const double wall = bench::monotonicSeconds() - wallStart;
     const double gameUsed = bench::processCpuSeconds(child.pid()) - gameCpu;
+    const double mainUsed = bench::mainThreadCpuSeconds(child.pid()) - mainCpu;
     const double serverUsed = bench::processCpuSeconds(server.processId()) - serverCpu;
     child.stop();
 
     std::printf("Idle main menu, the game program on Xvfb (OpenGL, 1024x768), %.1f s after the menu settled: "
-                "game process %.2f %% of one core, X server %.2f %%, %.2f frames a second (%llu frames)%s\n",
-                wall, 100.0 * gameUsed / wall, 100.0 * serverUsed / wall, double(frames) / wall,
+                "game process %.2f %% of one core (main thread %.2f %%, the driver's threads the rest), X server %.2f %%, "
+                "%.2f frames a second (%llu frames)%s\n",
+                wall, 100.0 * gameUsed / wall, 100.0 * mainUsed / wall, 100.0 * serverUsed / wall, double(frames) / wall,
                 static_cast<unsigned long long>(frames), otherScreen ? "; ANOTHER SCREEN WAS SHOWN" : "");
     IDevice::Instance().closeDevice();
     return 0;
