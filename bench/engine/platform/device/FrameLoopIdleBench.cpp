@@ -1,17 +1,23 @@
-// The game idling on its main menu, as a player leaves it: the game program of
-// the build's run folder is started as a child process on a private Xvfb
-// (with a player already made, the null sound backend, a fresh per-user
-// folder), and once its main menu has shown and settled nobody touches it
-// for 20 s. Prints the CPU time of the whole game process (every thread, the
-// software OpenGL driver's too), of its main thread alone and of the X server
-// against the wall time, and the frames the game drew (it reports each
-// swapped frame on a pipe).
+// The game idling as a player leaves it: the game program of the build's run
+// folder is started as a child process on a private Xvfb (with a player
+// already made, the null sound backend, a fresh per-user folder), and once a
+// screen has shown and settled nobody touches it for 20 s. Two screens: the
+// main menu, whose town moves for as long as it is shown, and the options
+// screen opened from it with a click, in front of the menu, which has slid
+// out of sight and keeps running. Prints for each the CPU time of the whole
+// game process (every thread, the software OpenGL driver's too), of its main
+// thread alone and of the X server against the wall time, and the frames the
+// game drew (it reports each swapped frame on a pipe).
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
+#include "game/app/GGameIdentity.h"
+#include "tests/support/X11TestClient.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -20,10 +26,93 @@ using namespace corvado;
 namespace {
 
 constexpr double defaultIdleSeconds = 20.0;
-// After its first frame the menu's entering transition and fades end.
+// After its first frame a screen's entering transition and fades end.
 constexpr double settleSeconds = 3.0;
-constexpr double menuLimitSeconds = 60.0;
+constexpr double screenLimitSeconds = 60.0;
 const char* const menuScreen = "MainMenu";
+const char* const optionsScreen = "Options";
+// The menu's options button.
+constexpr s32 optionsButtonX = 512;
+constexpr s32 optionsButtonY = 400;
+
+// Waits until screen has shown for settleSeconds.
+bool waitForSettled(bench::CGameChild& child, const char* screen)
+{
+    double shownAt = -1;
+    return child.readUntil(
+        [&](const std::string& name, double at) {
+            if (name == screen && shownAt < 0)
+                shownAt = at;
+            return shownAt >= 0 && at - shownAt >= settleSeconds;
+        },
+        bench::monotonicSeconds() - child.startSeconds + screenLimitSeconds);
+}
+
+// The game's window as its instance lock file names it; 0 when not known.
+u64 gameWindow()
+{
+    std::string name = quorvane::gameIdentity::instanceLockName;
+    for (char& c : name)
+        c = c == ' ' ? '_' : c;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::ifstream in(std::string(home ? home : "") + "/" + quorvane::gameIdentity::publisher + "/" +
+                     quorvane::gameIdentity::title + "/" + name + ".lock");
+    std::string line;
+    if (!std::getline(in, line) || line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoull(line);
+}
+
+// A click on the game's window at (x, y).
+bool clickAt(s32 x, s32 y)
+{
+    test::X11TestClient client;
+    const u64 window = gameWindow();
+    return window && client.connect() && client.hasXTest() && client.movePointerTo(window, x, y) &&
+           client.pressButton(1, true) && client.pressButton(1, false);
+}
+
+// Starts the game, brings it to screen (open, when given, leads there from
+// the settled menu) and lets it settle, then counts the frames and CPU for
+// idleSeconds. False when the screen never showed.
+bool measureIdle(const std::string& game, const test::XvfbServer& server, const char* screen, const char* title,
+                 double idleSeconds, const std::function<bool()>& open = {})
+{
+    bench::CGameChild child;
+    const bool shown = child.start(game) && waitForSettled(child, menuScreen) &&
+                       (!open || (open() && waitForSettled(child, screen)));
+    if (!shown) {
+        std::printf("Idle frame loop benchmark failed: the game did not show its %s\n", title);
+        return false;
+    }
+    // A settled still screen may draw nothing for a while: the wait starts now.
+    const double gameCpu = bench::processCpuSeconds(child.pid());
+    const double mainCpu = bench::mainThreadCpuSeconds(child.pid());
+    const double serverCpu = bench::processCpuSeconds(server.processId());
+    const double wallStart = bench::monotonicSeconds();
+    u64 frames = 0;
+    bool otherScreen = false;
+    child.readUntil(
+        [&](const std::string& name, double) {
+            ++frames;
+            otherScreen = otherScreen || name != screen;
+            return false;
+        },
+        wallStart - child.startSeconds + idleSeconds);
+    const double wall = bench::monotonicSeconds() - wallStart;
+    const double gameUsed = bench::processCpuSeconds(child.pid()) - gameCpu;
+    const double mainUsed = bench::mainThreadCpuSeconds(child.pid()) - mainCpu;
+    const double serverUsed = bench::processCpuSeconds(server.processId()) - serverCpu;
+    child.stop();
+
+    std::printf("Idle %s, the game program on Xvfb (OpenGL, 1024x768), %.1f s after it settled: "
+                "game process %.2f %% of one core (main thread %.2f %%, the driver's threads the rest), "
+                "X server %.2f %%, %.2f frames a second (%llu frames)%s\n",
+                title, wall, 100.0 * gameUsed / wall, 100.0 * mainUsed / wall, 100.0 * serverUsed / wall,
+                double(frames) / wall, static_cast<unsigned long long>(frames),
+                otherScreen ? "; ANOTHER SCREEN WAS SHOWN" : "");
+    return true;
+}
 
 } // namespace
 
@@ -35,46 +124,10 @@ int main(int argc, char** argv)
     test::XvfbServer server;
     if (!bench::prepareGameRun(server, game, "Idle frame loop benchmark"))
         return 0;
-
-    bench::CGameChild child;
-    double menuAt = -1;
-    const bool menu = child.start(game) && child.readUntil(
-                                               [&](const std::string& screen, double at) {
-                                                   if (screen == menuScreen && menuAt < 0)
-                                                       menuAt = at;
-                                                   return menuAt >= 0 && at - menuAt >= settleSeconds;
-                                               },
-                                               menuLimitSeconds);
-    if (!menu) {
-        std::printf("Idle frame loop benchmark failed: the game did not show its main menu\n");
-        IDevice::Instance().closeDevice();
-        return 1;
-    }
-    // The settled menu may draw nothing for a while: the wait starts now.
-    const double gameCpu = bench::processCpuSeconds(child.pid());
-    const double mainCpu = bench::mainThreadCpuSeconds(child.pid());
-    const double serverCpu = bench::processCpuSeconds(server.processId());
-    const double wallStart = bench::monotonicSeconds();
-    u64 frames = 0;
-    bool otherScreen = false;
-    child.readUntil(
-        [&](const std::string& screen, double) {
-            ++frames;
-            otherScreen = otherScreen || screen != menuScreen;
-            return false;
-        },
-        wallStart - child.startSeconds + idleSeconds);
-    const double wall = bench::monotonicSeconds() - wallStart;
-    const double gameUsed = bench::processCpuSeconds(child.pid()) - gameCpu;
-    const double mainUsed = bench::mainThreadCpuSeconds(child.pid()) - mainCpu;
-    const double serverUsed = bench::processCpuSeconds(server.processId()) - serverCpu;
-    child.stop();
-
-    std::printf("Idle main menu, the game program on Xvfb (OpenGL, 1024x768), %.1f s after the menu settled: "
-                "game process %.2f %% of one core (main thread %.2f %%, the driver's threads the rest), X server %.2f %%, "
-                "%.2f frames a second (%llu frames)%s\n",
-                wall, 100.0 * gameUsed / wall, 100.0 * mainUsed / wall, 100.0 * serverUsed / wall, double(frames) / wall,
-                static_cast<unsigned long long>(frames), otherScreen ? "; ANOTHER SCREEN WAS SHOWN" : "");
+    const bool measured =
+        measureIdle(game, server, menuScreen, "main menu", idleSeconds) &&
+        measureIdle(game, server, optionsScreen, "options screen", idleSeconds,
+                    [] { return clickAt(optionsButtonX, optionsButtonY); });
     IDevice::Instance().closeDevice();
-    return 0;
+    return measured ? 0 : 1;
 }
