@@ -11,12 +11,13 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/os/CSingleInstanceGuard.h"
+#include "engine/platform/os/OsPaths.h"
 #include "game/app/GGameIdentity.h"
 #include "tests/support/X11TestClient.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -48,19 +49,16 @@ bool waitForSettled(bench::CGameChild& child, const char* screen)
         bench::monotonicSeconds() - child.startSeconds + screenLimitSeconds);
 }
 
-// The game's window as its instance lock file names it; 0 when not known.
+// The game's window as its instance lock holds it; 0 when not known.
 u64 gameWindow()
 {
-    std::string name = quorvane::gameIdentity::instanceLockName;
-    for (char& c : name)
-        c = c == ' ' ? '_' : c;
-    const char* home = std::getenv("XDG_DATA_HOME");
-    std::ifstream in(std::string(home ? home : "") + "/" + quorvane::gameIdentity::publisher + "/" +
-                     quorvane::gameIdentity::title + "/" + name + ".lock");
-    std::string line;
-    if (!std::getline(in, line) || line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return std::stoull(line);
+    core::stringc folder = osGetUserDataHome();
+    folder += "/";
+    folder += quorvane::gameIdentity::publisher;
+    folder += "/";
+    folder += quorvane::gameIdentity::title;
+    const CSingleInstanceGuard running(quorvane::gameIdentity::instanceLockName, folder.c_str());
+    return running.isAnotherInstanceRunning() ? running.getRunningInstanceWindow() : 0;
 }
 
 // A click on the game's window at (x, y).
