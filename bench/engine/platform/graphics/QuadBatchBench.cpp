@@ -1,16 +1,20 @@
 // Draws 10,000 sprites of one texture a frame with OpenGL on a private Xvfb in
 // three ways: through the quad batch, with one Irrlicht draw2DImage call per
-// sprite, and with Irrlicht's draw2DImageBatch. Each side is warmed up, then
-// the sides take turns until each has drawn its frames, so that a change in
-// the machine's load falls on all of them; a turn is two frames of which the
+// sprite, and with Irrlicht's draw2DImageBatch. It first checks that the three
+// draw the same picture, byte for byte. Each side is warmed up, then the sides
+// take turns until each has drawn its frames, so that a change in the
+// machine's load falls on all of them; a turn is two frames of which the
 // second is timed, so that a timed frame follows one of its own side, as in a
 // game (a frame drawn right after draw2DImage per sprite finds the heap that
-// side left and gets its allocations cheaper). Prints, per side,
-// the frames a second (from the median frame), the main thread's CPU time and
-// page faults a frame, and the ratios; for the batch also its draw calls a
-// frame against ceil(sprites / 1023). Then each side once more alone, in a
-// process of its own, as a game pays it: sharing a process, one side's heap
-// use hides another's (draw2DImageBatch's per-frame allocations cost page
+// side left and gets its allocations cheaper). Prints, per side, the frames a
+// second (from the median frame), the median time in endScene, the main
+// thread's CPU time and page faults a frame, the CPU time of the process's
+// other threads a frame, and the ratios; for the batch also its draw calls a
+// frame against ceil(sprites / 1023). Under llvmpipe the other threads are
+// Mesa's rasterizer, which starts on a frame when the frame is swapped: the
+// endScene time is what a frame waits for it. Then each side once more alone,
+// in a process of its own, as a game pays it: sharing a process, one side's
+// heap use hides another's (draw2DImageBatch's per-frame allocations cost page
 // faults and heap trimming only when it runs alone).
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/graphics/C2DMaterials.h"
@@ -18,6 +22,8 @@
 #include "tests/support/XvfbServer.h"
 
 #include <irrlicht/irrlicht.h>
+
+#include <GL/gl.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -141,16 +147,21 @@ struct SSide {
     const char* name;
     void (*draw)(SScene&);
     std::vector<double> wall;
+    // Time in endScene, which under llvmpipe waits for the rasterizer threads
+    // to finish the frame before the picture is copied to the X server.
+    std::vector<double> swap;
     double cpu = 0;
+    double otherThreadsCpu = 0;
     long faults = 0;
 
-    double medianSeconds() const
+    static double median(std::vector<double> values)
     {
-        std::vector<double> sorted = wall;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
     }
+    double medianSeconds() const { return median(wall); }
     double fps() const { return medianSeconds() > 0 ? 1.0 / medianSeconds() : 0; }
+    double medianSwapSeconds() const { return median(swap); }
     double slowestSeconds() const { return wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end()); }
     double fastestSeconds() const { return wall.empty() ? 0 : *std::min_element(wall.begin(), wall.end()); }
 };
@@ -161,21 +172,50 @@ void frame(SScene& scene, SSide& side, bool timed)
 {
     const double wall0 = seconds(CLOCK_MONOTONIC);
     const double cpu0 = seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processCpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     const long faults0 = threadPageFaults();
     scene.driver->beginScene(true, false, video::SColor(255, 0, 0, 0));
     side.draw(scene);
+    const double drawn = seconds(CLOCK_MONOTONIC);
     scene.driver->endScene();
     if (!timed)
         return;
-    side.wall.push_back(seconds(CLOCK_MONOTONIC) - wall0);
-    side.cpu += seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    const double wall1 = seconds(CLOCK_MONOTONIC);
+    side.wall.push_back(wall1 - wall0);
+    side.swap.push_back(wall1 - drawn);
+    const double cpu = seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    side.cpu += cpu;
+    side.otherThreadsCpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0 - cpu;
     side.faults += threadPageFaults() - faults0;
+}
+
+// The pixels of one frame of the side, read from the back buffer before the
+// swap.
+std::vector<u8> picture(SScene& scene, SSide& side)
+{
+    std::vector<u8> pixels(frameWidth * frameHeight * 3);
+    scene.driver->beginScene(true, false, video::SColor(255, 0, 0, 0));
+    side.draw(scene);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, GLsizei(frameWidth), GLsizei(frameHeight), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    scene.driver->endScene();
+    return pixels;
+}
+
+// Bytes in which two pictures of the same size differ.
+size_t differingBytes(const std::vector<u8>& a, const std::vector<u8>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i];
+    return differing;
 }
 
 struct SAlone {
     double fps = 0;
     double cpuMs = 0;
     double faults = 0;
+    double otherThreadsCpuMs = 0;
 };
 
 // This program started again for one side alone; zeros when it fails.
@@ -192,7 +232,8 @@ SAlone runAlone(u32 frames, int side)
     FILE* child = ::popen(command.c_str(), "r");
     if (!child)
         return alone;
-    if (std::fscanf(child, "alone %lf %lf %lf", &alone.fps, &alone.cpuMs, &alone.faults) != 3)
+    if (std::fscanf(child, "alone %lf %lf %lf %lf", &alone.fps, &alone.cpuMs, &alone.faults, &alone.otherThreadsCpuMs) !=
+        4)
         alone = SAlone();
     ::pclose(child);
     return alone;
@@ -224,13 +265,25 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    SSide sides[] = {{"quad batch", drawBatched, {}},
-                     {"draw2DImage per sprite", drawOneByOne, {}},
-                     {"draw2DImageBatch", drawImageBatch, {}}};
+    SSide sides[] = {{"quad batch", drawBatched, {}, {}},
+                     {"draw2DImage per sprite", drawOneByOne, {}, {}},
+                     {"draw2DImageBatch", drawImageBatch, {}, {}}};
     const auto chosen = [only, &sides](const SSide& side) { return only < 0 || &side == &sides[only % 3]; };
     for (SSide& side : sides)
         for (u32 i = 0; i < warmUpFrames && chosen(side); ++i)
             frame(scene, side, false);
+    if (only < 0) {
+        const std::vector<u8> batched = picture(scene, sides[0]);
+        const size_t oneByOne = differingBytes(batched, picture(scene, sides[1]));
+        const size_t imageBatch = differingBytes(batched, picture(scene, sides[2]));
+        const size_t blank = differingBytes(batched, std::vector<u8>(batched.size(), 0));
+        if (oneByOne != 0 || imageBatch != 0 || blank == 0)
+            std::printf("Quad batch benchmark: the sides draw different pictures or none (%zu and %zu of %zu bytes "
+                        "differ from the batch's, %zu not black)\n",
+                        oneByOne, imageBatch, batched.size(), blank);
+        else
+            std::printf("The three sides draw the same picture, byte for byte (%ux%u).\n", frameWidth, frameHeight);
+    }
     for (u32 i = 0; i < frames; ++i)
         for (SSide& side : sides)
             if (chosen(side)) {
@@ -240,7 +293,8 @@ int main(int argc, char** argv)
 
     if (alone) {
         const SSide& side = sides[only % 3];
-        std::printf("alone %f %f %f\n", side.fps(), 1e3 * side.cpu / frames, double(side.faults) / frames);
+        std::printf("alone %f %f %f %f\n", side.fps(), 1e3 * side.cpu / frames, double(side.faults) / frames,
+                    1e3 * side.otherThreadsCpu / frames);
         scene.batch.reset();
         scene.device->drop();
         server.stop();
@@ -254,10 +308,11 @@ int main(int argc, char** argv)
                 scene.batch->drawsFromBufferObjects() ? "OpenGL buffer objects" : "client arrays");
     for (const SSide& side : sides)
         if (chosen(side))
-            std::printf("  %-24s %7.1f fps (median %6.2f ms, fastest %6.2f, slowest %6.2f), main thread %6.2f ms CPU "
-                        "and %.1f page faults a frame\n",
+            std::printf("  %-24s %7.1f fps (median %6.2f ms, fastest %6.2f, slowest %6.2f, in endScene %6.2f), main "
+                        "thread %6.2f ms CPU and %.1f page faults, other threads %6.2f ms CPU a frame\n",
                         side.name, side.fps(), 1e3 * side.medianSeconds(), 1e3 * side.fastestSeconds(),
-                        1e3 * side.slowestSeconds(), 1e3 * side.cpu / frames, double(side.faults) / frames);
+                        1e3 * side.slowestSeconds(), 1e3 * side.medianSwapSeconds(), 1e3 * side.cpu / frames,
+                        double(side.faults) / frames, 1e3 * side.otherThreadsCpu / frames);
     const double batched = sides[0].fps();
     std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f; batch draw calls a frame %u "
                 "(ceil(%u / %u) = %u)\n",
@@ -276,8 +331,9 @@ int main(int argc, char** argv)
         apart[i] = runAlone(frames, i);
     std::printf("Each side alone in a process of its own, %u warm frames:\n", frames);
     for (int i = 0; i < 3; ++i)
-        std::printf("  %-24s %7.1f fps, main thread %6.2f ms CPU and %.1f page faults a frame\n", sides[i].name,
-                    apart[i].fps, apart[i].cpuMs, apart[i].faults);
+        std::printf("  %-24s %7.1f fps, main thread %6.2f ms CPU and %.1f page faults, other threads %6.2f ms CPU a "
+                    "frame\n",
+                    sides[i].name, apart[i].fps, apart[i].cpuMs, apart[i].faults, apart[i].otherThreadsCpuMs);
     std::printf("  batch / draw2DImage %.2f, batch / draw2DImageBatch %.2f\n",
                 apart[1].fps > 0 ? apart[0].fps / apart[1].fps : 0.0,
                 apart[2].fps > 0 ? apart[0].fps / apart[2].fps : 0.0);
