@@ -34,6 +34,19 @@ protected:
             [this] { return currentScreen() + " at " + std::to_string(device->getTimer()->getTime()) + " ms"; }));
         device->addMessageReceiver(watcher.get(), 100);
     }
+    // The menu's first button: the pointer on it, then off it, each for a while.
+    static constexpr s32 buttonX = 384 + 128, buttonY = 372 + 28;
+    bool hoverTheButtonAndLeave()
+    {
+        return client.movePointerTo(window(), buttonX, buttonY) && runFor(600) &&
+               client.movePointerTo(window(), 40, 40) && runFor(600);
+    }
+    // The pointer to (x, y), a pause, then a click and the time its press takes.
+    bool clickAt(s32 x, s32 y)
+    {
+        return client.movePointerTo(window(), x, y) && runFor(100) && client.pressButton(1, true) && runFor(50) &&
+               client.pressButton(1, false);
+    }
     void expectNoFault()
     {
         device->removeMessageReceiver(watcher.get());
@@ -54,16 +67,8 @@ TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughTransitionsHov
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
     // A hover on a button and off it again, then a click on it and the time its press state takes.
-    const s32 x = 384 + 128, y = 372 + 28;
-    ASSERT_TRUE(client.movePointerTo(window(), x, y));
-    ASSERT_TRUE(runFor(600));
-    ASSERT_TRUE(client.movePointerTo(window(), 40, 40));
-    ASSERT_TRUE(runFor(600));
-    ASSERT_TRUE(client.movePointerTo(window(), x, y));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(hoverTheButtonAndLeave());
+    ASSERT_TRUE(clickAt(buttonX, buttonY));
     ASSERT_TRUE(runFor(2500));
 
     expectNoFault();
@@ -114,11 +119,7 @@ TEST_F(FrameSkippingTest, TheOptionsScreenOverTheRunningMenuSkipsWhatItHidesAndS
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
-    ASSERT_TRUE(client.movePointerTo(window(), 512, 400));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(clickAt(512, 400));
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "Options"; }, 5000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
 
@@ -248,17 +249,9 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
 
     // The town moving alone, a hover on a button and off it.
     ASSERT_TRUE(runFor(1500));
-    const s32 x = 384 + 128, y = 372 + 28;
-    ASSERT_TRUE(client.movePointerTo(window(), x, y));
-    ASSERT_TRUE(runFor(600));
-    ASSERT_TRUE(client.movePointerTo(window(), 40, 40));
-    ASSERT_TRUE(runFor(600));
+    ASSERT_TRUE(hoverTheButtonAndLeave());
     // A click opens the options screen over the running menu.
-    ASSERT_TRUE(client.movePointerTo(window(), 512, 400));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(clickAt(512, 400));
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "Options"; }, 5000)) << currentScreen();
     ASSERT_TRUE(runFor(1000));
     // Its back button returns to the menu.
@@ -269,11 +262,7 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
     const core::vector3df& bounds = back->getBounds();
     const core::rectf placed = placedRect(back->getAbsoluteTransform(), core::rectf(0, 0, bounds.X, bounds.Y));
     const core::vector2df centre = placed.getCenter();
-    ASSERT_TRUE(client.movePointerTo(window(), s32(centre.X), s32(centre.Y)));
-    ASSERT_TRUE(runFor(300));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(clickAt(s32(centre.X), s32(centre.Y)));
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 5000)) << currentScreen();
     ASSERT_TRUE(client.movePointerTo(window(), 40, 40));
     ASSERT_TRUE(runFor(1500));

@@ -44,6 +44,15 @@ SCreationParameters openGLParameters(u32 kind = EDDT_OPENGL)
     return params;
 }
 
+// A device made as the process device is (the NULL driver, no window), on
+// the real platform without sound.
+CSharedRef<CIrrDeviceLinux> makeSilentNullDevice()
+{
+    SDevicePlatform platform;
+    platform.audioDriverType = EDADT_NULL;
+    return CSharedRef<CIrrDeviceLinux>(new CIrrDeviceLinux(SCreationParameters(), platform));
+}
+
 // A device on the fakes, made as the process device is (the NULL driver, no
 // window), with a receiver that takes every message.
 class CIrrDeviceLinuxTest : public ::testing::Test {
@@ -846,9 +855,7 @@ TEST(CIrrDeviceLinux, ShowsFramesInRegionsOnTheSoftwareRasteriserUnderXvfb)
     ASSERT_TRUE(xvfb.start()) << xvfb.error();
     X11TestClient client;
     ASSERT_TRUE(client.connect());
-    SDevicePlatform platform;
-    platform.audioDriverType = EDADT_NULL;
-    CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
+    CSharedRef<CIrrDeviceLinux> device = makeSilentNullDevice();
     EXPECT_FALSE(device->presentsRegions()) << "the NULL driver swaps nothing";
     SCreationParameters params = openGLParameters();
     params.windowSize = core::dimension2d<s32>(320, 240);
@@ -904,10 +911,7 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     ASSERT_TRUE(xvfb.start()) << xvfb.error();
     X11TestClient client;
     ASSERT_TRUE(client.connect());
-
-    SDevicePlatform platform;
-    platform.audioDriverType = EDADT_NULL;
-    CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
+    CSharedRef<CIrrDeviceLinux> device = makeSilentNullDevice();
     ASSERT_NE(nullptr, device->getVideoDriver());
     EXPECT_EQ(video::EDT_NULL, device->getVideoDriver()->getDriverType());
     EXPECT_EQ(0u, device->getCreationParams().windowId);
