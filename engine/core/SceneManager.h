@@ -290,6 +290,7 @@ private:
     bool framePrepared;
     std::vector<bool> entryDrawn;
     std::vector<SDrawnEntry> frameEntries;
+    // Each render-list entry's drawn rectangle, where it has one.
     std::vector<core::rectf> entryRects;
     std::vector<bool> entryHasRect;
     core::dimension2du frameTargetSize;

@@ -78,7 +78,8 @@ void CCreateSingleton<IDevice>::Destroy(IDevice* device)
 
 IDevice::IDevice()
     : videoDriver(nullptr), soundManager(nullptr), framePeriodMs(5),
-      frameStepMs(15), lastStepTime(0), running(false), framesPerSecond(0), framesCounted(0), frameCountStart(0)
+      frameStepMs(15), lastStepTime(0), running(false), framesPerSecond(0), framesCounted(0), frameCountStart(0),
+      frameCounting(false)
 {
     CSingleton<IDevice>::publish(this);
 }
@@ -99,9 +100,13 @@ void IDevice::countFrameShown()
 {
     if (!timer)
         return;
-    const u32 now = timer->getTime();
-    if (framesCounted == 0 && framesPerSecond == 0)
+    const u32 now = timer->getRealTime();
+    // The first frame opens the count; each later one ends a frame interval.
+    if (!frameCounting) {
+        frameCounting = true;
         frameCountStart = now;
+        return;
+    }
     ++framesCounted;
     const u32 elapsed = now - frameCountStart;
     if (elapsed >= 1000) {

@@ -138,7 +138,8 @@ public:
     // whole, or with regions (when presentsRegions) only those. Here the
     // driver's endScene.
     virtual void presentFrame(const std::vector<core::recti>* regions = nullptr);
-    // The frames shown in the last whole second of device time.
+    // The frames shown a second, over the last whole second of real time
+    // that ended with a frame shown; 0 before.
     s32 getFramesPerSecond() const { return framesPerSecond; }
 
 protected:
@@ -163,6 +164,7 @@ protected:
     s32 framesPerSecond;
     u32 framesCounted;
     u32 frameCountStart;
+    bool frameCounting;
 };
 
 } // namespace corvado

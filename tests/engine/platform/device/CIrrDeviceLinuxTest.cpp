@@ -179,6 +179,30 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
 
 // However often the device is reset to a Direct3D kind, the log says once,
 // as information, that the OpenGL driver stands in.
+// The frame rate the statistics show: frames shown over each whole second of
+// real time, whether the driver swapped them or the device copied them.
+TEST_F(CIrrDeviceLinuxTest, CountsTheFramesShownEachSecond)
+{
+    EXPECT_EQ(0, device->getFramesPerSecond());
+    const auto showFrames = [&](u32 count, u32 apartMs) {
+        for (u32 i = 0; i < count; ++i) {
+            fake.clock->advance(apartMs);
+            device->presentFrame();
+        }
+    };
+    showFrames(50, 20);
+    EXPECT_EQ(0, device->getFramesPerSecond()) << "a second has not passed since the first frame";
+    showFrames(1, 20);
+    EXPECT_EQ(50, device->getFramesPerSecond());
+    showFrames(5, 200);
+    EXPECT_EQ(5, device->getFramesPerSecond());
+    // Skipped frames show nothing: the last rate stands until a frame ends a second.
+    fake.clock->advance(3000);
+    EXPECT_EQ(5, device->getFramesPerSecond());
+    showFrames(1, 0);
+    EXPECT_EQ(0, device->getFramesPerSecond()) << "one frame in 3 s";
+}
+
 TEST_F(CIrrDeviceLinuxTest, TheDirect3DNoteIsSaidOnceAtInformationLevel)
 {
     std::vector<s32> severities;
