@@ -149,10 +149,12 @@ public:
             for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
                 const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                const size_t space = line.rfind(' ');
+                const size_t space = line.find(' ');
                 if (space == std::string::npos)
                     continue;
-                const double at = std::strtod(line.c_str() + space + 1, nullptr) / 1e9 - startSeconds;
+                char* rest = nullptr;
+                const double at = std::strtod(line.c_str() + space + 1, &rest) / 1e9 - startSeconds;
+                lastFramePixels = std::strtoull(rest, nullptr, 10);
                 if (onFrame(line.substr(0, space), at))
                     return true;
             }
@@ -172,6 +174,8 @@ public:
     }
 
     pid_t pid() const { return child; }
+    // The pixels of the last frame reported when it was shown in regions; 0 for a whole frame.
+    unsigned long long getLastFramePixels() const { return lastFramePixels; }
 
     // Asks the child to end, then ends it after two seconds.
     void stop()
@@ -197,6 +201,7 @@ private:
     pid_t child = -1;
     int reading = -1;
     std::string pending;
+    unsigned long long lastFramePixels = 0;
 };
 
 } // namespace bench

@@ -13,8 +13,10 @@
 
 #include <irrlicht/IVideoDriver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace corvado {
 
@@ -45,7 +47,7 @@ CStringId SceneManager::stateNavBackFrom()
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
       messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr),
-      changeMark(true), framePrepared(false), frameTracked(false), lastDrawnValid(false)
+      changeMark(true), framePrepared(false), frameTracked(false), drawnTracked(false), lastDrawnValid(false)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.
@@ -683,6 +685,99 @@ core::rectf coverOf(const core::rectf& opaque, const core::dimension2du& target)
                        b.Y >= f32(target.Height) ? far : b.Y - margin);
 }
 
+// The pixels a drawn rectangle may touch: rasterising fills the pixels whose
+// centres lie inside, filtering reads texels but writes no pixel beyond the
+// geometry; a pixel's margin all round takes up offsets and rounding.
+bool pixelsOf(const core::rectf& rect, const core::dimension2du& target, core::recti& pixels)
+{
+    const core::vector2df& a = rect.UpperLeftCorner;
+    const core::vector2df& b = rect.LowerRightCorner;
+    if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y))
+        return false;
+    const auto edge = [](f32 value, f32 limit, bool down) {
+        const f32 clamped = std::fmax(-1.f, std::fmin(value, limit + 1.f));
+        return static_cast<s32>(down ? std::floor(clamped) - 1.f : std::ceil(clamped) + 1.f);
+    };
+    const f32 w = f32(target.Width);
+    const f32 h = f32(target.Height);
+    pixels = core::recti(std::max(0, edge(a.X, w, true)), std::max(0, edge(a.Y, h, true)),
+                         std::min(s32(target.Width), edge(b.X, w, false)),
+                         std::min(s32(target.Height), edge(b.Y, h, false)));
+    return true;
+}
+
+bool isEmptyRect(const core::recti& r)
+{
+    return r.LowerRightCorner.X <= r.UpperLeftCorner.X || r.LowerRightCorner.Y <= r.UpperLeftCorner.Y;
+}
+
+s64 areaOf(const core::recti& r)
+{
+    return isEmptyRect(r) ? 0 : s64(r.getWidth()) * r.getHeight();
+}
+
+core::recti unionOf(const core::recti& a, const core::recti& b)
+{
+    core::recti joined = a;
+    joined.addInternalPoint(b.UpperLeftCorner);
+    joined.addInternalPoint(b.LowerRightCorner);
+    return joined;
+}
+
+bool meets(const core::recti& a, const core::recti& b)
+{
+    return a.UpperLeftCorner.X < b.LowerRightCorner.X && b.UpperLeftCorner.X < a.LowerRightCorner.X &&
+           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
+}
+
+// Regions this close are drawn as one: a region costs a clear, a batch and a
+// copy of its own.
+constexpr s32 regionJoinGap = 16;
+
+bool nearlyMeets(const core::recti& a, const core::recti& b)
+{
+    core::recti grown = a;
+    grown.UpperLeftCorner -= core::vector2di(regionJoinGap, regionJoinGap);
+    grown.LowerRightCorner += core::vector2di(regionJoinGap, regionJoinGap);
+    return meets(grown, b);
+}
+
+// Merges regions that nearly meet, then the pair whose union grows least
+// while there are more than maxCount.
+void mergeRegions(std::vector<core::recti>& regions, u32 maxCount)
+{
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < regions.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
+                if (nearlyMeets(regions[i], regions[j])) {
+                    regions[i] = unionOf(regions[i], regions[j]);
+                    regions.erase(regions.begin() + j);
+                    merged = true;
+                }
+            }
+        }
+        if (merged || regions.size() <= maxCount)
+            continue;
+        size_t bestI = 0;
+        size_t bestJ = 1;
+        s64 bestGrowth = -1;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            for (size_t j = i + 1; j < regions.size(); ++j) {
+                const s64 growth = areaOf(unionOf(regions[i], regions[j])) - areaOf(regions[i]) - areaOf(regions[j]);
+                if (bestGrowth < 0 || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        regions[bestI] = unionOf(regions[bestI], regions[bestJ]);
+        regions.erase(regions.begin() + bestJ);
+        merged = true;
+    }
+}
+
 } // namespace
 
 void SceneManager::cullEntries()
@@ -692,12 +787,16 @@ void SceneManager::cullEntries()
     core::rectf covers[maxCovers];
     u32 coverCount = 0;
     entryDrawn.assign(renderList.size(), true);
+    entryRects.assign(renderList.size(), core::rectf());
+    entryHasRect.assign(renderList.size(), false);
     for (u32 i = renderList.size(); i-- > 0;) {
         const BaseNode* node = renderList[i].node;
         core::rectf rect;
         if (!node->getDrawnRect(rect))
             continue;
         rect.repair();
+        entryRects[i] = rect;
+        entryHasRect[i] = true;
         if (isOutside(rect, frameTargetSize)) {
             entryDrawn[i] = false;
             continue;
@@ -710,6 +809,13 @@ void SceneManager::cullEntries()
         if (entryDrawn[i] && i > 0 && coverCount < maxCovers && node->getOpaqueRect(rect))
             covers[coverCount++] = coverOf(rect, frameTargetSize);
     }
+}
+
+bool SceneManager::sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before)
+{
+    return now.node == before.node && now.version == before.version &&
+           std::memcmp(now.transform, before.transform, sizeof now.transform) == 0 && now.color == before.color &&
+           now.batchKey == before.batchKey;
 }
 
 bool SceneManager::prepareFrame(video::IVideoDriver* driver)
@@ -739,24 +845,66 @@ bool SceneManager::prepareFrame(video::IVideoDriver* driver)
         if (!entry.node->isDrawingTracked())
             frameTracked = false;
         const core::matrix4& m = entry.node->getAbsoluteTransform();
-        frameEntries.push_back(SDrawnEntry{entry.node,
-                                           entry.node->getDrawnVersion(),
-                                           {m[0], m[1], m[4], m[5], m[12], m[13], m[14]},
-                                           entry.node->getAbsoluteColor().color,
-                                           entry.batchKey});
+        SDrawnEntry drawn{entry.node,
+                          entry.node->getDrawnVersion(),
+                          {m[0], m[1], m[4], m[5], m[12], m[13], m[14]},
+                          entry.node->getAbsoluteColor().color,
+                          entry.batchKey,
+                          core::recti(),
+                          false};
+        drawn.hasPixels = entryHasRect[i] && pixelsOf(entryRects[i], frameTargetSize, drawn.pixels);
+        frameEntries.push_back(drawn);
     }
-    if (!frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize ||
-        frameEntries.size() != drawnEntries.size())
+    if (!frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
         return false;
-    for (u32 i = 0; i < frameEntries.size(); ++i) {
-        const SDrawnEntry& now = frameEntries[i];
-        const SDrawnEntry& before = drawnEntries[i];
-        if (now.node != before.node || now.version != before.version ||
-            std::memcmp(now.transform, before.transform, sizeof now.transform) != 0 || now.color != before.color ||
-            now.batchKey != before.batchKey)
-            return false;
+    bool same = frameEntries.size() == drawnEntries.size();
+    for (u32 i = 0; same && i < frameEntries.size(); ++i)
+        same = sameDrawing(frameEntries[i], drawnEntries[i]);
+    if (!same)
+        findChangedRegions();
+    return same;
+}
+
+void SceneManager::findChangedRegions()
+{
+    std::vector<core::recti> regions;
+    if (!drawnTracked)
+        return;
+    // Each node of the last frame, by node; a node drawn twice in a frame
+    // cannot be matched.
+    std::unordered_map<const BaseNode*, u32> before;
+    before.reserve(drawnEntries.size());
+    for (u32 i = 0; i < drawnEntries.size(); ++i) {
+        if (!drawnEntries[i].hasPixels || !before.emplace(drawnEntries[i].node, i).second)
+            return;
     }
-    return true;
+    std::vector<bool> shared(drawnEntries.size(), false);
+    s64 lastShared = -1;
+    for (const SDrawnEntry& now : frameEntries) {
+        if (!now.hasPixels)
+            return;
+        const auto found = before.find(now.node);
+        if (found != before.end() && sameDrawing(now, drawnEntries[found->second])) {
+            // Shared entries out of their old order change what lies over what.
+            if (s64(found->second) <= lastShared)
+                return;
+            lastShared = found->second;
+            shared[found->second] = true;
+        } else if (!isEmptyRect(now.pixels)) {
+            regions.push_back(now.pixels);
+        }
+    }
+    for (u32 i = 0; i < drawnEntries.size(); ++i) {
+        if (!shared[i] && !isEmptyRect(drawnEntries[i].pixels))
+            regions.push_back(drawnEntries[i].pixels);
+    }
+    mergeRegions(regions, maxChangedRegions);
+    s64 area = 0;
+    for (const core::recti& region : regions)
+        area += areaOf(region);
+    if (area * 3 > s64(frameTargetSize.Width) * frameTargetSize.Height)
+        return;
+    changedRegions.swap(regions);
 }
 
 void SceneManager::discardFrame()
@@ -765,9 +913,10 @@ void SceneManager::discardFrame()
     renderList.clear();
     entryDrawn.clear();
     frameEntries.clear();
+    changedRegions.clear();
 }
 
-void SceneManager::render(video::IVideoDriver* driver)
+void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* region)
 {
     if (!driver) {
         discardFrame();
@@ -780,16 +929,37 @@ void SceneManager::render(video::IVideoDriver* driver)
         batch->flush();
         batch->begin();
     }
-    for (u32 i = 0; i < renderList.size(); ++i) {
-        if (entryDrawn[i])
+    for (u32 i = 0, drawn = 0; i < renderList.size(); ++i) {
+        if (!entryDrawn[i])
+            continue;
+        const SDrawnEntry& entry = frameEntries[drawn++];
+        if (!region || (entry.hasPixels && meets(entry.pixels, *region)))
             renderList[i].node->render(driver, nullptr);
     }
     if (batch)
         batch->end();
+}
+
+void SceneManager::renderRegion(video::IVideoDriver* driver, const core::recti& region)
+{
+    drawEntries(driver, &region);
+}
+
+void SceneManager::commitFrame()
+{
+    if (!framePrepared)
+        return;
     drawnEntries.swap(frameEntries);
     drawnTargetSize = frameTargetSize;
+    drawnTracked = frameTracked;
     lastDrawnValid = true;
     discardFrame();
+}
+
+void SceneManager::render(video::IVideoDriver* driver)
+{
+    drawEntries(driver, nullptr);
+    commitFrame();
 }
 
 void SceneManager::registerForRender(RenderList* list)

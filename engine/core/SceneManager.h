@@ -180,6 +180,24 @@ public:
     // draws it or discardFrame drops it.
     bool prepareFrame(video::IVideoDriver* driver);
     void discardFrame();
+    // The most changed regions a frame keeps; closest regions merge beyond it.
+    static constexpr u32 maxChangedRegions = 8;
+    // Where the frame prepareFrame built differs from the last frame drawn,
+    // in target pixels: the drawn rectangles (old and new, clipped to the
+    // target) of the entries the two frames do not share, merged where they
+    // meet or nearly meet, at most maxChangedRegions. Only when prepareFrame
+    // answered false and could tell: both frames wholly tracked, on targets of
+    // the same size, every entry with a drawn rectangle, and the shared
+    // entries (the same node with the same values) in the same order. Empty
+    // otherwise, or when the regions would cover more than a third of the
+    // target: the frame is drawn whole.
+    const std::vector<core::recti>& getChangedRegions() const { return changedRegions; }
+    // Draws the entries of the prepared frame whose drawn rectangle meets
+    // region (target pixels); the caller limits the drawing to it. The frame
+    // stays prepared for further regions until commitFrame.
+    void renderRegion(video::IVideoDriver* driver, const core::recti& region);
+    // The prepared frame, drawn region by region, becomes the last frame drawn.
+    void commitFrame();
     void render(video::IVideoDriver* driver, const core::recti* clip) override { render(driver); }
     // The batch render draws through: the one set here (lent, it must outlive
     // its use), else the device's when driver is the device's driver, else none.
@@ -230,6 +248,9 @@ private:
     // Marks the entries not drawn: wholly outside the target, or inside an
     // opaque rectangle of an entry drawn after them.
     void cullEntries();
+    // Fills changedRegions for a frame found to differ from the last drawn.
+    void findChangedRegions();
+    void drawEntries(video::IVideoDriver* driver, const core::recti* region);
 
     // What an entry drawn in a frame looked like; compared field by field,
     // the floats bit for bit.
@@ -239,7 +260,12 @@ private:
         f32 transform[7]; // the 2D part of the absolute transform, and its depth
         u32 color;
         u32 batchKey;
+        // Not compared: the pixels the entry may write (clipped to the target),
+        // when it has a drawn rectangle.
+        core::recti pixels;
+        bool hasPixels;
     };
+    static bool sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before);
 
     // One reference held.
     SceneNode* currentScene;
@@ -264,11 +290,16 @@ private:
     bool framePrepared;
     std::vector<bool> entryDrawn;
     std::vector<SDrawnEntry> frameEntries;
+    // Each render-list entry's drawn rectangle, where it has one.
+    std::vector<core::rectf> entryRects;
+    std::vector<bool> entryHasRect;
     core::dimension2du frameTargetSize;
     bool frameTracked;
+    std::vector<core::recti> changedRegions;
     // The last frame drawn; lastDrawnValid false before the first.
     std::vector<SDrawnEntry> drawnEntries;
     core::dimension2du drawnTargetSize;
+    bool drawnTracked;
     bool lastDrawnValid;
 };
 

@@ -586,12 +586,16 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     BaseNode* cursorNode = cursor ? cursor->getCursorNode() : nullptr;
     const bool cursorShown = cursorNode && cursor->isCursorNodeShown();
     // The screens are all the frame shows besides the bars and the cursor.
-    if (msg->nodesOnly && !resized && !cursorShown && screenSceneManager &&
-        screenSceneManager->prepareFrame(driver)) {
-        msg->unchanged = true;
-        if (!msg->drawUnchanged) {
-            screenSceneManager->discardFrame();
-            msg->skipped = true;
+    if (msg->nodesOnly && !resized && !cursorShown && screenSceneManager) {
+        if (screenSceneManager->prepareFrame(driver)) {
+            msg->unchanged = true;
+            if (!msg->drawUnchanged) {
+                screenSceneManager->discardFrame();
+                msg->skipped = true;
+                return false;
+            }
+        } else if (device.presentsRegions() && !screenSceneManager->getChangedRegions().empty()) {
+            renderRegions(driver);
             return false;
         }
     }
@@ -605,9 +609,7 @@ bool GGameApplication::onRender(CEventRepaint* msg)
         screenSceneManager->render(driver);
     if (batch)
         batch->flush();
-    const video::SColor black(0xff000000);
-    for (const core::recti& bar : letterboxBars)
-        driver->draw2DRectangle(black, bar);
+    drawLetterboxBars(driver);
 
     if (cursorShown) {
         CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(cursorNode);
@@ -622,8 +624,41 @@ bool GGameApplication::onRender(CEventRepaint* msg)
             batch->flush();
         }
     }
-    driver->endScene();
+    device.presentFrame();
     return false;
+}
+
+void GGameApplication::drawLetterboxBars(video::IVideoDriver* driver)
+{
+    const video::SColor black(0xff000000);
+    for (const core::recti& bar : letterboxBars)
+        driver->draw2DRectangle(black, bar);
+}
+
+void GGameApplication::renderRegions(video::IVideoDriver* driver)
+{
+    IDevice& device = IDevice::Instance();
+    CQuadBatch* batch = device.getQuadBatch();
+    // Copied: the manager drops its regions once the frame is committed.
+    const std::vector<core::recti> regions = screenSceneManager->getChangedRegions();
+    for (const core::recti& region : regions) {
+        // The clear, too, keeps to the region.
+        device.setDrawRegion(&region);
+        if (!driver->beginScene(true, true, video::SColor(0))) {
+            device.setDrawRegion(nullptr);
+            screenSceneManager->discardFrame();
+            // Some regions may be drawn: the next frame is drawn whole.
+            device.markSceneChanged();
+            return;
+        }
+        screenSceneManager->renderRegion(driver, region);
+        if (batch)
+            batch->flush();
+        drawLetterboxBars(driver);
+    }
+    device.setDrawRegion(nullptr);
+    screenSceneManager->commitFrame();
+    device.presentFrame(&regions);
 }
 
 bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)

@@ -153,6 +153,9 @@ private:
     bool showLogosScene();
     void playMusic(corvado::CSoundManager& sounds);
     void trackTypedKey(corvado::u32 character);
+    void drawLetterboxBars(irr::video::IVideoDriver* driver);
+    // The prepared frame drawn and shown in its changed regions only.
+    void renderRegions(irr::video::IVideoDriver* driver);
 
     LetterboxBars letterboxBars;
     corvado::SCreationParameters deviceParameters;

@@ -39,7 +39,8 @@ bool isCrashRequested()
 
 // For the benchmarks only: with QUORVANE_FRAME_REPORT_FD naming an open file
 // descriptor, the game writes "<screen name> <monotonic ns>\n" to it after
-// each frame it has drawn and swapped. No key or menu reaches it.
+// each frame it has drawn and shown, with " <pixels>" before the newline for a
+// frame shown in regions that held so many pixels. No key or menu reaches it.
 class CFrameReport : public corvado::IEventHandler {
 public:
     CFrameReport(quorvane::GGameApplication* game, int descriptor) : application(game), fd(descriptor)
@@ -55,8 +56,15 @@ public:
         const std::string name = scene ? scene->getName().getString().c_str() : "";
         timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::string line = (name.empty() ? std::string("-") : name) + " " +
-                                 std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec) + "\n";
+        std::string line = (name.empty() ? std::string("-") : name) + " " +
+                           std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+        if (auto* device = dynamic_cast<corvado::CIrrDeviceLinux*>(&corvado::IDevice::Instance())) {
+            if (device->getPartialFrameCount() != partialFrames)
+                line += " " + std::to_string(device->getPartialFrameArea() - partialArea);
+            partialFrames = device->getPartialFrameCount();
+            partialArea = device->getPartialFrameArea();
+        }
+        line += "\n";
         if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0)
             fd = -1;
         return false;
@@ -65,6 +73,8 @@ public:
 private:
     quorvane::GGameApplication* application; // outlives the report, which goes first
     int fd;
+    corvado::u32 partialFrames = 0;
+    corvado::u64 partialArea = 0;
 };
 
 int frameReportDescriptor()

@@ -158,7 +158,7 @@ bool GDebugStatsScene::onTimer(u32 periodMs)
     if (!statsTextNode || !driver)
         return true;
     IGameServices* services = IGameServices::getInstance();
-    statsTextNode->setText(statsText(driver->getFPS(), services ? services->getLastStepMs() : 0,
+    statsTextNode->setText(statsText(device->getFramesPerSecond(), services ? services->getLastStepMs() : 0,
                                      driver->getPrimitiveCountDrawn()));
     return true;
 }

@@ -442,5 +442,18 @@ bool X11FrameReader::sameAsPrevious() const
     return true;
 }
 
+bool X11FrameReader::getNewest(SRgbImage& out) const
+{
+    XImage* image = frames[newest] ? frames[newest]->image : nullptr;
+    if (!image)
+        return false;
+    out.resize(static_cast<u32>(image->width), static_cast<u32>(image->height));
+    for (int row = 0; row < image->height; ++row)
+        for (int column = 0; column < image->width; ++column)
+            out.pixels[static_cast<size_t>(row) * out.width + static_cast<size_t>(column)] =
+                rgbOf(image, XGetPixel(image, column, row));
+    return true;
+}
+
 } // namespace test
 } // namespace corvado

@@ -94,6 +94,8 @@ public:
     bool hasPrevious() const { return frames[1 - newest] != nullptr; }
     // The newest frame has the size of the one before and the same colour at every pixel.
     bool sameAsPrevious() const;
+    // The newest frame as an RGB picture; false (out unchanged) before the first.
+    bool getNewest(SRgbImage& out) const;
 
 private:
     struct SFrame;

@@ -11,6 +11,7 @@
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
 #include "engine/platform/os/CSingleInstanceGuard.h"
+#include "engine/platform/graphics/GLRegions.h"
 #include "engine/platform/os/IOsScreen.h"
 #include "engine/platform/os/IOsWindow.h"
 #include "engine/platform/os/OsSystemInfo.h"
@@ -47,8 +48,9 @@ CIrrDeviceLinux::CIrrDeviceLinux(const SCreationParameters& params, const SDevic
     : CIrrDeviceStub(params.sdkVersion, devicePlatform.clock.get()), platform(devicePlatform), irrDevice(nullptr),
       instanceGuard(nullptr), shown(false), active(false), focused(false), minimized(false), resizable(false),
       resized(false), destroyReported(false), vsyncRefusalLogged(false), direct3DNoteLogged(false),
-      waitsOnWindow(!devicePlatform.clock), vsyncPaced(false), sceneChanged(true), nodesChanged(false),
-      repaintPending(false), lastRepaintMarked(false), lastRepaintTime(0), repaintCount(0), skippedRepaintCount(0)
+      waitsOnWindow(!devicePlatform.clock), vsyncPaced(false), regionPresenting(false), sceneChanged(true),
+      nodesChanged(false), repaintPending(false), lastRepaintMarked(false), lastRepaintTime(0), repaintCount(0),
+      skippedRepaintCount(0), partialFrameCount(0), partialFrameArea(0)
 {
     skipUnchangedFrames = true;
     maxFramesPerSecond = 60;
@@ -214,6 +216,16 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     irrDevice = made;
     videoDriver = driver;
     vsyncPaced = p.Vsync;
+    // Drawing costs the processor on a software rasteriser: there frames are
+    // copied to the window, so that the back buffer keeps the frame shown
+    // and a frame may redraw only what changed. Copies are not paced.
+    regionPresenting = p.DriverType == video::EDT_OPENGL && isSoftwareRasteriser() && getScreen() &&
+                       getScreen()->offersCopySubBuffer();
+    if (regionPresenting) {
+        vsyncPaced = false;
+        CEngineLog::Instance().log("Frames are copied to the window: changed regions are drawn alone", "",
+                                   ELS_INFORMATION);
+    }
     sceneChanged = true;
     quadBatch = CSharedRef<CQuadBatch>(new CQuadBatch(videoDriver));
 
@@ -295,11 +307,41 @@ void CIrrDeviceLinux::dropVideoDriver()
 {
     quadBatch.reset();
     videoDriver = nullptr;
+    regionPresenting = false;
     if (irrDevice) {
         irrDevice->closeDevice();
         irrDevice->drop();
         irrDevice = nullptr;
     }
+}
+
+void CIrrDeviceLinux::setDrawRegion(const core::recti* region)
+{
+    if (regionPresenting && videoDriver)
+        setGLScissor(region, videoDriver->getCurrentRenderTargetSize().Height);
+}
+
+void CIrrDeviceLinux::presentFrame(const std::vector<core::recti>* regions)
+{
+    IOsScreen* display = getScreen();
+    if (!regionPresenting || !videoDriver || !display) {
+        CIrrDeviceStub::presentFrame(regions);
+        return;
+    }
+    setGLScissor(nullptr, 0);
+    const core::dimension2du size = videoDriver->getScreenSize();
+    const s32 height = static_cast<s32>(size.Height);
+    if (regions && !regions->empty()) {
+        ++partialFrameCount;
+        for (const core::recti& region : *regions) {
+            display->copySubBuffer(region.UpperLeftCorner.X, height - region.LowerRightCorner.Y, region.getWidth(),
+                                   region.getHeight());
+            partialFrameArea += u64(region.getArea());
+        }
+    } else {
+        display->copySubBuffer(0, 0, static_cast<s32>(size.Width), height);
+    }
+    countFrameShown();
 }
 
 void CIrrDeviceLinux::resizeWindow()

@@ -57,6 +57,16 @@ public:
     u32 getRepaintCount() const { return repaintCount; }
     u32 getSkippedRepaintCount() const { return skippedRepaintCount; }
 
+    // A software rasteriser that can copy parts of its back buffer to the
+    // window: every frame is copied, never swapped, and a frame may be drawn
+    // and shown in regions; the frame cap applies. Decided with each driver.
+    bool presentsRegions() const override { return regionPresenting; }
+    void setDrawRegion(const core::recti* region) override;
+    void presentFrame(const std::vector<core::recti>* regions = nullptr) override;
+    // Frames shown in regions, and the pixels those regions held together.
+    u32 getPartialFrameCount() const { return partialFrameCount; }
+    u64 getPartialFrameArea() const { return partialFrameArea; }
+
     // Makes the window (unless params ask for the NULL driver), the video
     // driver of params.driverType and the audio driver. See createDevice for
     // the result when the video driver fails.
@@ -202,6 +212,7 @@ private:
     bool waitsOnWindow;
     // The driver's swaps are paced by vertical sync: no frame cap.
     bool vsyncPaced;
+    bool regionPresenting;
     bool sceneChanged;
     bool nodesChanged;
     bool repaintPending;
@@ -210,6 +221,8 @@ private:
     u32 lastRepaintTime;
     u32 repaintCount;
     u32 skippedRepaintCount;
+    u32 partialFrameCount;
+    u64 partialFrameArea;
 };
 
 // The name the game knows the platform device by.

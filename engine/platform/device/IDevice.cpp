@@ -20,6 +20,8 @@
 #include "engine/platform/sound/CSoundReaderRegistry.h"
 #include "engine/platform/sound/IAudioDriver.h"
 
+#include <irrlicht/IVideoDriver.h>
+
 #include <cstdlib>
 
 namespace corvado {
@@ -76,7 +78,8 @@ void CCreateSingleton<IDevice>::Destroy(IDevice* device)
 
 IDevice::IDevice()
     : videoDriver(nullptr), soundManager(nullptr), framePeriodMs(5),
-      frameStepMs(15), lastStepTime(0), running(false)
+      frameStepMs(15), lastStepTime(0), running(false), framesPerSecond(0), framesCounted(0), frameCountStart(0),
+      frameCounting(false)
 {
     CSingleton<IDevice>::publish(this);
 }
@@ -84,6 +87,33 @@ IDevice::IDevice()
 IDevice::~IDevice()
 {
     CSingleton<IDevice>::publish(nullptr);
+}
+
+void IDevice::presentFrame(const std::vector<core::recti>*)
+{
+    if (videoDriver)
+        videoDriver->endScene();
+    countFrameShown();
+}
+
+void IDevice::countFrameShown()
+{
+    if (!timer)
+        return;
+    const u32 now = timer->getRealTime();
+    // The first frame opens the count; each later one ends a frame interval.
+    if (!frameCounting) {
+        frameCounting = true;
+        frameCountStart = now;
+        return;
+    }
+    ++framesCounted;
+    const u32 elapsed = now - frameCountStart;
+    if (elapsed >= 1000) {
+        framesPerSecond = static_cast<s32>((u64(framesCounted) * 1000 + elapsed / 2) / elapsed);
+        framesCounted = 0;
+        frameCountStart = now;
+    }
 }
 
 IRenderBatch* IDevice::getRenderBatch(video::IVideoDriver* driver)

@@ -9,6 +9,10 @@
 #include "engine/core/ISceneServices.h"
 #include "engine/platform/device/SCreationParameters.h"
 
+#include <irrlicht/rect.h>
+
+#include <vector>
+
 namespace irr {
 namespace video {
 class IVideoDriver;
@@ -120,7 +124,28 @@ public:
 
     bool isRunning() const { return running; }
 
+    // ---- Showing frames ----------------------------------------------------
+
+    // Whether frames are shown by copying from a back buffer that keeps the
+    // frame shown, so that a frame may be drawn and shown in regions only (a
+    // software rasteriser that can copy parts of its back buffer). False
+    // here: every frame is drawn whole and swapped.
+    virtual bool presentsRegions() const { return false; }
+    // Limits what the video driver draws and clears to region (target pixels
+    // from the top left); null: the whole target. Nothing here.
+    virtual void setDrawRegion(const core::recti* region) {}
+    // Ends the frame begun with the video driver's beginScene and shows it:
+    // whole, or with regions (when presentsRegions) only those. Here the
+    // driver's endScene.
+    virtual void presentFrame(const std::vector<core::recti>* regions = nullptr);
+    // The frames shown a second, over the last whole second of real time
+    // that ended with a frame shown; 0 before.
+    s32 getFramesPerSecond() const { return framesPerSecond; }
+
 protected:
+    // Counts a frame shown for getFramesPerSecond.
+    void countFrameShown();
+
     SCreationParameters creationParams;
     CSharedRef<IAudioDriver> audioDriver;
     video::IVideoDriver* videoDriver;
@@ -136,6 +161,10 @@ protected:
     u32 frameStepMs;
     u32 lastStepTime;
     bool running;
+    s32 framesPerSecond;
+    u32 framesCounted;
+    u32 frameCountStart;
+    bool frameCounting;
 };
 
 } // namespace corvado

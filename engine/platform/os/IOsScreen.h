@@ -37,6 +37,15 @@ public:
     // (vertical sync) the way Irrlicht's driver does it (GLX_SGI_swap_control).
     // Asking touches no context.
     virtual bool offersSwapControl() = 0;
+
+    // Whether the OpenGL context current on this thread can copy a part of
+    // its back buffer to its window (GLX_MESA_copy_sub_buffer). Asked of the
+    // context's own connection each time.
+    virtual bool offersCopySubBuffer() = 0;
+    // Copies a rectangle of the current context's back buffer to its window,
+    // in window pixels counted from the bottom left as OpenGL counts them; the
+    // back buffer keeps what it holds. False without the extension.
+    virtual bool copySubBuffer(s32 x, s32 y, s32 width, s32 height) = 0;
 };
 
 // The caller drops it.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace corvado;
@@ -246,6 +247,159 @@ TEST_F(FrameSignatureTest, APreparedFrameIsTheOneDrawnOrDropped)
     manager->discardFrame();
     EXPECT_EQ(0u, manager->getRenderList().size());
     EXPECT_EQ(1u, node->renders);
+}
+
+// After a frame drawn, one change at a time: where does the next frame differ?
+// Each entry's pixels are its rectangle widened to whole pixels and by one
+// pixel all round, clipped to the target; no regions means a whole frame.
+TEST_F(FrameSignatureTest, AChangedFrameKnowsTheRegionsItChangedOrIsWhole)
+{
+    using Rects = std::vector<core::recti>;
+    const Rects whole;
+    struct SNodes {
+        ProbeNode* a;
+        ProbeNode* b;
+        ProbeNode* c;
+        BaseNode* group;
+    };
+    const struct {
+        const char* what;
+        std::function<void(SNodes&)> change;
+        Rects regions;
+    } cases[] = {
+        {"a move: the old and the new rectangle", [](SNodes& n) { n.a->setPosition(core::vector3df(60, 60, 0)); },
+         {core::recti(9, 9, 21, 21), core::recti(59, 59, 71, 71)}},
+        {"a sub-pixel move", [](SNodes& n) { n.a->setPosition(core::vector3df(10.5f, 10, 0)); },
+         {core::recti(9, 9, 22, 21)}},
+        {"a tint", [](SNodes& n) { n.b->setTintColor(video::SColor(128, 255, 255, 255)); },
+         {core::recti(99, 9, 111, 21)}},
+        {"a node's own mark", [](SNodes& n) { n.c->markChanged(); }, {core::recti(149, 59, 161, 71)}},
+        {"a node added", [this](SNodes&) { probe(scene.get(), 60, 60, 5, 10, 10); }, {core::recti(59, 59, 71, 71)}},
+        {"a node hidden", [](SNodes& n) { n.b->setVisible(false); }, {core::recti(99, 9, 111, 21)}},
+        {"a node removed", [](SNodes& n) { n.group->removeChild(n.c); }, {core::recti(149, 59, 161, 71)}},
+        {"a move to the front", [](SNodes& n) { n.a->setPosition(core::vector3df(10, 10, 9)); },
+         {core::recti(9, 9, 21, 21)}},
+        {"near regions merge", [this](SNodes& n) {
+             n.a->setTintColor(video::SColor(128, 255, 255, 255));
+             probe(scene.get(), 30, 10, 5, 10, 10);
+         },
+         {core::recti(9, 9, 41, 21)}},
+        {"clipped to the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
+         {core::recti(0, 0, 21, 21)}},
+        {"wholly off the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-100, 10, 0)); },
+         {core::recti(9, 9, 21, 21)}},
+        {"a large change", [](SNodes& n) { n.a->setBounds(core::vector3df(120, 80, 0)); }, whole},
+        {"an untracked node changed", [](SNodes& n) {
+             n.a->tracked = false;
+             n.a->markChanged();
+         },
+         whole},
+        {"a node without a rectangle changed", [](SNodes& n) {
+             n.a->knownRect = false;
+             n.a->markChanged();
+         },
+         whole},
+        {"an unchanged node without a rectangle", [](SNodes& n) {
+             n.a->knownRect = false;
+             n.b->markChanged();
+         },
+         whole},
+        {"a child drawn by its clipping parent", [](SNodes& n) { n.group->setChildrenClipped(true); }, whole},
+        {"a new target size", [this](SNodes&) { driver->OnResize(core::dimension2du(width, height + 1)); }, whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->OnResize(core::dimension2du(width, height));
+        scene->removeAllChildren();
+        SNodes n{};
+        n.a = probe(scene.get(), 10, 10, 0, 10, 10);
+        n.b = probe(scene.get(), 100, 10, 1, 10, 10);
+        CSharedRef<BaseNode> group(new BaseNode(CContentKey(), scene.get(), nullptr));
+        group->setBounds(core::vector3df(f32(width), f32(height), 0));
+        n.group = group.get();
+        n.c = probe(n.group, 150, 60, 2, 10, 10);
+        manager->render(driver);
+        c.change(n);
+        EXPECT_FALSE(manager->prepareFrame(driver));
+        Rects found = manager->getChangedRegions();
+        const auto byCorner = [](const core::recti& p, const core::recti& q) {
+            return std::make_pair(p.UpperLeftCorner.X, p.UpperLeftCorner.Y) <
+                   std::make_pair(q.UpperLeftCorner.X, q.UpperLeftCorner.Y);
+        };
+        std::sort(found.begin(), found.end(), byCorner);
+        EXPECT_EQ(c.regions, found);
+        manager->discardFrame();
+    }
+}
+
+TEST_F(FrameSignatureTest, SharedEntriesOutOfTheirOrderMakeTheFrameWhole)
+{
+    // Unsorted: entries draw in tree order, so moving a child reorders them.
+    manager->sortRenderList = false;
+    ProbeNode* a = probe(scene.get(), 10, 10, 0, 10, 10);
+    ProbeNode* b = probe(scene.get(), 12, 12, 0, 10, 10);
+    manager->render(driver);
+    const u64 aVersion = a->getDrawnVersion(), bVersion = b->getDrawnVersion();
+    CSharedRef<BaseNode> held = CSharedRef<BaseNode>::share(b);
+    scene->removeChild(b);
+    scene->insertChild(b, nullptr);
+    // Neither node changed: only their order did.
+    ASSERT_EQ(aVersion, a->getDrawnVersion());
+    ASSERT_EQ(bVersion, b->getDrawnVersion());
+    EXPECT_FALSE(manager->prepareFrame(driver));
+    EXPECT_TRUE(manager->getChangedRegions().empty()) << "b is now drawn under a";
+    manager->discardFrame();
+}
+
+TEST_F(FrameSignatureTest, ManyChangedRegionsMergeDownToTheMostAFrameKeeps)
+{
+    std::vector<ProbeNode*> nodes;
+    for (f32 y : {0.f, 50.f}) {
+        for (f32 x = 0.f; x < f32(width); x += 40.f)
+            nodes.push_back(probe(scene.get(), x + 4.f, y + 4.f, 0, 4, 4));
+    }
+    ASSERT_GT(nodes.size(), SceneManager::maxChangedRegions);
+    manager->render(driver);
+    for (ProbeNode* node : nodes)
+        node->markChanged();
+    EXPECT_FALSE(manager->prepareFrame(driver));
+    const std::vector<core::recti> regions = manager->getChangedRegions();
+    EXPECT_EQ(SceneManager::maxChangedRegions, regions.size());
+    // Every changed rectangle still lies in a region.
+    for (ProbeNode* node : nodes) {
+        const core::vector3df& at = node->getPosition();
+        const core::recti pixels(s32(at.X) - 1, s32(at.Y) - 1, s32(at.X) + 5, s32(at.Y) + 5);
+        const bool held = std::any_of(regions.begin(), regions.end(), [&](const core::recti& region) {
+            return region.isPointInside(pixels.UpperLeftCorner) &&
+                   region.LowerRightCorner.X >= pixels.LowerRightCorner.X &&
+                   region.LowerRightCorner.Y >= pixels.LowerRightCorner.Y;
+        });
+        EXPECT_TRUE(held) << at.X << "," << at.Y;
+    }
+    manager->discardFrame();
+}
+
+// Drawn region by region, a frame draws only the entries meeting a region,
+// and becomes the last frame drawn as a whole one does.
+TEST_F(FrameSignatureTest, ARegionDrawsTheEntriesMeetingItAndTheFrameIsRecorded)
+{
+    ProbeNode* moved = probe(scene.get(), 10, 10, 0, 10, 10);
+    ProbeNode* under = probe(scene.get(), 5, 5, -1, 20, 20);
+    ProbeNode* far = probe(scene.get(), 150, 60, 0, 10, 10);
+    manager->render(driver);
+    moved->setPosition(core::vector3df(12, 10, 0));
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    const std::vector<core::recti> regions = manager->getChangedRegions();
+    ASSERT_EQ(1u, regions.size());
+    for (const core::recti& region : regions)
+        manager->renderRegion(driver, region);
+    manager->commitFrame();
+    EXPECT_EQ(2u, moved->renders);
+    EXPECT_EQ(2u, under->renders);
+    EXPECT_EQ(1u, far->renders);
+    EXPECT_EQ(0u, manager->getRenderList().size());
+    EXPECT_TRUE(manager->prepareFrame(driver)) << "the frame drawn in regions is the last one drawn";
+    manager->discardFrame();
 }
 
 } // namespace

@@ -5,14 +5,18 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/EditNode.h"
 #include "game/app/GGameApplication.h"
 #include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/InProcessGame.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <irrlicht/IVideoDriver.h>
 
 #include <string>
+#include <vector>
 
 using namespace corvado;
 
@@ -29,6 +33,19 @@ protected:
             device.get(), &client,
             [this] { return currentScreen() + " at " + std::to_string(device->getTimer()->getTime()) + " ms"; }));
         device->addMessageReceiver(watcher.get(), 100);
+    }
+    // The menu's first button: the pointer on it, then off it, each for a while.
+    static constexpr s32 buttonX = 384 + 128, buttonY = 372 + 28;
+    bool hoverTheButtonAndLeave()
+    {
+        return client.movePointerTo(window(), buttonX, buttonY) && runFor(600) &&
+               client.movePointerTo(window(), 40, 40) && runFor(600);
+    }
+    // The pointer to (x, y), a pause, then a click and the time its press takes.
+    bool clickAt(s32 x, s32 y)
+    {
+        return client.movePointerTo(window(), x, y) && runFor(100) && client.pressButton(1, true) && runFor(50) &&
+               client.pressButton(1, false);
     }
     void expectNoFault()
     {
@@ -50,16 +67,8 @@ TEST_F(FrameSkippingTest, UnmarkedFramesEqualTheFrameBeforeThroughTransitionsHov
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
     // A hover on a button and off it again, then a click on it and the time its press state takes.
-    const s32 x = 384 + 128, y = 372 + 28;
-    ASSERT_TRUE(client.movePointerTo(window(), x, y));
-    ASSERT_TRUE(runFor(600));
-    ASSERT_TRUE(client.movePointerTo(window(), 40, 40));
-    ASSERT_TRUE(runFor(600));
-    ASSERT_TRUE(client.movePointerTo(window(), x, y));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(hoverTheButtonAndLeave());
+    ASSERT_TRUE(clickAt(buttonX, buttonY));
     ASSERT_TRUE(runFor(2500));
 
     expectNoFault();
@@ -110,11 +119,7 @@ TEST_F(FrameSkippingTest, TheOptionsScreenOverTheRunningMenuSkipsWhatItHidesAndS
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
-    ASSERT_TRUE(client.movePointerTo(window(), 512, 400));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_TRUE(client.pressButton(1, true));
-    ASSERT_TRUE(runFor(50));
-    ASSERT_TRUE(client.pressButton(1, false));
+    ASSERT_TRUE(clickAt(512, 400));
     ASSERT_TRUE(runUntil([&] { return currentScreen() == "Options"; }, 5000)) << currentScreen();
     ASSERT_TRUE(runFor(1500));
 
@@ -154,6 +159,121 @@ TEST_F(FrameSkippingTest, TheOptionsScreenOverTheRunningMenuSkipsWhatItHidesAndS
     // unchanged, and few frames are left marked.
     EXPECT_GT(watcher->foundUnchanged, watcher->frames / 5) << watcher->foundUnchanged << " of " << watcher->frames;
     EXPECT_LT(watcher->marked, watcher->frames / 10) << watcher->marked << " of " << watcher->frames;
+}
+
+// After each frame drawn in regions, the picture the X server shows must
+// equal the same frame drawn whole: the whole frame is drawn again into the
+// back buffer (nothing shown, the back buffer then holds what it held) and
+// read back. Every tenth whole frame is compared with the back buffer too.
+class CRegionFrameWatcher : public IEventHandler {
+public:
+    CRegionFrameWatcher(CIrrDeviceLinux* watched, GGameApplication* game, test::X11TestClient* client)
+        : device(watched), app(game), reader(*client)
+    {
+        setEventMask(EEC_FLOW);
+    }
+
+    bool handleMessage(CEvent* msg) override
+    {
+        video::IVideoDriver* driver = device->getVideoDriver();
+        if (msg->getType() != EET_REPAINT || static_cast<CEventRepaint*>(msg)->skipped || !driver)
+            return false;
+        const bool partial = device->getPartialFrameCount() != partialSeen;
+        partialSeen = device->getPartialFrameCount();
+        if (!partial && wholeFrames++ % 10 != 0)
+            return false;
+        test::SRgbImage shown;
+        if (!reader.read(device->getCreationParams().windowId) || !reader.getNewest(shown)) {
+            ++unread;
+            return false;
+        }
+        if (partial) {
+            ++partialChecked;
+            redrawWhole(driver);
+        } else {
+            ++wholeChecked;
+        }
+        const core::dimension2du size = driver->getScreenSize();
+        std::vector<u8> rgba(size_t(size.Width) * size.Height * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, GLsizei(size.Width), GLsizei(size.Height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        if (shown.width != size.Width || shown.height != size.Height) {
+            faults.push_back("a window of another size");
+            return false;
+        }
+        for (u32 y = 0; y < size.Height; ++y) {
+            // OpenGL's rows run from the bottom.
+            const u8* row = rgba.data() + size_t(size.Height - 1 - y) * size.Width * 4;
+            for (u32 x = 0; x < size.Width; ++x) {
+                const u32 drawn = (u32(row[x * 4]) << 16) | (u32(row[x * 4 + 1]) << 8) | row[x * 4 + 2];
+                if (drawn != shown.at(x, y)) {
+                    faults.push_back(std::string(partial ? "a partial" : "a whole") + " frame at " +
+                                     std::to_string(device->getTimer()->getTime()) + " ms differs at " +
+                                     std::to_string(x) + "," + std::to_string(y));
+                    return false;
+                }
+            }
+        }
+        return false;
+    }
+
+    void redrawWhole(video::IVideoDriver* driver)
+    {
+        driver->beginScene(true, true, video::SColor(0));
+        app->getScreenSceneManager()->render(driver);
+        if (CQuadBatch* batch = device->getQuadBatch())
+            batch->flush();
+        for (const core::recti& bar : app->getLetterboxBars())
+            driver->draw2DRectangle(video::SColor(0xff000000), bar);
+    }
+
+    CIrrDeviceLinux* device;
+    GGameApplication* app;
+    test::X11FrameReader reader;
+    u32 partialSeen = 0;
+    u32 wholeFrames = 0;
+    u32 partialChecked = 0;
+    u32 wholeChecked = 0;
+    u32 unread = 0;
+    std::vector<std::string> faults;
+};
+
+TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
+{
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
+    if (!device->presentsRegions())
+        GTEST_SKIP() << "the driver shows whole frames only";
+    CSharedRef<CRegionFrameWatcher> watcher(new CRegionFrameWatcher(device.get(), app.get(), &client));
+    device->addMessageReceiver(watcher.get(), 100);
+
+    // The town moving alone, a hover on a button and off it.
+    ASSERT_TRUE(runFor(1500));
+    ASSERT_TRUE(hoverTheButtonAndLeave());
+    // A click opens the options screen over the running menu.
+    ASSERT_TRUE(clickAt(512, 400));
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "Options"; }, 5000)) << currentScreen();
+    ASSERT_TRUE(runFor(1000));
+    // Its back button returns to the menu.
+    SceneNode* options = app->getScreenSceneManager()->getCurrentScene();
+    ASSERT_NE(nullptr, options);
+    BaseNode* back = options->findChild(CStringId("BackButton"), -1);
+    ASSERT_NE(nullptr, back);
+    const core::vector3df& bounds = back->getBounds();
+    const core::rectf placed = placedRect(back->getAbsoluteTransform(), core::rectf(0, 0, bounds.X, bounds.Y));
+    const core::vector2df centre = placed.getCenter();
+    ASSERT_TRUE(clickAt(s32(centre.X), s32(centre.Y)));
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 5000)) << currentScreen();
+    ASSERT_TRUE(client.movePointerTo(window(), 40, 40));
+    ASSERT_TRUE(runFor(1500));
+    device->removeMessageReceiver(watcher.get());
+
+    EXPECT_EQ(0u, watcher->unread);
+    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
+                                         << watcher->faults.front();
+    // The town moves in a few small places: most frames it draws are partial.
+    EXPECT_GT(watcher->partialChecked, 100u);
+    EXPECT_GT(watcher->wholeChecked, 3u);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // out of sight and keeps running. Prints for each the CPU time of the whole
 // game process (every thread, the software OpenGL driver's too), of its main
 // thread alone and of the X server against the wall time, and the frames the
-// game drew (it reports each swapped frame on a pipe).
+// game drew (it reports each frame shown on a pipe), how many of them were
+// drawn in regions and how much of the window those held.
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GameChild.h"
 #include "engine/platform/device/IDevice.h"
@@ -89,10 +90,16 @@ bool measureIdle(const std::string& game, const test::XvfbServer& server, const 
     const double serverCpu = bench::processCpuSeconds(server.processId());
     const double wallStart = bench::monotonicSeconds();
     u64 frames = 0;
+    u64 partialFrames = 0;
+    u64 partialPixels = 0;
     bool otherScreen = false;
     child.readUntil(
         [&](const std::string& name, double) {
             ++frames;
+            if (const u64 pixels = child.getLastFramePixels()) {
+                ++partialFrames;
+                partialPixels += pixels;
+            }
             otherScreen = otherScreen || name != screen;
             return false;
         },
@@ -105,9 +112,12 @@ bool measureIdle(const std::string& game, const test::XvfbServer& server, const 
 
     std::printf("Idle %s, the game program on Xvfb (OpenGL, 1024x768), %.1f s after it settled: "
                 "game process %.2f %% of one core (main thread %.2f %%, the driver's threads the rest), "
-                "X server %.2f %%, %.2f frames a second (%llu frames)%s\n",
+                "X server %.2f %%, %.2f frames a second (%llu frames, %llu of them drawn in regions, "
+                "%.1f %% of the window on average)%s\n",
                 title, wall, 100.0 * gameUsed / wall, 100.0 * mainUsed / wall, 100.0 * serverUsed / wall,
                 double(frames) / wall, static_cast<unsigned long long>(frames),
+                static_cast<unsigned long long>(partialFrames),
+                partialFrames ? 100.0 * double(partialPixels) / double(partialFrames) / (1024.0 * 768.0) : 0.0,
                 otherScreen ? "; ANOTHER SCREEN WAS SHOWN" : "");
     return true;
 }

@@ -59,6 +59,38 @@ bool CX11Screen::offersSwapControl()
     return swapControl == 1;
 }
 
+namespace {
+
+using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// The current context's copy function; null without the extension.
+CopySubBufferFunction currentCopySubBuffer()
+{
+    Display* x = glXGetCurrentDisplay();
+    if (!x || !glXGetCurrentContext())
+        return nullptr;
+    if (!hasWord(glXQueryExtensionsString(x, DefaultScreen(x)), "GLX_MESA_copy_sub_buffer"))
+        return nullptr;
+    return reinterpret_cast<CopySubBufferFunction>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+}
+
+} // namespace
+
+bool CX11Screen::offersCopySubBuffer()
+{
+    return currentCopySubBuffer() != nullptr;
+}
+
+bool CX11Screen::copySubBuffer(s32 x, s32 y, s32 width, s32 height)
+{
+    const CopySubBufferFunction copy = currentCopySubBuffer();
+    if (!copy)
+        return false;
+    copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+    return true;
+}
+
 bool CX11Screen::getVideoModes(core::array<SOsVideoMode>& modes, SOsVideoMode& desktop)
 {
     if (!display->connect())

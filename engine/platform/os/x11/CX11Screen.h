@@ -1,6 +1,7 @@
 #pragma once
 // The X screen's modes (XF86VidMode, else only the desktop mode), gamma
-// ramps (XF86VidMode, else reported as unsupported) and swap control (GLX).
+// ramps (XF86VidMode, else reported as unsupported), swap control and the
+// copy of back-buffer parts to the window (GLX).
 // Made by createOsScreen, owned by the device. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/os/IOsScreen.h"
@@ -18,6 +19,8 @@ public:
     // GLX_SGI_swap_control among the extensions GLX can use on this screen
     // (for a direct context, those its driver offers). Asked once.
     bool offersSwapControl() override;
+    bool offersCopySubBuffer() override;
+    bool copySubBuffer(s32 x, s32 y, s32 width, s32 height) override;
 
 private:
     // The server's ramp size, 0 when it has none (logged once).

@@ -44,6 +44,15 @@ SCreationParameters openGLParameters(u32 kind = EDDT_OPENGL)
     return params;
 }
 
+// A device made as the process device is (the NULL driver, no window), on
+// the real platform without sound.
+CSharedRef<CIrrDeviceLinux> makeSilentNullDevice()
+{
+    SDevicePlatform platform;
+    platform.audioDriverType = EDADT_NULL;
+    return CSharedRef<CIrrDeviceLinux>(new CIrrDeviceLinux(SCreationParameters(), platform));
+}
+
 // A device on the fakes, made as the process device is (the NULL driver, no
 // window), with a receiver that takes every message.
 class CIrrDeviceLinuxTest : public ::testing::Test {
@@ -170,6 +179,30 @@ TEST_F(CIrrDeviceLinuxTest, EveryDriverKindAndLaterResetsKeepTheWindow)
 
 // However often the device is reset to a Direct3D kind, the log says once,
 // as information, that the OpenGL driver stands in.
+// The frame rate the statistics show: frames shown over each whole second of
+// real time, whether the driver swapped them or the device copied them.
+TEST_F(CIrrDeviceLinuxTest, CountsTheFramesShownEachSecond)
+{
+    EXPECT_EQ(0, device->getFramesPerSecond());
+    const auto showFrames = [&](u32 count, u32 apartMs) {
+        for (u32 i = 0; i < count; ++i) {
+            fake.clock->advance(apartMs);
+            device->presentFrame();
+        }
+    };
+    showFrames(50, 20);
+    EXPECT_EQ(0, device->getFramesPerSecond()) << "a second has not passed since the first frame";
+    showFrames(1, 20);
+    EXPECT_EQ(50, device->getFramesPerSecond());
+    showFrames(5, 200);
+    EXPECT_EQ(5, device->getFramesPerSecond());
+    // Skipped frames show nothing: the last rate stands until a frame ends a second.
+    fake.clock->advance(3000);
+    EXPECT_EQ(5, device->getFramesPerSecond());
+    showFrames(1, 0);
+    EXPECT_EQ(0, device->getFramesPerSecond()) << "one frame in 3 s";
+}
+
 TEST_F(CIrrDeviceLinuxTest, TheDirect3DNoteIsSaidOnceAtInformationLevel)
 {
     std::vector<s32> severities;
@@ -834,6 +867,63 @@ TEST_F(CIrrDeviceLinuxTest, TheCursorFollowsThePointerOnEveryPass)
     EXPECT_EQ(cursor, device->getCursorControl());
 }
 
+// On Mesa's software rasteriser the device copies frames to the window: a
+// frame shown in regions changes only those on screen (counted from the top
+// left, though OpenGL counts from the bottom), and the back buffer keeps the
+// rest of the frame before for the frames after.
+TEST(CIrrDeviceLinux, ShowsFramesInRegionsOnTheSoftwareRasteriserUnderXvfb)
+{
+    if (!XvfbServer::isInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.start()) << xvfb.error();
+    X11TestClient client;
+    ASSERT_TRUE(client.connect());
+    CSharedRef<CIrrDeviceLinux> device = makeSilentNullDevice();
+    EXPECT_FALSE(device->presentsRegions()) << "the NULL driver swaps nothing";
+    SCreationParameters params = openGLParameters();
+    params.windowSize = core::dimension2d<s32>(320, 240);
+    params.vsync = true;
+    ASSERT_TRUE(device->resetDevice(params));
+    ASSERT_TRUE(device->presentsRegions());
+    const u64 id = device->getCreationParams().windowId;
+    device->startFrameLoop();
+    for (int pass = 0; pass < 1000 && !(client.sync(), client.isMapped(id)); ++pass)
+        device->runOnePass();
+    ASSERT_TRUE(client.isMapped(id));
+
+    video::IVideoDriver* driver = device->getVideoDriver();
+    const video::SColor red(255, 200, 0, 0), blue(255, 0, 0, 200), green(255, 0, 200, 0);
+    auto showRegion = [&](const core::recti& region, video::SColor colour) {
+        device->setDrawRegion(&region);
+        driver->beginScene(true, true, colour);
+        device->setDrawRegion(nullptr);
+        const std::vector<core::recti> regions{region};
+        device->presentFrame(&regions);
+    };
+    driver->beginScene(true, true, red);
+    device->presentFrame();
+    showRegion(core::recti(100, 20, 200, 60), blue);
+    showRegion(core::recti(10, 180, 50, 220), green);
+    client.sync();
+
+    const struct {
+        s32 x, y;
+        video::SColor colour;
+    } pixels[] = {
+        {3, 3, red},      {150, 200, red},   {99, 30, red},   {100, 20, blue}, {199, 59, blue},
+        {200, 30, red},   {150, 60, red},    {10, 180, green}, {49, 219, green}, {50, 219, red},
+        {316, 236, red},
+    };
+    for (const auto& p : pixels) {
+        u32 shown = 0;
+        ASSERT_TRUE(client.readPixel(id, p.x, p.y, shown));
+        EXPECT_EQ(p.colour.color & 0xFFFFFF, shown) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(2u, device->getPartialFrameCount());
+    EXPECT_EQ(u64(100 * 40 + 40 * 40), device->getPartialFrameArea());
+}
+
 // The whole way on a real X server: the process's NULL device is reset to
 // OpenGL on a window of its own, the loop clears frames that the server shows,
 // close requests reach the receivers, and the window outlives a second reset.
@@ -845,10 +935,7 @@ TEST(CIrrDeviceLinux, ResetsToOpenGLRunsAndClosesUnderXvfb)
     ASSERT_TRUE(xvfb.start()) << xvfb.error();
     X11TestClient client;
     ASSERT_TRUE(client.connect());
-
-    SDevicePlatform platform;
-    platform.audioDriverType = EDADT_NULL;
-    CSharedRef<CIrrDeviceLinux> device(new CIrrDeviceLinux(SCreationParameters(), platform));
+    CSharedRef<CIrrDeviceLinux> device = makeSilentNullDevice();
     ASSERT_NE(nullptr, device->getVideoDriver());
     EXPECT_EQ(video::EDT_NULL, device->getVideoDriver()->getDriverType());
     EXPECT_EQ(0u, device->getCreationParams().windowId);

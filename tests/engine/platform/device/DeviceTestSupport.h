@@ -210,6 +210,9 @@ public:
         ++swapControlQueries;
         return swapControl;
     }
+    // No context of its own to copy from.
+    bool offersCopySubBuffer() override { return false; }
+    bool copySubBuffer(s32, s32, s32, s32) override { return false; }
 
     core::array<SOsVideoMode> modes;
     SOsVideoMode desktop;

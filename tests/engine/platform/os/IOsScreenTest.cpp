@@ -78,6 +78,13 @@ TEST_F(OsScreen, GammaRampsWorkOrAreReportedUnsupportedUnderXvfb)
     EXPECT_EQ(1, lines[0].severity);
 }
 
+// Copying from a back buffer needs an OpenGL context current on the thread.
+TEST_F(OsScreen, CopiesNothingWithoutACurrentContextUnderXvfb)
+{
+    EXPECT_FALSE(screen->offersCopySubBuffer());
+    EXPECT_FALSE(screen->copySubBuffer(0, 0, 10, 10));
+}
+
 TEST(OsScreenWithoutDisplay, ModesFailWithALogLine)
 {
     const char* old = std::getenv("DISPLAY");
