@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -59,11 +60,45 @@ inline double processCpuSeconds(pid_t pid)
     return statCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
-// CPU seconds of a process's main thread alone.
-inline double mainThreadCpuSeconds(pid_t pid)
+// CPU seconds of a process's threads by kind: the main thread, the OpenGL
+// driver's drawing threads (Mesa names them "llvmpipe-<n>"), and the others
+// (the sound library's mixer, the sound streaming thread, the driver's
+// helpers). A thread that ended since is missing from every sum.
+struct SThreadCpu {
+    double main = 0;
+    double drawing = 0;
+    double other = 0;
+};
+
+inline SThreadCpu threadCpuSeconds(pid_t pid)
 {
-    const std::string id = std::to_string(pid);
-    return statCpuSeconds("/proc/" + id + "/task/" + id + "/stat");
+    SThreadCpu cpu;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (!folder)
+        return cpu;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = tasks + entry->d_name;
+        const double used = statCpuSeconds(task + "/stat");
+        if (used < 0)
+            continue;
+        char name[32] = {};
+        if (FILE* comm = std::fopen((task + "/comm").c_str(), "r")) {
+            if (!std::fgets(name, sizeof name, comm))
+                name[0] = '\0';
+            std::fclose(comm);
+        }
+        if (std::to_string(pid) == entry->d_name)
+            cpu.main += used;
+        else if (std::strncmp(name, "llvmpipe-", 9) == 0)
+            cpu.drawing += used;
+        else
+            cpu.other += used;
+    }
+    ::closedir(folder);
+    return cpu;
 }
 
 // Sets up a start as a player's: the game program of the build's run folder,

@@ -8,6 +8,7 @@
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ICursorControl.h"
 #include "engine/core/IRenderBatch.h"
+#include "engine/core/RegionMerge.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
@@ -706,77 +707,9 @@ bool pixelsOf(const core::rectf& rect, const core::dimension2du& target, core::r
     return true;
 }
 
-bool isEmptyRect(const core::recti& r)
-{
-    return r.LowerRightCorner.X <= r.UpperLeftCorner.X || r.LowerRightCorner.Y <= r.UpperLeftCorner.Y;
-}
-
-s64 areaOf(const core::recti& r)
-{
-    return isEmptyRect(r) ? 0 : s64(r.getWidth()) * r.getHeight();
-}
-
-core::recti unionOf(const core::recti& a, const core::recti& b)
-{
-    core::recti joined = a;
-    joined.addInternalPoint(b.UpperLeftCorner);
-    joined.addInternalPoint(b.LowerRightCorner);
-    return joined;
-}
-
-bool meets(const core::recti& a, const core::recti& b)
-{
-    return a.UpperLeftCorner.X < b.LowerRightCorner.X && b.UpperLeftCorner.X < a.LowerRightCorner.X &&
-           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
-}
-
-// Regions this close are drawn as one: a region costs a clear, a batch and a
-// copy of its own.
+// Regions this close are drawn as one: a region costs a clear and a batch of
+// its own.
 constexpr s32 regionJoinGap = 16;
-
-bool nearlyMeets(const core::recti& a, const core::recti& b)
-{
-    core::recti grown = a;
-    grown.UpperLeftCorner -= core::vector2di(regionJoinGap, regionJoinGap);
-    grown.LowerRightCorner += core::vector2di(regionJoinGap, regionJoinGap);
-    return meets(grown, b);
-}
-
-// Merges regions that nearly meet, then the pair whose union grows least
-// while there are more than maxCount.
-void mergeRegions(std::vector<core::recti>& regions, u32 maxCount)
-{
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < regions.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
-                if (nearlyMeets(regions[i], regions[j])) {
-                    regions[i] = unionOf(regions[i], regions[j]);
-                    regions.erase(regions.begin() + j);
-                    merged = true;
-                }
-            }
-        }
-        if (merged || regions.size() <= maxCount)
-            continue;
-        size_t bestI = 0;
-        size_t bestJ = 1;
-        s64 bestGrowth = -1;
-        for (size_t i = 0; i < regions.size(); ++i) {
-            for (size_t j = i + 1; j < regions.size(); ++j) {
-                const s64 growth = areaOf(unionOf(regions[i], regions[j])) - areaOf(regions[i]) - areaOf(regions[j]);
-                if (bestGrowth < 0 || growth < bestGrowth) {
-                    bestGrowth = growth;
-                    bestI = i;
-                    bestJ = j;
-                }
-            }
-        }
-        regions[bestI] = unionOf(regions[bestI], regions[bestJ]);
-        regions.erase(regions.begin() + bestJ);
-        merged = true;
-    }
-}
 
 } // namespace
 
@@ -898,7 +831,7 @@ void SceneManager::findChangedRegions()
         if (!shared[i] && !isEmptyRect(drawnEntries[i].pixels))
             regions.push_back(drawnEntries[i].pixels);
     }
-    mergeRegions(regions, maxChangedRegions);
+    mergeRegions(regions, maxChangedRegions, regionJoinGap);
     s64 area = 0;
     for (const core::recti& region : regions)
         area += areaOf(region);

@@ -58,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -595,6 +596,57 @@ TEST_F(DemoAssets, DemoMenuDrawsBackToFrontAndItsSparksFly)
     ASSERT_NE(nullptr, sparks->getEmitter());
     EXPECT_LT(0u, sparks->getParticles().size());
     EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The render list is sorted by depth over the whole screen manager, so a
+// screen opened over the running menu draws in front of it only when all of
+// its own drawing lies deeper than all of the menu's (its walkers included).
+TEST_F(DemoAssets, ScreensOpenedOverTheMenuDrawInFrontOfIt)
+{
+    loadSharedContent();
+    // Each screen with the one it opens over.
+    const struct {
+        const char* screen;
+        const char* over;
+    } rows[] = {
+        {"scenes/OptionsScene.qscn", "scenes/MainMenuScene.qscn"},
+        {"scenes/CreditsScene.qscn", "scenes/MainMenuScene.qscn"},
+        {"scenes/AchievementsScene.qscn", "scenes/MainMenuScene.qscn"},
+        {"scenes/SelectPlayerScene.qscn", "scenes/MainMenuScene.qscn"},
+        {"scenes/QuitConfirmationScene.qscn", "scenes/MainMenuScene.qscn"},
+        {"scenes/SelectPlayerInputNameScene.qscn", "scenes/SelectPlayerScene.qscn"},
+    };
+    // The depths a document's leaves (the nodes that draw) lie at, after it
+    // ran for a while.
+    auto depths = [&](const char* path, f32& lowest, f32& highest) {
+        CSharedRef<BaseNode> root(content->getSceneNode(path, false));
+        SceneNode* scene = nodeCast<SceneNode>(root.get());
+        ASSERT_NE(nullptr, scene) << path;
+        ASSERT_TRUE(manager->setScene(scene));
+        step(60);
+        scene->updateAbsoluteTransform();
+        lowest = std::numeric_limits<f32>::max();
+        highest = std::numeric_limits<f32>::lowest();
+        std::vector<const BaseNode*> open{scene};
+        while (!open.empty()) {
+            const BaseNode* node = open.back();
+            open.pop_back();
+            for (u32 i = 0; i < node->getChildren().size(); ++i)
+                open.push_back(node->getChildren()[i]);
+            if (node->getChildren().empty()) {
+                lowest = std::min(lowest, node->getAbsoluteDepth());
+                highest = std::max(highest, node->getAbsoluteDepth());
+            }
+        }
+        manager->setScene(nullptr);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.screen);
+        f32 screenLowest = 0, screenHighest = 0, underLowest = 0, underHighest = 0;
+        ASSERT_NO_FATAL_FAILURE(depths(row.screen, screenLowest, screenHighest));
+        ASSERT_NO_FATAL_FAILURE(depths(row.over, underLowest, underHighest));
+        EXPECT_LT(underHighest, screenLowest) << row.over;
+    }
 }
 
 // The screens of the game hold every node and state their classes look for.

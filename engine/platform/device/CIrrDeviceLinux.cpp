@@ -3,6 +3,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/RegionMerge.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/device/CWindowCursorControl.h"
@@ -333,11 +334,15 @@ void CIrrDeviceLinux::presentFrame(const std::vector<core::recti>* regions)
     const s32 height = static_cast<s32>(size.Height);
     if (regions && !regions->empty()) {
         ++partialFrameCount;
-        for (const core::recti& region : *regions) {
+        for (const core::recti& region : *regions)
+            partialFrameArea += u64(region.getArea());
+        // Each copy is a round trip to the X server: regions a few pixels
+        // apart go in one, the back buffer between them being the frame shown.
+        copyRegions.assign(regions->begin(), regions->end());
+        mergeRegions(copyRegions, maxCopiesPerFrame, 0, copyGrowthAllowance);
+        for (const core::recti& region : copyRegions)
             display->copySubBuffer(region.UpperLeftCorner.X, height - region.LowerRightCorner.Y, region.getWidth(),
                                    region.getHeight());
-            partialFrameArea += u64(region.getArea());
-        }
     } else {
         display->copySubBuffer(0, 0, static_cast<s32>(size.Width), height);
     }

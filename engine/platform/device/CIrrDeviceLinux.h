@@ -223,6 +223,12 @@ private:
     u32 skippedRepaintCount;
     u32 partialFrameCount;
     u64 partialFrameArea;
+    // The copies a frame drawn in regions is shown with: the regions merged
+    // while a merge copies at most copyGrowthAllowance pixels more, at most
+    // maxCopiesPerFrame of them. Storage kept across frames.
+    static constexpr u32 maxCopiesPerFrame = 4;
+    static constexpr s64 copyGrowthAllowance = 128 * 128;
+    std::vector<core::recti> copyRegions;
 };
 
 // The name the game knows the platform device by.

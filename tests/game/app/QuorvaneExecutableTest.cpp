@@ -286,7 +286,8 @@ TEST_F(QuorvaneExecutable, FullScreenOffAndOnInTheOptionsKeepsDrawingAndIsKeptUn
 
     ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_OPTIONS_BUTTON));
     const test::SRgbImage shownMenu = frame;
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "Options.png", 1.0, &shownMenu, frame, menuBalloons));
+    // In front of the running menu, with nothing of it left out: none of it shows.
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "Options.png", 1.0, &shownMenu, frame));
     test::SRgbImage options;
     ASSERT_NO_FATAL_FAILURE(loadReference("Options.png", options));
 

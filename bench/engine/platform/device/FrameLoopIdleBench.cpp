@@ -86,7 +86,7 @@ bool measureIdle(const std::string& game, const test::XvfbServer& server, const 
     }
     // A settled still screen may draw nothing for a while: the wait starts now.
     const double gameCpu = bench::processCpuSeconds(child.pid());
-    const double mainCpu = bench::mainThreadCpuSeconds(child.pid());
+    const bench::SThreadCpu threadCpu = bench::threadCpuSeconds(child.pid());
     const double serverCpu = bench::processCpuSeconds(server.processId());
     const double wallStart = bench::monotonicSeconds();
     u64 frames = 0;
@@ -106,15 +106,17 @@ bool measureIdle(const std::string& game, const test::XvfbServer& server, const 
         wallStart - child.startSeconds + idleSeconds);
     const double wall = bench::monotonicSeconds() - wallStart;
     const double gameUsed = bench::processCpuSeconds(child.pid()) - gameCpu;
-    const double mainUsed = bench::mainThreadCpuSeconds(child.pid()) - mainCpu;
+    const bench::SThreadCpu threadNow = bench::threadCpuSeconds(child.pid());
     const double serverUsed = bench::processCpuSeconds(server.processId()) - serverCpu;
     child.stop();
 
     std::printf("Idle %s, the game program on Xvfb (OpenGL, 1024x768), %.1f s after it settled: "
-                "game process %.2f %% of one core (main thread %.2f %%, the driver's threads the rest), "
-                "X server %.2f %%, %.2f frames a second (%llu frames, %llu of them drawn in regions, "
-                "%.1f %% of the window on average)%s\n",
-                title, wall, 100.0 * gameUsed / wall, 100.0 * mainUsed / wall, 100.0 * serverUsed / wall,
+                "game process %.2f %% of one core (main thread %.2f %%, the driver's drawing threads %.2f %%, "
+                "the other threads, sound among them, %.2f %%), X server %.2f %%, %.2f frames a second "
+                "(%llu frames, %llu of them drawn in regions, %.1f %% of the window on average)%s\n",
+                title, wall, 100.0 * gameUsed / wall, 100.0 * (threadNow.main - threadCpu.main) / wall,
+                100.0 * (threadNow.drawing - threadCpu.drawing) / wall,
+                100.0 * (threadNow.other - threadCpu.other) / wall, 100.0 * serverUsed / wall,
                 double(frames) / wall, static_cast<unsigned long long>(frames),
                 static_cast<unsigned long long>(partialFrames),
                 partialFrames ? 100.0 * double(partialPixels) / double(partialFrames) / (1024.0 * 768.0) : 0.0,

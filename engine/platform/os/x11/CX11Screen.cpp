@@ -37,7 +37,11 @@ bool hasVidModeExtension(Display* display)
 
 } // namespace
 
-CX11Screen::CX11Screen() : display(new CX11Display), gammaChecked(false), rampSize(0), swapControl(-1) {}
+CX11Screen::CX11Screen()
+    : display(new CX11Display), gammaChecked(false), rampSize(0), swapControl(-1), copyFunction(nullptr),
+      copyDisplay(nullptr)
+{
+}
 
 bool CX11Screen::offersSwapControl()
 {
@@ -61,17 +65,15 @@ bool CX11Screen::offersSwapControl()
 
 namespace {
 
-using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
-
 // The current context's copy function; null without the extension.
-CopySubBufferFunction currentCopySubBuffer()
+CX11Screen::CopySubBufferFunction currentCopySubBuffer()
 {
     Display* x = glXGetCurrentDisplay();
     if (!x || !glXGetCurrentContext())
         return nullptr;
     if (!hasWord(glXQueryExtensionsString(x, DefaultScreen(x)), "GLX_MESA_copy_sub_buffer"))
         return nullptr;
-    return reinterpret_cast<CopySubBufferFunction>(
+    return reinterpret_cast<CX11Screen::CopySubBufferFunction>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
 }
 
@@ -79,15 +81,20 @@ CopySubBufferFunction currentCopySubBuffer()
 
 bool CX11Screen::offersCopySubBuffer()
 {
-    return currentCopySubBuffer() != nullptr;
+    copyFunction = currentCopySubBuffer();
+    copyDisplay = copyFunction ? glXGetCurrentDisplay() : nullptr;
+    return copyFunction != nullptr;
 }
 
 bool CX11Screen::copySubBuffer(s32 x, s32 y, s32 width, s32 height)
 {
-    const CopySubBufferFunction copy = currentCopySubBuffer();
-    if (!copy)
+    Display* current = glXGetCurrentDisplay();
+    if (!current || !glXGetCurrentContext())
         return false;
-    copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+    // The extension list is searched once per connection, not per copy.
+    if (current != copyDisplay && !offersCopySubBuffer())
+        return false;
+    copyFunction(current, glXGetCurrentDrawable(), x, y, width, height);
     return true;
 }
 

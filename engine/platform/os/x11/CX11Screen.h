@@ -22,6 +22,8 @@ public:
     bool offersCopySubBuffer() override;
     bool copySubBuffer(s32 x, s32 y, s32 width, s32 height) override;
 
+    using CopySubBufferFunction = void (*)(Display*, XID, int, int, int, int);
+
 private:
     // The server's ramp size, 0 when it has none (logged once).
     u32 gammaRampSize();
@@ -31,6 +33,10 @@ private:
     u32 rampSize;
     // -1 not asked yet, else the answer.
     int swapControl;
+    // The copy function found when last asked, and the connection it was
+    // asked of; null when it had none.
+    CopySubBufferFunction copyFunction;
+    Display* copyDisplay;
 };
 
 } // namespace corvado

@@ -1,0 +1,77 @@
+#include "engine/core/RegionMerge.h"
+
+namespace corvado {
+
+bool isEmptyRect(const core::recti& r)
+{
+    return r.LowerRightCorner.X <= r.UpperLeftCorner.X || r.LowerRightCorner.Y <= r.UpperLeftCorner.Y;
+}
+
+s64 areaOf(const core::recti& r)
+{
+    return isEmptyRect(r) ? 0 : s64(r.getWidth()) * r.getHeight();
+}
+
+core::recti unionOf(const core::recti& a, const core::recti& b)
+{
+    core::recti joined = a;
+    joined.addInternalPoint(b.UpperLeftCorner);
+    joined.addInternalPoint(b.LowerRightCorner);
+    return joined;
+}
+
+bool meets(const core::recti& a, const core::recti& b)
+{
+    return a.UpperLeftCorner.X < b.LowerRightCorner.X && b.UpperLeftCorner.X < a.LowerRightCorner.X &&
+           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
+}
+
+namespace {
+
+bool nearlyMeets(const core::recti& a, const core::recti& b, s32 gap)
+{
+    core::recti grown = a;
+    grown.UpperLeftCorner -= core::vector2di(gap, gap);
+    grown.LowerRightCorner += core::vector2di(gap, gap);
+    return meets(grown, b);
+}
+
+} // namespace
+
+void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance)
+{
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < regions.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
+                if (nearlyMeets(regions[i], regions[j], joinGap)) {
+                    regions[i] = unionOf(regions[i], regions[j]);
+                    regions.erase(regions.begin() + j);
+                    merged = true;
+                }
+            }
+        }
+        if (merged || regions.size() < 2)
+            continue;
+        size_t bestI = 0;
+        size_t bestJ = 1;
+        s64 bestGrowth = -1;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            for (size_t j = i + 1; j < regions.size(); ++j) {
+                const s64 growth = areaOf(unionOf(regions[i], regions[j])) - areaOf(regions[i]) - areaOf(regions[j]);
+                if (bestGrowth < 0 || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        if (regions.size() <= maxCount && bestGrowth > growthAllowance)
+            continue;
+        regions[bestI] = unionOf(regions[bestI], regions[bestJ]);
+        regions.erase(regions.begin() + bestJ);
+        merged = true;
+    }
+}
+
+} // namespace corvado

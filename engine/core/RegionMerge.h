@@ -1,0 +1,23 @@
+#pragma once
+// Rectangles of a frame's target that change together: their union, their
+// area, and the merging that keeps their number small. Pixels from the top
+// left, lower right corner exclusive.
+#include "engine/core/Types.h"
+
+#include <irrlicht/rect.h>
+
+#include <vector>
+
+namespace corvado {
+
+bool isEmptyRect(const core::recti& r);
+s64 areaOf(const core::recti& r);
+core::recti unionOf(const core::recti& a, const core::recti& b);
+// Whether a and b share a pixel.
+bool meets(const core::recti& a, const core::recti& b);
+// Merges regions less than joinGap pixels apart, then, while
+// there are more than maxCount, the pair whose union grows least, and then
+// every pair whose union grows by at most growthAllowance pixels.
+void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance = 0);
+
+} // namespace corvado
