@@ -31,9 +31,4 @@ void setGLScissor(const core::recti* region, u32 targetHeight)
     glEnable(GL_SCISSOR_TEST);
 }
 
-void flushGL()
-{
-    glFlush();
-}
-
 } // namespace corvado

@@ -15,7 +15,5 @@ bool isSoftwareRasteriser();
 // Limits drawing and clearing to region, in pixels from the top left of a
 // target targetHeight pixels high; null lifts the limit.
 void setGLScissor(const core::recti* region, u32 targetHeight);
-// Sends the commands given so far on to the rasteriser.
-void flushGL();
 
 } // namespace corvado
