@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace corvado {
 
@@ -800,44 +799,50 @@ bool SceneManager::prepareFrame(video::IVideoDriver* driver)
 
 void SceneManager::findChangedRegions()
 {
-    std::vector<core::recti> regions;
-    if (!drawnTracked)
+    if (!collectChangedRegions()) {
+        changedRegions.clear();
         return;
+    }
+    mergeRegions(changedRegions, maxChangedRegions, regionJoinGap);
+    s64 area = 0;
+    for (const core::recti& region : changedRegions)
+        area += areaOf(region);
+    if (area * 3 > s64(frameTargetSize.Width) * frameTargetSize.Height)
+        changedRegions.clear();
+}
+
+bool SceneManager::collectChangedRegions()
+{
+    if (!drawnTracked)
+        return false;
     // Each node of the last frame, by node; a node drawn twice in a frame
     // cannot be matched.
-    std::unordered_map<const BaseNode*, u32> before;
-    before.reserve(drawnEntries.size());
+    drawnIndex.clear();
     for (u32 i = 0; i < drawnEntries.size(); ++i) {
-        if (!drawnEntries[i].hasPixels || !before.emplace(drawnEntries[i].node, i).second)
-            return;
+        if (!drawnEntries[i].hasPixels || !drawnIndex.emplace(drawnEntries[i].node, i).second)
+            return false;
     }
-    std::vector<bool> shared(drawnEntries.size(), false);
+    drawnShared.assign(drawnEntries.size(), false);
     s64 lastShared = -1;
     for (const SDrawnEntry& now : frameEntries) {
         if (!now.hasPixels)
-            return;
-        const auto found = before.find(now.node);
-        if (found != before.end() && sameDrawing(now, drawnEntries[found->second])) {
+            return false;
+        const auto found = drawnIndex.find(now.node);
+        if (found != drawnIndex.end() && sameDrawing(now, drawnEntries[found->second])) {
             // Shared entries out of their old order change what lies over what.
             if (s64(found->second) <= lastShared)
-                return;
+                return false;
             lastShared = found->second;
-            shared[found->second] = true;
+            drawnShared[found->second] = true;
         } else if (!isEmptyRect(now.pixels)) {
-            regions.push_back(now.pixels);
+            changedRegions.push_back(now.pixels);
         }
     }
     for (u32 i = 0; i < drawnEntries.size(); ++i) {
-        if (!shared[i] && !isEmptyRect(drawnEntries[i].pixels))
-            regions.push_back(drawnEntries[i].pixels);
+        if (!drawnShared[i] && !isEmptyRect(drawnEntries[i].pixels))
+            changedRegions.push_back(drawnEntries[i].pixels);
     }
-    mergeRegions(regions, maxChangedRegions, regionJoinGap);
-    s64 area = 0;
-    for (const core::recti& region : regions)
-        area += areaOf(region);
-    if (area * 3 > s64(frameTargetSize.Width) * frameTargetSize.Height)
-        return;
-    changedRegions.swap(regions);
+    return true;
 }
 
 void SceneManager::discardFrame()

@@ -10,6 +10,7 @@
 #include "engine/core/ISceneServices.h"
 
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace corvado {
@@ -250,6 +251,8 @@ private:
     void cullEntries();
     // Fills changedRegions for a frame found to differ from the last drawn.
     void findChangedRegions();
+    // Appends the unmerged regions; false when the frame must be whole.
+    bool collectChangedRegions();
     void drawEntries(video::IVideoDriver* driver, const core::recti* region);
 
     // What an entry drawn in a frame looked like; compared field by field,
@@ -296,6 +299,10 @@ private:
     core::dimension2du frameTargetSize;
     bool frameTracked;
     std::vector<core::recti> changedRegions;
+    // The region search's own, kept across frames: each entry of the last
+    // frame drawn by node, and which of them the new frame shares.
+    std::unordered_map<const BaseNode*, u32> drawnIndex;
+    std::vector<bool> drawnShared;
     // The last frame drawn; lastDrawnValid false before the first.
     std::vector<SDrawnEntry> drawnEntries;
     core::dimension2du drawnTargetSize;

@@ -639,8 +639,8 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
 {
     IDevice& device = IDevice::Instance();
     CQuadBatch* batch = device.getQuadBatch();
-    // Copied: the manager drops its regions once the frame is committed.
-    const std::vector<core::recti> regions = screenSceneManager->getChangedRegions();
+    // The manager's own: they go when the frame is committed, after it is shown.
+    const std::vector<core::recti>& regions = screenSceneManager->getChangedRegions();
     for (const core::recti& region : regions) {
         // The clear, too, keeps to the region.
         device.setDrawRegion(&region);
@@ -657,8 +657,8 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
         drawLetterboxBars(driver);
     }
     device.setDrawRegion(nullptr);
-    screenSceneManager->commitFrame();
     device.presentFrame(&regions);
+    screenSceneManager->commitFrame();
 }
 
 bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)
