@@ -18,6 +18,9 @@
 #include "game/model/GCue.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/nodes/GEllipseSectorNode.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,30 @@ inline corvado::BaseNode* addDial(corvado::BaseNode* parent)
     addChild(dial, "Hand", new corvado::BaseNode(corvado::CContentKey(), dial));
     return dial;
 }
+
+// The device's dictionary holds the entries ("key", "text") while it lives.
+class DictionaryScope {
+public:
+    explicit DictionaryScope(std::initializer_list<std::pair<const char*, const char*>> entries)
+    {
+        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>";
+        for (const auto& entry : entries)
+            document += std::string("<s n=\"") + entry.first + "\">" + entry.second + "</s>";
+        folder.write("Dictionary.xml", document + "</Dictionary>\n");
+        corvado::CDictionary* dictionary = corvado::IDevice::Instance().getDictionary();
+        EXPECT_TRUE(dictionary && dictionary->load(folder.at("Dictionary.xml")));
+    }
+    ~DictionaryScope()
+    {
+        if (corvado::CDictionary* dictionary = corvado::IDevice::Instance().getDictionary())
+            dictionary->clear();
+    }
+    DictionaryScope(const DictionaryScope&) = delete;
+    DictionaryScope& operator=(const DictionaryScope&) = delete;
+
+private:
+    corvado::testing::CTempFolder folder;
+};
 
 // A building type record of the catalogue's kind.
 inline corvado::CSharedRef<GBuildingType> makeType(const char* name, corvado::s32 level, corvado::s32 type = 0)
