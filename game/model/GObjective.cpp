@@ -88,12 +88,25 @@ bool isOwnedAndSound(const GBuildingNode& building)
            building.getCondition() == EBC_NONE;
 }
 
-class GMoneyObjective : public GObjective {
+// Money or income against a Value, shown as money.
+class GMoneyValueObjective : public GObjective {
 public:
-    bool isComplete(const GGameLevelScene& level) override { return level.money >= value; }
+    bool isComplete(const GGameLevelScene& level) override { return level.*field >= value; }
+    core::stringw fillPanelLine(const GGameLevelScene& level) const override { return moneyLine(level.*field, value); }
+    core::stringw getCompletionHint() const override { return hint; }
+
+protected:
+    GMoneyValueObjective(f32 GGameLevelScene::*levelField, const wchar_t* hintKey) : field(levelField), hint(hintKey) {}
+
+    f32 GGameLevelScene::*field;
+    const wchar_t* hint;
+    f32 value = 0.f;
+};
+
+class GMoneyObjective : public GMoneyValueObjective {
+public:
+    GMoneyObjective() : GMoneyValueObjective(&GGameLevelScene::money, L"%GamePlay_CompleteHintMoney%") {}
     core::stringw getInfoText(bool) const override { return infoText; }
-    core::stringw fillPanelLine(const GGameLevelScene& level) const override { return moneyLine(level.money, value); }
-    core::stringw getCompletionHint() const override { return L"%GamePlay_CompleteHintMoney%"; }
     void read(IXMLReader* reader) override
     {
         value = readFloat(reader, L"Value", 0.f);
@@ -101,56 +114,58 @@ public:
     }
 
 private:
-    f32 value = 0.f;
     core::stringw infoText;
 };
 
-class GIncomeObjective : public GObjective {
+class GIncomeObjective : public GMoneyValueObjective {
 public:
-    bool isComplete(const GGameLevelScene& level) override { return level.dailyIncome >= value; }
+    GIncomeObjective() : GMoneyValueObjective(&GGameLevelScene::dailyIncome, L"%GamePlay_CompleteHintIncome%") {}
     core::stringw getInfoText(bool full) const override
     {
         return formatCount(full ? "Obj_IncomeFull" : "Obj_Income", truncatedToS32(value));
     }
-    core::stringw fillPanelLine(const GGameLevelScene& level) const override
-    {
-        return moneyLine(level.dailyIncome, value);
-    }
-    core::stringw getCompletionHint() const override { return L"%GamePlay_CompleteHintIncome%"; }
     void read(IXMLReader* reader) override { value = readFloat(reader, L"Value", 0.f); }
-
-private:
-    f32 value = 0.f;
 };
 
-class GWorkersObjective : public GObjective {
+// A whole number of the level (workers, guests) against a Value.
+class GLevelCountObjective : public GObjective {
 public:
-    bool isComplete(const GGameLevelScene& level) override { return level.totalWorkers >= value; }
-    core::stringw getInfoText(bool) const override { return formatCount("Obj_Workers", value); }
+    bool isComplete(const GGameLevelScene& level) override { return level.*field >= value; }
+    core::stringw getInfoText(bool) const override { return formatCount(infoKey, value); }
     core::stringw fillPanelLine(const GGameLevelScene& level) const override
     {
-        return progressLine(level.totalWorkers, value);
+        return progressLine(level.*field, value);
     }
-    core::stringw getCompletionHint() const override { return L"%GamePlay_CompleteHintWorkers%"; }
+    core::stringw getCompletionHint() const override { return hint; }
     void read(IXMLReader* reader) override { value = readInt(reader, L"Value"); }
 
+protected:
+    GLevelCountObjective(s32 GGameLevelScene::*levelField, const c8* textKey, const wchar_t* hintKey)
+        : field(levelField), infoKey(textKey), hint(hintKey)
+    {
+    }
+
 private:
+    s32 GGameLevelScene::*field;
+    const c8* infoKey;
+    const wchar_t* hint;
     s32 value = 0;
 };
 
-class GGuestsCountObjective : public GObjective {
+class GWorkersObjective : public GLevelCountObjective {
 public:
-    bool isComplete(const GGameLevelScene& level) override { return level.guests >= value; }
-    core::stringw getInfoText(bool) const override { return formatCount("Obj_HaveGuests", value); }
-    core::stringw fillPanelLine(const GGameLevelScene& level) const override
+    GWorkersObjective()
+        : GLevelCountObjective(&GGameLevelScene::totalWorkers, "Obj_Workers", L"%GamePlay_CompleteHintWorkers%")
     {
-        return progressLine(level.guests, value);
     }
-    core::stringw getCompletionHint() const override { return L"%GamePlay_CompleteHintGuests%"; }
-    void read(IXMLReader* reader) override { value = readInt(reader, L"Value"); }
+};
 
-private:
-    s32 value = 0;
+class GGuestsCountObjective : public GLevelCountObjective {
+public:
+    GGuestsCountObjective()
+        : GLevelCountObjective(&GGameLevelScene::guests, "Obj_HaveGuests", L"%GamePlay_CompleteHintGuests%")
+    {
+    }
 };
 
 // The kinds that count something against a target, with their own goal text.
@@ -336,26 +351,34 @@ private:
     bool latched = false;
 };
 
+template <class Kind>
+GObjective* makeObjective()
+{
+    return new Kind();
+}
+
+// The kinds by their exact Type.
+const struct {
+    const wchar_t* type;
+    GObjective* (*make)();
+} objectiveKinds[] = {
+    {L"Money", &makeObjective<GMoneyObjective>},
+    {L"Income", &makeObjective<GIncomeObjective>},
+    {L"Workers", &makeObjective<GWorkersObjective>},
+    {L"GuestsCount", &makeObjective<GGuestsCountObjective>},
+    {L"HaveTypedBuildingsCount", &makeObjective<GHaveTypedBuildingsCountObjective>},
+    {L"HaveEachTypeBuildingsCount", &makeObjective<GHaveEachTypeBuildingsCountObjective>},
+    {L"TypedHistoryActionsCount", &makeObjective<GTypedHistoryActionsCountObjective>},
+    {L"HaveConcurrentFeatures", &makeObjective<GHaveConcurrentFeaturesObjective>},
+};
+
 } // namespace
 
 GObjective* GObjective::create(const core::stringw& type)
 {
-    if (type == L"Money")
-        return new GMoneyObjective();
-    if (type == L"Income")
-        return new GIncomeObjective();
-    if (type == L"Workers")
-        return new GWorkersObjective();
-    if (type == L"GuestsCount")
-        return new GGuestsCountObjective();
-    if (type == L"HaveTypedBuildingsCount")
-        return new GHaveTypedBuildingsCountObjective();
-    if (type == L"HaveEachTypeBuildingsCount")
-        return new GHaveEachTypeBuildingsCountObjective();
-    if (type == L"TypedHistoryActionsCount")
-        return new GTypedHistoryActionsCountObjective();
-    if (type == L"HaveConcurrentFeatures")
-        return new GHaveConcurrentFeaturesObjective();
+    for (const auto& kind : objectiveKinds)
+        if (type == kind.type)
+            return kind.make();
     return nullptr;
 }
 
