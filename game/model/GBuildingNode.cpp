@@ -1053,8 +1053,8 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
             if (featureStates[i].boostCountdownMs < 0) {
                 featureStates[i].boostCountdownMs = feature.durationTime / 3;
                 sendToLevel(new GBuildingIncomeMessage(this, getBoostAmount()));
-                if (i >= featureStates.size())
-                    break;
+                if (i >= featureStates.size() || featureStates[i].state != 1)
+                    continue;
             }
         }
         SBuildingFeatureState& record = featureStates[i];
@@ -1064,7 +1064,6 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
             progress = getFeatureProgress(i);
         } else if (record.state == 1) {
             const bool boosting = record.boosting;
-            record.timeLeftMs = 0;
             record.state = 2;
             record.timeLeftMs = feature.rechargeTime;
             setChildrenState(featureStateName(i, "Stop"), nullptr);

@@ -22,11 +22,16 @@ s32 truncatedToS32(f64 value)
     return static_cast<s32>(value);
 }
 
+core::stringw formatCountText(const c8* key, s32 value)
+{
+    const core::stringw digits = formatIntWithSeparator(value, L',');
+    CDictionary* dictionary = IDevice::Instance().getDictionary();
+    return dictionary ? dictionary->format(key, digits, L"", L"", L"") : digits;
+}
+
 core::stringw formatMoneyText(s32 amount)
 {
-    const core::stringw digits = formatIntWithSeparator(amount, L',');
-    CDictionary* dictionary = IDevice::Instance().getDictionary();
-    return dictionary ? dictionary->format("MoneyDollar", digits, L"", L"", L"") : digits;
+    return formatCountText("MoneyDollar", amount);
 }
 
 } // namespace quorvane

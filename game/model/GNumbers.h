@@ -11,8 +11,10 @@ namespace quorvane {
 // Truncated toward zero into the s32 range (saturating); NaN gives 0.
 corvado::s32 truncatedToS32(corvado::f64 value);
 
-// The dictionary's "MoneyDollar" with the amount grouped by ','; the bare
-// digits without a dictionary.
+// The dictionary's text of key with value, grouped by ',', for its "#p";
+// the bare digits without a dictionary.
+corvado::core::stringw formatCountText(const corvado::c8* key, corvado::s32 value);
+// formatCountText of "MoneyDollar".
 corvado::core::stringw formatMoneyText(corvado::s32 amount);
 
 } // namespace quorvane

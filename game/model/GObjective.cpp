@@ -2,8 +2,6 @@
 
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/content/CDictionary.h"
-#include "engine/platform/device/IDevice.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GNumbers.h"
 #include "game/model/GXmlReading.h"
@@ -45,14 +43,6 @@ core::array<CStringId> readNames(const IXMLReader* reader, const wchar_t* name)
 s32 rounded(f32 value)
 {
     return truncatedToS32(std::floor(static_cast<f64>(value) + 0.5));
-}
-
-// The dictionary's key with value grouped by ','.
-core::stringw formatCount(const c8* key, s32 value)
-{
-    const core::stringw digits = formatIntWithSeparator(value, L',');
-    CDictionary* dictionary = IDevice::Instance().getDictionary();
-    return dictionary ? dictionary->format(key, digits, L"", L"", L"") : digits;
 }
 
 core::stringw progressLine(s32 count, s32 target)
@@ -122,7 +112,7 @@ public:
     GIncomeObjective() : GMoneyValueObjective(&GGameLevelScene::dailyIncome, L"%GamePlay_CompleteHintIncome%") {}
     core::stringw getInfoText(bool full) const override
     {
-        return formatCount(full ? "Obj_IncomeFull" : "Obj_Income", truncatedToS32(value));
+        return formatCountText(full ? "Obj_IncomeFull" : "Obj_Income", truncatedToS32(value));
     }
     void read(IXMLReader* reader) override { value = readFloat(reader, L"Value", 0.f); }
 };
@@ -131,7 +121,7 @@ public:
 class GLevelCountObjective : public GObjective {
 public:
     bool isComplete(const GGameLevelScene& level) override { return level.*field >= value; }
-    core::stringw getInfoText(bool) const override { return formatCount(infoKey, value); }
+    core::stringw getInfoText(bool) const override { return formatCountText(infoKey, value); }
     core::stringw fillPanelLine(const GGameLevelScene& level) const override
     {
         return progressLine(level.*field, value);
