@@ -132,6 +132,38 @@ TEST_F(BuildingFeatures, ABoostPaysAtAQuarterThenEachThirdAndAtTheEndThenRecharg
     EXPECT_EQ(1u, messages->ended.size());
 }
 
+TEST_F(BuildingFeatures, TheBuildingAndTheIconPlayEachStepAndADemolitionStopsTheFeature)
+{
+    const GBuildingType cafe = featureType("Cafe", {makeFeature(100, 100), makeFeature(100, 100)});
+    GBuildingNode* building = place("Cafe", cafe);
+    BaseNode* look = fixtures::addChild(building, "Look", new BaseNode(CContentKey(), building));
+    fixtures::addStates(look, {"Feature1", "Feature1Stop", "Feature2"});
+    show();
+    const BaseNode* fill = overlay(building, "Feature1Icon")->getChild(0);
+    const auto stateOf = [](const BaseNode* node) {
+        return node->getCurrentState() ? node->getCurrentState()->getName() : CStringId();
+    };
+    EXPECT_EQ(CStringId(), stateOf(fill));
+    building->setBuildingType(&cafe, false);
+    EXPECT_EQ(CStringId("Ready"), stateOf(fill)) << "a new type shows its features ready";
+    building->activateFeature(0);
+    EXPECT_EQ(CStringId("Feature1"), stateOf(look));
+    EXPECT_EQ(CStringId("Active"), stateOf(fill));
+    run(building, 2);
+    EXPECT_EQ(CStringId("Feature1Stop"), stateOf(look));
+    EXPECT_EQ(CStringId("Recharging"), stateOf(fill));
+    run(building, 2);
+    EXPECT_EQ(CStringId("Ready"), stateOf(fill));
+
+    building->activateFeature(1);
+    EXPECT_EQ(CStringId("Feature2"), stateOf(look));
+    building->activateFeature(0);
+    building->setOperation(EBO_DEMOLITION, nullptr);
+    EXPECT_EQ(CStringId("Feature1Stop"), stateOf(look)) << "the active features stop";
+    EXPECT_EQ(1, building->getFeatureState(0)) << "the records stay";
+    EXPECT_EQ(1, building->getFeatureState(1));
+}
+
 TEST_F(BuildingFeatures, AFeatureRunAsAnOperationEndsWithoutTheBuildingsReport)
 {
     const struct {

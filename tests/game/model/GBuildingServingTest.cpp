@@ -110,6 +110,7 @@ TEST_F(BuildingServing, EachDecorationTypeAddsItsBonusOnceAndOnlyWhenIdle)
     place("Statue2", statue, 200.f, 0.f);
     GBuildingNode* third = place("Third", empty, 0.f, 100.f);
     show();
+    EXPECT_FLOAT_EQ(10.f, hotel->incomeBonusPercent) << "computed when the level binds its configuration";
 
     const struct {
         const char* what;
@@ -183,6 +184,12 @@ TEST_F(BuildingServing, TheLevelsModifiersAddToTheBonus)
         building->updateBonuses();
         EXPECT_FLOAT_EQ(row.bonus, building->incomeBonusPercent);
     }
+
+    // A new luckiness recomputes at once.
+    m.reset();
+    c.incomeBonus1 = 20.f;
+    building->setLuckinessType(1);
+    EXPECT_FLOAT_EQ(20.f, building->incomeBonusPercent);
 
     // Without a level the bonus stays 0.
     m.prIncomeBonus = 11.f;

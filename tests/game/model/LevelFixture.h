@@ -266,7 +266,8 @@ public:
 
     // The overlays a building clones: the for-sale sign ("PriceText", a dial,
     // "Bg"), the phone with its dial, the serve area ("Blue", "Green"), the
-    // two feature icons (a fill and a cap each, at (10, 0) and (50, 0)) and
+    // two feature icons (a fill with "Active", "Recharging" and "Ready" and a
+    // cap each, at (10, 0) and (50, 0)) and
     // the workers text.
     void addEconomyTemplates()
     {
@@ -295,7 +296,8 @@ public:
             CSharedRef<BaseNode> made(new BaseNode(CContentKey()));
             made->setName(CStringId(icon.name));
             made->setPosition(core::vector3df(icon.x, 0.f, 0.f));
-            addChild(made.get(), "Fill", new SpriteNode(CContentKey(), made.get(), nullptr));
+            SpriteNode* fill = addChild(made.get(), "Fill", new SpriteNode(CContentKey(), made.get(), nullptr));
+            addStates(fill, {"Active", "Recharging", "Ready"});
             addChild(made.get(), "Cap", new SpriteNode(CContentKey(), made.get(), nullptr));
             ASSERT_TRUE(templates->addTemplate(made.get()));
         }
