@@ -205,7 +205,9 @@ TEST_F(BuildingSale, TheDialTurnsFromGreenOverYellowToRedAndAlertsOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);
         const u64 drawn = sector->getDrawnVersion();
+        stage.manager->clearChangeMark();
         EXPECT_EQ(dial->getChild(2), building->updateTimerDial(dial, c.progress));
+        EXPECT_TRUE(stage.manager->isChangeMarkRaised());
         EXPECT_EQ(c.angle, sector->angle2);
         EXPECT_EQ(c.colour, sector->fillColor.color);
         EXPECT_EQ(static_cast<f32>(c.angle), handAngle(dial));
