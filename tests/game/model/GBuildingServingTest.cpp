@@ -1,7 +1,6 @@
 // Serving, bonuses and income of buildings on a level built in code.
 #include "game/model/GBuildingNode.h"
 
-#include "engine/core/CRandom.h"
 #include "game/model/GGameMessages.h"
 #include "tests/game/model/LevelFixture.h"
 
