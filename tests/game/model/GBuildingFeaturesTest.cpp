@@ -213,6 +213,15 @@ TEST_F(BuildingFeatures, ActivationNeedsAnIdleRecordAndAnIndexPastThemIsRechargi
     building->activateFeature(0);
     EXPECT_EQ(2, building->getFeatureState(0)) << "recharging: no start";
     EXPECT_EQ(left, building->getFeatureStates()[0].timeLeftMs);
+
+    // Without a level and a configuration the clock stands.
+    CSharedRef<GBuildingNode> loose(new GBuildingNode(CContentKey(), nullptr, nullptr));
+    loose->setBuildingType(building->getBuildingType(), false);
+    loose->setOwned(true);
+    ASSERT_TRUE(loose->isOperational());
+    loose->activateFeature(0);
+    loose->updateFeatures(50);
+    EXPECT_EQ(1000, loose->getFeatureStates()[0].timeLeftMs);
 }
 
 TEST_F(BuildingFeatures, ADurationOf0EndsOnTheNextTickAndPaysTwice)
