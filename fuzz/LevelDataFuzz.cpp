@@ -2,7 +2,7 @@
 // properties, objectives and random requests, the paths, the building and
 // upgrade catalogues and the level scores. The requests read are started on a
 // clock and run a while, so their drawn ranges are used too; the paths are
-// picked from a while; the catalogues' modifiers are applied to the
+// picked from a while; the objectives read answer on an empty level; the catalogues' modifiers are applied to the
 // configuration and their costs, guests and upgrade effects asked for, the
 // effects again after the upgrades were read anew.
 #include "FuzzSupport.h"
@@ -11,6 +11,7 @@
 #include "engine/core/IXMLReader.h"
 #include "engine/platform/files/XMLFactory.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
@@ -49,6 +50,20 @@ CSharedRef<GLevelConfiguration> readConfiguration(const uint8_t* data, size_t si
     timers->update(30000);
     configuration->randomEvents.stop();
     return configuration;
+}
+
+void askObjectives(GLevelConfiguration& configuration)
+{
+    CSharedRef<GGameLevelScene> level(new GGameLevelScene(CContentKey(), nullptr, nullptr));
+    configuration.objectives.reset();
+    for (u32 i = 0; i < configuration.objectives.getCount(); ++i) {
+        GObjective* objective = configuration.objectives.getObjective(i);
+        objective->getInfoText(true);
+        objective->getInfoText(false);
+        objective->getCompletionHint();
+        objective->isComplete(*level);
+        objective->fillPanelLine(*level);
+    }
 }
 
 void readPaths(const uint8_t* data, size_t size)
@@ -133,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = (fuzz::silenceLog(), true);
     (void)quiet;
     CSharedRef<GLevelConfiguration> configuration = readConfiguration(data, size);
+    askObjectives(*configuration);
     readPaths(data, size);
     readCatalogues(data, size, *configuration);
     readScores(data, size);

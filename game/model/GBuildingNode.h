@@ -16,12 +16,15 @@
 #include "game/model/GLevelConfiguration.h"
 #include "game/nodes/GameNodeTypes.h"
 
+#include <irrlicht/rect.h>
+
 #include <map>
 
 namespace quorvane {
 
 class GBuildingOperation;
 class GGameLevelScene;
+class GGameMessage;
 
 // What the building is busy with.
 enum EBuildingOperationState : corvado::s32 {
@@ -145,23 +148,78 @@ public:
     // -1 for none.
     corvado::CStringId getSoundCue() const;
 
-    // ---- Economy (filled later; they do nothing yet) ------------------------------
+    // ---- Serving, bonus and income --------------------------------------------------
 
-    void updateBonuses();
+    // type's ServeArea (its BoostedServeArea while a feature listing
+    // "BoostServeArea" is active) centred at the position plus (70, 28).
+    corvado::core::recti getServeAreaRect(const GBuildingType* type) const;
+    // The child "SelfServingRect" when there is one, else the own Bounds.
+    corvado::core::recti getOwnRect() const;
+    // The other buildings of the level's list, in order, whose own rectangle
+    // overlaps the serve area strictly; none for a ServeArea of (0, 0).
+    corvado::core::array<GBuildingNode*> getBuildingsInServeArea(const GBuildingType* type) const;
+    // The building of that type that serves this one; null for none.
+    GBuildingNode* getServer(corvado::CStringId typeName) const;
+    void setServer(corvado::CStringId typeName, GBuildingNode* server);
+    // A service type becomes the server of every building in its area that
+    // has none of its type yet.
     void claimServedBuildings();
+    // The guests of the idle, healthy buildings in the area that this one
+    // serves (or nobody of its type does).
+    corvado::s32 getServedGuests(const GBuildingType* type) const;
+    // The income bonus percent from the serve areas over this building and
+    // the level's modifiers; 0 without a level or a configuration.
+    void updateBonuses();
+    const corvado::core::array<GBuildingNode*>& getBonusSources() const { return bonusSources; }
+    // Money per day of type (null: the building's own, the previous type's
+    // while a hotel is in work); 0 for Level 0.
+    corvado::f32 getIncome(const GBuildingType* type) const;
+    // What the active boosting features add, whole numbers each.
+    corvado::f32 getBoostedIncome() const;
+    // Income and boost, rounded, grouped by ','.
+    corvado::core::stringw& formatIncomeText(corvado::core::stringw& out, const GBuildingType* type) const;
     // Null hides the serve area.
     void showServeArea(const GBuildingType* type);
-    // Money per day of type (null: the building's own); 0 for now.
-    corvado::f32 getIncome(const GBuildingType* type) const;
+
+    // ---- Price and sale ----------------------------------------------------------------
+
+    // type's SellPrice (null: the present type's, with the level's
+    // percentages once a configuration is bound).
+    corvado::f32 getPrice(const GBuildingType* type) const;
+    // The waiting buyer's offer, rounded to whole thousands.
+    corvado::s32 getOfferPrice() const;
+    // A sale starts (drawing its countdown, with a configuration) or ends.
     void setForSale(bool on);
     bool isForSale() const { return forSale; }
     void setBuyRequest(bool on);
     bool isBuyerWaiting() const { return buyerWaiting; }
+    // The running sale or buyer period; its end starts the next one.
     void updateSale(corvado::s32 elapsedMs);
-    // The dial's third child, or null.
+    // The next buyer is awaited anew.
+    void resetBuyRequestTimer();
+    // The sale ends and the condition clears.
+    void cancelSale();
+    corvado::s32 getSaleCountdown() const { return saleCountdownMs; }
+    corvado::s32 getSaleElapsed() const { return saleElapsedMs; }
+    // A countdown dial of three children shows progress (0 to 1): the second
+    // (an ellipse sector) its angle and colour, the third (a hand) its
+    // rotation. The hand, or null with fewer children.
     corvado::BaseNode* updateTimerDial(corvado::BaseNode* dial, corvado::f32 progress);
+
+    // ---- Features ------------------------------------------------------------------------
+
+    // Feature index starts when it is idle.
+    void activateFeature(corvado::u32 index);
+    // Active: the part left; recharging: the part done; 1.0 otherwise.
+    corvado::f32 getFeatureProgress(corvado::u32 index) const;
+    // Index 0 always, others through the level's upgrade effects; false
+    // without a level, its effects or its configuration.
+    bool isFeatureUnlocked(corvado::u32 index) const;
+    // The records' clocks, while the building is operational.
     void updateFeatures(corvado::s32 elapsedMs);
     void updateFeatureIcons();
+    // The icon's fill (first child) and cap (second) at progress.
+    void showFeatureProgress(corvado::BaseNode* icon, corvado::f32 progress);
     // The record's state; 2 past the records.
     corvado::s32 getFeatureState(corvado::u32 index) const;
     const corvado::core::array<SBuildingFeatureState>& getFeatureStates() const { return featureStates; }
@@ -212,6 +270,19 @@ private:
     // Features: active ones stop and recharge; all show ready.
     void stopActiveFeatures();
     void showFeaturesReady();
+    // The sign and the phone as the running sale stands: no draw, no cue.
+    void showSaleSign();
+    void showBuyRequest(bool starting);
+    // The for-sale sign's price text with amount.
+    void setPriceText(corvado::s32 amount);
+    corvado::s32 getShownPrice() const;
+    // A whole-ms time drawn from range; 0 without a configuration.
+    corvado::s32 drawSaleTime(const corvado::core::vector2df& range) const;
+    // The icon of feature index (the first, or the second for all others).
+    corvado::BaseNode* featureIcon(corvado::u32 index) const;
+    // Sent to the level, then up from it.
+    void sendToLevel(GGameMessage* message);
+    corvado::f32 getBoostAmount() const;
 
     corvado::core::vector3df workersHome;
     corvado::core::vector3df smileHome;

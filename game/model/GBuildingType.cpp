@@ -6,7 +6,9 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GBuildingNode.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GNumbers.h"
 #include "game/model/GPropertyFields.h"
 
 #include <algorithm>
@@ -67,17 +69,6 @@ const SFieldBinding<core::stringw> wideTextFields[] = {
     {"FullDescription", &GBuildingType::fullDescription},
 };
 
-// Truncated toward zero into the s32 range; NaN gives 0.
-s32 truncatedToS32(f32 value)
-{
-    if (std::isnan(value))
-        return 0;
-    const f64 whole = std::trunc(static_cast<f64>(value));
-    constexpr f64 lowest = std::numeric_limits<s32>::min();
-    constexpr f64 highest = std::numeric_limits<s32>::max();
-    return static_cast<s32>(std::max(lowest, std::min(highest, whole)));
-}
-
 // A workers cost less the level's WorkersCostA: at least 1 worker.
 s32 lessWorkersCostA(s32 cost, const GLevelConfiguration* configuration)
 {
@@ -118,6 +109,13 @@ s32 GBuildingType::getGuestsCount(const GLevelConfiguration* configuration) cons
     if (!configuration || type != 0)
         return guestsCount;
     return truncatedToS32(std::floor(static_cast<f32>(guestsCount) * configuration->modifierValues.guestsCountM + 0.5f));
+}
+
+f32 GBuildingType::getServeAreaIncomeBonus(const GBuildingNode* building) const
+{
+    if (!building || building->getOperationState() != EBO_NONE)
+        return 0.f;
+    return building->getCondition() != EBC_NONE ? brokenServeAreaIncomeBonus : serveAreaIncomeBonus;
 }
 
 void GBuildingType::applyProperties(const CProperties& bag)

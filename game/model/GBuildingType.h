@@ -15,6 +15,7 @@ class IXMLReader;
 
 namespace quorvane {
 
+class GBuildingNode;
 class GLevelConfiguration;
 
 class GBuildingType : public virtual corvado::IReferenceCounted {
@@ -49,6 +50,9 @@ public:
     corvado::s32 getDestroyWorkersCost(const GLevelConfiguration* configuration) const;
     // Type 0 only: times GuestsCountM, rounded half up.
     corvado::s32 getGuestsCount(const GLevelConfiguration* configuration) const;
+    // The bonus building gives the buildings in its serve area: 0 while it
+    // runs an operation, BrokenServeAreaIncomeBonus while it has a condition.
+    corvado::f32 getServeAreaIncomeBonus(const GBuildingNode* building) const;
 
     corvado::core::stringc displayName;
     corvado::core::stringw description;

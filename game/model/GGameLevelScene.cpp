@@ -10,12 +10,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/content/CDictionary.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GNumbers.h"
 #include "game/model/GSoundCueNames.h"
 
 #include <cmath>
@@ -60,21 +60,9 @@ void logEvent(const c8* text, const BaseNode* node)
     CEngineLog::Instance().log(text, nameOf(node).c_str(), ELS_INFORMATION);
 }
 
-// Saturating conversions of values that come from documents or draws.
-s32 toInt(f64 value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<f64>(std::numeric_limits<s32>::max()))
-        return std::numeric_limits<s32>::max();
-    if (value <= static_cast<f64>(std::numeric_limits<s32>::min()))
-        return std::numeric_limits<s32>::min();
-    return static_cast<s32>(value);
-}
-
 s32 addSaturated(s32 a, s64 b)
 {
-    return toInt(static_cast<f64>(static_cast<s64>(a) + b));
+    return truncatedToS32(static_cast<f64>(static_cast<s64>(a) + b));
 }
 
 // A node position as whole units, kept far from the s32 limits so that the
@@ -98,13 +86,6 @@ s32 drawRange(s32 min, s32 max)
 bool listMatches(const core::array<CStringId>& list, CStringId name)
 {
     return list.empty() || list.linear_search(name) >= 0;
-}
-
-core::stringw moneyText(s32 amount)
-{
-    const core::stringw digits = formatIntWithSeparator(amount, L',');
-    CDictionary* dictionary = IDevice::Instance().getDictionary();
-    return dictionary ? dictionary->format("MoneyDollar", digits, L"", L"", L"") : digits;
 }
 
 } // namespace
@@ -235,7 +216,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* newConfiguratio
             bindBuildingType(building.get());
     }
     startRequests();
-    // The objectives have nothing to reset yet.
+    configuration->objectives.reset();
 }
 
 void GGameLevelScene::bindBuildingType(GBuildingNode* building)
@@ -337,7 +318,7 @@ s32 GGameLevelScene::getRatingLevel() const
     const f64 last = configuration->getRatingThreshold(listed);
     if (last <= 0.)
         return std::numeric_limits<s32>::max();
-    return toInt(static_cast<f64>(passed) + std::floor(static_cast<f64>(left) / last));
+    return truncatedToS32(static_cast<f64>(passed) + std::floor(static_cast<f64>(left) / last));
 }
 
 bool GGameLevelScene::matchesRequest(const GBuildingNode* building, const core::array<CStringId>& types,
@@ -477,9 +458,9 @@ bool GGameLevelScene::onLetterRequest(GLetterRequestMessage* msg)
     GBuildingNode* building = candidates[CRandom::Instance().nextRange(0, static_cast<u32>(candidates.size()))];
     const f32 share = CRandom::Instance().nextFloatRange(msg->moneyRange.X, msg->moneyRange.Y);
     const f32 income = building->getIncome(building->getBuildingType());
-    const s32 amount = toInt(std::floor(static_cast<f64>(income * 0.01f * share + 1.f)) * 100.);
+    const s32 amount = truncatedToS32(std::floor(static_cast<f64>(income * 0.01f * share + 1.f)) * 100.);
     const f32 wait = CRandom::Instance().nextFloatRange(msg->waitRange.X, msg->waitRange.Y);
-    const s32 duration = toInt(std::floor(static_cast<f64>(wait) + 0.5));
+    const s32 duration = truncatedToS32(std::floor(static_cast<f64>(wait) + 0.5));
 
     const CSharedRef<GMoneyLetter> letter(new GMoneyLetter(amount, duration, building));
     // The building holds the node; the list holds it too until the letter goes.
@@ -495,7 +476,7 @@ bool GGameLevelScene::onLetterRequest(GLetterRequestMessage* msg)
     moneyLetters.add(SLetterEntry{CSharedRef<BaseNode>::share(node), letter});
     building->setWantFocus(false);
     if (TextNode* text = nodeCast<TextNode>(node->findChild(names().text, 1)))
-        text->setText(moneyText(amount));
+        text->setText(formatMoneyText(amount));
     if (BaseNode* progress = node->findChild(names().progress, 1))
         building->updateTimerDial(progress, 0.f);
     return true;

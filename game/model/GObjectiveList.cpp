@@ -1,12 +1,45 @@
 #include "game/model/GObjectiveList.h"
 
 #include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
 
 namespace quorvane {
 
-bool GObjectiveList::load(corvado::IXMLReader* reader)
+using namespace corvado;
+
+GObjectiveList::GObjectiveList() = default;
+
+GObjectiveList::~GObjectiveList() = default;
+
+bool GObjectiveList::load(IXMLReader* reader)
 {
-    return reader && corvado::skipXmlElement(reader);
+    if (!reader)
+        return false;
+    objectives.clear();
+    CXmlChildWalk children(reader);
+    while (children.next()) {
+        if (reader->getNodeName() == L"Objective") {
+            std::unique_ptr<GObjective> objective(GObjective::create(reader->getAttributeValue(core::stringw(L"Type"))));
+            if (objective) {
+                objective->read(reader);
+                objectives.push_back(std::move(objective));
+            }
+        }
+        if (!skipXmlElement(reader))
+            return false;
+    }
+    return !children.isTruncated();
+}
+
+void GObjectiveList::reset()
+{
+    for (const std::unique_ptr<GObjective>& objective : objectives)
+        objective->reset();
+}
+
+GObjective* GObjectiveList::getObjective(u32 index) const
+{
+    return index < objectives.size() ? objectives[index].get() : nullptr;
 }
 
 } // namespace quorvane

@@ -1,7 +1,10 @@
 #pragma once
-// The objectives of a level, owned by its configuration. For now always
-// empty: the objectives themselves join it later. Main thread.
-#include "engine/core/Types.h"
+// The objectives of a level in file order, owned by its configuration, which
+// reads them from its "Objectives" element. Main thread.
+#include "game/model/GObjective.h"
+
+#include <memory>
+#include <vector>
 
 namespace corvado {
 class IXMLReader;
@@ -11,11 +14,24 @@ namespace quorvane {
 
 class GObjectiveList {
 public:
-    // The reader stands on an "Objectives" element, which is passed over whole
-    // (nothing more for a self-closing one). False when the input ends first.
-    bool load(corvado::IXMLReader* reader);
+    GObjectiveList();
+    ~GObjectiveList();
+    GObjectiveList(const GObjectiveList&) = delete;
+    GObjectiveList& operator=(const GObjectiveList&) = delete;
 
-    corvado::u32 getCount() const { return 0; }
+    // The reader stands on an "Objectives" element. The present objectives go;
+    // each "Objective" child of a known Type is read and appended, others are
+    // passed over. False when the input ends first (what was read stays).
+    bool load(corvado::IXMLReader* reader);
+    // Every objective's reset.
+    void reset();
+
+    corvado::u32 getCount() const { return static_cast<corvado::u32>(objectives.size()); }
+    // Lent; null past the end.
+    GObjective* getObjective(corvado::u32 index) const;
+
+private:
+    std::vector<std::unique_ptr<GObjective>> objectives;
 };
 
 } // namespace quorvane

@@ -25,6 +25,10 @@ inline constexpr const char* income = "Income";
 inline constexpr const char* materialsDelivered = "MaterialsDelivered";
 inline constexpr const char* workersTrained = "WorkersTrained";
 inline constexpr const char* rain = "Rain";
+// Sales and countdowns.
+inline constexpr const char* forSale = "ForSale";
+inline constexpr const char* buyRequest = "BuyRequest";
+inline constexpr const char* timedActionEnd = "TimedActionEnd";
 // A building's looping work.
 inline constexpr const char* building = "Building";
 inline constexpr const char* upgrading = "Upgrading";

@@ -1,8 +1,9 @@
 #pragma once
 // Levels built in code for the level scene's tests: a "Buildings" control of
 // building places, a scene manager whose clocks the test steps by hand, a
-// template collection, the cues the model plays and the messages that reach
-// the manager. Header only.
+// template collection (with the buildings' overlays for the economy's tests),
+// the cues the model plays and the messages that reach the manager. Header
+// only.
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CTimersManager.h"
@@ -10,14 +11,21 @@
 #include "engine/core/IContentResolver.h"
 #include "engine/core/ISceneServices.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/nodes/GEllipseSectorNode.h"
+#include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +110,61 @@ public:
     const corvado::IReferenceCounted* getContentCount(const corvado::ISound*) const override { return nullptr; }
 
     std::vector<std::string> textures;
+};
+
+// made, named name, under parent (which holds it; null: the caller does).
+template <class Node>
+Node* addChild(corvado::BaseNode* parent, const char* name, Node* made)
+{
+    made->setName(corvado::CStringId(name));
+    if (parent)
+        made->drop();
+    return made;
+}
+
+// A state of that name that ends at once.
+inline void addStates(corvado::BaseNode* node, std::initializer_list<const char*> stateNames)
+{
+    for (const char* name : stateNames) {
+        corvado::CSharedRef<corvado::State> state(new corvado::State(corvado::CStringId(name)));
+        node->addState(state.get());
+    }
+}
+
+// A countdown dial "Progress": a face, an ellipse sector with "Alert", a hand.
+inline corvado::BaseNode* addDial(corvado::BaseNode* parent)
+{
+    corvado::BaseNode* dial = addChild(parent, "Progress", new corvado::BaseNode(corvado::CContentKey(), parent));
+    addChild(dial, "Face", new corvado::BaseNode(corvado::CContentKey(), dial));
+    GEllipseSectorNode* sector =
+        addChild(dial, "Sector", new GEllipseSectorNode(corvado::CContentKey(), dial, nullptr));
+    addStates(sector, {"Alert"});
+    addChild(dial, "Hand", new corvado::BaseNode(corvado::CContentKey(), dial));
+    return dial;
+}
+
+// The device's dictionary holds the entries ("key", "text") while it lives.
+class DictionaryScope {
+public:
+    explicit DictionaryScope(std::initializer_list<std::pair<const char*, const char*>> entries)
+    {
+        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>";
+        for (const auto& entry : entries)
+            document += std::string("<s n=\"") + entry.first + "\">" + entry.second + "</s>";
+        folder.write("Dictionary.xml", document + "</Dictionary>\n");
+        corvado::CDictionary* dictionary = corvado::IDevice::Instance().getDictionary();
+        EXPECT_TRUE(dictionary && dictionary->load(folder.at("Dictionary.xml")));
+    }
+    ~DictionaryScope()
+    {
+        if (corvado::CDictionary* dictionary = corvado::IDevice::Instance().getDictionary())
+            dictionary->clear();
+    }
+    DictionaryScope(const DictionaryScope&) = delete;
+    DictionaryScope& operator=(const DictionaryScope&) = delete;
+
+private:
+    corvado::testing::CTempFolder folder;
 };
 
 // A building type record of the catalogue's kind.
@@ -201,6 +264,54 @@ public:
         ASSERT_TRUE(templates->addTemplate(letter.get()));
     }
 
+    // The overlays a building clones: the for-sale sign ("PriceText", a dial,
+    // "Bg"), the phone with its dial, the serve area ("Blue", "Green"), the
+    // two feature icons (a fill with "Active", "Recharging" and "Ready" and a
+    // cap each, at (10, 0) and (50, 0)) and
+    // the workers text.
+    void addEconomyTemplates()
+    {
+        using namespace corvado;
+        CSharedRef<BaseNode> sign(new BaseNode(CContentKey()));
+        sign->setName(CStringId("ForSaleNode"));
+        addChild(sign.get(), "PriceText", new TextNode(CContentKey(), sign.get(), nullptr));
+        addDial(sign.get());
+        addChild(sign.get(), "Bg", new BaseNode(CContentKey(), sign.get()));
+        CSharedRef<BaseNode> phone(new BaseNode(CContentKey()));
+        phone->setName(CStringId("PhoneIcon"));
+        addStates(phone.get(), {"Active"});
+        addDial(phone.get());
+        CSharedRef<BaseNode> area(new BaseNode(CContentKey()));
+        area->setName(CStringId("ServeArea"));
+        addStates(area.get(), {"Blue", "Green"});
+        CSharedRef<TextNode> workers(new TextNode(CContentKey(), nullptr, nullptr));
+        workers->setName(CStringId("WorkersText"));
+        for (BaseNode* made : {sign.get(), phone.get(), area.get(), static_cast<BaseNode*>(workers.get())})
+            ASSERT_TRUE(templates->addTemplate(made));
+        const struct {
+            const char* name;
+            f32 x;
+        } icons[] = {{"Feature1Icon", 10.f}, {"Feature2Icon", 50.f}};
+        for (const auto& icon : icons) {
+            CSharedRef<BaseNode> made(new BaseNode(CContentKey()));
+            made->setName(CStringId(icon.name));
+            made->setPosition(core::vector3df(icon.x, 0.f, 0.f));
+            SpriteNode* fill = addChild(made.get(), "Fill", new SpriteNode(CContentKey(), made.get(), nullptr));
+            addStates(fill, {"Active", "Recharging", "Ready"});
+            addChild(made.get(), "Cap", new SpriteNode(CContentKey(), made.get(), nullptr));
+            ASSERT_TRUE(templates->addTemplate(made.get()));
+        }
+    }
+    // A building picture of that name with one sprite, "Picture".
+    void addPictureTemplate(const char* name)
+    {
+        using namespace corvado;
+        CSharedRef<BaseNode> picture(new BaseNode(CContentKey()));
+        picture->setName(CStringId(name));
+        addChild(picture.get(), "Picture", new SpriteNode(CContentKey(), picture.get(), nullptr));
+        ASSERT_TRUE(templates->addTemplate(picture.get()));
+    }
+
     // The level's own clock, one step of ms.
     void step(GGameLevelScene* level, corvado::u32 ms = GGameLevelScene::clockPeriodMs)
     {
@@ -214,6 +325,52 @@ public:
     corvado::CSharedRef<corvado::SceneManager> manager;
     corvado::CSharedRef<corvado::TemplateCollectionNode> templates;
     corvado::CSharedRef<MessageLog> received;
+};
+
+// A level of building places with their overlays, shown on a stage, for the
+// economy's tests. Places are added before show(); each gets Bounds (135, 60).
+class EconomyLevel : public ::testing::Test {
+protected:
+    EconomyLevel() { stage.addEconomyTemplates(); }
+
+    // A place of a fresh copy of type (Level 1, Type 0 and no picture by
+    // default) at (x, y), the player's unless owned is false.
+    GBuildingNode* place(const char* name, const GBuildingType& type, corvado::f32 x = 0.f, corvado::f32 y = 0.f,
+                         bool owned = true)
+    {
+        GBuildingNode* made = built.addPlace(name, x, y, type.name.getString().c_str());
+        made->setBounds(corvado::core::vector3df(135.f, 60.f, 0.f));
+        made->setBuildingType(&type, false);
+        made->setOwned(owned);
+        return made;
+    }
+    // Set up with the configuration (a new one when null) and the effects;
+    // every place shows its overlays and joins the level's clock.
+    GGameLevelScene* show(GLevelConfiguration* config = nullptr, GLevelUpgradeEffects* effects = nullptr)
+    {
+        configuration = config ? corvado::CSharedRef<GLevelConfiguration>::share(config) : makeConfiguration();
+        level = built.bind();
+        EXPECT_TRUE(level->setUp(nullptr, configuration.get(), effects, nullptr, stage.manager.get()));
+        for (corvado::u32 i = 0; i < level->getBuildingCount(); ++i)
+            level->getBuilding(i)->instantiateTemplate();
+        return level;
+    }
+    // count building timer ticks of 50 ms.
+    static void tick(GBuildingNode* building, corvado::u32 count = 1)
+    {
+        for (corvado::u32 i = 0; i < count; ++i)
+            building->onTimer(50);
+    }
+    static corvado::BaseNode* overlay(const GBuildingNode* building, const char* name)
+    {
+        return building->findChild(corvado::CStringId(name), 1);
+    }
+
+    CueLog cues;
+    LevelStage stage;
+    LevelBuilder built;
+    corvado::CSharedRef<GLevelConfiguration> configuration;
+    GGameLevelScene* level = nullptr;
 };
 
 } // namespace fixtures
