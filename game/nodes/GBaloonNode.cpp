@@ -35,18 +35,11 @@ void GBaloonNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    const core::vector2df none(0.f, 0.f);
-    const struct {
-        const c8* name;
-        const core::vector2df& range;
-    } ranges[] = {{"WidthRange", widthRange},
-                  {"XVelocityRange", xVelocityRange},
-                  {"YVelocityRange", yVelocityRange},
-                  {"YAccelRange", yAccelRange},
-                  {"YAccelTimeRange", yAccelTimeRange}};
-    for (const auto& r : ranges)
-        if (r.range != none)
-            bag->addVector2d(r.name, r.range);
+    addSetRanges(*bag, {{"WidthRange", widthRange},
+                        {"XVelocityRange", xVelocityRange},
+                        {"YVelocityRange", yVelocityRange},
+                        {"YAccelRange", yAccelRange},
+                        {"YAccelTimeRange", yAccelTimeRange}});
     if (lifeTime != 0)
         bag->addInt("LifeTime", lifeTime);
 }

@@ -47,17 +47,10 @@ void GFireworkNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    const core::vector2df none(0.f, 0.f);
-    const struct {
-        const c8* name;
-        const core::vector2df& value;
-    } values[] = {{"VelocityXRange", velocityXRange},
-                  {"VelocityYRange", velocityYRange},
-                  {"Acceleration", acceleration},
-                  {"MoveTimeRange", moveTimeRange}};
-    for (const auto& v : values)
-        if (v.value != none)
-            bag->addVector2d(v.name, v.value);
+    addSetRanges(*bag, {{"VelocityXRange", velocityXRange},
+                        {"VelocityYRange", velocityYRange},
+                        {"Acceleration", acceleration},
+                        {"MoveTimeRange", moveTimeRange}});
 }
 
 void GFireworkNode::setProperties(CProperties* bag)

@@ -41,17 +41,10 @@ void GPicEffectNode::getProperties(CProperties* bag) const
     BaseNode::getProperties(bag);
     if (animTime != defaultAnimTime)
         bag->addInt("AnimTime", animTime);
-    const core::vector2df none(0.f, 0.f);
-    const struct {
-        const c8* name;
-        const core::vector2df& range;
-    } ranges[] = {{"WidthRange", widthRange},
-                  {"YVelocityRange", yVelocityRange},
-                  {"YAccelRange", yAccelRange},
-                  {"YAccelTimeRange", yAccelTimeRange}};
-    for (const auto& r : ranges)
-        if (r.range != none)
-            bag->addVector2d(r.name, r.range);
+    addSetRanges(*bag, {{"WidthRange", widthRange},
+                        {"YVelocityRange", yVelocityRange},
+                        {"YAccelRange", yAccelRange},
+                        {"YAccelTimeRange", yAccelTimeRange}});
     if (lifeTime != 0)
         bag->addInt("LifeTime", lifeTime);
 }

@@ -7,30 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace quorvane {
 
 using namespace corvado;
-
-namespace {
-
-const core::vector2df noRange(0.f, 0.f);
-
-// The entries of a bag of ranges written when not (0, 0).
-struct SShieldRange {
-    const c8* name;
-    const core::vector2df& range;
-};
-
-void addRanges(CProperties& bag, std::initializer_list<SShieldRange> ranges)
-{
-    for (const SShieldRange& r : ranges)
-        if (r.range != noRange)
-            bag.addVector2d(r.name, r.range);
-}
-
-} // namespace
 
 GShieldEffectNode::GShieldEffectNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager, 30), flightPhase(EFP_IDLE), phaseTime(0), velocityPower(1.f),
@@ -57,9 +37,9 @@ void GShieldEffectNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    addRanges(*bag, {{"Area1Rect1Size", area1Rect1Size},
-                     {"Area1Rect2Size", area1Rect2Size},
-                     {"Area2RectSize", area2RectSize}});
+    addSetRanges(*bag, {{"Area1Rect1Size", area1Rect1Size},
+                        {"Area1Rect2Size", area1Rect2Size},
+                        {"Area2RectSize", area2RectSize}});
     if (velocityPower != 1.f)
         bag->addFloat("VelocityPower", velocityPower);
     const struct {
@@ -193,16 +173,16 @@ void GShieldStarNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    addRanges(*bag, {{"Accel1StartTimeRange", accel1StartTimeRange},
-                     {"Accel1EndTimeRange", accel1EndTimeRange},
-                     {"Accel2StartTimeRange", accel2StartTimeRange},
-                     {"Accel2EndTimeRange", accel2EndTimeRange},
-                     {"VelocityAngleRange", velocityAngleRange},
-                     {"VelocityRange", velocityRange},
-                     {"Accel1Range", accel1Range},
-                     {"Accel2Range", accel2Range},
-                     {"AngleRange", angleRange},
-                     {"AngularVelocityRange", angularVelocityRange}});
+    addSetRanges(*bag, {{"Accel1StartTimeRange", accel1StartTimeRange},
+                        {"Accel1EndTimeRange", accel1EndTimeRange},
+                        {"Accel2StartTimeRange", accel2StartTimeRange},
+                        {"Accel2EndTimeRange", accel2EndTimeRange},
+                        {"VelocityAngleRange", velocityAngleRange},
+                        {"VelocityRange", velocityRange},
+                        {"Accel1Range", accel1Range},
+                        {"Accel2Range", accel2Range},
+                        {"AngleRange", angleRange},
+                        {"AngularVelocityRange", angularVelocityRange}});
     if (lifeTime != 0)
         bag->addInt("LifeTime", lifeTime);
 }

@@ -34,18 +34,11 @@ void GSpiralMovableNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    const core::vector2df none(0.f, 0.f);
-    const struct {
-        const c8* name;
-        const core::vector2df& range;
-    } ranges[] = {{"RRange", rRange},
-                  {"RVelocityRange", rVelocityRange},
-                  {"RotVelocityRange", rotVelocityRange},
-                  {"AngleRange", angleRange},
-                  {"AngleVelocityRange", angleVelocityRange}};
-    for (const auto& r : ranges)
-        if (r.range != none)
-            bag->addVector2d(r.name, r.range);
+    addSetRanges(*bag, {{"RRange", rRange},
+                        {"RVelocityRange", rVelocityRange},
+                        {"RotVelocityRange", rotVelocityRange},
+                        {"AngleRange", angleRange},
+                        {"AngleVelocityRange", angleVelocityRange}});
     if (lifeTime != 0)
         bag->addInt("LifeTime", lifeTime);
 }
