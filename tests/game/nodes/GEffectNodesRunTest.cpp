@@ -319,13 +319,18 @@ TEST_F(EffectNodesFixtureUnderXvfb, TheFixtureMovesFadesAndLeavesOnlyTheNodesTha
     ASSERT_TRUE(grab(later));
     ASSERT_EQ(width, first.width);
     ASSERT_EQ(height, first.height);
-    // The grid's line pixels stand still; the moving nodes changed others.
-    u32 differing = 0;
-    for (u32 y = 0; y < height; ++y)
-        for (u32 x = 0; x < width; ++x)
-            differing += first.at(x, y) != later.at(x, y) ? 1 : 0;
-    EXPECT_GT(differing, 400u);
-    EXPECT_EQ(first.at(150, 5), later.at(150, 0 + 5)) << "far from every moving node";
+    // Pixels changed where the nodes move, none where only the grid is.
+    const auto changedIn = [&](u32 left, u32 top, u32 right, u32 bottom) {
+        u32 changed = 0;
+        for (u32 y = top; y < bottom; ++y)
+            for (u32 x = left; x < right; ++x)
+                changed += first.at(x, y) != later.at(x, y) ? 1 : 0;
+        return changed;
+    };
+    EXPECT_GT(changedIn(0, 0, width, height), 400u);
+    EXPECT_GT(changedIn(200, 20, 360, 180), 0u) << "the spiral mover";
+    EXPECT_GT(changedIn(20, 230, 140, 270), 0u) << "the lake wave that lives on";
+    EXPECT_EQ(0u, changedIn(100, 0, 200, 40)) << "nothing moves there";
     EXPECT_EQ(0x304050u, later.at(150, 0)) << "a grid line";
 
     ASSERT_TRUE(runUntil(12000));
