@@ -318,6 +318,17 @@ TEST(GFireworkNode, WithoutChildrenItBurstsOnTheFirstTickOfAZeroFlightAndRemoves
     EXPECT_FALSE(stage.holds(rocket.get())) << "Boost ends at once without children";
     EXPECT_LT(rocket->moveTimeLeft, 0);
 
+    // Without a clock it neither starts nor wanders: the launch jitter
+    // waits for the start.
+    CSharedRef<GFireworkNode> loose(new GFireworkNode(CContentKey(), nullptr, nullptr));
+    loose->setPosition(core::vector3df(50.f, 60.f, 0.f));
+    for (int i = 0; i < 3; ++i) {
+        RenderList list;
+        loose->registerForRender(&list);
+    }
+    EXPECT_EQ(nullptr, loose->getManager());
+    EXPECT_EQ(core::vector3df(50.f, 60.f, 0.f), loose->getPosition());
+
     // Another state's end is not the firework's to consume.
     CSharedRef<GFireworkNode> other = stage.place<GFireworkNode>();
     other->setChildrenState(CStringId("Up"), nullptr);
