@@ -4,10 +4,9 @@
 // the update where it ended and never tick again (the sanitizer build checks
 // the memory), and under Xvfb on the device's OpenGL driver, whose clock the
 // test moves by hand.
-#include "tests/game/nodes/EffectNodesTestSupport.h"
-
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CRandom.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/SceneDocument.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
@@ -43,8 +42,6 @@ namespace quorvane {
 namespace {
 
 using namespace corvado;
-using testing::Counted;
-using testing::liveEffects;
 
 std::string fixtureText()
 {
@@ -86,17 +83,30 @@ std::set<std::string> childNames(const BaseNode& node)
     return names;
 }
 
-// Counts the ticks any counted node got after it had left its parent.
+// The watched effect nodes alive now.
+std::set<const BaseNode*>& liveEffects()
+{
+    static std::set<const BaseNode*> nodes;
+    return nodes;
+}
+
+// The ticks any watched node got after it had left its parent.
 u32& ticksAfterLeaving()
 {
     static u32 count = 0;
     return count;
 }
 
+// An effect class that is in liveEffects while it lives (its clones too)
+// and counts its ticks after leaving its parent.
 template <class Effect>
-class Watched : public Counted<Effect> {
+class Watched : public Effect {
 public:
-    using Counted<Effect>::Counted;
+    Watched(const CContentKey& key, BaseNode* parentNode, SceneManager* manager) : Effect(key, parentNode, manager)
+    {
+        liveEffects().insert(this);
+    }
+    ~Watched() override { liveEffects().erase(this); }
     BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const override
     {
         SceneManager* used = this->cloneManager(manager);
@@ -106,7 +116,7 @@ public:
     {
         if (!this->getParent())
             ++ticksAfterLeaving();
-        return Counted<Effect>::onTimer(periodMs);
+        return Effect::onTimer(periodMs);
     }
 };
 
@@ -116,7 +126,7 @@ std::string registerWatched()
 {
     const std::wstring name = Effect::staticClassName();
     CNodeFactory::Instance().registerNodeCreator((L"Watched" + name).c_str(),
-                                                 &testing::createCounted<Watched<Effect>>);
+                                                 &CNodeFactory::createNodeOf<Watched<Effect>>);
     return std::string(name.begin(), name.end());
 }
 

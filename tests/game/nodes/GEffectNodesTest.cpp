@@ -1,11 +1,11 @@
-#include "tests/game/nodes/EffectNodesTestSupport.h"
-
 #include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
+#include "engine/core/CTimersManager.h"
 #include "engine/core/KeyFrame.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/State.h"
 #include "game/nodes/GBaloonNode.h"
+#include "game/nodes/GEffectNode.h"
 #include "game/nodes/GFireworkNode.h"
 #include "game/nodes/GLakeWaveNode.h"
 #include "game/nodes/GPicEffectNode.h"
@@ -22,8 +22,56 @@ namespace quorvane {
 namespace {
 
 using namespace corvado;
-using testing::EffectStage;
-using testing::EffectStateJournal;
+
+// Keeps the names of the states it is asked to enter and never reports an end.
+class EffectStateJournal : public TNodeClass<EffectStateJournal, BaseNode, ENT_GAME + 931> {
+public:
+    static const wchar_t* staticClassName() { return L"EffectStateJournal"; }
+    using TNodeClass::TNodeClass;
+    void setState(CStringId state, StateResolver, CStringId) override { states.push_back(state.getString().c_str()); }
+    std::vector<std::string> states;
+};
+
+// A root on a stepped timers manager: effect nodes placed under it start at
+// their first registration and tick when the test updates the clock.
+class EffectStage {
+public:
+    EffectStage() : clock(new CTimersManager()), root(new BaseNode(CContentKey()))
+    {
+        root->setStateClock(clock.get());
+    }
+    ~EffectStage()
+    {
+        root->removeAllChildren();
+        clock = CSharedRef<CTimersManager>();
+    }
+
+    // A new node under the root, held by the root and by the answer.
+    template <class Node>
+    CSharedRef<Node> place(const core::vector3df& position = core::vector3df(100.f, 200.f, 0.f))
+    {
+        CSharedRef<Node> node(new Node(CContentKey(), root.get(), nullptr));
+        node->setPosition(position);
+        return node;
+    }
+    // One render registration of the whole tree.
+    void show()
+    {
+        RenderList list;
+        root->updateAbsoluteTransform();
+        root->updateAbsoluteColor();
+        root->registerForRender(&list);
+    }
+    void step(u32 ms, u32 times = 1)
+    {
+        for (u32 i = 0; i < times; ++i)
+            clock->update(ms);
+    }
+    bool holds(const BaseNode* node) const { return node && node->getParent() == root.get(); }
+
+    CSharedRef<CTimersManager> clock;
+    CSharedRef<BaseNode> root;
+};
 
 u32 alphaOf(const BaseNode& node)
 {
