@@ -18,9 +18,16 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/nodes/GBaloonNode.h"
 #include "game/nodes/GEllipseSectorNode.h"
+#include "game/nodes/GFireworkNode.h"
+#include "game/nodes/GLakeWaveNode.h"
 #include "game/nodes/GPathMovableNode.h"
+#include "game/nodes/GPicEffectNode.h"
 #include "game/nodes/GRectangleNode.h"
+#include "game/nodes/GSelectGridNode.h"
+#include "game/nodes/GShieldEffectNode.h"
+#include "game/nodes/GSpiralMovableNode.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -69,6 +76,14 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GBuildingNode>(),
         nodeClassRow<GGameLevelScene>(),
         nodeClassRow<GPathMovableNode>(),
+        nodeClassRow<GSpiralMovableNode>(),
+        nodeClassRow<GBaloonNode>(),
+        nodeClassRow<GPicEffectNode>(),
+        nodeClassRow<GShieldStarNode>(),
+        nodeClassRow<GShieldEffectNode>(),
+        nodeClassRow<GLakeWaveNode>(),
+        nodeClassRow<GFireworkNode>(),
+        nodeClassRow<GSelectGridNode>(),
         nodeClassRow<GMainMenuScene>(),
         nodeClassRow<GMainMenuPedestrianNode>(),
         nodeClassRow<GMainMenuCarNode>(),

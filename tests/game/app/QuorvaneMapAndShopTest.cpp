@@ -64,6 +64,12 @@ Masks locationMasks()
     Masks masks;
     for (const core::vector2di& at : locationCentres)
         masks.push_back(core::recti(at.X, at.Y - 6, at.X + 64, at.Y + 64));
+    // The lake waves on the sea, their blinking stars within 12 pixels
+    // of their rectangles, and the balloons rising on the right.
+    for (const core::recti& wave : {core::recti(0, 296, 76, 344), core::recti(960, 416, 1024, 464),
+                                    core::recti(116, 32, 256, 80), core::recti(776, 32, 916, 80)})
+        masks.push_back(wave);
+    masks.push_back(core::recti(940, 300, 1024, 690));
     return masks;
 }
 
