@@ -18,9 +18,14 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/nodes/GBirdNode.h"
+#include "game/nodes/GCarNode.h"
+#include "game/nodes/GCircularBirdNode.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GPathMovableNode.h"
+#include "game/nodes/GPedestrianNode.h"
 #include "game/nodes/GRectangleNode.h"
+#include "game/nodes/GTextTrailNode.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -69,6 +74,11 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GBuildingNode>(),
         nodeClassRow<GGameLevelScene>(),
         nodeClassRow<GPathMovableNode>(),
+        nodeClassRow<GBirdNode>(),
+        nodeClassRow<GCircularBirdNode>(),
+        nodeClassRow<GCarNode>(),
+        nodeClassRow<GPedestrianNode>(),
+        nodeClassRow<GTextTrailNode>(),
         nodeClassRow<GMainMenuScene>(),
         nodeClassRow<GMainMenuPedestrianNode>(),
         nodeClassRow<GMainMenuCarNode>(),

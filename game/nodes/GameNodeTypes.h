@@ -41,6 +41,11 @@ enum EGameNodeType : corvado::s32 {
     EGT_GAME_LEVEL_SCENE = 1138,
     EGT_BUILDING_NODE = 1139,
     EGT_PATH_MOVABLE_NODE = 1140,
+    EGT_BIRD_NODE = 1152,
+    EGT_CIRCULAR_BIRD_NODE = 1153,
+    EGT_CAR_NODE = 1154,
+    EGT_PEDESTRIAN_NODE = 1155,
+    EGT_TEXT_TRAIL_NODE = 1156,
 };
 
 } // namespace quorvane
