@@ -155,7 +155,10 @@ bool GCircularBirdNode::onTimer(u32 period)
     angle1 += AngularVelocity1 * static_cast<f32>(period) / 1000.f;
     angle2 += AngularVelocity2 * static_cast<f32>(period) / 1000.f;
     const f32 a2 = angle2 * core::DEGTORAD;
-    const core::vector2df facing = core::vector2df(-std::sin(a2), std::cos(a2)) * (Ellipse2Size.X * Ellipse2Size.Y);
+    core::vector2df facing = core::vector2df(-std::sin(a2), std::cos(a2)) * (Ellipse2Size.X * Ellipse2Size.Y);
+    // A zero facing of negative zeros would read as an angle of 180 degrees.
+    if (facing.X == 0.f && facing.Y == 0.f)
+        facing = core::vector2df(0.f, 0.f);
     const CStringId state = GPathMovableNode::getDirectionState(facing);
     if (state != directionState) {
         directionState = state;
