@@ -64,6 +64,8 @@ Masks locationMasks()
     Masks masks;
     for (const core::vector2di& at : locationCentres)
         masks.push_back(core::recti(at.X, at.Y - 6, at.X + 64, at.Y + 64));
+    // The bird circling over the sea, round 150,40: its whole circle.
+    masks.push_back(core::recti(70, 8, 230, 72));
     return masks;
 }
 
