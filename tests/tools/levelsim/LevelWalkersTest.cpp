@@ -8,6 +8,7 @@
 #include "game/nodes/GBirdNode.h"
 #include "game/nodes/GPedestrianNode.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/ScratchLevelAssets.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,7 @@ protected:
         const fs::path source(QUORVANE_SOURCE_ASSETS);
         const fs::path assets = home.folder("assets");
         ASSERT_FALSE(assets.empty());
-        for (const char* shared : {"scenes", "strings", "atlases", "sounds"})
-            fs::create_directory_symlink(source / shared, assets / shared);
-        fs::create_directories(assets / "levels");
-        fs::create_directory_symlink(source / "levels" / "common", assets / "levels" / "common");
+        levelsimtest::linkDemoSharedFolders(source, assets);
         fs::create_directory_symlink(fs::path(QUORVANE_LEVELSIM_FIXTURES) / "WalkersLevel",
                                      assets / "levels" / "walkers");
         options.assetsFolder = assets.string();
