@@ -958,7 +958,8 @@ TEST_F(DemoAssets, TheMapsCircularBirdNamesATemplateWithABody)
     loadSharedContent();
     CSharedRef<BaseNode> map(content->getSceneNode("scenes/MapScene.qscn", false));
     const BaseNode* scene = map ? map->findChild(CStringId("Scene"), 1) : nullptr;
-    const auto* circle = nodeCast<quorvane::GCircularBirdNode>(scene ? scene->findChild(CStringId("CircularBird"), 1) : nullptr);
+    const auto* circle =
+        nodeCast<quorvane::GCircularBirdNode>(scene ? scene->findChild(CStringId("CircularBird"), 1) : nullptr);
     ASSERT_NE(nullptr, circle);
     const BaseNode* bird = collection->findTemplate(circle->BirdTemplateID);
     ASSERT_NE(nullptr, bird) << circle->BirdTemplateID.getString().c_str();

@@ -25,11 +25,12 @@ using namespace walkertest;
 // every direction and flap state; "Featherless" has none.
 std::string birdTemplates()
 {
-    const std::string states = directionStates() + ";" + flapStates();
-    return nodeXml("TemplateCollectionNode", "Templates",
-                   nodeXml("BaseNode", "Bird", nodeXml("WalkerBody", "Body", statesXml(states))) +
-                       nodeXml("BaseNode", "Crow", nodeXml("WalkerBody", "Body", statesXml(states + ";Caw"))) +
-                       nodeXml("BaseNode", "Featherless", nodeXml("WalkerBody", "Wing")));
+    const std::string states = walkerDirectionStates() + ";" + walkerFlapStates();
+    const std::string bird = walkerNodeXml("WalkerBody", "Body", walkerStatesXml(states));
+    const std::string crow = walkerNodeXml("WalkerBody", "Body", walkerStatesXml(states + ";Caw"));
+    return walkerNodeXml("TemplateCollectionNode", "Templates",
+                         walkerNodeXml("BaseNode", "Bird", bird) + walkerNodeXml("BaseNode", "Crow", crow) +
+                             walkerNodeXml("BaseNode", "Featherless", walkerNodeXml("WalkerBody", "Wing")));
 }
 
 std::string circleProperties(const char* templateId, const char* ellipse1, const char* ellipse2, const char* v1,
@@ -49,7 +50,7 @@ std::string circleProperties(const char* templateId, const char* ellipse1, const
     return properties;
 }
 
-std::string savedText(const BaseNode* root)
+std::string circleSavedText(const BaseNode* root)
 {
     CSharedRef<CVirtualFile> file(new CVirtualFile("saved.xml", 256));
     {
@@ -88,12 +89,15 @@ protected:
     GCircularBirdNode* addCircle(const std::string& properties)
     {
         GCircularBirdNode* circle =
-            addWalker<GCircularBirdNode>(scene.get(), nodeXml("CountedCircularBird", "Circle", "", properties));
+            addWalker<GCircularBirdNode>(scene.get(), walkerNodeXml("CountedCircularBird", "Circle", "", properties));
         if (circle)
             EXPECT_FALSE(circle->onSceneActivated(nullptr)) << "not consumed";
         return circle;
     }
-    static BodyJournal* birdOf(const GCircularBirdNode* circle) { return nodeCast<BodyJournal>(circle->getBird()); }
+    static WalkerBodyJournal* birdOf(const GCircularBirdNode* circle)
+    {
+        return nodeCast<WalkerBodyJournal>(circle->getBird());
+    }
 
     CSharedRef<SceneManager> manager{new SceneManager(CContentKey())};
     CSharedRef<TemplateCollectionNode> collection;
@@ -129,7 +133,7 @@ TEST_F(CircularBirdStage, WithoutVelocitiesTheBirdStaysWhereItWasPutAndFlapsEver
 {
     GCircularBirdNode* circle = addCircle(circleProperties("Bird", "50;20", "10;5", "0", "0"));
     show();
-    BodyJournal* bird = birdOf(circle);
+    WalkerBodyJournal* bird = birdOf(circle);
     ASSERT_NE(nullptr, bird);
     EXPECT_TRUE(bird->isInternal());
     EXPECT_EQ(circle, bird->getParent());
@@ -165,7 +169,7 @@ TEST_F(CircularBirdStage, ATurnDuringAFlapGoesOnAtTheSameTimeAndOtherwiseShowsTh
         show();
         circle->angle2 = 0.f;
         clock->update(30);
-        BodyJournal* bird = birdOf(circle);
+        WalkerBodyJournal* bird = birdOf(circle);
         ASSERT_EQ("Down", bird->last());
         bird->setState(CStringId("Down_Flap"), nullptr);
         clock->update(600);
@@ -216,7 +220,7 @@ TEST_F(CircularBirdStage, OnlyChangedValuesAreSavedAndNeverTheBird)
             if (bag->indexOf(name) >= 0)
                 written.push_back(name);
         EXPECT_EQ(c.written, written);
-        const std::string saved = savedText(circle);
+        const std::string saved = circleSavedText(circle);
         EXPECT_EQ(std::string::npos, saved.find("WalkerBody")) << saved;
         EXPECT_EQ(std::string::npos, saved.find("\"Body\"")) << saved;
         scene->removeChild(circle);

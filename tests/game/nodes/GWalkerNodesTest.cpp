@@ -66,8 +66,8 @@ TEST_F(WalkerStage, ABirdCrossesBetweenTwoDifferentEdgesAt25To35UnitsASecond)
         ASSERT_EQ(2u, bird->workingPath.size());
         const core::vector2df from = bird->workingPath[1];
         const core::vector2df to = bird->workingPath[0];
-        const s32 startEdge = edgeOf(from);
-        const s32 endEdge = edgeOf(to);
+        const s32 startEdge = walkerEdgeOf(from);
+        const s32 endEdge = walkerEdgeOf(to);
         EXPECT_NE(-1, startEdge) << from.X << "," << from.Y;
         EXPECT_NE(-1, endEdge) << to.X << "," << to.Y;
         EXPECT_NE(startEdge, endEdge);
@@ -89,9 +89,9 @@ TEST_F(WalkerStage, ABirdFlapsOnItsFirstTickThenEvery4To6Seconds)
     GBirdNode* bird = addWalker<GBirdNode>(scene.get(), walkerXml("CountedBird", "Bird"));
     show();
     // A slow flight up and to the right.
-    bird->start(points({{0.f, 600.f}, {1000.f, 100.f}}), CStringId(), false, false);
+    bird->start(walkerPoints({{0.f, 600.f}, {1000.f, 100.f}}), CStringId(), false, false);
     bird->speed = 1.f;
-    BodyJournal* body = bodyOf(bird);
+    WalkerBodyJournal* body = walkerBodyOf(bird);
     ASSERT_NE(nullptr, body);
     body->states.clear();
 
@@ -116,11 +116,11 @@ TEST_F(WalkerStage, ABirdAtItsEndStopsItsBodyAndIsGoneFromTheTree)
 {
     GBirdNode* bird = addWalker<GBirdNode>(scene.get(), walkerXml("CountedBird", "Bird", "Wings"));
     show();
-    bird->start(points({{0.f, 0.f}, {3.f, 0.f}}), CStringId(), false, false);
+    bird->start(walkerPoints({{0.f, 0.f}, {3.f, 0.f}}), CStringId(), false, false);
     bird->speed = 30.f;
     bird->flapTimer = 100000;
     // Held, so that its states are seen after the bird has gone.
-    const CSharedRef<BodyJournal> body = CSharedRef<BodyJournal>::share(bodyOf(bird));
+    const CSharedRef<WalkerBodyJournal> body = CSharedRef<WalkerBodyJournal>::share(walkerBodyOf(bird));
     body->setState(CStringId("Wings"), nullptr);
     const State* wings = body->findState(CStringId("Wings"));
     ASSERT_TRUE(wings && wings->isRunning());
@@ -147,7 +147,7 @@ TEST_F(WalkerStage, EveryWalkerRunToItsEndIsFreedInTheUpdateWhereItEnded)
         GPathMovableNode* walker = addWalker<GPathMovableNode>(scene.get(), walkerXml(kind.type, "Walker"));
         ASSERT_NE(nullptr, walker);
         show();
-        walker->start(points({{0.f, 0.f}, {length, 0.f}}), CStringId(), false, false);
+        walker->start(walkerPoints({{0.f, 0.f}, {length, 0.f}}), CStringId(), false, false);
         walker->speed = 100.f;
         // Each update spans several periods, so the manager calls the walker
         // again after it has left, in the same update.
@@ -172,8 +172,8 @@ protected:
         level = CSharedRef<WalkerLevel>(new WalkerLevel(CContentKey(), nullptr, nullptr));
         level->setTimersManager(clock.get());
         level->attachToScene(nullptr, level.get());
-        walkers = addWalker<BaseNode>(level.get(), nodeXml("BaseNode", "Walkers"));
-        layer = addWalker<BaseNode>(walkers, nodeXml("BaseNode", "Layer"));
+        walkers = addWalker<BaseNode>(level.get(), walkerNodeXml("BaseNode", "Walkers"));
+        layer = addWalker<BaseNode>(walkers, walkerNodeXml("BaseNode", "Layer"));
     }
     void TearDown() override
     {
@@ -182,7 +182,8 @@ protected:
     }
     GPedestrianNode* addPedestrian(BaseNode* parent)
     {
-        return addWalker<GPedestrianNode>(parent, walkerXml("CountedPedestrian", "Pedestrian", directionStates()));
+        return addWalker<GPedestrianNode>(parent,
+                                          walkerXml("CountedPedestrian", "Pedestrian", walkerDirectionStates()));
     }
     void showLevel()
     {
@@ -248,7 +249,7 @@ TEST_F(PedestrianStage, APedestrianStandsLooksAboutAndTakesUpItsDirectionBeforeW
     pedestrian->walkTimeRange = {3000.f, 3000.f};
     pedestrian->standTimeRange = {9000.f, 9000.f};
     showLevel();
-    BodyJournal* body = bodyOf(pedestrian);
+    WalkerBodyJournal* body = walkerBodyOf(pedestrian);
     ASSERT_EQ("Right", body->last());
 
     // Walking until the walking time runs out.
@@ -293,7 +294,7 @@ TEST_F(PedestrianStage, APedestrianAtItsPathsEndStopsItsBodyAndIsFreedInThatUpda
     level->paths = pedestrianPaths(R"(<Path><p p="0,0"/><p p="30,0"/></Path>)");
     GPedestrianNode* pedestrian = addPedestrian(layer);
     showLevel();
-    const CSharedRef<BodyJournal> body = CSharedRef<BodyJournal>::share(bodyOf(pedestrian));
+    const CSharedRef<WalkerBodyJournal> body = CSharedRef<WalkerBodyJournal>::share(walkerBodyOf(pedestrian));
     const State* facing = body->findState(CStringId("Right"));
     ASSERT_TRUE(facing && facing->isRunning());
     // At 10 to 20 units a second, 30 units take 1.5 to 3 s; each update spans
@@ -313,8 +314,8 @@ TEST_F(PedestrianStage, APedestrianWithoutALevelThreeUpOrAPathStaysPutWhileItsTi
     CSharedRef<SceneNode> plain(new SceneNode(CContentKey(), nullptr, nullptr));
     plain->setTimersManager(clock.get());
     plain->attachToScene(nullptr, plain.get());
-    BaseNode* plainLayer = addWalker<BaseNode>(addWalker<BaseNode>(plain.get(), nodeXml("BaseNode", "W")),
-                                               nodeXml("BaseNode", "L"));
+    BaseNode* plainLayer = addWalker<BaseNode>(addWalker<BaseNode>(plain.get(), walkerNodeXml("BaseNode", "W")),
+                                               walkerNodeXml("BaseNode", "L"));
     const struct {
         const char* what;
         BaseNode* parent;
@@ -359,7 +360,7 @@ TEST_F(WalkerStage, ACarIsRemovedAtItsPathEndUnlessToldToStay)
         car->removeAtPathEnd = c.removeAtPathEnd;
         show();
         if (c.started) {
-            car->start(points({{0.f, 0.f}, {20.f, 0.f}}), CStringId(), false, false);
+            car->start(walkerPoints({{0.f, 0.f}, {20.f, 0.f}}), CStringId(), false, false);
             car->speed = 100.f;
         }
         clock->update(10);
@@ -379,16 +380,17 @@ TEST_F(WalkerStage, ATextTrailFliesAtDepth3000AndGoes2000msAfterDie)
 {
     for (const bool started : {true, false}) {
         SCOPED_TRACE(started ? "started" : "never started");
-        GTextTrailNode* trail = addWalker<GTextTrailNode>(
-            scene.get(), nodeXml("CountedTextTrail", "Trail", statesXml("Start") + nodeXml("WalkerBody", "Body")));
-        BodyJournal* body = bodyOf(trail);
+        const std::string content = walkerStatesXml("Start") + walkerNodeXml("WalkerBody", "Body");
+        GTextTrailNode* trail =
+            addWalker<GTextTrailNode>(scene.get(), walkerNodeXml("CountedTextTrail", "Trail", content));
+        WalkerBodyJournal* body = walkerBodyOf(trail);
         show();
         EXPECT_EQ((std::vector<std::string>{"Start"}), body->states);
         const State* own = trail->findState(CStringId("Start"));
         ASSERT_NE(nullptr, own);
         EXPECT_TRUE(own->isRunning()) << "its own state Start";
         if (started) {
-            trail->start(points({{0.f, 100.f}, {50.f, 100.f}}), CStringId(), false, false);
+            trail->start(walkerPoints({{0.f, 100.f}, {50.f, 100.f}}), CStringId(), false, false);
             trail->speed = 100.f;
             body->states.clear();
             clock->update(100);
@@ -418,14 +420,14 @@ TEST_F(WalkerStage, SetTextFillsATextChildAndIgnoresAnyOther)
         std::string child;
         bool shown;
     } cases[] = {
-        {"a text node", nodeXml("TextNode", "Text"), true},
-        {"a node of another kind", nodeXml("BaseNode", "Text"), false},
-        {"no Text child", nodeXml("TextNode", "Label"), false},
+        {"a text node", walkerNodeXml("TextNode", "Text"), true},
+        {"a node of another kind", walkerNodeXml("BaseNode", "Text"), false},
+        {"no Text child", walkerNodeXml("TextNode", "Label"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CSharedRef<BaseNode> made(
-            loadSceneDocument(fixtures::readerFor(nodeXml("GTextTrailNode", "Trail", c.child)).get(),
+            loadSceneDocument(fixtures::readerFor(walkerNodeXml("GTextTrailNode", "Trail", c.child)).get(),
                               CContentKey()));
         GTextTrailNode* trail = nodeCast<GTextTrailNode>(made.get());
         ASSERT_NE(nullptr, trail);

@@ -26,7 +26,7 @@ namespace quorvane {
 namespace walkertest {
 
 // A "Body" that keeps the names of the states it is asked to enter.
-class BodyJournal : public corvado::TNodeClass<BodyJournal, corvado::BaseNode, corvado::ENT_GAME + 951> {
+class WalkerBodyJournal : public corvado::TNodeClass<WalkerBodyJournal, corvado::BaseNode, corvado::ENT_GAME + 951> {
 public:
     static const wchar_t* staticClassName() { return L"WalkerBody"; }
     using TNodeClass::TNodeClass;
@@ -54,24 +54,27 @@ inline std::set<corvado::BaseNode*>& liveCircularBirds()
 
 // A node class of the tests that keeps itself in a list while it lives.
 template <class Node, std::set<corvado::BaseNode*>& (*Live)()>
-class Counted : public Node {
+class WalkerCounted : public Node {
 public:
-    Counted(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager)
+    WalkerCounted(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager)
         : Node(key, parentNode, manager)
     {
         Live().insert(this);
     }
-    ~Counted() override { Live().erase(this); }
+    ~WalkerCounted() override { Live().erase(this); }
     corvado::BaseNode* clone(corvado::BaseNode* parentNode, corvado::SceneManager* manager) const override
     {
         corvado::SceneManager* used = this->cloneManager(manager);
-        return this->finishClone(new Counted(this->getContentKey(), parentNode, used), parentNode, used);
+        return this->finishClone(new WalkerCounted(this->getContentKey(), parentNode, used), parentNode, used);
     }
-    static corvado::BaseNode* create(const corvado::CContentKey& key) { return new Counted(key, nullptr, nullptr); }
+    static corvado::BaseNode* create(const corvado::CContentKey& key)
+    {
+        return new WalkerCounted(key, nullptr, nullptr);
+    }
 };
 
 // A "SceneNode" element with its name, further properties and content.
-inline std::string nodeXml(const std::string& type, const std::string& name, const std::string& inner = "",
+inline std::string walkerNodeXml(const std::string& type, const std::string& name, const std::string& inner = "",
                            const std::string& properties = "")
 {
     return "<SceneNode Type=\"" + type + "\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>" +
@@ -79,7 +82,7 @@ inline std::string nodeXml(const std::string& type, const std::string& name, con
 }
 
 // A "States" element of the names (';' between them), each a minute long.
-inline std::string statesXml(const std::string& names)
+inline std::string walkerStatesXml(const std::string& names)
 {
     std::string states = "<States>";
     size_t from = 0;
@@ -96,12 +99,12 @@ inline std::string statesXml(const std::string& names)
     return states + "</States>";
 }
 
-inline std::string directionStates()
+inline std::string walkerDirectionStates()
 {
     return "Right;RightUp;Up;LeftUp;Left;LeftDown;Down;RightDown";
 }
 
-inline std::string flapStates()
+inline std::string walkerFlapStates()
 {
     return "Right_Flap;RightUp_Flap;Up_Flap;LeftUp_Flap;Left_Flap;LeftDown_Flap;Down_Flap;RightDown_Flap";
 }
@@ -109,15 +112,16 @@ inline std::string flapStates()
 // A walker of the class with a journal "Body" that has the states named.
 inline std::string walkerXml(const std::string& type, const std::string& name, const std::string& bodyStates = "")
 {
-    return nodeXml(type, name, nodeXml("WalkerBody", "Body", bodyStates.empty() ? "" : statesXml(bodyStates)));
+    const std::string states = bodyStates.empty() ? "" : walkerStatesXml(bodyStates);
+    return walkerNodeXml(type, name, walkerNodeXml("WalkerBody", "Body", states));
 }
 
-inline BodyJournal* bodyOf(const corvado::BaseNode* node)
+inline WalkerBodyJournal* walkerBodyOf(const corvado::BaseNode* node)
 {
-    return node ? corvado::nodeCast<BodyJournal>(node->findChild(corvado::CStringId("Body"), 1)) : nullptr;
+    return node ? corvado::nodeCast<WalkerBodyJournal>(node->findChild(corvado::CStringId("Body"), 1)) : nullptr;
 }
 
-inline corvado::core::array<corvado::core::vector2df> points(std::initializer_list<corvado::core::vector2df> list)
+inline corvado::core::array<corvado::core::vector2df> walkerPoints(std::initializer_list<corvado::core::vector2df> list)
 {
     corvado::core::array<corvado::core::vector2df> made;
     for (const corvado::core::vector2df& point : list)
@@ -127,7 +131,7 @@ inline corvado::core::array<corvado::core::vector2df> points(std::initializer_li
 
 // The screen edge a bird's point lies on (0 top, 1 right, 2 bottom, 3 left
 // at x -20); -1 for none.
-inline corvado::s32 edgeOf(const corvado::core::vector2df& p)
+inline corvado::s32 walkerEdgeOf(const corvado::core::vector2df& p)
 {
     if (p.X == -20.f && p.Y >= 0.f && p.Y <= 660.f)
         return 3;
@@ -147,13 +151,14 @@ protected:
     void SetUp() override
     {
         corvado::CNodeFactory& factory = corvado::CNodeFactory::Instance();
-        factory.registerNodeClass<BodyJournal>();
+        factory.registerNodeClass<WalkerBodyJournal>();
         factory.registerNodeClass<GTextTrailNode>();
-        factory.registerNodeCreator(L"CountedBird", &Counted<GBirdNode, liveWalkers>::create);
-        factory.registerNodeCreator(L"CountedCar", &Counted<GCarNode, liveWalkers>::create);
-        factory.registerNodeCreator(L"CountedPedestrian", &Counted<GPedestrianNode, liveWalkers>::create);
-        factory.registerNodeCreator(L"CountedTextTrail", &Counted<GTextTrailNode, liveWalkers>::create);
-        factory.registerNodeCreator(L"CountedCircularBird", &Counted<GCircularBirdNode, liveCircularBirds>::create);
+        factory.registerNodeCreator(L"CountedBird", &WalkerCounted<GBirdNode, liveWalkers>::create);
+        factory.registerNodeCreator(L"CountedCar", &WalkerCounted<GCarNode, liveWalkers>::create);
+        factory.registerNodeCreator(L"CountedPedestrian", &WalkerCounted<GPedestrianNode, liveWalkers>::create);
+        factory.registerNodeCreator(L"CountedTextTrail", &WalkerCounted<GTextTrailNode, liveWalkers>::create);
+        factory.registerNodeCreator(L"CountedCircularBird",
+                                    &WalkerCounted<GCircularBirdNode, liveCircularBirds>::create);
         scene->setTimersManager(clock.get());
         scene->attachToScene(nullptr, scene.get());
     }
