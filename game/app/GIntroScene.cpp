@@ -19,15 +19,20 @@
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
 #include "game/nodes/GBaloonNode.h"
+#include "game/nodes/GBirdNode.h"
+#include "game/nodes/GCarNode.h"
+#include "game/nodes/GCircularBirdNode.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GFireworkNode.h"
 #include "game/nodes/GLakeWaveNode.h"
 #include "game/nodes/GPathMovableNode.h"
+#include "game/nodes/GPedestrianNode.h"
 #include "game/nodes/GPicEffectNode.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GSelectGridNode.h"
 #include "game/nodes/GShieldEffectNode.h"
 #include "game/nodes/GSpiralMovableNode.h"
+#include "game/nodes/GTextTrailNode.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -82,6 +87,11 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GShieldStarNode>(),
         nodeClassRow<GShieldEffectNode>(),
         nodeClassRow<GLakeWaveNode>(),
+        nodeClassRow<GBirdNode>(),
+        nodeClassRow<GCircularBirdNode>(),
+        nodeClassRow<GCarNode>(),
+        nodeClassRow<GPedestrianNode>(),
+        nodeClassRow<GTextTrailNode>(),
         nodeClassRow<GFireworkNode>(),
         nodeClassRow<GSelectGridNode>(),
         nodeClassRow<GMainMenuScene>(),

@@ -21,6 +21,7 @@
 #include "game/model/GPurchaseOffer.h"
 #include "game/model/GStepList.h"
 #include "game/nodes/GLevelPaths.h"
+#include "game/nodes/GLevelSceneBase.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/nodes/IGLevelPathsSource.h"
 
@@ -77,9 +78,8 @@ struct SDealHistoryEntry {
     corvado::CStringId place;
 };
 
-class GGameLevelScene : public corvado::TNodeClass<GGameLevelScene, corvado::SceneNode, EGT_GAME_LEVEL_SCENE>,
-                        public corvado::CTimerCallback,
-                        public IGLevelPathsSource {
+class GGameLevelScene : public corvado::TNodeClass<GGameLevelScene, GLevelSceneBase, EGT_GAME_LEVEL_SCENE>,
+                        public corvado::CTimerCallback {
 public:
     static const wchar_t* staticClassName() { return L"GGameLevelScene"; }
     static constexpr corvado::u32 clockPeriodMs = 20;

@@ -49,6 +49,7 @@
 #include "game/model/GLevelUpgradeEffects.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/nodes/GCircularBirdNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/screens/GMapLocationButton.h"
@@ -696,6 +697,12 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
          "Up1;Up2;Up3;Up4;Up5;Up6;Down1;Down2;Down3;Down4;Down5;Down6", true},
         {"scenes/TemplateCollection.qscn", "MenuCloud", quorvane::EGT_MAIN_MENU_CLOUD_NODE, "", true},
         {"scenes/TemplateCollection.qscn", "MenuPedestrian/Body", ENT_SPRITE_NODE, "Up;Down", true},
+        {"scenes/TemplateCollection.qscn", "MapBird", quorvane::EGT_BIRD_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "MapBird/Body", ENT_SPRITE_NODE,
+         "Right;RightUp;Up;LeftUp;Left;LeftDown;Down;RightDown;Right_Flap;RightUp_Flap;Up_Flap;LeftUp_Flap;Left_Flap;LeftDown_Flap;Down_Flap;RightDown_Flap", true},
+        {"scenes/TemplateCollection.qscn", "TextTrailStar", quorvane::EGT_TEXT_TRAIL_NODE, "Start", true},
+        {"scenes/TemplateCollection.qscn", "TextTrailStar/Text", ENT_TEXT_NODE, "Start;Stop;Die", true},
+        {"scenes/MapScene.qscn", "Scene/CircularBird", quorvane::EGT_CIRCULAR_BIRD_NODE, "", true},
         {"scenes/CreditsScene.qscn", "Scene/Frame", quorvane::EGT_RECTANGLE_NODE, "", true},
         {"scenes/CreditsScene.qscn", "Scene/Dial", quorvane::EGT_ELLIPSE_SECTOR_NODE, "", true},
         {"scenes/LoadingLevelScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom;NavToComics3", true},
@@ -941,6 +948,22 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
         EXPECT_TRUE(named.insert(button->getUpgradeName().getString().c_str()).second) << "once";
     }
     EXPECT_EQ(upgrades->getUpgrades().size(), named.size());
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The map's circling bird names a template of the screens' collection that
+// has the "Body" it flies.
+TEST_F(DemoAssets, TheMapsCircularBirdNamesATemplateWithABody)
+{
+    loadSharedContent();
+    CSharedRef<BaseNode> map(content->getSceneNode("scenes/MapScene.qscn", false));
+    const BaseNode* scene = map ? map->findChild(CStringId("Scene"), 1) : nullptr;
+    const auto* circle =
+        nodeCast<quorvane::GCircularBirdNode>(scene ? scene->findChild(CStringId("CircularBird"), 1) : nullptr);
+    ASSERT_NE(nullptr, circle);
+    const BaseNode* bird = collection->findTemplate(circle->BirdTemplateID);
+    ASSERT_NE(nullptr, bird) << circle->BirdTemplateID.getString().c_str();
+    EXPECT_NE(nullptr, bird->findChild(CStringId("Body"), 1));
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 

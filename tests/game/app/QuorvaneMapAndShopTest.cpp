@@ -70,6 +70,8 @@ Masks locationMasks()
                                     core::recti(116, 32, 256, 80), core::recti(776, 32, 916, 80)})
         masks.push_back(wave);
     masks.push_back(core::recti(940, 300, 1024, 690));
+    // The bird circling over the sea, round 150,40: its whole circle.
+    masks.push_back(core::recti(70, 8, 230, 72));
     return masks;
 }
 

@@ -2,6 +2,7 @@
 // time, another seed moves the random requests, and a level without its
 // configuration ends with exit code 1 and a log line.
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/ScratchLevelAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -113,10 +114,8 @@ TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)
     const fs::path source(QUORVANE_SOURCE_ASSETS);
     const fs::path assets = home.folder("assets");
     ASSERT_FALSE(assets.empty());
-    for (const char* shared : {"scenes", "strings", "atlases", "sounds"})
-        fs::create_directory_symlink(source / shared, assets / shared);
+    quorvane::levelsimtest::linkDemoSharedFolders(source, assets);
     fs::create_directories(assets / "levels" / "level1");
-    fs::create_directory_symlink(source / "levels" / "common", assets / "levels" / "common");
     for (const char* file : {"Level.qscn", "LevelPaths.xml", "Background.png"})
         fs::create_symlink(source / "levels" / "level1" / file, assets / "levels" / "level1" / file);
 
