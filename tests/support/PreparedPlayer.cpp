@@ -37,6 +37,18 @@ bool writePreparedPlayer(IDevice& device, const wchar_t* name, const PlayerValue
     return store->save();
 }
 
+bool writePreparedPlayers(IDevice& device, std::initializer_list<const wchar_t*> names)
+{
+    CSharedRef<CProfileManager> store = storeOver(device);
+    if (!store || names.size() == 0)
+        return false;
+    for (const wchar_t* name : names)
+        if (!store->addProfile(name))
+            return false;
+    store->setActiveProfile(store->getProfileCount() - 1);
+    return store->save();
+}
+
 CSharedRef<CProfileManager> readStoredPlayers(IDevice& device)
 {
     CSharedRef<CProfileManager> store = storeOver(device);
