@@ -27,16 +27,20 @@ using test::menuSeconds;
 using test::pause;
 using test::secondsSince;
 
-// Centres of the controls the tests click, as the demo documents place them.
+using test::LIST_OK_BUTTON;
+using test::MENU_OPTIONS_BUTTON;
+using test::MENU_QUIT_BUTTON;
+
+// Centres of more controls the tests click, as the demo documents place them.
 const core::vector2di MENU_CHANGE_PLAYER_BUTTON(512, 330);
-const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
 const core::vector2di MENU_ACHIEVEMENTS_BUTTON(512, 470);
-const core::vector2di MENU_QUIT_BUTTON(512, 610);
-// The middle of the screen, where the pointer starts.
+// The middle of the screen, where the pointer starts, over Options; a place
+// over no control.
 const core::vector2di MENU_POINTER_AT_START(512, 384);
+const core::vector2di MENU_POINTER_AWAY(200, 384);
+const core::recti MENU_OPTIONS_AREA(384, 372, 640, 428);
 const core::vector2di QUIT_NO_BUTTON(656, 448);
 const core::vector2di LIST_FIRST_ROW(512, 176);
-const core::vector2di LIST_OK_BUTTON(224, 628);
 const core::vector2di LIST_DELETE_BUTTON(800, 628);
 // The delete question, centred over the list: its No is the second button.
 const core::vector2di BOX_NO_BUTTON(640, 468);
@@ -74,12 +78,27 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
     }
 
-    // The stored menu again, the pointer where it stood when it was stored
-    // (over Options, which shows its hover).
+    // The stored menu again: once it is back (its Options button, whose look
+    // follows the pointer, left out), the pointer goes where it stood when
+    // the menu was stored, over Options, and the whole menu is as stored.
     void expectMenuAgain(CGameProcess& game, u64 window, test::SRgbImage& frame)
     {
+        Masks masks = menuMovingLayers;
+        masks.push_back(MENU_OPTIONS_AREA);
+        ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, menu, "menu-again.png", frame, masks));
+        ASSERT_TRUE(client->movePointerTo(window, MENU_POINTER_AWAY.X, MENU_POINTER_AWAY.Y));
+        pause();
         ASSERT_TRUE(client->movePointerTo(window, MENU_POINTER_AT_START.X, MENU_POINTER_AT_START.Y));
         ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
+    }
+
+    // Two players, Ann and the active Tester, and their list opened from the
+    // menu.
+    void openPlayerList(CGameProcess*& game, u64& window, test::SRgbImage& frame)
+    {
+        ASSERT_TRUE(quorvane::testing::writePreparedPlayers(IDevice::Instance(), {L"Ann", L"Tester"}));
+        ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
+        ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_CHANGE_PLAYER_BUTTON, frame, &menu));
     }
 
     // A click, then the screen it leads to once it stays still (and is not
@@ -141,13 +160,10 @@ TEST_F(QuorvaneExecutable, QuitThenNoKeepsTheMenuWhoseOptionsStillOpenUnderXvfb)
 // Of two players, the one clicked in the list is the one OK makes active.
 TEST_F(QuorvaneExecutable, TheClickedPlayerOfTheListIsTheOneOkChoosesUnderXvfb)
 {
-    ASSERT_TRUE(quorvane::testing::writePreparedPlayers(IDevice::Instance(), {L"Ann", L"Tester"}));
     CGameProcess* game = nullptr;
     u64 window = 0;
     test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
-
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_CHANGE_PLAYER_BUTTON, frame, &menu));
+    ASSERT_NO_FATAL_FAILURE(openPlayerList(game, window, frame));
     const test::SRgbImage list = frame;
     ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, LIST_FIRST_ROW, frame));
     EXPECT_LT(20u, test::changedIn(list, frame, core::recti(384, 160, 640, 224))) << "the rows' look did not move";
@@ -162,13 +178,10 @@ TEST_F(QuorvaneExecutable, TheClickedPlayerOfTheListIsTheOneOkChoosesUnderXvfb)
 // Delete asks in front of the list, and No keeps both players.
 TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderXvfb)
 {
-    ASSERT_TRUE(quorvane::testing::writePreparedPlayers(IDevice::Instance(), {L"Ann", L"Tester"}));
     CGameProcess* game = nullptr;
     u64 window = 0;
     test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
-
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_CHANGE_PLAYER_BUTTON, frame, &menu));
+    ASSERT_NO_FATAL_FAILURE(openPlayerList(game, window, frame));
     const test::SRgbImage list = frame;
     for (const core::vector2di& at : boxFramePoints)
         test::expectColourAt(list, static_cast<u32>(at.X), static_cast<u32>(at.Y), listBackground);
