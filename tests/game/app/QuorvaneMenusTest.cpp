@@ -69,7 +69,7 @@ protected:
     }
 
     // The game started and its menu shown.
-    void openMenu(CGameProcess*& game, u64& window, test::SRgbImage& frame)
+    void openMenu()
     {
         game = &startGame(runFolder());
         window = waitForWindow(*game);
@@ -81,43 +81,43 @@ protected:
     // The stored menu again: once it is back (its Options button, whose look
     // follows the pointer, left out), the pointer goes where it stood when
     // the menu was stored, over Options, and the whole menu is as stored.
-    void expectMenuAgain(CGameProcess& game, u64 window, test::SRgbImage& frame)
+    void expectMenuAgain()
     {
         Masks masks = menuMovingLayers;
         masks.push_back(MENU_OPTIONS_AREA);
-        ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, menu, "menu-again.png", frame, masks));
+        ASSERT_NO_FATAL_FAILURE(expectScreen(*game, window, menu, "menu-again.png", frame, masks));
         ASSERT_TRUE(client->movePointerTo(window, MENU_POINTER_AWAY.X, MENU_POINTER_AWAY.Y));
         pause();
         ASSERT_TRUE(client->movePointerTo(window, MENU_POINTER_AT_START.X, MENU_POINTER_AT_START.Y));
-        ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
+        ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
     }
 
     // Two players, Ann and the active Tester, and their list opened from the
     // menu.
-    void openPlayerList(CGameProcess*& game, u64& window, test::SRgbImage& frame)
+    void openPlayerList()
     {
         ASSERT_TRUE(quorvane::testing::writePreparedPlayers(IDevice::Instance(), {L"Ann", L"Tester"}));
-        ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
-        ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_CHANGE_PLAYER_BUTTON, frame, &menu));
+        ASSERT_NO_FATAL_FAILURE(openMenu());
+        ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_CHANGE_PLAYER_BUTTON, &menu));
     }
 
     // A click, then the screen it leads to once it stays still (and is not
     // the screen before, when one is given).
-    void clickAndSettle(CGameProcess& game, u64 window, const core::vector2di& at, test::SRgbImage& frame,
-                        const test::SRgbImage* before = nullptr, const Masks& masks = menuMovingLayers)
+    void clickAndSettle(const core::vector2di& at, const test::SRgbImage* before = nullptr,
+                        const Masks& masks = menuMovingLayers)
     {
         ASSERT_NO_FATAL_FAILURE(clickAt(window, at));
-        const bool settled = waitForStillFrame(game, window, 0.5, before, frame, masks);
+        const bool settled = waitForStillFrame(*game, window, 0.5, before, frame, masks);
         if (!settled && grab(window, frame))
             keepFrame(frame, "unsettled.png");
-        ASSERT_TRUE(settled) << game.log();
+        ASSERT_TRUE(settled) << game->log();
     }
 
     // True once the stored players pass the check, within the time.
-    bool waitForStoredPlayers(CGameProcess& game, const std::function<bool(const CProfileManager&)>& check)
+    bool waitForStoredPlayers(const std::function<bool(const CProfileManager&)>& check)
     {
         const Clock::time_point start = Clock::now();
-        while (secondsSince(start) < menuSeconds && game.isRunning()) {
+        while (secondsSince(start) < menuSeconds && game->isRunning()) {
             CSharedRef<CProfileManager> players = quorvane::testing::readStoredPlayers(IDevice::Instance());
             if (players && check(*players))
                 return true;
@@ -132,6 +132,10 @@ protected:
     }
 
     test::SRgbImage menu;
+    // The started game, its window and the last frame looked at.
+    CGameProcess* game = nullptr;
+    u64 window = 0;
+    test::SRgbImage frame;
 };
 
 // No on the quit question leaves the menu as it was: its panel and buttons
@@ -139,14 +143,11 @@ protected:
 TEST_F(QuorvaneExecutable, QuitThenNoKeepsTheMenuWhoseOptionsStillOpenUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(preparePlayer());
-    CGameProcess* game = nullptr;
-    u64 window = 0;
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(openMenu());
 
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_QUIT_BUTTON, frame, &menu));
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_QUIT_BUTTON, &menu));
     ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_NO_BUTTON));
-    ASSERT_NO_FATAL_FAILURE(expectMenuAgain(*game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
     // The menu's panel is flat teal.
     test::expectColourAt(frame, 330, 400, 0x1E5A64);
 
@@ -160,33 +161,27 @@ TEST_F(QuorvaneExecutable, QuitThenNoKeepsTheMenuWhoseOptionsStillOpenUnderXvfb)
 // Of two players, the one clicked in the list is the one OK makes active.
 TEST_F(QuorvaneExecutable, TheClickedPlayerOfTheListIsTheOneOkChoosesUnderXvfb)
 {
-    CGameProcess* game = nullptr;
-    u64 window = 0;
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openPlayerList(game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(openPlayerList());
     const test::SRgbImage list = frame;
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, LIST_FIRST_ROW, frame));
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(LIST_FIRST_ROW));
     EXPECT_LT(20u, test::changedIn(list, frame, core::recti(384, 160, 640, 224))) << "the rows' look did not move";
     ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
-    EXPECT_TRUE(waitForStoredPlayers(*game, [](const CProfileManager& players) {
+    EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return activeName(players) == "Ann";
     })) << game->log();
-    ASSERT_NO_FATAL_FAILURE(expectMenuAgain(*game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
     closeAndExpectCleanEnd(*game, window);
 }
 
 // Delete asks in front of the list, and No keeps both players.
 TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderXvfb)
 {
-    CGameProcess* game = nullptr;
-    u64 window = 0;
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openPlayerList(game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(openPlayerList());
     const test::SRgbImage list = frame;
     for (const core::vector2di& at : boxFramePoints)
         test::expectColourAt(list, static_cast<u32>(at.X), static_cast<u32>(at.Y), listBackground);
 
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, LIST_DELETE_BUTTON, frame, &list));
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(LIST_DELETE_BUTTON, &list));
     for (const core::vector2di& at : boxFramePoints)
         test::expectColourAt(frame, static_cast<u32>(at.X), static_cast<u32>(at.Y), boxFrame);
     if (HasFailure())
@@ -194,7 +189,7 @@ TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderX
 
     ASSERT_NO_FATAL_FAILURE(clickAt(window, BOX_NO_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectScreen(*game, window, list, "list-again.png", frame));
-    EXPECT_TRUE(waitForStoredPlayers(*game, [](const CProfileManager& players) {
+    EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return players.getProfileCount() == 2;
     }));
     closeAndExpectCleanEnd(*game, window);
@@ -204,20 +199,19 @@ TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderX
 // into its field.
 TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
 {
-    CGameProcess& game = startGame(runFolder());
-    const u64 window = waitForWindow(game);
-    ASSERT_NE(0u, window) << game.log();
+    game = &startGame(runFolder());
+    window = waitForWindow(*game);
+    ASSERT_NE(0u, window) << game->log();
     ASSERT_TRUE(client->setInputFocus(window));
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "NameEntry.png", 4.0, nullptr, frame));
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
     // Its entrance over: keys during a transition reach no scene.
-    ASSERT_TRUE(waitForStillFrame(game, window, 0.5, nullptr, frame)) << game.log();
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
     for (const char* keysym : {"a", "n", "n", "Return"})
         ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
-    EXPECT_TRUE(waitForStoredPlayers(game, [](const CProfileManager& players) {
+    EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return players.getProfileCount() == 1 && core::stringc(players.getProfile(0)->getName()) == "ann";
-    })) << game.log();
-    closeAndExpectCleanEnd(game, window);
+    })) << game->log();
+    closeAndExpectCleanEnd(*game, window);
 }
 
 // The achievements list shows six of its twelve rows; its next button steps
@@ -225,12 +219,9 @@ TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
 TEST_F(QuorvaneExecutable, TheAchievementsListStepsToItsLastRowByItsNextButtonUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(preparePlayer());
-    CGameProcess* game = nullptr;
-    u64 window = 0;
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(openMenu(game, window, frame));
+    ASSERT_NO_FATAL_FAILURE(openMenu());
 
-    ASSERT_NO_FATAL_FAILURE(clickAndSettle(*game, window, MENU_ACHIEVEMENTS_BUTTON, frame, &menu));
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_ACHIEVEMENTS_BUTTON, &menu));
     const test::SRgbImage firstRows = frame;
     for (int step = 0; step < stepsToTheLastRow; ++step)
         ASSERT_NO_FATAL_FAILURE(clickAt(window, ACHIEVEMENTS_NEXT_BUTTON));
