@@ -84,6 +84,40 @@ namespace {
 // is still cut here, so that links set by hand cannot hang it.
 constexpr u32 maxChainWalk = 100000;
 
+// The lowest and highest absolute depth of a subtree, the parts of its
+// controls' templates included; hidden and faded nodes count too, since they
+// may show later.
+void widenDepthRange(const BaseNode* node, f32& lowest, f32& highest)
+{
+    lowest = std::min(lowest, node->getAbsoluteDepth());
+    highest = std::max(highest, node->getAbsoluteDepth());
+    if (const ControlNode* control = nodeCast<ControlNode>(node)) {
+        if (const BaseNode* parts = control->getTemplateRoot())
+            widenDepthRange(parts, lowest, highest);
+    }
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        widenDepthRange(node->getChild(i), lowest, highest);
+}
+
+// Moves the box deeper than anything of the scene under it: the sorted
+// render list draws deeper entries later, so the box shows in front whatever
+// depths the two documents give their nodes.
+void placeInFront(BaseNode* box, BaseNode* over)
+{
+    box->updateAbsoluteTransform();
+    over->updateAbsoluteTransform();
+    f32 boxLowest = box->getAbsoluteDepth(), boxHighest = boxLowest;
+    f32 overLowest = over->getAbsoluteDepth(), overHighest = overLowest;
+    widenDepthRange(box, boxLowest, boxHighest);
+    widenDepthRange(over, overLowest, overHighest);
+    if (boxLowest > overHighest)
+        return;
+    core::vector3df at = box->getPosition();
+    at.Z += overHighest - boxLowest + 1.f;
+    box->setPosition(at);
+    box->updateAbsoluteTransform();
+}
+
 CStringId orDefault(CStringId state, CStringId fallback)
 {
     return state.isEmpty() ? fallback : state;
@@ -291,6 +325,8 @@ SceneNode* SceneManager::openMessageBox(SceneNode* over, const CStringId& templa
     box->setFocused(false);
     box->attachToScene(this, box);
     sendActivated(box);
+    // Once its template is in, whose parts lie at depths of their own.
+    placeInFront(box, over);
 
     setCurrentScene(box);
     transitions.push_back(STransition{over, CStringId(), box, stateNavTo(), true, true});

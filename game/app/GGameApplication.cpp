@@ -525,7 +525,7 @@ void GGameApplication::reloadConfigurations()
     loadDocument(files, buildingsConfiguration.get(), GBuildingsConfiguration::documentPath);
     loadDocument(files, upgradesConfiguration.get(), GUpgradesConfiguration::documentPath);
     loadDocument(files, comicsConfiguration.get(), GComicsConfiguration::documentPath);
-    loadDocument(files, levelScores.get(), GLevelScores::reloadPath);
+    loadDocument(files, levelScores.get(), GLevelScores::documentPath);
 }
 
 // ---- Messages ----------------------------------------------------------------------

@@ -20,9 +20,8 @@ struct SLevelScore {
 
 class GLevelScores : public virtual corvado::IReferenceCounted {
 public:
-    // Read at start-up; the developer reload reads reloadPath.
+    // Read at start-up and by the developer reload.
     static constexpr const char* documentPath = "levels/common/LevelScores.xml";
-    static constexpr const char* reloadPath = "scenes/LevelScores.xml";
     GLevelScores();
     ~GLevelScores() override;
     GLevelScores(const GLevelScores&) = delete;

@@ -106,17 +106,23 @@ core::stringc GLoadingLevelScene::getLevelFolder() const
     return core::stringc("levels/") + levelName + "/";
 }
 
+core::stringc GLoadingLevelScene::levelDocumentPath(const core::stringc& name)
+{
+    // The name comes from menus, comics and stored progress: it names one
+    // folder under "levels/" and may lead nowhere else.
+    const bool oneFolder =
+        !name.empty() && name.findFirst('/') < 0 && name.findFirst('\\') < 0 && name.find("..") < 0;
+    return oneFolder ? core::stringc("levels/") + name + "/Level.qscn" : core::stringc();
+}
+
 bool GLoadingLevelScene::loadLevelScene()
 {
     if (levelName.empty())
         return false;
     const core::stringc folder = getLevelFolder();
     CContentManager* content = findContentManager();
-    // The name comes from menus, comics and stored progress: it names one
-    // folder under "levels/" and may lead nowhere else.
-    const bool oneFolder = levelName.findFirst('/') < 0 && levelName.findFirst('\\') < 0 && levelName.find("..") < 0;
-    levelScene =
-        CSharedRef<BaseNode>(content && oneFolder ? content->getSceneNode(folder + "Level.qscn", false) : nullptr);
+    const core::stringc document = levelDocumentPath(levelName);
+    levelScene = CSharedRef<BaseNode>(content && !document.empty() ? content->getSceneNode(document, false) : nullptr);
     if (!levelScene) {
         CEngineLog::Instance().log("Unable to load level scene", folder.c_str(), ELS_ERROR);
         return false;

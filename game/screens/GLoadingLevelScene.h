@@ -63,6 +63,9 @@ public:
 
     // "levels/" + levelName + "/".
     corvado::core::stringc getLevelFolder() const;
+    // The document a level name loads: "levels/" + name + "/Level.qscn";
+    // empty for a name that does not name one folder under "levels/".
+    static corvado::core::stringc levelDocumentPath(const corvado::core::stringc& name);
 
     // The level folder's name under "levels/", for example "level1"; a name
     // with a path separator or ".." loads nothing.

@@ -174,9 +174,10 @@ void GMainMenuScene::slideBack(bool instant)
     if (sceneRoot) {
         sceneRoot->setVisible(true);
         sceneRoot->setState(slideIn, nullptr);
-        // The jump ends the slide in its place and tells of its end.
+        // Only the slide jumps to its end (and tells of it): a jump of the
+        // states that never ran would leave the panel where they end.
         if (instant)
-            sceneRoot->stopAllStates(true);
+            sceneRoot->stopState(slideIn, true);
     }
     if (clipNode) {
         if (clipListening)
@@ -191,7 +192,7 @@ void GMainMenuScene::slideBack(bool instant)
         backButton->setEnabled(false);
         backButton->setState(disappear, nullptr);
         if (instant)
-            backButton->stopAllStates(true);
+            backButton->stopState(disappear, true);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/TextUtils.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/content/CDictionary.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/SpriteNode.h"
@@ -69,6 +70,20 @@ core::array<s32> profileInts(const CProfileProperties* player, const char* key)
 bool saveProfiles()
 {
     return CProfileManager::Instance().save();
+}
+
+// A location whose level the assets do not hold stays closed, so that the map
+// never leads to a level that fails to load. A location without a level
+// name starts nothing anyway.
+bool hasItsLevel(const GMapLocationButton& location)
+{
+    const core::stringc& name = location.getAssociatedLevelName();
+    if (name.empty())
+        return true;
+    const core::stringc document = GLoadingLevelScene::levelDocumentPath(name);
+    IGameServices* services = IGameServices::getInstance();
+    IFileSystem* files = services ? services->getFileSystem() : nullptr;
+    return !document.empty() && (!files || files->existFile(document));
 }
 
 } // namespace
@@ -260,13 +275,18 @@ bool GMapScene::onKeyDown(CEventKeyDown* msg)
     return true;
 }
 
+std::string GMapScene::developerComicPath(u32 digit)
+{
+    return "scenes/ComicsScene" + std::to_string(digit) + ".qscn";
+}
+
 bool GMapScene::onKeyUp(CEventKeyUp* msg)
 {
     IGameServices* services = IGameServices::getInstance();
     const bool developer = services && services->isDeveloperMode();
     if (developer && msg->key >= keyOne && msg->key <= keyFive) {
         emptyContentCache(findContentManager(), sharedContent);
-        const std::string comic = "scenes/ComicsScene" + std::to_string(msg->key - keyOne + 1) + ".qscn";
+        const std::string comic = developerComicPath(msg->key - keyOne + 1);
         gotoScene(comic.c_str(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
@@ -335,7 +355,7 @@ void GMapScene::refreshLocations()
     const core::array<s32> scores = profileInts(player, "Scores");
     for (u32 i = 0; i < locations.size(); ++i) {
         GMapLocationButton* location = locations[i].get();
-        if (i > static_cast<u32>(reached + 1)) {
+        if (i > static_cast<u32>(reached + 1) || !hasItsLevel(*location)) {
             location->setEnabled(false);
         } else {
             location->setEnabled(true);
@@ -440,7 +460,7 @@ void GMapScene::select(GMapLocationButton* location)
 
 void GMapScene::openLocationLevel()
 {
-    if (!selectedLocation || selectedLocation->getAssociatedLevelName().empty())
+    if (!selectedLocation || selectedLocation->getAssociatedLevelName().empty() || !selectedLocation->isEnabled())
         return;
     const core::stringc level = selectedLocation->getAssociatedLevelName();
     if (GLoadingLevelScene* loading = GLoadingLevelScene::cast(openLevelLoading(*this, level)))

@@ -15,6 +15,7 @@
 #include "game/screens/GBaseSceneNode.h"
 #include "game/screens/GTutorialHost.h"
 
+#include <string>
 #include <vector>
 
 namespace quorvane {
@@ -41,6 +42,9 @@ public:
     static constexpr const char* firstTutorialPath = "scenes/MapTutorial1.xml";
     static constexpr const char* secondTutorialPath = "scenes/MapTutorial2.xml";
     static constexpr corvado::u32 hintCount = 6;
+    // The comic a developer key 1 to 5 opens: "scenes/ComicsScene" + the
+    // digit + ".qscn".
+    static std::string developerComicPath(corvado::u32 digit);
 
     GMapScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     // Releases the tutorial.

@@ -233,8 +233,12 @@ bool GSelectPlayerInputNameScene::onTransitionStart(CEventSceneTransitionStart* 
     GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return false;
-    if (nameEdit)
+    if (nameEdit) {
         nameEdit->setText(core::stringw());
+        // Typing goes to the field from the first key: the scene, focused
+        // when its entrance ends, keeps a focused child.
+        nameEdit->setFocused(true);
+    }
     enable(okButton.get(), false);
     return true;
 }

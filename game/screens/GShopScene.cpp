@@ -127,6 +127,8 @@ bool GShopScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
     if (msg->to == this) {
         if (ITutorial* running = tutorial.get())
             running->start();
+        // Back from a popup, or in: the next unlocked achievement.
+        showNextAchievementPopup();
         return true;
     }
     if (msg->from == this) {
@@ -168,6 +170,7 @@ void GShopScene::buy(GShopButton* button)
                       listed + (listed.empty() ? "" : ";") + upgrade->name.getString());
     updateHighlights();
     refresh(true);
+    showNextAchievementPopup();
 }
 
 bool GShopScene::onControlHoverOn(CEventControlHoverOn* msg)
@@ -201,6 +204,7 @@ bool GShopScene::onKeyUp(CEventKeyUp* msg)
             player->setString("BoughtUpgrades", every);
         }
         refresh(true);
+        showNextAchievementPopup();
         return true;
     }
     if (msg->key == keyEscape) {
@@ -298,10 +302,21 @@ void GShopScene::refresh(bool saveAchievements)
             continue;
         changed = true;
         if (achievements->addProgress(index, difference))
-            showAchievementUnlocked(index);
+            unlockedToShow.push_back(index);
     }
     if (changed || saveAchievements)
         achievements->save();
+}
+
+bool GShopScene::showNextAchievementPopup()
+{
+    while (!unlockedToShow.empty()) {
+        const s32 index = unlockedToShow.front();
+        unlockedToShow.pop_front();
+        if (showAchievementUnlocked(index))
+            return true;
+    }
+    return false;
 }
 
 void GShopScene::updateHighlights()

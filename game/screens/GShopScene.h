@@ -13,6 +13,7 @@
 #include "game/screens/GBaseSceneNode.h"
 #include "game/screens/GTutorialHost.h"
 
+#include <deque>
 #include <set>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
     bool onTimer(corvado::u32 periodMs) override;
 
     // Points, buttons, pairs and achievements 0 to 3 from the profile;
-    // nothing without an active player.
+    // nothing without an active player. The achievements it finds unlocked
+    // wait in unlockedToShow.
     void refresh(bool saveAchievements);
     // The marks of the upgrades the selected map level (or an earlier one)
     // needs: "On" until bought, then "Off".
@@ -72,6 +74,9 @@ public:
     void showUpgradeInfo(GShopButton* button);
     // The popup over the shop; false when it did not open.
     bool showAchievementUnlocked(corvado::s32 index);
+    // The popup of the first achievement still to be shown, one at a time:
+    // the next opens when the shop is current again. False when none opened.
+    bool showNextAchievementPopup();
     void releaseTutorial();
 
     // The upgrades that count as bought: the names listed in "BoughtUpgrades"
@@ -92,6 +97,8 @@ public:
     corvado::CSharedRef<corvado::BaseNode> infoPanel;
     corvado::CSharedRef<corvado::BaseNode> highlightTemplate;
     GTutorialHost tutorial;
+    // Unlocked achievements whose popups wait, oldest first.
+    std::deque<corvado::s32> unlockedToShow;
 
 private:
     void buy(GShopButton* button);

@@ -24,17 +24,31 @@ CSharedRef<CProfileManager> storeOver(IDevice& device)
     return store;
 }
 
-} // namespace
-
-bool writePreparedPlayer(IDevice& device, const wchar_t* name, const PlayerValues& values)
+// The players in that order, the last one active with its own values.
+bool writePlayers(IDevice& device, std::initializer_list<const wchar_t*> names, const PlayerValues& values)
 {
     CSharedRef<CProfileManager> store = storeOver(device);
-    if (!store || !store->addProfile(name))
+    if (!store || names.size() == 0)
         return false;
+    for (const wchar_t* name : names)
+        if (!store->addProfile(name))
+            return false;
     store->setActiveProfile(store->getProfileCount() - 1);
     if (values)
         values(*store->activeProfile);
     return store->save();
+}
+
+} // namespace
+
+bool writePreparedPlayer(IDevice& device, const wchar_t* name, const PlayerValues& values)
+{
+    return writePlayers(device, {name}, values);
+}
+
+bool writePreparedPlayers(IDevice& device, std::initializer_list<const wchar_t*> names)
+{
+    return writePlayers(device, names, PlayerValues());
 }
 
 CSharedRef<CProfileManager> readStoredPlayers(IDevice& device)

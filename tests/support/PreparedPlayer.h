@@ -7,6 +7,7 @@
 #include "engine/core/CSharedRef.h"
 
 #include <functional>
+#include <initializer_list>
 
 namespace corvado {
 class CProfileManager;
@@ -26,6 +27,9 @@ using PlayerValues = std::function<void(corvado::CProfileProperties& player)>;
 // False when the store could not be saved.
 bool writePreparedPlayer(corvado::IDevice& device, const wchar_t* name = preparedPlayerName,
                          const PlayerValues& values = PlayerValues());
+
+// Several players in that order, the last one active.
+bool writePreparedPlayers(corvado::IDevice& device, std::initializer_list<const wchar_t*> names);
 
 // The players as the next start reads them from "profile.dat", through a
 // profile manager of its own (the game's engine settings written first, as

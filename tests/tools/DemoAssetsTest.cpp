@@ -33,6 +33,7 @@
 #include "engine/platform/sound/CSoundPack.h"
 #include "engine/platform/sound/SoundCue.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ListNode.h"
 #include "engine/widgets/ParticleSystemNode.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
@@ -52,7 +53,11 @@
 #include "game/nodes/GCircularBirdNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "game/model/GAchievements.h"
+#include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GMapLocationButton.h"
+#include "game/screens/GMapScene.h"
+#include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GShopButton.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
@@ -78,6 +83,9 @@ const char* const shopUpgradeNames[] = {"Camping",  "Hostel",   "GuestHouse",   
                                         "HotelN6",  "Cafe",     "CityMall",         "AquaPark",             "Statue",
                                         "Garden",   "Memorial", "TruckStation",     "REAgency",             "PRAgency",
                                         "AquaParkFeature2",     "TruckStationFeature2", "REAgencyFeature2"};
+
+// The level folders of the demo, the map's first locations.
+const char* const demoLevels[] = {"level1", "level2", "level3", "level4"};
 
 // Bag keys that differ from their descriptor's name.
 const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
@@ -483,15 +491,128 @@ TEST_F(DemoAssets, EveryControlOfAScreenIsReachedByTheMouse)
         for (u32 i = 0; i < node->getChildCount(); ++i)
             walk(node->getChild(i), here, passes);
     };
+    // A list selects only when an element's control reports its click: the
+    // elements its template makes, and its step buttons, are controls too.
+    std::function<void(const BaseNode*, const std::string&)> listsIn = [&](const BaseNode* node,
+                                                                         const std::string& path) {
+        const std::string here = path + "/" + node->getName().getString().c_str();
+        if (const ListNode* list = nodeCast<ListNode>(node)) {
+            const BaseNode* shape = collection->findTemplate(list->getTemplateName());
+            if (!shape)
+                unreached.push_back(here + ": no template");
+            for (const char* part : {"Element", "PrevButton", "NextButton"}) {
+                const BaseNode* made = shape ? shape->findChild(CStringId(part), 1) : nullptr;
+                if (made && !(made->isKindOf(ENT_CONTROL_NODE) && made->acceptsCategory(EEC_MOUSE)))
+                    unreached.push_back(here + ": " + part);
+                if (!made && std::strcmp(part, "Element") == 0)
+                    unreached.push_back(here + ": no Element");
+            }
+        }
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            listsIn(node->getChild(i), here);
+    };
     for (const char* folder : {"scenes", "levels"}) {
         for (const std::string& path : documents(".qscn", folder)) {
             CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
             ASSERT_TRUE(root) << path;
-            if (root->isKindOf(ENT_SCENE_NODE))
+            if (root->isKindOf(ENT_SCENE_NODE)) {
                 walk(root.get(), path + ":", true);
+                listsIn(root.get(), path + ":");
+            }
         }
     }
     EXPECT_EQ(std::vector<std::string>(), unreached);
+}
+
+// A list that can hold more items than its elements show steps through them
+// by its buttons (the mouse wheel moves no list).
+TEST_F(DemoAssets, ListsThatHoldMoreThanTheyShowHaveStepButtons)
+{
+    loadSharedContent();
+    const struct {
+        const char* document;
+        const char* path;
+        u32 mostItems;
+    } rows[] = {
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab1/AchievementsList", quorvane::GAchievements::count},
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab2/AchievementsList", quorvane::GAchievements::count},
+        {"scenes/AchievementsScene.qscn", "Scene/TabScene/Tab3/AchievementsList", quorvane::GAchievements::count},
+        {"scenes/SelectPlayerScene.qscn", "Scene/PlayersList", quorvane::GSelectPlayerScene::maxPlayers},
+        {"scenes/DemoMenuScene.qscn", "ItemList", 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.document) + ": " + row.path);
+        CSharedRef<BaseNode> root(content->getSceneNode(row.document, false));
+        ASSERT_TRUE(root);
+        const BaseNode* node = root.get();
+        const std::string path = row.path;
+        for (size_t at = 0; node && at <= path.size();) {
+            const size_t end = std::min(path.find('/', at), path.size());
+            node = node->findChild(CStringId(path.substr(at, end - at).c_str()), 1);
+            at = end + 1;
+        }
+        const ListNode* list = nodeCast<ListNode>(node);
+        ASSERT_NE(nullptr, list);
+        const BaseNode* shape = collection->findTemplate(list->getTemplateName());
+        const BaseNode* element = shape ? shape->findChild(CStringId("Element"), 1) : nullptr;
+        ASSERT_NE(nullptr, element);
+        ASSERT_EQ(0, list->getOrientation()) << "a column";
+        const u32 shown = static_cast<u32>(list->getBounds().Y / element->getBounds().Y);
+        if (row.mostItems > shown) {
+            for (const char* part : {"PrevButton", "NextButton"}) {
+                const BaseNode* button = shape->findChild(CStringId(part), 1);
+                EXPECT_TRUE(button && button->isKindOf(ENT_CONTROL_NODE)) << part;
+            }
+        }
+    }
+}
+
+// The render list is sorted by depth over the whole screen manager: a message
+// box a screen opens draws in front of that screen only when all of it lies
+// deeper than all of the screen.
+TEST_F(DemoAssets, MessageBoxesAScreenOpensDrawInFrontOfIt)
+{
+    loadSharedContent();
+    const struct {
+        const char* screen;
+        const char* box;
+    } rows[] = {
+        {"scenes/SelectPlayerScene.qscn", "MessageBox2Buttons"},
+    };
+    // The depths of a tree, the parts of its controls' templates included.
+    std::function<void(const BaseNode*, f32&, f32&)> widen = [&](const BaseNode* node, f32& lowest, f32& highest) {
+        lowest = std::min(lowest, node->getAbsoluteDepth());
+        highest = std::max(highest, node->getAbsoluteDepth());
+        if (const ControlNode* control = nodeCast<ControlNode>(node))
+            if (control->getTemplateRoot())
+                widen(control->getTemplateRoot(), lowest, highest);
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            widen(node->getChild(i), lowest, highest);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.screen) + " with " + row.box);
+        CSharedRef<BaseNode> root(content->getSceneNode(row.screen, false));
+        SceneNode* scene = nodeCast<SceneNode>(root.get());
+        ASSERT_NE(nullptr, scene);
+        ASSERT_TRUE(manager->setScene(scene));
+        step(60);
+        core::array<core::stringw> texts;
+        texts.push_back(L"%Yes%");
+        texts.push_back(L"%No%");
+        SceneNode* box = scene->showMessageBox(CStringId(row.box), texts, core::stringw(), L"%SelectPlayer_WantDelete%");
+        ASSERT_NE(nullptr, box);
+        step(60);
+        scene->updateAbsoluteTransform();
+        box->updateAbsoluteTransform();
+        f32 screenLowest = std::numeric_limits<f32>::max(), screenHighest = std::numeric_limits<f32>::lowest();
+        f32 boxLowest = screenLowest, boxHighest = screenHighest;
+        widen(scene, screenLowest, screenHighest);
+        widen(box, boxLowest, boxHighest);
+        EXPECT_LT(screenHighest, boxLowest);
+        manager->setScene(nullptr);
+        step();
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
 TEST_F(DemoAssets, AGameClassOfATestRowIsCheckedAsItselfByItsClassOverride)
@@ -739,26 +860,26 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/MiniCompletedScene.qscn", "Scene/ScoreNode/Text", ENT_TEXT_NODE, "", true},
         {"scenes/MiniCompletedScene.qscn", "Scene/DoneText", ENT_TEXT_NODE, "", true},
         {"scenes/MiniCompletedScene.qscn", "Scene/OkButton", ENT_BUTTON_NODE, "", true},
-        {"scenes/Comics1Scene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom;NavFromComics3", true},
-        {"scenes/Comics1Scene.qscn", "Scene/DarkBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/BackButton", ENT_BUTTON_NODE, "OnAppear", false},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts", ENT_BASE_NODE, "", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part1", ENT_BASE_NODE, "", false},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part1/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part1/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part1/Bg/TextBgNoDisappear", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part1/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2", ENT_BASE_NODE, "", false},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/Bg/TextBgNoWait", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3", ENT_BASE_NODE, "", false},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Bg/TextBgNoDisappear", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part3/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
-        {"scenes/Comics1Scene.qscn", "Scene/Parts/Part2/NavToMini3Marker", ENT_BASE_NODE, "", true},
+        {"scenes/ComicsScene1.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom;NavFromComics3", true},
+        {"scenes/ComicsScene1.qscn", "Scene/DarkBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/BackButton", ENT_BUTTON_NODE, "OnAppear", false},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts", ENT_BASE_NODE, "", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part1", ENT_BASE_NODE, "", false},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part1/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part1/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part1/Bg/TextBgNoDisappear", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part1/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2", ENT_BASE_NODE, "", false},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2/Bg/TextBgNoWait", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part3", ENT_BASE_NODE, "", false},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part3/Picture", ENT_SPRITE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part3/Bg", ENT_BASE_NODE, "OnAppear;OnDisappear;Unhide", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part3/Bg/TextBgNoDisappear", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part3/Bg/TextBg", ENT_BASE_NODE, "OnAppear;OnDisappear", true},
+        {"scenes/ComicsScene1.qscn", "Scene/Parts/Part2/NavToMini3Marker", ENT_BASE_NODE, "", true},
         {"scenes/SelectPlayerScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
         {"scenes/SelectPlayerScene.qscn", "Scene/PlayersList", ENT_LIST_NODE, "", true},
         {"scenes/SelectPlayerScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
@@ -843,14 +964,16 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         nodes.push_back({"scenes/ShopScene.qscn", at + "/PriceText", ENT_TEXT_NODE, "Normal;Bought;Locked", true});
         nodes.push_back({"scenes/ShopScene.qscn", at + "/Bought", ENT_BASE_NODE, "Normal;Bought;Locked", false});
     }
-    // The demo level: its places and layers, loaded as the level scene loads them.
-    const std::string level = "levels/level1/Level.qscn";
-    nodes.push_back({level, "Background", ENT_SPRITE_NODE, "", true});
-    nodes.push_back({level, "Buildings", ENT_CONTROL_NODE, "", true});
-    for (int place = 1; place <= 6; ++place)
-        nodes.push_back({level, "Buildings/Place" + std::to_string(place), quorvane::EGT_BUILDING_NODE, "", true});
-    nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
-    nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
+    // The demo levels: their places and layers, loaded as the level scene loads them.
+    for (const char* folder : demoLevels) {
+        const std::string level = std::string("levels/") + folder + "/Level.qscn";
+        nodes.push_back({level, "Background", ENT_SPRITE_NODE, "", true});
+        nodes.push_back({level, "Buildings", ENT_CONTROL_NODE, "", true});
+        for (int place = 1; place <= 6; ++place)
+            nodes.push_back({level, "Buildings/Place" + std::to_string(place), quorvane::EGT_BUILDING_NODE, "", true});
+        nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
+        nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
+    }
     // The building pictures and the overlays the buildings clone.
     const std::string templates = levelTemplatesPath;
     for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
@@ -931,6 +1054,27 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
         quorvane::SLevelScore score;
         EXPECT_TRUE(scores->findScore(level, score)) << i << ": " << level.c_str();
         EXPECT_EQ(i == 7, level == "minigame_auction") << i;
+        // The map opens a location only when its level is there: the demo
+        // levels are the first locations', the later ones stay closed.
+        const bool present = files->existFile(quorvane::GLoadingLevelScene::levelDocumentPath(level));
+        EXPECT_EQ(i < std::size(demoLevels), present) << i << ": " << level.c_str();
+    }
+
+    // The comics of the configuration are the ones the map's developer keys open.
+    CSharedRef<IXMLReader> comicsFile(files->createXMLReader("scenes/ComicsConfiguration.xml"));
+    quorvane::GComicsConfiguration comics;
+    ASSERT_TRUE(comics.load(comicsFile.get()));
+    ASSERT_LT(0u, comics.getCount());
+    for (s32 comicLevel = 0; comicLevel < 40; ++comicLevel) {
+        const quorvane::GComicsEntry* comic = comics.findByLevel(comicLevel);
+        if (!comic)
+            continue;
+        SCOPED_TRACE(comic->scenePath.c_str());
+        EXPECT_TRUE(files->existFile(comic->scenePath));
+        bool keyed = false;
+        for (u32 digit = 1; digit <= 5; ++digit)
+            keyed = keyed || quorvane::GMapScene::developerComicPath(digit) == comic->scenePath.c_str();
+        EXPECT_TRUE(keyed);
     }
 
     CSharedRef<IXMLReader> upgradesFile(files->createXMLReader("levels/common/UpgradesConfiguration.xml"));

@@ -579,7 +579,7 @@ TEST_F(SceneManagerMessageBox, ClosingTheBoxSendsItsResultToTheSceneUnderIt)
     addTransitionChild(box, 30);
     EXPECT_EQ(box, manager->getCurrentScene());
     EXPECT_EQ(over.get(), box->getPreviousScene());
-    EXPECT_EQ(core::vector3df(10 + 400, 20 + 350, 0), box->getPosition()) << "centred over the scene";
+    EXPECT_EQ(core::vector3df(10 + 400, 20 + 350, 1), box->getPosition()) << "centred over the scene, in front of it";
     EXPECT_EQ(core::stringw(L"Title"), builder->made[0]->title);
     runUntilStill(box);
     runFor(10);

@@ -272,6 +272,22 @@ TEST_F(ListNodeTest, ElementClickReportsPressAndValueButNoSelectionMessage)
               messagesAmong(scene.get(), {EET_VALUE_CHANGED, EET_LIST_SELECTION_CHANGED, EET_LIST_ITEM_PRESSED}));
 }
 
+// A click on an element gives the list the focus, so the arrow keys that
+// reach the scene move the selection on from the clicked item.
+TEST_F(ListNodeTest, AClickedElementFocusesTheListForTheArrowKeys)
+{
+    ListNode* list = showColumn(10, false);
+    ASSERT_NE(nullptr, list);
+    list->setFocused(false);
+    clickOn(list->getElement(2));
+    step(5);
+    EXPECT_TRUE(list->isFocused());
+    EXPECT_EQ(2, list->getSelectedItem());
+    CSharedRef<CEvent> down(new CEventKeyDown(0, 40, false, false));
+    manager->dispatch(EDM_SELF_THEN_CHILDREN, down.get());
+    EXPECT_EQ(3, list->getSelectedItem());
+}
+
 TEST_F(ListNodeTest, NextButtonWhileSelectingGivesSelectionThenValue)
 {
     ListNode* list = showColumn(10, false, boolProperty("IsSelectWhileListingOn", true));

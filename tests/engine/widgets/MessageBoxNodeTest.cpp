@@ -119,3 +119,34 @@ TEST_F(MessageBoxNodeTest, TemplateWithoutButtonsIsRefusedWithAnError)
     EXPECT_EQ(0u, box->getButtonCount());
     EXPECT_EQ(2u, errors.size());
 }
+
+// The render list is sorted by depth: a box is drawn in front of the scene it
+// opens over only when all of it lies deeper than all of that scene, whatever
+// the two documents say (here a cover at 500 and a hidden part at 700 of the
+// scene, against a box whose parts lie at 1 and 2).
+TEST_F(MessageBoxNodeTest, TheBoxLiesDeeperThanAllTheSceneUnderItHolds)
+{
+    scene = loadScene(node("TextNode", "Cover", "<vector3d Name=\"Position\" Value=\"0;0;500\"/>") +
+                      node("BaseNode", "Hint", "<vector3d Name=\"Position\" Value=\"0;0;700\"/>"
+                                               "<bool Name=\"Visible\" Value=\"false\"/>"));
+    show(scene.get());
+    MessageBoxNode* box = open("Box3");
+    ASSERT_NE(nullptr, box);
+    step(3);
+    box->updateAbsoluteTransform();
+    scene->updateAbsoluteTransform();
+    f32 sceneDeepest = scene->getAbsoluteDepth();
+    std::vector<const BaseNode*> open{scene.get()};
+    while (!open.empty()) {
+        const BaseNode* at = open.back();
+        open.pop_back();
+        sceneDeepest = std::max(sceneDeepest, at->getAbsoluteDepth());
+        for (u32 i = 0; i < at->getChildCount(); ++i)
+            open.push_back(at->getChild(i));
+    }
+    EXPECT_LE(700.f, sceneDeepest);
+    ASSERT_NE(nullptr, box->getTitleText());
+    EXPECT_LT(sceneDeepest, box->getAbsoluteDepth());
+    EXPECT_LT(sceneDeepest, box->getTitleText()->getAbsoluteDepth());
+    EXPECT_LT(sceneDeepest, box->getButton(0)->getAbsoluteDepth());
+}

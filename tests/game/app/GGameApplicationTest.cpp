@@ -799,10 +799,13 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(3));
     expectScore(100);
 
-    // Changed files are read again; the scores stay without "scenes/LevelScores.xml".
+    // Changed files are read again, the scores from where the start-up read them.
     writeConfigurations("Hostel", "Cranes", 5);
+    writeAsset("levels/common/LevelScores.xml",
+               "<LevelScores><Level Name=\"level1\" Score=\"150\" ExpertScore=\"200\" Time=\"300\"/></LevelScores>");
     sendKey('r', 82, true, false);
     EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
+    expectScore(100);
     sendKey('r', 82, true, true);
     EXPECT_EQ(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Cafe")));
     EXPECT_NE(nullptr, app->getBuildingsConfiguration()->findType(CStringId("Hostel")));
@@ -810,11 +813,6 @@ TEST_F(GGameApplicationTest, ControlShiftRReloadsTheConfigurationsThatExist)
     EXPECT_NE(nullptr, app->getUpgradesConfiguration()->findUpgrade(CStringId("Cranes")));
     EXPECT_EQ(nullptr, app->getComicsConfiguration()->findByLevel(3));
     EXPECT_NE(nullptr, app->getComicsConfiguration()->findByLevel(5));
-    expectScore(100);
-
-    writeAsset("scenes/LevelScores.xml",
-               "<LevelScores><Level Name=\"level1\" Score=\"150\" ExpertScore=\"200\" Time=\"300\"/></LevelScores>");
-    sendKey('r', 82, true, true);
     expectScore(150);
 
     // A missing file leaves its configuration as it is.

@@ -34,6 +34,11 @@ using Masks = std::vector<core::recti>;
 const Masks menuMovingLayers = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312, 184, 712, 216},
                                   {0, 0, 1024, 86},    {0, 656, 1024, 768}};
 
+// Centres of controls several tests click, as the demo documents place them.
+const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
+const core::vector2di MENU_QUIT_BUTTON(512, 610);
+const core::vector2di LIST_OK_BUTTON(224, 628);
+
 inline bool updatingReferences()
 {
     return std::getenv("QUORVANE_UPDATE_REFERENCE") != nullptr;

@@ -54,10 +54,11 @@ using test::updatingReferences;
 const Masks menuBalloons = {menuMovingLayers[0], menuMovingLayers[1], menuMovingLayers[3],
                              menuMovingLayers[4]};
 
-// Centres of the controls the tests click, as the demo documents place them.
-const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
-const core::vector2di MENU_QUIT_BUTTON(512, 610);
-const core::vector2di LIST_OK_BUTTON(224, 628);
+using test::LIST_OK_BUTTON;
+using test::MENU_OPTIONS_BUTTON;
+using test::MENU_QUIT_BUTTON;
+
+// Centres of more controls the tests click, as the demo documents place them.
 const core::vector2di NAME_FIELD(512, 344);
 const core::vector2di QUIT_YES_BUTTON(368, 448);
 const core::vector2di OPTIONS_FULLSCREEN_BUTTON(608, 468);

@@ -91,6 +91,7 @@ protected:
         write(GSelectPlayerScene::inputNamePath, plainScreen("GBaseSceneNode", "NameEntry"));
         write("completed.qscn", plainScreen("FakeLevelCompletedScene", "Completed"));
         write("below.qscn", plainScreen("GBaseSceneNode", "Below"));
+        write("scenes/QuitConfirmationScene.qscn", plainScreen("GBaseSceneNode", "Quit"));
     }
 
     // The menu entered from a plain scene (or the one given).
@@ -246,6 +247,57 @@ TEST_F(GMainMenuSceneTest, BackButtonOrOptionsEndTheScrollingEarly)
     EXPECT_EQ(0u, menu->clipNode->getPreHandlers().size());
     step(10);
     EXPECT_EQ(core::stringw(L"Options"), currentName(*manager));
+}
+
+// A state of the node's own that moves it over the time, from one place to
+// another.
+std::string movingState(const char* name, const char* from, const char* to)
+{
+    return std::string("<State Name=\"") + name +
+           "\"><Animator Type=\"KeyFrame\"><Properties><vector3d Name=\"Position\" Value=\"" + from +
+           "\"/></Properties><KeyFrame t=\"0\" Value0=\"" + from + "\"/><KeyFrame t=\"300\" i=\"0\" Value0=\"" +
+           to + "\"/></Animator></State>";
+}
+std::string tintState(const char* name, const char* from, const char* to)
+{
+    return std::string("<State Name=\"") + name +
+           "\"><Animator Type=\"KeyFrame\"><Properties><color Name=\"TintColor\" Value=\"" + from +
+           "\"/></Properties><KeyFrame t=\"0\" Value0=\"" + from + "\"/><KeyFrame t=\"300\" i=\"0\" Value0=\"" +
+           to + "\"/></Animator></State>";
+}
+
+// Leaving the menu ends its slide at once: the panel stands where the slide
+// ends, and the states that never ran (the slide out, the fade out) leave it
+// alone, so the question opened over it and closed again finds it as it was.
+TEST_F(GMainMenuSceneTest, LeavingAtOnceEndsOnlyTheSlideInAndTheIdleStatesMoveNothing)
+{
+    ASSERT_TRUE(profiles.addPlayer(L"Ann"));
+    write(GMainMenuScene::documentPath,
+          node("GMainMenuScene", "MainMenu", vectorProperty("Bounds", 1024, 768),
+               node("BaseNode", "BgScene", vectorProperty("Bounds", 1024, 768),
+                    node("BaseNode", "ActiveBg", vectorProperty("Bounds", 1024, 768),
+                         node("ButtonNode", "BackButton", vectorProperty("Bounds", 100, 40),
+                              states(tintState("Appear", "00ffffff", "ffffffff") +
+                                     tintState("Disappear", "ffffffff", "00ffffff"))))) +
+                   node("BaseNode", "Scene", vectorProperty("Bounds", 1024, 768),
+                        button("QuitButton", 400, 380) +
+                            states(movingState("NavBackToSlide", "1024;0;0", "0;0;0") +
+                                   movingState("NavFromSlide", "0;0;0", "-1024;0;0") +
+                                   tintState("NavFrom", "ffffffff", "00ffffff")))));
+    GMainMenuScene* menu = enterMenu();
+    ASSERT_NE(nullptr, menu);
+    step(40);
+    ASSERT_EQ(core::stringw(L"MainMenu"), currentName(*manager));
+
+    press(part(menu, "Scene/QuitButton"));
+    step(40);
+    ASSERT_EQ(core::stringw(L"Quit"), currentName(*manager));
+    EXPECT_TRUE(menu->sceneRoot->isVisible());
+    EXPECT_EQ(core::vector3df(0.f, 0.f, 0.f), menu->sceneRoot->getPosition());
+    EXPECT_EQ(video::SColor(0xffffffff), menu->sceneRoot->getTintColor());
+    // The back button's fade out ended; its fade in, which never ran, did
+    // not undo it.
+    EXPECT_EQ(0u, menu->backButton->getTintColor().getAlpha());
 }
 
 TEST_F(GMainMenuSceneTest, TheMapStopsTheTownsCuesAndOptionsKeepThem)

@@ -9,6 +9,8 @@
 #include "tests/game/screens/MapShopTestSupport.h"
 #include "tests/support/ProfileStoreScope.h"
 
+#include <filesystem>
+
 namespace quorvane {
 namespace {
 
@@ -121,7 +123,11 @@ protected:
         write("below.qscn", screenDocument("GBaseSceneNode", "", "Below"));
         for (const char* script : {GMapScene::firstTutorialPath, GMapScene::secondTutorialPath})
             write(script, "<Tutorial/>");
+        // The map opens only the locations whose level is there.
+        for (u32 i = 0; i < locationCount; ++i)
+            write(levelDocument(i), screenDocument("GBaseSceneNode", "", "Level"));
     }
+    static std::string levelDocument(u32 i) { return "levels/" + levelNameAt(i) + "/Level.qscn"; }
     void TearDown() override
     {
         below.reset();
@@ -237,6 +243,34 @@ TEST_F(GMapSceneTest, ANewPlayersMapOpensOnlyTheFirstLocation)
         << "a closed mini-game stays grey";
     EXPECT_EQ(map->locations[0].get(), map->selectedLocation.get());
     EXPECT_TRUE(map->playButton->isEnabled());
+}
+
+// A location whose level is missing from the assets stays closed, however far
+// the player came: Play stays off on it, and the way from a comic to its
+// level stops at the map.
+TEST_F(GMapSceneTest, ALocationWhoseLevelIsMissingStaysClosed)
+{
+    std::filesystem::remove(folder.path() + "/" + levelDocument(8));
+    std::filesystem::remove(folder.path() + "/" + levelDocument(2));
+    CProfileProperties* ann = player(8, "", "", "Hostel;Cafe;Garden;TruckStation;Memorial");
+    ann->setInt("LevelIndex", 8);
+    GMapScene* map = enterMap();
+    ASSERT_NE(nullptr, map);
+    for (u32 i = 0; i < locationCount; ++i)
+        EXPECT_EQ(i != 2 && i != 8, map->locations[i]->isEnabled()) << i;
+    EXPECT_EQ(map->locations[8].get(), map->selectedLocation.get());
+    EXPECT_FALSE(map->playButton->isEnabled());
+    press(map->playButton.get());
+    step(5);
+    EXPECT_EQ(core::stringw(L"Map"), current());
+
+    ann->setInt("LevelIndex", 15);
+    SceneNode* comic = map->gotoScene("comic.qscn", false);
+    ASSERT_NE(nullptr, comic);
+    step(5);
+    ASSERT_TRUE(comic->goBack(0));
+    step(5);
+    EXPECT_EQ(core::stringw(L"Map"), current()) << "no loading screen for a missing level";
 }
 
 TEST_F(GMapSceneTest, RecordsComeFromTheTimesScoresAndLevelTargets)

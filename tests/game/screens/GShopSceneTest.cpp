@@ -228,6 +228,29 @@ TEST_F(GShopSceneTest, BuyingTheThirdAttractionEarnsTheAchievementOverTheShop)
     EXPECT_TRUE(button(*shop, "AquaParkFeature2")->isVisible());
 }
 
+// Three lists complete at once: their popups come one after the other, each
+// over the shop once the one before was closed.
+TEST_F(GShopSceneTest, AchievementsUnlockedInOneRefreshShowTheirPopupsOneAtATime)
+{
+    player(0, "100", "Cafe;CityMall;AquaPark;Statue;Garden;Memorial;TruckStation;REAgency;PRAgency");
+    GShopScene* shop = enterShop();
+    ASSERT_NE(nullptr, shop);
+    step(5);
+    for (int popup = 0; popup < 3; ++popup) {
+        SCOPED_TRACE(popup);
+        ASSERT_EQ(core::stringw(L"Popup"), current());
+        EXPECT_EQ(shop, manager->getCurrentScene()->getPreviousScene()) << "not over another popup";
+        EXPECT_EQ(static_cast<u32>(popup + 1), sounds.plays("AchievementUnlocked"));
+        CSharedRef<CEvent> escape(new CEventKeyUp(0, 27, false, false));
+        manager->getCurrentScene()->dispatch(EDM_SELF, escape.get());
+        step(10);
+    }
+    EXPECT_EQ(core::stringw(L"Shop"), current());
+    EXPECT_EQ(3u, sounds.plays("AchievementUnlocked"));
+    for (s32 k = 1; k <= 3; ++k)
+        EXPECT_TRUE(achievements.isEarned(k)) << k;
+}
+
 TEST_F(GShopSceneTest, APurchaseAppendsItsNameAndNeedsThePoints)
 {
     CProfileProperties* ann = player(0, "100", "");

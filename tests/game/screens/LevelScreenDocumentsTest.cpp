@@ -138,7 +138,7 @@ TEST_F(LevelScreenDocuments, EachLoadsIntoItsClassWithEveryNodeBound)
     // The comic the comics configuration names: parts whose bubbles are of
     // every kind, each part ending with a bubble that waits, one part marked
     // for the auction.
-    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/Comics1Scene.qscn");
+    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/ComicsScene1.qscn");
     ASSERT_TRUE(comic);
     EXPECT_TRUE(comic->darkBg && comic->backButton);
     EXPECT_FALSE(comic->backButton->isVisible());
@@ -166,7 +166,7 @@ TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenI
     CSharedRef<GBaseSceneNode> map(new GBaseSceneNode(CContentKey(content.get(), "Map"), nullptr, nullptr));
     ASSERT_TRUE(manager->setScene(map.get()));
     step(3);
-    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/Comics1Scene.qscn");
+    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/ComicsScene1.qscn");
     ASSERT_TRUE(comic);
     ASSERT_TRUE(map->switchTo(comic.get(), false));
 
