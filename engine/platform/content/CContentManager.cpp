@@ -7,6 +7,7 @@
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/files/CWriteFile.h"
 #include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileArchive.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/AtlasTexture.h"
@@ -181,9 +182,31 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     }
     bool cached = false;
     IContent* made = load(type, file, key, cached);
-    if (!made)
+    if (!made) {
+        if (opened)
+            reportFailedArchiveFile(key);
         return nullptr;
+    }
     return cached ? handOut(made) : made;
+}
+
+void CContentManager::reportFailedArchiveFile(const CContentKey& key)
+{
+    const core::stringc& name = key.getName();
+    if (!fileSystem || fileSystem->existFile(name, false) || reportedArchiveFiles.count(key.nameId))
+        return;
+    // The first archive that holds the name is the one the file came from.
+    for (u32 i = 0; i < fileSystem->getFileArchiveCount(); ++i) {
+        IFileArchive* archive = fileSystem->getFileArchive(i);
+        if (!archive || archive->findFile(name) < 0)
+            continue;
+        if (core::stringc(archive->getTypeName()) != "mount") {
+            reportedArchiveFiles.insert(key.nameId);
+            CEngineLog::Instance().log("A file of the archive did not load; the archive may be damaged",
+                                       (archive->getArchiveName() + ": " + name).c_str(), ELS_ERROR);
+        }
+        return;
+    }
 }
 
 IContent* CContentManager::load(u32 type, IReadFile* file, const CContentKey& key, bool& cached)

@@ -22,6 +22,7 @@
 #include "engine/platform/content/IContentProcessor.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace irr {
@@ -178,6 +179,9 @@ private:
     // is not of type, so that the typed entry points may cast it.
     IContent* getContentOfType(u32 type, const core::stringc& path, bool relative);
     void logNoProcessor(const c8* what, const core::stringc& name, const c8* link, u32 type) const;
+    // A file that did not load came from an archive (not a plain folder):
+    // logged once per path, the archive may be damaged.
+    void reportFailedArchiveFile(const CContentKey& key);
     void setVideoDriver(video::IVideoDriver* driver);
     // Drops every cached object; with detach, those that others still hold
     // stop pointing at this manager first.
@@ -197,6 +201,8 @@ private:
     // destruction, so a cache handed to a processor stays valid even when a
     // processor's call clears or sweeps the cache.
     std::map<u32, ContentCache> cache;
+    // Names of archive files already reported by reportFailedArchiveFile.
+    std::set<s32> reportedArchiveFiles;
 };
 
 } // namespace corvado

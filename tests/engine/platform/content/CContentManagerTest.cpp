@@ -12,6 +12,7 @@
 #include "engine/platform/sound/ISound.h"
 #include "tests/engine/platform/content/FakeContentProcessor.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/files/ZipTestWriter.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
@@ -237,6 +238,30 @@ TEST_F(CContentManagerTest, FailuresGiveNullWithAtMostOneLogLine)
     EXPECT_FALSE(get(itemType, ""));
     EXPECT_EQ(0u, log.lines.size());
     EXPECT_EQ(0, live);
+}
+
+// A file of an archive that does not load may mean a damaged archive: said
+// once per path beside the reader's own line; a file of a plain folder or on
+// disk is the reader's alone.
+TEST_F(CContentManagerTest, AnArchiveFileThatDoesNotLoadNamesItsArchiveOnce)
+{
+    write("zipped.zip", corvado::testing::makeZip({{"broken.fitm", "fail"}, {"good.fitm", "item"}}).bytes);
+    write("folder/plain.fitm", "fail");
+    ASSERT_TRUE(files->addFileArchive(at("folder").c_str(), false, false));
+    ASSERT_TRUE(files->addFileArchive(at("zipped.zip").c_str(), false, false));
+    const std::string damaged = "A file of the archive did not load; the archive may be damaged";
+    log.lines.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(get(itemType, "broken.fitm"));
+        EXPECT_FALSE(get(itemType, "plain.fitm"));
+    }
+    EXPECT_TRUE(get(itemType, "good.fitm"));
+    EXPECT_EQ(4u, log.count("FakeProcessor could not read"));
+    ASSERT_EQ(1u, log.count(damaged));
+    for (const auto& line : log.lines) {
+        if (line.text == damaged)
+            EXPECT_EQ(at("zipped.zip") + ": broken.fitm", line.hint);
+    }
 }
 
 TEST_F(CContentManagerTest, ADocumentThatLoadsItselfIsRefused)
