@@ -6,6 +6,9 @@
 #include "engine/core/TextUtils.h"
 #include "game/nodes/GLevelPath.h"
 
+#include <set>
+#include <string>
+
 namespace quorvane {
 
 using namespace corvado;
@@ -24,6 +27,13 @@ core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* n
 {
     const SIntPair range = readIntRange(reader, name);
     return core::vector2di(range.first, range.second);
+}
+
+void logMissingDocument(const c8* path)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(path ? path : "").second)
+        CEngineLog::Instance().log("Missing content", path ? path : "", ELS_WARNING);
 }
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)

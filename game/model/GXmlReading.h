@@ -26,17 +26,23 @@ corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader
 // One error line for a configuration document that could not be read whole.
 void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);
 
+// "Missing content: <path>", once per path in the process.
+void logMissingDocument(const corvado::c8* path);
+
 // Reads the document at path through files into target (anything with
 // load(IXMLReader*)); nothing happens when either is missing or the file does
-// not open.
+// not open. A file that is not there is logged (logMissingDocument).
 template <class Target>
 void loadDocument(corvado::IFileSystem* files, Target* target, const corvado::c8* path)
 {
     if (!files || !target)
         return;
-    corvado::CSharedRef<corvado::IXMLReader> reader(files->createXMLReader(corvado::core::stringc(path)));
+    const corvado::core::stringc name(path);
+    corvado::CSharedRef<corvado::IXMLReader> reader(files->createXMLReader(name));
     if (reader)
         target->load(reader.get());
+    else if (!files->existFile(name))
+        logMissingDocument(path);
 }
 
 } // namespace quorvane

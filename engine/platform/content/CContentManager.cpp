@@ -167,24 +167,34 @@ IContent* CContentManager::getContent(u32 type, IReadFile* file)
     return fetch(type, CContentKey(this, file->getFileName()), file);
 }
 
-IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* file)
+IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* file, bool needed)
 {
     if (IContent* found = findInCache(type, key))
         return handOut(found);
+    const std::pair<u32, s32> typedName(type, key.nameId);
     CSharedRef<IReadFile> opened;
     if (!file) {
+        // A file that did not load will not load now either: its reader's
+        // log line is not repeated at every request.
+        if (failedLoads.count(typedName))
+            return nullptr;
         if (fileSystem)
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
-        // Not logged: whether a missing file is a fault is the caller's call.
-        if (!opened)
+        if (!opened) {
+            // Whether a missing file is a fault is the caller's call.
+            if (needed && reportedMissing.insert(key.nameId).second)
+                CEngineLog::Instance().log("Missing content", key.getName().c_str(), ELS_WARNING);
             return nullptr;
+        }
         file = opened.get();
     }
     bool cached = false;
     IContent* made = load(type, file, key, cached);
     if (!made) {
-        if (opened)
+        if (opened) {
+            failedLoads.insert(typedName);
             reportFailedArchiveFile(key);
+        }
         return nullptr;
     }
     return cached ? handOut(made) : made;
@@ -380,6 +390,10 @@ bool CContentManager::dropUnused()
 void CContentManager::clearCache()
 {
     dropCached(false);
+    // Files may have changed since: each is tried, and reported, anew.
+    failedLoads.clear();
+    reportedMissing.clear();
+    reportedArchiveFiles.clear();
 }
 
 void CContentManager::dropCached(bool detach)
@@ -441,7 +455,9 @@ core::stringc CContentManager::makeRelativePath(const core::stringc& path) const
 
 IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path, bool relative)
 {
-    IContent* content = getContentByPath(type, path, relative);
+    if (path.empty())
+        return nullptr;
+    IContent* content = fetch(type, CContentKey(this, relative ? makePath(path) : path), nullptr, true);
     if (content && content->getContentType() != type) {
         logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
                        contentTypeText(type),

@@ -82,8 +82,9 @@ public:
     // system and built by the type's processor, then cached unless caching
     // is off or the content is not cacheable (then it is returned as made).
     // A type without a processor and a document that loads itself are logged
-    // here; a processor logs its own failures; a missing file is not logged
-    // (the caller knows whether the file must exist).
+    // here; a processor logs its own failures, once: a file that did not
+    // load is not tried again until the cache is cleared. A missing file is
+    // not logged (the caller knows whether the file must exist).
     virtual IContent* getContentByPath(u32 type, const core::stringc& path, bool relative);
     // The same for a file the caller has opened, keyed by the file's name;
     // the manager neither opens nor drops the file.
@@ -168,7 +169,8 @@ private:
 
     // Steps 3 to 5 of getContentByPath, for a key and, when file is null, the
     // file under the key's name.
-    IContent* fetch(u32 type, const CContentKey& key, IReadFile* file);
+    // A missing file is logged (once per path) when needed.
+    IContent* fetch(u32 type, const CContentKey& key, IReadFile* file, bool needed = false);
     // Builds content of type from file through its processor and caches it;
     // cached tells whether the cache took it (and so the creation reference).
     IContent* load(u32 type, IReadFile* file, const CContentKey& key, bool& cached);
@@ -176,7 +178,9 @@ private:
     IContent* handOut(IContent* cached);
     bool isLoading(u32 type, s32 nameId) const;
     // getContentByPath, refused (null, an error logged) when the content made
-    // is not of type, so that the typed entry points may cast it.
+    // is not of type, so that the typed entry points may cast it; a missing
+    // file is logged ("Missing content", once per path): the typed entry
+    // points serve content that documents and callers need.
     IContent* getContentOfType(u32 type, const core::stringc& path, bool relative);
     void logNoProcessor(const c8* what, const core::stringc& name, const c8* link, u32 type) const;
     // A file that did not load came from an archive (not a plain folder):
@@ -203,6 +207,11 @@ private:
     std::map<u32, ContentCache> cache;
     // Names of archive files already reported by reportFailedArchiveFile.
     std::set<s32> reportedArchiveFiles;
+    // Type and name id of the files that were opened but did not load, until
+    // the cache is cleared.
+    std::set<std::pair<u32, s32>> failedLoads;
+    // Names of the missing files already logged.
+    std::set<s32> reportedMissing;
 };
 
 } // namespace corvado
