@@ -171,13 +171,8 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
 {
     if (IContent* found = findInCache(type, key))
         return handOut(found);
-    const std::pair<u32, s32> typedName(type, key.nameId);
     CSharedRef<IReadFile> opened;
     if (!file) {
-        // A file that did not load will not load now either: its reader's
-        // log line is not repeated at every request.
-        if (failedLoads.count(typedName))
-            return nullptr;
         if (fileSystem)
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
         if (!opened) {
@@ -191,10 +186,8 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     bool cached = false;
     IContent* made = load(type, file, key, cached);
     if (!made) {
-        if (opened) {
-            failedLoads.insert(typedName);
+        if (opened)
             reportFailedArchiveFile(key);
-        }
         return nullptr;
     }
     return cached ? handOut(made) : made;
@@ -390,8 +383,7 @@ bool CContentManager::dropUnused()
 void CContentManager::clearCache()
 {
     dropCached(false);
-    // Files may have changed since: each is tried, and reported, anew.
-    failedLoads.clear();
+    // Files may have changed since: each is reported anew.
     reportedMissing.clear();
     reportedArchiveFiles.clear();
 }

@@ -82,9 +82,8 @@ public:
     // system and built by the type's processor, then cached unless caching
     // is off or the content is not cacheable (then it is returned as made).
     // A type without a processor and a document that loads itself are logged
-    // here; a processor logs its own failures, once: a file that did not
-    // load is not tried again until the cache is cleared. A missing file is
-    // not logged (the caller knows whether the file must exist).
+    // here; a processor logs its own failures; a missing file is not logged
+    // (the caller knows whether the file must exist).
     virtual IContent* getContentByPath(u32 type, const core::stringc& path, bool relative);
     // The same for a file the caller has opened, keyed by the file's name;
     // the manager neither opens nor drops the file.
@@ -207,9 +206,6 @@ private:
     std::map<u32, ContentCache> cache;
     // Names of archive files already reported by reportFailedArchiveFile.
     std::set<s32> reportedArchiveFiles;
-    // Type and name id of the files that were opened but did not load, until
-    // the cache is cleared.
-    std::set<std::pair<u32, s32>> failedLoads;
     // Names of the missing files already logged.
     std::set<s32> reportedMissing;
 };

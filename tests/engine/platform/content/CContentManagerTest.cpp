@@ -240,34 +240,25 @@ TEST_F(CContentManagerTest, FailuresGiveNullWithAtMostOneLogLine)
     EXPECT_EQ(0, live);
 }
 
-// Each fault is told once: a file that does not load is not read again (its
-// reader's line with it) until the cache is cleared, and a file missing where
-// a typed request needs it is named once per path; the general request, which
-// callers use to look for optional files, names nothing.
-TEST_F(CContentManagerTest, AFailedOrMissingFileIsLoggedOncePerPathUntilTheCacheIsCleared)
+// A file missing where a typed request needs it is named, once per path
+// until the cache is cleared; the general request, which callers use to look
+// for optional files, names nothing.
+TEST_F(CContentManagerTest, AMissingFileOfATypedRequestIsNamedOncePerPath)
 {
     const u32 fontType = makeContentType("font");
     addProcessor(fontType, 0);
-    const std::string failing = write("broken.fitm", "fail");
     log.lines.clear();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        EXPECT_FALSE(get(itemType, failing));
         EXPECT_FALSE(CSharedRef<BaseFont>(manager->getFont(at("missing.qfnt").c_str(), false)));
         EXPECT_FALSE(get(fontType, at("optional.qfnt")));
     }
-    EXPECT_EQ(1u, log.count("FakeProcessor could not read"));
-    ASSERT_EQ(1u, log.count("Missing content"));
-    EXPECT_EQ(2u, log.lines.size());
-    for (const auto& line : log.lines) {
-        if (line.text == "Missing content")
-            EXPECT_EQ(at("missing.qfnt"), line.hint);
-    }
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_EQ("Missing content", log.lines[0].text);
+    EXPECT_EQ(at("missing.qfnt"), log.lines[0].hint);
 
-    // Mended on disk and the cache cleared: read again.
-    write("broken.fitm", "item");
-    EXPECT_FALSE(get(itemType, failing));
     manager->clearCache();
-    EXPECT_TRUE(get(itemType, failing));
+    EXPECT_FALSE(CSharedRef<BaseFont>(manager->getFont(at("missing.qfnt").c_str(), false)));
+    EXPECT_EQ(2u, log.count("Missing content"));
 }
 
 // A file of an archive that does not load may mean a damaged archive: said
@@ -286,7 +277,7 @@ TEST_F(CContentManagerTest, AnArchiveFileThatDoesNotLoadNamesItsArchiveOnce)
         EXPECT_FALSE(get(itemType, "plain.fitm"));
     }
     EXPECT_TRUE(get(itemType, "good.fitm"));
-    EXPECT_EQ(2u, log.count("FakeProcessor could not read"));
+    EXPECT_EQ(4u, log.count("FakeProcessor could not read"));
     ASSERT_EQ(1u, log.count(damaged));
     for (const auto& line : log.lines) {
         if (line.text == damaged)
