@@ -200,7 +200,7 @@ IReadFile* CAssetArchive::openFile(s32 index)
         return nullptr;
     std::unique_ptr<u8[]> data(new (std::nothrow) u8[entry.size]);
     if (!data) {
-        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Not enough memory for decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     IReadFile* file = archiveFile.get();

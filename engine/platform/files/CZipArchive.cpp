@@ -246,7 +246,7 @@ IReadFile* CZipArchive::openFile(s32 index)
     case 8:
         return inflateEntry(entry);
     default:
-        CEngineLog::Instance().log("File has unsupported compression method. %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("File has unsupported compression method", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
 }
@@ -254,20 +254,20 @@ IReadFile* CZipArchive::openFile(s32 index)
 IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
 {
     if (static_cast<u64>(entry.size) > static_cast<u64>(entry.storedSize) * maxDeflateRatio + 1024) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     std::unique_ptr<u8[]> output(new (std::nothrow) u8[entry.size > 0 ? entry.size : 1]);
     const u32 chunkSize = static_cast<u32>(std::min<long>(std::max<long>(entry.storedSize, 1), inflateChunk));
     std::unique_ptr<u8[]> input(new (std::nothrow) u8[chunkSize]);
     if (!output || !input) {
-        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Not enough memory for decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
 
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     // The output is given out in pieces, so that a large entry can be
@@ -310,7 +310,7 @@ IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
     const bool complete = !readFailed && result == Z_STREAM_END && stream.total_out == size;
     inflateEnd(&stream);
     if (!complete || checksum != entry.checksum) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     return new CMemoryReadFile(output.release(), entry.size, entry.fullName, true);

@@ -59,8 +59,10 @@ public:
     HintedLog() : savedLevel(CEngineLog::Instance().getLevel())
     {
         CEngineLog::Instance().setLevel(0);
-        CEngineLog::Instance().setSink([this](s32, const c8* text, const c8* hint) {
+        CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
             lines.push_back(std::string(text ? text : "") + "|" + (hint ? hint : ""));
+            if (severity >= ELS_ERROR)
+                errorLines.push_back(lines.back());
         });
     }
     ~HintedLog()
@@ -69,8 +71,15 @@ public:
         CEngineLog::Instance().setLevel(savedLevel);
     }
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // Error lines whose text or hint holds word.
+    size_t errorsAbout(const std::string& word) const
+    {
+        return static_cast<size_t>(std::count_if(errorLines.begin(), errorLines.end(),
+                                                 [&](const std::string& line) { return line.find(word) != std::string::npos; }));
+    }
 
     std::vector<std::string> lines;
+    std::vector<std::string> errorLines;
 
 private:
     s32 savedLevel;
@@ -455,11 +464,22 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
     writeAsset(GGameApplication::logosListPath,
                "<Logos><Logo Image=\"logos/a.png\" Time=\"1500\" Skippable=\"true\"/></Logos>");
     ASSERT_TRUE(start());
-    EXPECT_TRUE(log.has("Could not create archive for|assets.qca"));
+    EXPECT_TRUE(log.has("Assets not found here; the other source is used|assets.qca"));
+    EXPECT_FALSE(log.has("Could not create archive for|assets.qca"));
+    EXPECT_EQ(0u, log.errorsAbout("assets"));
     EXPECT_EQ(2u, device->getFileSystem()->getFileArchiveCount() + 1u);
     ASSERT_EQ(1u, app->getLogosList()->logos.size());
     EXPECT_EQ(core::stringc("logos/a.png"), app->getLogosList()->logos[0].image);
     EXPECT_TRUE(device->getFileSystem()->existFile("scenes/LogosScene.qscn"));
+}
+
+TEST_F(GGameApplicationTest, WithNeitherTheFolderNorTheArchiveTheAssetsAreAnError)
+{
+    std::filesystem::remove_all(folder.path() + "/game/assets");
+    HintedLog log;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(1u, log.errorsAbout("No assets: neither the folder nor its archive opens|assets"));
+    EXPECT_FALSE(log.has("Could not create archive for|assets"));
 }
 
 TEST_F(GGameApplicationTest, TheFirstLogoIsDecodedDuringTheResetAndOnlyThen)

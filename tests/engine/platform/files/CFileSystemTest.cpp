@@ -106,6 +106,22 @@ TEST_F(CFileSystemTest, DiskOpenMatchesLetterCaseOnlyWhenTheExactNameIsMissing)
     EXPECT_EQ(0u, log.errors());
 }
 
+// A dangling link under the very name asked for is missing, not a name of
+// another letter case; a file beside it of another case still is one.
+TEST_F(CFileSystemTest, ADanglingLinkIsMissingWithoutALetterCaseWarning)
+{
+    temp.write("sounds/x", "");
+    ASSERT_EQ(0, symlink("nowhere.ogg", temp.at("sounds/Music.ogg").c_str()));
+    ASSERT_EQ(0, symlink("nowhere.ogg", temp.at("sounds/Other.ogg").c_str()));
+    temp.write("sounds/other.OGG", "other");
+    CLogCapture log;
+    EXPECT_EQ("<missing>", open("sounds/Music.ogg"));
+    EXPECT_FALSE(fileSystem->existFile("sounds/Music.ogg", false));
+    EXPECT_EQ(0u, log.count("File found under a name that differs in letter case"));
+    EXPECT_EQ("other", open("sounds/Other.ogg"));
+    EXPECT_EQ(1u, log.count("File found under a name that differs in letter case"));
+}
+
 TEST_F(CFileSystemTest, BackslashesAndParentFoldersReachTheDisk)
 {
     temp.write("a/b/keep.txt", "");
