@@ -2,6 +2,7 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/platform/files/IReadFile.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
 #include "game/nodes/GLevelPath.h"
@@ -34,6 +35,22 @@ void logMissingDocument(const c8* path)
     static std::set<std::string> logged;
     if (logged.insert(path ? path : "").second)
         CEngineLog::Instance().log("Missing content", path ? path : "", ELS_WARNING);
+}
+
+CSharedRef<IXMLReader> openConfigurationDocument(IFileSystem* files, const c8* path)
+{
+    const core::stringc name(path ? path : "");
+    CSharedRef<IReadFile> file(files ? files->createAndOpenFile(name) : nullptr);
+    if (!file) {
+        if (files && !files->existFile(name))
+            logMissingDocument(name.c_str());
+        return CSharedRef<IXMLReader>();
+    }
+    if (file->getSize() > maxConfigurationBytes) {
+        CEngineLog::Instance().log("Configuration document is too large, not read", name.c_str(), ELS_ERROR);
+        return CSharedRef<IXMLReader>();
+    }
+    return CSharedRef<IXMLReader>(files->createXMLReader(file.get()));
 }
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)

@@ -27,8 +27,9 @@ const c8* const keptSuffix = ".bad";
 const wchar_t* const namelessPlayer = L"Player";
 const u32 memoryBlockBytes = 0x10000;
 const u32 xorBlockBytes = 4096;
-// Far beyond any real store; a larger file is not read into memory.
-const long maxStoreBytes = 64L * 1024 * 1024;
+// A store of 200,000 players is 21 MB, of thousands a few MB: a larger file
+// is not read (reading one of 64 MB held the window back for seconds).
+const long maxStoreBytes = 32L * 1024 * 1024;
 
 // The store on disk, decrypted as it is read: the XML reader reads it
 // straight into its own buffer, with no copy of the whole file in between.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvado;
 using corvado::test::CFileSizeLimit;
@@ -562,6 +563,21 @@ TEST_F(CProfileManagerTest, AnUnreadableStoreIsKeptAsBadBeforeTheFirstSaveReplac
         again->load();
         ASSERT_EQ(1u, again->getProfileCount());
     }
+}
+
+// A store far beyond any real one (200,000 players are 21 MB) is refused
+// unread, and kept aside by the first save as an unreadable one is.
+TEST_F(CProfileManagerTest, AStoreAbove32MiBIsRefusedUnreadAndKeptAside)
+{
+    writeUserStore(std::string(header) + "<Profiles>\n<Profile Name=\"Anna\"><Parameters /></Profile>\n</Profiles>\n");
+    ASSERT_EQ(0, truncate((temp.path() + "/" + userStore()).c_str(), 32L * 1024 * 1024 + 1));
+    CLogCapture log;
+    manager->load();
+    EXPECT_EQ(0u, manager->getProfileCount());
+    EXPECT_EQ(1u, log.count("Profile file is too large"));
+    ASSERT_TRUE(manager->addProfile(L"New"));
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(1u, log.count("Unreadable profile file kept as"));
 }
 
 // A FIFO in the store's place is neither read (the start would wait for ever)
