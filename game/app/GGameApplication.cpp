@@ -515,9 +515,11 @@ core::stringc GGameApplication::saveScreenshot()
     const core::stringc folder = device.getFileSystem()->getUserDataFolder();
     if (folder.empty())
         return core::stringc();
-    video::IImage* shot = device.getVideoDriver()->createScreenShot();
-    if (!shot)
+    video::IImage* shot = device.createFrameShot();
+    if (!shot) {
+        CEngineLog::Instance().log("Could not read the frame: no screenshot", "", ELS_WARNING);
         return core::stringc();
+    }
     core::stringc path;
     for (u32 number = 0;; ++number) {
         path = folder + "/screenshot" + core::stringc(number) + ".jpg";
@@ -528,6 +530,7 @@ core::stringc GGameApplication::saveScreenshot()
     shot->drop();
     if (!contentManager->saveImage(content.get(), path, 0))
         return core::stringc();
+    CEngineLog::Instance().log("Screenshot saved", path.c_str(), ELS_INFORMATION);
     return path;
 }
 
