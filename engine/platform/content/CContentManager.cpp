@@ -167,7 +167,7 @@ IContent* CContentManager::getContent(u32 type, IReadFile* file)
     return fetch(type, CContentKey(this, file->getFileName()), file);
 }
 
-IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* file, bool needed)
+IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* file)
 {
     if (IContent* found = findInCache(type, key))
         return handOut(found);
@@ -175,12 +175,9 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     if (!file) {
         if (fileSystem)
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
-        if (!opened) {
-            // Whether a missing file is a fault is the caller's call.
-            if (needed && reportedMissing.insert(key.nameId).second)
-                CEngineLog::Instance().log("Missing content", key.getName().c_str(), ELS_WARNING);
+        // Not logged: whether a missing file is a fault is the caller's call.
+        if (!opened)
             return nullptr;
-        }
         file = opened.get();
     }
     bool cached = false;
@@ -191,6 +188,15 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
         return nullptr;
     }
     return cached ? handOut(made) : made;
+}
+
+void CContentManager::reportMissing(const core::stringc& path)
+{
+    if (path.empty() || !fileSystem || fileSystem->existFile(path))
+        return;
+    const CContentKey key(this, path);
+    if (reportedMissing.insert(key.nameId).second)
+        CEngineLog::Instance().log("Missing content", path.c_str(), ELS_WARNING);
 }
 
 void CContentManager::reportFailedArchiveFile(const CContentKey& key)
@@ -447,9 +453,11 @@ core::stringc CContentManager::makeRelativePath(const core::stringc& path) const
 
 IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path, bool relative)
 {
-    if (path.empty())
+    IContent* content = getContentByPath(type, path, relative);
+    if (!content) {
+        reportMissing(relative ? makePath(path) : path);
         return nullptr;
-    IContent* content = fetch(type, CContentKey(this, relative ? makePath(path) : path), nullptr, true);
+    }
     if (content && content->getContentType() != type) {
         logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
                        contentTypeText(type),

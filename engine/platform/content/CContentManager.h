@@ -168,8 +168,10 @@ private:
 
     // Steps 3 to 5 of getContentByPath, for a key and, when file is null, the
     // file under the key's name.
-    // A missing file is logged (once per path) when needed.
-    IContent* fetch(u32 type, const CContentKey& key, IReadFile* file, bool needed = false);
+    IContent* fetch(u32 type, const CContentKey& key, IReadFile* file);
+    // "Missing content" for path when no file of that name is found, once
+    // per path until the cache is cleared.
+    void reportMissing(const core::stringc& path);
     // Builds content of type from file through its processor and caches it;
     // cached tells whether the cache took it (and so the creation reference).
     IContent* load(u32 type, IReadFile* file, const CContentKey& key, bool& cached);
