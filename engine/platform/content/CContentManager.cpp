@@ -173,8 +173,18 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
         return handOut(found);
     CSharedRef<IReadFile> opened;
     if (!file) {
-        if (fileSystem)
+        if (fileSystem) {
+            // An archive may look at a large entry's start before it
+            // inflates it whole: the type's processor says whether it can be
+            // of its kind.
+            IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
+            if (processor)
+                fileSystem->setHeadCheck([processor](const u8* bytes, u32 count) {
+                    return processor->acceptsHead(bytes, count);
+                });
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
+            fileSystem->setHeadCheck(nullptr);
+        }
         // Not logged: whether a missing file is a fault is the caller's call.
         if (!opened)
             return nullptr;

@@ -16,6 +16,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace corvado;
 using corvado::testing::CLogCapture;
@@ -77,6 +78,32 @@ TEST_F(CFileSystemTest, DiskFileOverridesArchiveAndArchivesAnswerInMountOrder)
     EXPECT_EQ("disk", open("data\\item.txt"));
     EXPECT_TRUE(fileSystem->existFile("data/item.txt", false));
     EXPECT_EQ("<missing>", open("data/none.txt"));
+}
+
+// A large compressed entry is looked at before it is inflated whole: one
+// whose start the head check refuses is not opened; small entries and
+// entries it accepts open as before.
+TEST_F(CFileSystemTest, ALargeEntryWhoseStartIsRefusedIsNotInflated)
+{
+    const std::string large(2 * 1024 * 1024, 'x');
+    temp.write("sounds.zip", makeZip({{"noise.ogg", large, 8},
+                                      {"song.ogg", "OggS" + large, 8},
+                                      {"small.ogg", "not a sound", 8}}).bytes);
+    ASSERT_NE(nullptr, fileSystem->addFileArchive("sounds.zip", false, false));
+    std::vector<u32> seen;
+    fileSystem->setHeadCheck([&](const u8* bytes, u32 count) {
+        seen.push_back(count);
+        return count >= 4 && std::string(reinterpret_cast<const char*>(bytes), 4) == "OggS";
+    });
+    CLogCapture log;
+    EXPECT_EQ("<missing>", open("noise.ogg"));
+    EXPECT_EQ(1u, log.count("Archive entry is not of the kind asked for, not inflated"));
+    EXPECT_EQ(large.size() + 4, open("song.ogg").size());
+    EXPECT_EQ("not a sound", open("small.ogg"));
+    EXPECT_EQ((std::vector<u32>{IFileSystem::headCheckBytes, IFileSystem::headCheckBytes}), seen);
+
+    fileSystem->setHeadCheck(nullptr);
+    EXPECT_EQ(large, open("noise.ogg"));
 }
 
 TEST_F(CFileSystemTest, DiskOpenMatchesLetterCaseOnlyWhenTheExactNameIsMissing)
