@@ -24,6 +24,15 @@ function(quorvane_game_library name)
   endif()
 endfunction()
 
+# quorvane_sanitized_run(target): in the sanitizer build, the program runs
+# under tools/sanitized-run, the one home of the sanitizers' options, however
+# ctest is started.
+function(quorvane_sanitized_run target)
+  if(QUORVANE_SANITIZE)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/sanitized-run)
+  endif()
+endfunction()
+
 # quorvane_test(name SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 function(quorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -36,19 +45,8 @@ function(quorvane_test name)
   # a sanitized program's start-up spends a third of its time relocating
   # itself.
   target_link_options(${name} PRIVATE -no-pie)
-  set(properties)
-  if(QUORVANE_SANITIZE)
-    # GCC 12's LeakSanitizer guesses the bounds of a thread's block of a
-    # loaded library's thread-locals (the OpenGL driver's libLLVM) from the
-    # 16 bytes before it whenever the block begins 16 bytes into a page, which
-    # is where AddressSanitizer's own chunk header lies: the leak check at exit
-    # then scans a range made of that header and crashes. Without watching
-    # __tls_get_addr nothing is guessed; the blocks, which the dynamic loader
-    # allocates, are still scanned through the loader's allocations. Appended,
-    # so that the children the tests start get it too.
-    set(properties PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
-  endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
+  quorvane_sanitized_run(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # quorvane_bench(name SOURCES ... LIBS ...)

@@ -239,6 +239,7 @@ bool BaseNode::detachChild(BaseNode* child)
     const s32 at = indexOfChild(child);
     if (at < 0)
         return false;
+    forgetLinksAbove(child);
     children.erase(static_cast<u32>(at));
     markChanged();
     child->clearLinks();
@@ -254,6 +255,12 @@ void BaseNode::clearLinks()
     attachToScene(nullptr, nullptr);
 }
 
+void BaseNode::forgetLinksAbove(const BaseNode* leaving)
+{
+    for (BaseNode* node = this; node; node = node->parent)
+        node->forgetLinksTo(leaving);
+}
+
 void BaseNode::removeAllChildren()
 {
     if (children.empty())
@@ -262,6 +269,7 @@ void BaseNode::removeAllChildren()
     core::array<BaseNode*> leaving;
     leaving.swap(children);
     for (u32 i = 0; i < leaving.size(); ++i) {
+        forgetLinksAbove(leaving[i]);
         leaving[i]->clearLinks();
         leaving[i]->drop();
     }

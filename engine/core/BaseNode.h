@@ -412,6 +412,10 @@ protected:
     // The second half of clone: copies this node into made, runs its onLoaded,
     // and gives the creation reference to the parent when there is one.
     BaseNode* finishClone(BaseNode* made, BaseNode* parentNode, SceneManager* manager) const;
+    // Called on the parent and every node above it before leaving (or a node
+    // under it) leaves the parent: lets go of any link held to it.
+    virtual void forgetLinksTo(const BaseNode* leaving) {}
+
     // The manager a clone is made with: the argument, else this node's.
     SceneManager* cloneManager(SceneManager* manager) const { return manager ? manager : sceneManager; }
 
@@ -436,6 +440,8 @@ private:
     // Clears the links of a node leaving its parent: parent, SceneManager and
     // scene of the node, SceneManager and scene of its subtree.
     void clearLinks();
+    // forgetLinksTo (leaving) on this node and every node above it.
+    void forgetLinksAbove(const BaseNode* leaving);
     void finishPendingDetach();
     s32 indexOfChild(const BaseNode* child) const;
 

@@ -358,6 +358,13 @@ void ControlNode::setFocusedChild(ControlNode* child)
     focusedChild = CSharedRef<ControlNode>::share(child);
 }
 
+void ControlNode::forgetLinksTo(const BaseNode* leaving)
+{
+    ControlNode* child = focusedChild.get();
+    if (child && (child == leaving || leaving->isAncestorOf(child)))
+        focusedChild.reset();
+}
+
 void ControlNode::forgetDepartedFocusedChild()
 {
     if (focusedChild && !isAncestorOf(focusedChild.get()))

@@ -197,6 +197,9 @@ protected:
     // child, else to every child from the last until one takes it.
     virtual void focusDefaultChild();
 
+    // Drops the focused-child link when it leads into leaving.
+    void forgetLinksTo(const BaseNode* leaving) override;
+
     // Posts msg to this control's own receiver, rising (mode 3).
     void postNotification(CEvent* msg);
     // Plays state on the children with the control fallbacks.

@@ -537,9 +537,11 @@ void SceneManager::postMessage(IContent* receiver, s32 mode, CEvent* msg)
     // A receiver inside its destructor can no longer be held.
     if (!receiver || !msg || receiver->getReferenceCount() <= 0)
         return;
-    receiver->grab();
+    const bool held = !isSelfOrParent(receiver);
+    if (held)
+        receiver->grab();
     msg->grab();
-    const SQueued entry{receiver, mode, msg};
+    const SQueued entry{receiver, mode, msg, held};
     if (delivering)
         justPosted.push_back(entry);
     else
@@ -576,9 +578,11 @@ void SceneManager::deliverQueue()
     while (!queue.empty()) {
         const SQueued entry = queue.front();
         queue.pop_front();
-        entry.receiver->dispatch(entry.mode, entry.message);
-        entry.message->drop();
-        entry.receiver->drop();
+        if (entry.held || isSelfOrParent(entry.receiver)) {
+            const CKeepAlive heldReceiver(entry.receiver);
+            entry.receiver->dispatch(entry.mode, entry.message);
+        }
+        releaseEntry(entry);
         if (justPosted.empty())
             continue;
         // What this handler posted comes next, in the order it was posted.
@@ -611,10 +615,24 @@ void SceneManager::discardQueue()
     dropped.swap(queue);
     dropped.insert(dropped.end(), justPosted.begin(), justPosted.end());
     justPosted.clear();
-    for (const SQueued& entry : dropped) {
-        entry.message->drop();
-        entry.receiver->drop();
+    for (const SQueued& entry : dropped)
+        releaseEntry(entry);
+}
+
+bool SceneManager::isSelfOrParent(const IContent* receiver) const
+{
+    for (const BaseNode* node = this; node; node = node->getParent()) {
+        if (static_cast<const IContent*>(node) == receiver)
+            return true;
     }
+    return false;
+}
+
+void SceneManager::releaseEntry(const SQueued& entry)
+{
+    entry.message->drop();
+    if (entry.held)
+        entry.receiver->drop();
 }
 
 // ---- Input and tree ---------------------------------------------------------------

@@ -118,7 +118,10 @@ public:
     // ---- Queue -----------------------------------------------------------------
 
     // Queues {receiver, mode, msg} with a reference to the message and to the
-    // receiver. Messages posted between two deliveries arrive oldest first;
+    // receiver, unless the receiver is this manager or holds it (one of its
+    // parents): such an entry would keep the manager alive by itself. An
+    // unheld receiver that is no longer one of these when the entry comes up
+    // is skipped. Messages posted between two deliveries arrive oldest first;
     // messages posted by a handler during a delivery arrive right after that
     // handler returns, in the order they were posted.
     void postMessage(IContent* receiver, s32 mode, CEvent* msg);
@@ -219,9 +222,10 @@ private:
         bool keepRunning;
     };
     struct SQueued {
-        IContent* receiver; // one reference
+        IContent* receiver; // one reference when held
         s32 mode;
         CEvent* message;    // one reference
+        bool held;
     };
     struct SSceneClock {
         SceneNode* scene;       // one reference, released with the clock
@@ -245,6 +249,9 @@ private:
     void deliverQueue();
     void runRemovals();
     void discardQueue();
+    // True when receiver is this manager or one of its parents.
+    bool isSelfOrParent(const IContent* receiver) const;
+    static void releaseEntry(const SQueued& entry);
     void raiseMark(bool byNode);
     // Marks the entries not drawn: wholly outside the target, or inside an
     // opaque rectangle of an entry drawn after them.

@@ -307,12 +307,24 @@ void GGameApplication::mountAssets(IDevice& device)
 {
     if (!device.getFileSystem() || !device.getSettings())
         return;
-    // The file system logs a folder or archive that cannot be mounted.
     const core::stringc folder = device.getSettings()->getString(engineSettings::assetsFolder.key);
     if (folder.empty())
         return;
-    device.getFileSystem()->addFileArchive(folder, false, false);
-    device.getFileSystem()->addFileArchive(folder + ".qca", false, false);
+    // Either the folder or the archive is enough: one that is not there is
+    // only noted, and it is an error when neither opens. The file system
+    // logs one that is there but cannot be mounted.
+    IFileSystem* files = device.getFileSystem();
+    bool mounted = false;
+    for (const core::stringc& source : {folder, folder + ".qca"}) {
+        if (!files->existFile(source, false)) {
+            CEngineLog::Instance().log("Assets not found here; the other source is used", source.c_str(),
+                                       ELS_INFORMATION);
+            continue;
+        }
+        mounted = files->addFileArchive(source, false, false) != nullptr || mounted;
+    }
+    if (!mounted)
+        CEngineLog::Instance().log("No assets: neither the folder nor its archive opens", folder.c_str(), ELS_ERROR);
 }
 
 void GGameApplication::configureSoundGroups(IDevice& device)
@@ -503,9 +515,11 @@ core::stringc GGameApplication::saveScreenshot()
     const core::stringc folder = device.getFileSystem()->getUserDataFolder();
     if (folder.empty())
         return core::stringc();
-    video::IImage* shot = device.getVideoDriver()->createScreenShot();
-    if (!shot)
+    video::IImage* shot = device.createFrameShot();
+    if (!shot) {
+        CEngineLog::Instance().log("Could not read the frame: no screenshot", "", ELS_WARNING);
         return core::stringc();
+    }
     core::stringc path;
     for (u32 number = 0;; ++number) {
         path = folder + "/screenshot" + core::stringc(number) + ".jpg";
@@ -516,6 +530,7 @@ core::stringc GGameApplication::saveScreenshot()
     shot->drop();
     if (!contentManager->saveImage(content.get(), path, 0))
         return core::stringc();
+    CEngineLog::Instance().log("Screenshot saved", path.c_str(), ELS_INFORMATION);
     return path;
 }
 

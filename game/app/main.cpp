@@ -102,7 +102,8 @@ corvado::core::stringc makeUserDataFolder()
     corvado::core::stringc folder = corvado::osGetUserDataHome();
     if (folder.empty())
         return folder;
-    corvado::osMakeFolder(folder.c_str(), 0700);
+    // A fresh account may have no ~/.local yet.
+    corvado::osMakeFolders(folder.c_str(), 0700);
     for (const corvado::c8* part : {quorvane::gameIdentity::publisher, quorvane::gameIdentity::title}) {
         folder += "/";
         folder += part;

@@ -1,5 +1,6 @@
 #include "game/model/GLevelConfiguration.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataFloat.h"
@@ -96,6 +97,81 @@ std::vector<CSharedRef<GPurchaseOffer>> makeOffers(const SOffer (&table)[Count])
     return offers;
 }
 
+// The range a value of a level document may take; a value outside it (or
+// not a number) is bounded, with a warning naming the field.
+template <class Value>
+struct SBound {
+    const c8* key;
+    Value GLevelConfiguration::*field;
+    Value low;
+    Value high;
+};
+
+const SBound<s32> intBounds[] = {
+    // -1: no time limit.
+    {"LevelTime", &GLevelConfiguration::levelTime, -1, 100000000},
+    {"Score", &GLevelConfiguration::score, 0, 2000000000},
+    {"ExpertScore", &GLevelConfiguration::expertScore, 0, 2000000000},
+    {"InitWorkersCount", &GLevelConfiguration::initialWorkers, 0, 1000000},
+};
+
+const SBound<f32> floatBounds[] = {
+    {"InitMoney", &GLevelConfiguration::initialMoney, -1e12f, 1e12f},
+    {"InitRating", &GLevelConfiguration::initialRating, 0.f, 1e9f},
+    {"InitMaterialsCount", &GLevelConfiguration::initialMaterials, 0.f, 1e9f},
+    {"IncomeBonus1", &GLevelConfiguration::incomeBonus1, -1e6f, 1e6f},
+    {"IncomeBonus2", &GLevelConfiguration::incomeBonus2, -1e6f, 1e6f},
+    {"StationIncomeBonus1", &GLevelConfiguration::stationBonus1, -1e6f, 1e6f},
+    {"StationIncomeBonus2", &GLevelConfiguration::stationBonus2, -1e6f, 1e6f},
+};
+
+// Both ends of each range.
+const SBound<core::vector2df> rangeBounds[] = {
+    {"BuildingsSellTime", &GLevelConfiguration::sellTime, {0.f, 0.f}, {1e9f, 1e9f}},
+    {"BuildingsBuyRequestTime", &GLevelConfiguration::buyRequestTime, {0.f, 0.f}, {1e9f, 1e9f}},
+    {"BuildingsBuyRequestTimeWaiting", &GLevelConfiguration::buyRequestWaiting, {0.f, 0.f}, {1e9f, 1e9f}},
+    {"BuildingsBuyRequestPriceMultiplier", &GLevelConfiguration::buyRequestPriceMultiplier, {0.f, 0.f},
+     {1000.f, 1000.f}},
+};
+
+void warnBounded(const c8* key, const core::stringw& level)
+{
+    CEngineLog::Instance().log("Level value out of range, bounded", (core::stringc(key) + " in level " +
+                                                                     toUtf8(level)).c_str(), ELS_WARNING);
+}
+
+// value within [low, high]; not a number gives 0 when in range, else low.
+// True when it changed.
+bool bound(f32& value, f32 low, f32 high)
+{
+    const f32 was = value;
+    if (!(value == value))
+        value = low <= 0.f && 0.f <= high ? 0.f : low;
+    value = value >= low ? (value <= high ? value : high) : low;
+    return !(was == value);
+}
+
+void boundValues(GLevelConfiguration& level)
+{
+    for (const SBound<s32>& b : intBounds) {
+        s32& value = level.*b.field;
+        if (value < b.low || value > b.high) {
+            value = value < b.low ? b.low : b.high;
+            warnBounded(b.key, level.name);
+        }
+    }
+    for (const SBound<f32>& b : floatBounds) {
+        if (bound(level.*b.field, b.low, b.high))
+            warnBounded(b.key, level.name);
+    }
+    for (const SBound<core::vector2df>& b : rangeBounds) {
+        core::vector2df& range = level.*b.field;
+        const bool changed = bound(range.X, b.low.X, b.high.X);
+        if (bound(range.Y, b.low.Y, b.high.Y) || changed)
+            warnBounded(b.key, level.name);
+    }
+}
+
 bool readChildren(IXMLReader* reader, GLevelConfiguration& target)
 {
     CXmlChildWalk children(reader);
@@ -112,6 +188,8 @@ bool readChildren(IXMLReader* reader, GLevelConfiguration& target)
         } else if (element == L"RandomEvents") {
             read = target.randomEvents.load(reader);
         } else {
+            CEngineLog::Instance().log("Unknown element in the level configuration, skipped",
+                                       toUtf8(element).c_str(), ELS_WARNING);
             read = skipXmlElement(reader);
         }
         if (!read)
@@ -157,6 +235,7 @@ void GLevelConfiguration::applyProperties(const CProperties& bag)
     materialsOffers = makeOffers(materialsOfferTable);
     workersOffers = makeOffers(workersOfferTable);
     applyTypedFields<CPropertyDataBool>(bag, *this, flagFields);
+    boundValues(*this);
 }
 
 s32 GLevelConfiguration::getRatingThreshold(u32 index) const

@@ -2,9 +2,13 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/platform/files/IReadFile.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
 #include "game/nodes/GLevelPath.h"
+
+#include <set>
+#include <string>
 
 namespace quorvane {
 
@@ -24,6 +28,29 @@ core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* n
 {
     const SIntPair range = readIntRange(reader, name);
     return core::vector2di(range.first, range.second);
+}
+
+void logMissingDocument(const c8* path)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(path ? path : "").second)
+        CEngineLog::Instance().log("Missing content", path ? path : "", ELS_WARNING);
+}
+
+CSharedRef<IXMLReader> openConfigurationDocument(IFileSystem* files, const c8* path)
+{
+    const core::stringc name(path ? path : "");
+    CSharedRef<IReadFile> file(files ? files->createAndOpenFile(name) : nullptr);
+    if (!file) {
+        if (files && !files->existFile(name))
+            logMissingDocument(name.c_str());
+        return CSharedRef<IXMLReader>();
+    }
+    if (file->getSize() > maxConfigurationBytes) {
+        CEngineLog::Instance().log("Configuration document is too large, not read", name.c_str(), ELS_ERROR);
+        return CSharedRef<IXMLReader>();
+    }
+    return CSharedRef<IXMLReader>(files->createXMLReader(file.get()));
 }
 
 void logUnreadableDocument(const c8* text, const wchar_t* rootName)

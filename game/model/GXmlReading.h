@@ -26,15 +26,26 @@ corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader
 // One error line for a configuration document that could not be read whole.
 void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);
 
+// The game's configuration documents (logos, buildings, upgrades, scores,
+// comics, paths) are a few kB; a larger one than this is not read.
+constexpr long maxConfigurationBytes = 4L * 1024 * 1024;
+
+// "Missing content: <path>", once per path in the process.
+void logMissingDocument(const corvado::c8* path);
+// The reader of the document at path, or null: a file that is not there is
+// logged (logMissingDocument), one above maxConfigurationBytes too.
+corvado::CSharedRef<corvado::IXMLReader> openConfigurationDocument(corvado::IFileSystem* files,
+                                                                  const corvado::c8* path);
+
 // Reads the document at path through files into target (anything with
 // load(IXMLReader*)); nothing happens when either is missing or the file does
-// not open.
+// not open (openConfigurationDocument).
 template <class Target>
 void loadDocument(corvado::IFileSystem* files, Target* target, const corvado::c8* path)
 {
     if (!files || !target)
         return;
-    corvado::CSharedRef<corvado::IXMLReader> reader(files->createXMLReader(corvado::core::stringc(path)));
+    corvado::CSharedRef<corvado::IXMLReader> reader = openConfigurationDocument(files, path);
     if (reader)
         target->load(reader.get());
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GSoundCueNames.h"
+#include "game/model/GXmlReading.h"
 #include "game/screens/GLevelOpening.h"
 #include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GSharedContent.h"
@@ -51,10 +52,7 @@ GMainMenuScene::GMainMenuScene(const CContentKey& key, BaseNode* parentNode, Sce
     : TNodeClass(key, parentNode, manager), publisherUrl(QUORVANE_PUBLISHER_URL), trafficPaths(new GLevelPaths()),
       clipListening(false)
 {
-    IFileSystem* files = findFileSystem();
-    CSharedRef<IXMLReader> reader(files ? files->createXMLReader(core::stringc(trafficPathsPath)) : nullptr);
-    if (reader)
-        trafficPaths->load(reader.get());
+    loadDocument(findFileSystem(), trafficPaths.get(), trafficPathsPath);
 }
 
 GMainMenuScene::~GMainMenuScene()

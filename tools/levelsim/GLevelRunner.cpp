@@ -344,8 +344,13 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
     }
 
     core::array<CStringId> bought;
-    for (const std::string& name : options.bought)
+    for (const std::string& name : options.bought) {
         bought.push_back(CStringId(name.c_str()));
+        if (!upgrades->findUpgrade(bought.getLast())) {
+            unknownUpgrade = true;
+            return fail("No upgrade of this name to buy", name.c_str());
+        }
+    }
     CSharedRef<GLevelUpgradeEffects> effects(new GLevelUpgradeEffects);
     effects->collect(upgrades.get(), configuration.get(), locationOfLevel(configuration->levelNumber), bought);
 

@@ -63,6 +63,8 @@ public:
     // documents and sets the level up. False, with a logged error, when a
     // file fails to load or the level cannot be shown; once only.
     bool load(const SLevelRunOptions& options);
+    // The last load failed on a bought name that is no upgrade.
+    bool isUnknownUpgradeBought() const { return unknownUpgrade; }
 
     // One elapsed-time message of stepMs, then one render message.
     void step();
@@ -101,6 +103,7 @@ private:
     corvado::CSharedRef<GLevelRecorder> recorder;
     corvado::u32 steps;
     bool loaded;
+    bool unknownUpgrade = false;
 };
 
 } // namespace quorvane

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
 
     quorvane::GLevelRunner runner;
     if (!runner.load(options))
-        return 1;
+        return runner.isUnknownUpgradeBought() ? 2 : 1;
     size_t printed = 0;
     auto print = [&]() {
         const std::vector<std::string>& lines = runner.getLines();

@@ -1,7 +1,8 @@
 // The game's start-up as a player pays it, on a private Xvfb with the demo
 // assets: the game program is started as a child process (with a player
 // already made, the null sound backend, a fresh per-user folder) and reports,
-// through a pipe, each screen's first frame after its swap; the clock runs from
+// through a pipe, each screen's first frame once shown (copied to the window
+// under the software rasteriser, else swapped); the clock runs from
 // just before the exec. Measured to the first frame of the logos and to the
 // first frame of the main menu (which includes the logos' own display time).
 // The peer, in the same run and taking turns with the game: this program

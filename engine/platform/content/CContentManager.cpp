@@ -7,6 +7,7 @@
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/files/CWriteFile.h"
 #include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileArchive.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/AtlasTexture.h"
@@ -172,8 +173,18 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
         return handOut(found);
     CSharedRef<IReadFile> opened;
     if (!file) {
-        if (fileSystem)
+        if (fileSystem) {
+            // An archive may look at a large entry's start before it
+            // inflates it whole: the type's processor says whether it can be
+            // of its kind.
+            IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
+            if (processor)
+                fileSystem->setHeadCheck([processor](const u8* bytes, u32 count) {
+                    return processor->acceptsHead(bytes, count);
+                });
             opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
+            fileSystem->setHeadCheck(nullptr);
+        }
         // Not logged: whether a missing file is a fault is the caller's call.
         if (!opened)
             return nullptr;
@@ -181,9 +192,40 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     }
     bool cached = false;
     IContent* made = load(type, file, key, cached);
-    if (!made)
+    if (!made) {
+        if (opened)
+            reportFailedArchiveFile(key);
         return nullptr;
+    }
     return cached ? handOut(made) : made;
+}
+
+void CContentManager::reportMissing(const core::stringc& path)
+{
+    if (path.empty() || !fileSystem || fileSystem->existFile(path))
+        return;
+    const CContentKey key(this, path);
+    if (reportedMissing.insert(key.nameId).second)
+        CEngineLog::Instance().log("Missing content", path.c_str(), ELS_WARNING);
+}
+
+void CContentManager::reportFailedArchiveFile(const CContentKey& key)
+{
+    const core::stringc& name = key.getName();
+    if (!fileSystem || fileSystem->existFile(name, false) || reportedArchiveFiles.count(key.nameId))
+        return;
+    // The first archive that holds the name is the one the file came from.
+    for (u32 i = 0; i < fileSystem->getFileArchiveCount(); ++i) {
+        IFileArchive* archive = fileSystem->getFileArchive(i);
+        if (!archive || archive->findFile(name) < 0)
+            continue;
+        if (core::stringc(archive->getTypeName()) != "mount") {
+            reportedArchiveFiles.insert(key.nameId);
+            CEngineLog::Instance().log("A file of the archive did not load; the archive may be damaged",
+                                       (archive->getArchiveName() + ": " + name).c_str(), ELS_ERROR);
+        }
+        return;
+    }
 }
 
 IContent* CContentManager::load(u32 type, IReadFile* file, const CContentKey& key, bool& cached)
@@ -357,6 +399,9 @@ bool CContentManager::dropUnused()
 void CContentManager::clearCache()
 {
     dropCached(false);
+    // Files may have changed since: each is reported anew.
+    reportedMissing.clear();
+    reportedArchiveFiles.clear();
 }
 
 void CContentManager::dropCached(bool detach)
@@ -419,6 +464,10 @@ core::stringc CContentManager::makeRelativePath(const core::stringc& path) const
 IContent* CContentManager::getContentOfType(u32 type, const core::stringc& path, bool relative)
 {
     IContent* content = getContentByPath(type, path, relative);
+    if (!content) {
+        reportMissing(relative ? makePath(path) : path);
+        return nullptr;
+    }
     if (content && content->getContentType() != type) {
         logManager(core::stringc("The content ") + content->getContentKey().getName() + " is not of type " +
                        contentTypeText(type),

@@ -22,6 +22,7 @@
 #include "engine/platform/content/IContentProcessor.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace irr {
@@ -168,6 +169,9 @@ private:
     // Steps 3 to 5 of getContentByPath, for a key and, when file is null, the
     // file under the key's name.
     IContent* fetch(u32 type, const CContentKey& key, IReadFile* file);
+    // "Missing content" for path when no file of that name is found, once
+    // per path until the cache is cleared.
+    void reportMissing(const core::stringc& path);
     // Builds content of type from file through its processor and caches it;
     // cached tells whether the cache took it (and so the creation reference).
     IContent* load(u32 type, IReadFile* file, const CContentKey& key, bool& cached);
@@ -175,9 +179,14 @@ private:
     IContent* handOut(IContent* cached);
     bool isLoading(u32 type, s32 nameId) const;
     // getContentByPath, refused (null, an error logged) when the content made
-    // is not of type, so that the typed entry points may cast it.
+    // is not of type, so that the typed entry points may cast it; a missing
+    // file is logged ("Missing content", once per path): the typed entry
+    // points serve content that documents and callers need.
     IContent* getContentOfType(u32 type, const core::stringc& path, bool relative);
     void logNoProcessor(const c8* what, const core::stringc& name, const c8* link, u32 type) const;
+    // A file that did not load came from an archive (not a plain folder):
+    // logged once per path, the archive may be damaged.
+    void reportFailedArchiveFile(const CContentKey& key);
     void setVideoDriver(video::IVideoDriver* driver);
     // Drops every cached object; with detach, those that others still hold
     // stop pointing at this manager first.
@@ -197,6 +206,10 @@ private:
     // destruction, so a cache handed to a processor stays valid even when a
     // processor's call clears or sweeps the cache.
     std::map<u32, ContentCache> cache;
+    // Names of archive files already reported by reportFailedArchiveFile.
+    std::set<s32> reportedArchiveFiles;
+    // Names of the missing files already logged.
+    std::set<s32> reportedMissing;
 };
 
 } // namespace corvado

@@ -32,6 +32,9 @@ public:
 
     // The order of onBroadcast calls among processors: lower first.
     virtual s32 getPriority() const { return 0; }
+    // Whether a file whose first count bytes are these may be of this kind;
+    // asked before a large archive entry is inflated whole. Here always.
+    virtual bool acceptsHead(const u8* bytes, u32 count) const { return true; }
     virtual u32 getContentType() const = 0;
 
     // New content read from file and made with key, with one reference for

@@ -349,6 +349,27 @@ void CIrrDeviceLinux::presentFrame(const std::vector<core::recti>* regions)
     countFrameShown();
 }
 
+video::IImage* CIrrDeviceLinux::createFrameShot()
+{
+    if (!regionPresenting || !videoDriver)
+        return CIrrDeviceStub::createFrameShot();
+    const core::dimension2du size = videoDriver->getScreenSize();
+    if (size.Width == 0 || size.Height == 0)
+        return nullptr;
+    video::IImage* shot = videoDriver->createImage(video::ECF_R8G8B8, size);
+    if (!shot)
+        return nullptr;
+    u8* pixels = static_cast<u8*>(shot->lock());
+    const bool read = pixels && shot->getPitch() == size.Width * 3 && readGLBackBuffer(size.Width, size.Height, pixels);
+    if (pixels)
+        shot->unlock();
+    if (!read) {
+        shot->drop();
+        return nullptr;
+    }
+    return shot;
+}
+
 void CIrrDeviceLinux::resizeWindow()
 {
     if (!window || !window->isOpen() || creationParams.fullscreen)

@@ -61,6 +61,9 @@ public:
     // window: every frame is copied, never swapped, and a frame may be drawn
     // and shown in regions; the frame cap applies. Decided with each driver.
     bool presentsRegions() const override { return regionPresenting; }
+    // With frames copied to the window, the back buffer holds the frame
+    // shown (the window itself reads as black under Mesa): that is read.
+    video::IImage* createFrameShot() override;
     void setDrawRegion(const core::recti* region) override;
     void presentFrame(const std::vector<core::recti>* regions = nullptr) override;
     // Frames shown in regions, and the pixels those regions held together.

@@ -96,6 +96,11 @@ void IDevice::presentFrame(const std::vector<core::recti>*)
     countFrameShown();
 }
 
+video::IImage* IDevice::createFrameShot()
+{
+    return videoDriver ? videoDriver->createScreenShot() : nullptr;
+}
+
 void IDevice::countFrameShown()
 {
     if (!timer)

@@ -15,6 +15,7 @@
 
 namespace irr {
 namespace video {
+class IImage;
 class IVideoDriver;
 }
 } // namespace irr
@@ -138,6 +139,10 @@ public:
     // whole, or with regions (when presentsRegions) only those. Here the
     // driver's endScene.
     virtual void presentFrame(const std::vector<core::recti>* regions = nullptr);
+    // The last frame drawn as it is shown, read from the video driver: an
+    // image the caller drops, or null when it cannot be read. Here the
+    // driver's screenshot.
+    virtual video::IImage* createFrameShot();
     // The frames shown a second, over the last whole second of real time
     // that ended with a frame shown; 0 before.
     s32 getFramesPerSecond() const { return framesPerSecond; }

@@ -20,13 +20,6 @@ bool isSafeFolderName(const core::stringc& name)
     return true;
 }
 
-void makeFolders(const core::stringc& path, u32 mode)
-{
-    for (u32 i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/')
-            osMakeFolder(path.subString(0, i).c_str(), mode);
-}
-
 } // namespace
 
 IFileSystem* createFileSystem()
@@ -53,7 +46,7 @@ core::stringc CAppDataFileSystem::dataFolderIn(const core::stringc& base, bool m
     if (base.empty())
         return base;
     if (make)
-        makeFolders(base, 0700);
+        osMakeFolders(base.c_str(), 0700);
     core::stringc folder = base;
     for (const core::stringc& name : names) {
         folder += "/";

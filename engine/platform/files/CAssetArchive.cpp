@@ -135,9 +135,17 @@ bool CAssetArchive::readDirectory()
         entry.name = entry.fullName;
         found.push_back(entry);
     }
+    // The directory is the last thing in the file: one that ends before the
+    // file does has lost entries (a damaged count), one that runs on has
+    // taken foreign bytes for its own.
+    const u64 directoryEnd = directoryOffset + at;
+    if (directoryEnd != fileSize) {
+        CEngineLog::Instance().log("Asset archive is damaged: its directory does not end with the file",
+                                   archiveName.c_str(), ELS_ERROR);
+        return false;
+    }
     // File data never overlaps the directory; a wrong key that slipped
     // through the checks above rarely escapes this one.
-    const u64 directoryEnd = directoryOffset + at;
     for (u32 i = 0; i < found.size(); ++i) {
         const u64 start = static_cast<u64>(found[i].offset);
         const u64 end = start + static_cast<u64>(found[i].size);
@@ -192,7 +200,7 @@ IReadFile* CAssetArchive::openFile(s32 index)
         return nullptr;
     std::unique_ptr<u8[]> data(new (std::nothrow) u8[entry.size]);
     if (!data) {
-        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Not enough memory for decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     IReadFile* file = archiveFile.get();

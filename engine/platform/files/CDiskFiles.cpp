@@ -95,8 +95,10 @@ bool CDiskFiles::matchIgnoringCase(const core::stringc& path, core::stringc& fou
             return false;
         // Of several names that differ only in case, the first in byte order wins.
         const core::stringc* match = nullptr;
+        // The name itself, listed yet not there (a dangling link), is no match.
         for (u32 e = 0; e < entries.size(); ++e)
-            if (equalIgnoringCase(entries[e].name, parts[i]) && (!match || entries[e].name < *match))
+            if (entries[e].name != parts[i] && equalIgnoringCase(entries[e].name, parts[i]) &&
+                (!match || entries[e].name < *match))
                 match = &entries[e].name;
         if (!match)
             return false;

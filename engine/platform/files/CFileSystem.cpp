@@ -321,4 +321,14 @@ bool CFileSystem::isInterrupted() const
     return interruptCheck && interruptCheck();
 }
 
+void CFileSystem::setHeadCheck(HeadCheck check)
+{
+    headCheck = std::move(check);
+}
+
+bool CFileSystem::acceptsHead(const u8* bytes, u32 count) const
+{
+    return !headCheck || headCheck(bytes, count);
+}
+
 } // namespace corvado

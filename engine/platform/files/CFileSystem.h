@@ -55,6 +55,8 @@ public:
 
     void setInterruptCheck(InterruptCheck check) override;
     bool isInterrupted() const override;
+    void setHeadCheck(HeadCheck check) override;
+    bool acceptsHead(const u8* bytes, u32 count) const override;
 
 protected:
     // Step 3 of mounting: the loaders that look at the content, skipping those
@@ -69,6 +71,7 @@ protected:
     core::array<IFileArchive*> fileArchives;
     SettingReader settingReader;
     InterruptCheck interruptCheck;
+    HeadCheck headCheck;
 };
 
 } // namespace corvado

@@ -30,6 +30,9 @@ const u64 maxDeflateRatio = 1032;
 const u32 inflateChunk = 256 * 1024;
 // About 40 ms of inflating the worst case (long runs) on this machine.
 const uLong inflateOutputPiece = 4 * 1024 * 1024;
+// Entries above this are looked at (the file system's head check) before
+// they are inflated whole.
+const long headCheckFromBytes = 1024 * 1024;
 
 u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 u32 le32(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) | (static_cast<u32>(p[3]) << 24); }
@@ -246,28 +249,67 @@ IReadFile* CZipArchive::openFile(s32 index)
     case 8:
         return inflateEntry(entry);
     default:
-        CEngineLog::Instance().log("File has unsupported compression method. %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("File has unsupported compression method", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
+}
+
+bool CZipArchive::inflateHead(const SArchiveEntry& entry, u8* head, u32& count) const
+{
+    const u32 want = count;
+    count = 0;
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    u8 input[4096];
+    long left = entry.storedSize;
+    long position = entry.offset;
+    stream.next_out = head;
+    stream.avail_out = want;
+    int result = Z_OK;
+    while (result == Z_OK && stream.avail_out > 0 && left > 0) {
+        const u32 piece = static_cast<u32>(std::min<long>(left, sizeof input));
+        if (!readExactly(archiveFile.get(), position, input, piece))
+            break;
+        position += piece;
+        left -= piece;
+        stream.next_in = input;
+        stream.avail_in = piece;
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    count = static_cast<u32>(stream.total_out);
+    inflateEnd(&stream);
+    return count > 0;
 }
 
 IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
 {
     if (static_cast<u64>(entry.size) > static_cast<u64>(entry.storedSize) * maxDeflateRatio + 1024) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
+    }
+    // A large entry asked for as one kind of file is looked at first: one
+    // of another kind is not inflated whole only to be refused.
+    if (fileSystem && entry.size > headCheckFromBytes) {
+        u8 head[IFileSystem::headCheckBytes];
+        u32 count = sizeof head;
+        if (inflateHead(entry, head, count) && !fileSystem->acceptsHead(head, count)) {
+            CEngineLog::Instance().log("Archive entry is not of the kind asked for, not inflated", entry.name.c_str(),
+                                       ELS_ERROR);
+            return nullptr;
+        }
     }
     std::unique_ptr<u8[]> output(new (std::nothrow) u8[entry.size > 0 ? entry.size : 1]);
     const u32 chunkSize = static_cast<u32>(std::min<long>(std::max<long>(entry.storedSize, 1), inflateChunk));
     std::unique_ptr<u8[]> input(new (std::nothrow) u8[chunkSize]);
     if (!output || !input) {
-        CEngineLog::Instance().log("Not enough memory for decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Not enough memory for decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
 
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     // The output is given out in pieces, so that a large entry can be
@@ -310,7 +352,7 @@ IReadFile* CZipArchive::inflateEntry(const SArchiveEntry& entry)
     const bool complete = !readFailed && result == Z_STREAM_END && stream.total_out == size;
     inflateEnd(&stream);
     if (!complete || checksum != entry.checksum) {
-        CEngineLog::Instance().log("Error decompressing %s", entry.name.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Error decompressing", entry.name.c_str(), ELS_ERROR);
         return nullptr;
     }
     return new CMemoryReadFile(output.release(), entry.size, entry.fullName, true);

@@ -32,6 +32,9 @@ private:
     bool readDirectory();
     core::stringc lookupKey(const core::stringc& name) const;
     IReadFile* inflateEntry(const SArchiveEntry& entry);
+    // Inflates at most count bytes of the entry's start into head; count
+    // takes how many came. False when none did.
+    bool inflateHead(const SArchiveEntry& entry, u8* head, u32& count) const;
 
     CSharedRef<IReadFile> archiveFile;
     IFileSystem* fileSystem; // owns this archive

@@ -31,6 +31,12 @@ public:
     // archive entry): true stops that work, which then fails (logged). The
     // device answers whether its window has a close request waiting.
     using InterruptCheck = std::function<bool()>;
+    // Asked, while set, about the first bytes of a large compressed archive
+    // entry (up to headCheckBytes) before the whole entry is inflated: false
+    // leaves the entry unopened (logged). The content manager sets it to the
+    // processor of the kind it opens the file for.
+    using HeadCheck = std::function<bool(const u8* bytes, u32 count)>;
+    static constexpr u32 headCheckBytes = 1024;
 
     // checkArchives: a mounted archive's findFile counts first; then the disk.
     virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
@@ -88,6 +94,9 @@ public:
     // An empty check never interrupts.
     virtual void setInterruptCheck(InterruptCheck check) = 0;
     virtual bool isInterrupted() const = 0;
+    // An empty check accepts everything.
+    virtual void setHeadCheck(HeadCheck check) = 0;
+    virtual bool acceptsHead(const u8* bytes, u32 count) const = 0;
 };
 
 // A new file system of this platform with the folder, ZIP and asset-archive

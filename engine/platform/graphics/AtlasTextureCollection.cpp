@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace corvado {
 
@@ -49,15 +50,16 @@ SFrameReadout readFrame(IXMLReader* reader)
 }
 
 // The frame a "t" element gives on image, or null when the image does not
-// load or the frame lies outside it; r takes the pixel rectangle used. The
-// caller drops the frame.
-AtlasTexture* makeFrame(CContentManager* manager, const SFrameReadout& frame, const core::stringc& image, s32 (&r)[4])
+// load (imageFailed set) or the frame lies outside it; r takes the pixel
+// rectangle used. The caller drops the frame.
+AtlasTexture* makeFrame(CContentManager* manager, const SFrameReadout& frame, const core::stringc& image, s32 (&r)[4],
+                        bool& imageFailed)
 {
     IContent* loaded = manager->getContentByPath(textureContentType, image, true);
-    if (!loaded)
-        return nullptr;
-    if (loaded->getContentType() != textureContentType) {
-        loaded->drop();
+    imageFailed = !loaded || loaded->getContentType() != textureContentType;
+    if (imageFailed) {
+        if (loaded)
+            loaded->drop();
         return nullptr;
     }
     TextureContent* texture = static_cast<TextureContent*>(loaded);
@@ -126,6 +128,7 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
     std::vector<core::stringc> files;
     std::vector<AtlasTexture*> frames; // one reference each until committed
     std::vector<SFrameSource> sources;
+    std::set<s32> failedImages;
     bool closed = false;
     bool refused = false;
     bool tooDeep = false;
@@ -155,10 +158,17 @@ bool AtlasTextureCollection::readXml(IXMLReader* reader)
             if (frame.name.empty() || static_cast<u32>(frame.index) >= files.size())
                 continue;
             const core::stringc& image = files[static_cast<u32>(frame.index)];
+            // An image that did not load is tried (and its fault logged) once,
+            // not once for each of its frames.
+            if (failedImages.count(frame.index))
+                continue;
             s32 r[4];
-            if (AtlasTexture* made = makeFrame(manager, frame, image, r)) {
+            bool imageFailed = false;
+            if (AtlasTexture* made = makeFrame(manager, frame, image, r, imageFailed)) {
                 frames.push_back(made);
                 sources.push_back(SFrameSource{image, {r[0], r[1], r[2], r[3]}});
+            } else if (imageFailed) {
+                failedImages.insert(frame.index);
             }
         }
         closed = children.isComplete();

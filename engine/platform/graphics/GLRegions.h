@@ -15,5 +15,8 @@ bool isSoftwareRasteriser();
 // Limits drawing and clearing to region, in pixels from the top left of a
 // target targetHeight pixels high; null lifts the limit.
 void setGLScissor(const core::recti* region, u32 targetHeight);
+// Reads the back buffer, width x height pixels, into rgb (3 bytes a pixel,
+// rows from the top). False when OpenGL reports an error.
+bool readGLBackBuffer(u32 width, u32 height, u8* rgb);
 
 } // namespace corvado

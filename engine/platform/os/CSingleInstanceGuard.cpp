@@ -15,7 +15,8 @@ namespace corvado {
 
 namespace {
 
-core::stringc lockFileName(const c8* name)
+// The lock's file name without its ending.
+core::stringc lockBaseName(const c8* name)
 {
     core::stringc out;
     for (const c8* c = name ? name : ""; *c; ++c) {
@@ -25,8 +26,22 @@ core::stringc lockFileName(const c8* name)
     }
     if (out.empty() || out == "." || out == "..")
         out = "instance";
-    out += ".lock";
     return out;
+}
+
+// A descriptor of the regular file at path, made when missing, or -1.
+int openLockFile(const core::stringc& path)
+{
+    // Close-on-exec: a program we start (the browser) must not keep the
+    // lock after we end. Without waiting: a FIFO in its place must not
+    // hold the start up; only a regular file will do.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // An absolute path to an existing folder, or empty.
@@ -66,41 +81,39 @@ CSingleInstanceGuard::CSingleInstanceGuard(const c8* name, const c8* folder)
     : lockFd(-1), anotherRunning(false), runningWindow(0)
 {
     const core::stringc lockFolder = usableFolder(folder);
-    int fd = -1;
-    if (!lockFolder.empty()) {
-        lockPath = lockFolder == "/" ? lockFolder + lockFileName(name) : lockFolder + "/" + lockFileName(name);
-        // Close-on-exec: a program we start (the browser) must not keep the
-        // lock after we end. Without waiting: a FIFO in its place must not
-        // hold the start up; only a regular file will do.
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        struct stat info;
-        if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd);
-            fd = -1;
+    if (lockFolder.empty()) {
+        CEngineLog::Instance().log("Could not create the instance lock; running unguarded", folder ? folder : "",
+                                   ELS_ERROR);
+        return;
+    }
+    const core::stringc base = (lockFolder == "/" ? lockFolder : lockFolder + "/") + lockBaseName(name);
+    // Every start tries the same two files in the same order, so that a file
+    // in the first one's way (a folder, a link, a FIFO) still leaves one lock.
+    const core::stringc paths[2] = {base + ".lock", base + ".fallback.lock"};
+    for (const core::stringc& path : paths) {
+        const int fd = openLockFile(path);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // First instance: a window id left by a dead one means nothing now.
+            if (ftruncate(fd, 0) != 0)
+                CEngineLog::Instance().log("Could not clear the instance lock", path.c_str(), ELS_WARNING);
+            lockFd = fd;
+            lockPath = path;
+            return;
         }
+        if (fd >= 0 && errno == EWOULDBLOCK) {
+            anotherRunning = true;
+            lockPath = path;
+            c8 text[32];
+            const ssize_t length = pread(fd, text, sizeof text, 0);
+            runningWindow = length > 0 ? parseWindowId(text, length) : 0;
+            ::close(fd);
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        CEngineLog::Instance().log("Could not use the instance lock", path.c_str(), ELS_WARNING);
     }
-    if (fd < 0) {
-        CEngineLog::Instance().log("Could not create the instance lock; running unguarded",
-            lockPath.empty() ? (folder ? folder : "") : lockPath.c_str(), ELS_ERROR);
-        return;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // First instance: a window id left by a dead one means nothing now.
-        if (ftruncate(fd, 0) != 0)
-            CEngineLog::Instance().log("Could not clear the instance lock", lockPath.c_str(), ELS_WARNING);
-        lockFd = fd;
-        return;
-    }
-    const int error = errno;
-    if (error == EWOULDBLOCK) {
-        anotherRunning = true;
-        c8 text[32];
-        const ssize_t length = pread(fd, text, sizeof text, 0);
-        runningWindow = length > 0 ? parseWindowId(text, length) : 0;
-    } else {
-        CEngineLog::Instance().log("Could not take the instance lock; running unguarded", lockPath.c_str(), ELS_ERROR);
-    }
-    ::close(fd);
+    CEngineLog::Instance().log("Could not create the instance lock; running unguarded", paths[0].c_str(), ELS_ERROR);
 }
 
 CSingleInstanceGuard::~CSingleInstanceGuard()

@@ -14,8 +14,9 @@ public:
     // '-', '_' and '.' become '_') in folder, the per-user data folder, which
     // is the same for every start of one user whatever the environment
     // ($XDG_RUNTIME_DIR is not used: with and without it two starts would
-    // lock two files). When no lock can be made the failure is logged and
-    // the game runs unguarded.
+    // lock two files). When that file cannot be used (something else is in
+    // its way) "<name>.fallback.lock" beside it is; when neither can, the
+    // failure is logged and the game runs unguarded.
     CSingleInstanceGuard(const c8* name, const c8* folder);
     ~CSingleInstanceGuard();
     CSingleInstanceGuard(const CSingleInstanceGuard&) = delete;
@@ -35,6 +36,7 @@ public:
     // write failed.
     bool setWindowHandle(u64 windowId);
 
+    // The lock file in use (held or found taken); empty without one.
     const core::stringc& getLockPath() const { return lockPath; }
 
 private:

@@ -262,6 +262,16 @@ bool osMakeFolder(const c8* path, u32 mode)
     return errno == EEXIST && osGetFileKind(path) == EOFK_FOLDER;
 }
 
+bool osMakeFolders(const c8* path, u32 mode)
+{
+    const core::stringc whole(path ? path : "");
+    for (u32 i = 1; i < whole.size(); ++i) {
+        if (whole[i] == '/' && whole[i - 1] != '/')
+            osMakeFolder(whole.subString(0, i).c_str(), mode);
+    }
+    return !whole.empty() && osMakeFolder(whole.c_str(), mode);
+}
+
 bool osListFolder(const c8* path, core::array<SOsFolderEntry>& entries)
 {
     const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -72,6 +72,9 @@ bool osSyncFolder(const c8* path);
 // Makes one folder with the permission bits in mode (less the umask); true
 // when the folder exists afterwards, also when it was there before.
 bool osMakeFolder(const c8* path, u32 mode);
+// osMakeFolder for every missing folder of path, from the top down; true when
+// path is a folder afterwards.
+bool osMakeFolders(const c8* path, u32 mode);
 // The entries of a folder without "." and "..", in the order the disk gives.
 bool osListFolder(const c8* path, core::array<SOsFolderEntry>& entries);
 // Empty on failure.

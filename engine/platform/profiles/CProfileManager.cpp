@@ -4,6 +4,7 @@
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/IXMLWriter.h"
+#include "engine/core/TextUtils.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/files/CWriteFile.h"
 #include "engine/platform/files/EngineSettings.h"
@@ -11,6 +12,8 @@
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/files/KeyCipher.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvado {
@@ -20,10 +23,13 @@ namespace {
 const c8* const storeName = "profile.dat";
 // An unreadable store is kept beside the new one under its name and this.
 const c8* const keptSuffix = ".bad";
+// The name a stored player without one is kept under.
+const wchar_t* const namelessPlayer = L"Player";
 const u32 memoryBlockBytes = 0x10000;
 const u32 xorBlockBytes = 4096;
-// Far beyond any real store; a larger file is not read into memory.
-const long maxStoreBytes = 64L * 1024 * 1024;
+// A store of 200,000 players is 21 MB, of thousands a few MB: a larger file
+// is not read (reading one of 64 MB held the window back for seconds).
+const long maxStoreBytes = 32L * 1024 * 1024;
 
 // The store on disk, decrypted as it is read: the XML reader reads it
 // straight into its own buffer, with no copy of the whole file in between.
@@ -135,6 +141,37 @@ void writeProfileElement(IXMLWriter* writer, const wchar_t* element, const CProf
     ok = bag.writeParameters(writer) && ok;
     writer->writeClosingTag(element);
     writer->writeLineBreak();
+}
+
+// Gives each player of renamed (their names empty or taken) the first free
+// name of its own followed by " (2)", " (3)", ... (a nameless one the
+// placeholder, then numbered), logged once each. True when there were any.
+bool renameTakenNames(const std::vector<CProfileProperties*>& renamed, CNameSet& names)
+{
+    if (renamed.empty())
+        return false;
+    // The next number to try per name: many players of one name cost one
+    // look-up each, not one per number taken.
+    std::unordered_map<std::wstring, u32> nextNumber;
+    for (CProfileProperties* profile : renamed) {
+        const bool nameless = profile->getName().empty();
+        const core::stringw base = nameless ? core::stringw(namelessPlayer) : profile->getName();
+        u32& number = nextNumber.emplace(std::wstring(base.c_str(), base.size()), nameless ? 1u : 2u).first->second;
+        do {
+            core::stringw name = base;
+            if (number > 1) {
+                name += L" (";
+                name += core::stringw(number);
+                name += L")";
+            }
+            ++number;
+            profile->setName(name);
+        } while (!names.insert(profile->getName()));
+        CEngineLog::Instance().log(nameless ? "A stored player without a name is kept as"
+                                            : "A stored player whose name was taken is kept as",
+                                   toUtf8(profile->getName()).c_str(), ELS_WARNING);
+    }
+    return true;
 }
 
 } // namespace
@@ -294,6 +331,8 @@ bool CProfileManager::loadProfiles()
     bool commonRead = false;
     const size_t kept = profiles.size();
     CProfileProperties* active = nullptr;
+    // Players whose name is empty or was read before: kept, renamed below.
+    std::vector<CProfileProperties*> renamed;
     CNameSet names;
     for (const CSharedRef<CProfileProperties>& profile : profiles)
         names.insert(profile->getName());
@@ -312,14 +351,14 @@ bool CProfileManager::loadProfiles()
         // Read even when skipped, so that its values are not taken for the walk's.
         if (!profile->readParameters(reader))
             return false;
-        if (!profile->getName().empty() && names.insert(profile->getName())) {
-            // Read from the defaults, not copied: a store of many players
-            // holds one bag of defaults.
-            profile->setFallback(playerDefaults.get());
-            if (isActive)
-                active = profile.get();
-            profiles.push_back(std::move(profile));
-        }
+        if (profile->getName().empty() || !names.insert(profile->getName()))
+            renamed.push_back(profile.get());
+        // Read from the defaults, not copied: a store of many players holds
+        // one bag of defaults.
+        profile->setFallback(playerDefaults.get());
+        if (isActive)
+            active = profile.get();
+        profiles.push_back(std::move(profile));
         return true;
     });
     // A store that is there but unreadable is kept aside at the next save.
@@ -333,8 +372,13 @@ bool CProfileManager::loadProfiles()
         assignBag(*commonProfile, *common);
     if (active)
         activeProfile = active;
+    // The store as it was is kept before the first save writes the new names.
+    if (renameTakenNames(renamed, names))
+        keepStoreAtNextSave = true;
     return true;
 }
+
+
 
 bool CProfileManager::loadGlobal()
 {
@@ -389,10 +433,11 @@ bool CProfileManager::saveStore(bool global)
             CEngineLog::Instance().log("No all-users data folder: the global profile is not saved", "", ELS_WARNING);
         return false;
     }
-    if (!global && unreadableStore) {
-        if (!keepUnreadableStore(path))
+    if (!global && (unreadableStore || keepStoreAtNextSave)) {
+        if (!keepOldStore(path, unreadableStore ? "Unreadable profile file kept as" : "Profile file kept as"))
             return false;
         unreadableStore = false;
+        keepStoreAtNextSave = false;
     }
     CSharedRef<CVirtualFile> plain(new CVirtualFile(storeName, memoryBlockBytes));
     CSharedRef<IXMLWriter> writer(getFileSystem()->createXMLWriter(plain.get()));
@@ -420,7 +465,7 @@ bool CProfileManager::saveStore(bool global)
     return writeEncrypted(plain.get(), path);
 }
 
-bool CProfileManager::keepUnreadableStore(const core::stringc& path)
+bool CProfileManager::keepOldStore(const core::stringc& path, const c8* keptText)
 {
     const core::stringc kept = path + keptSuffix;
     CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
@@ -428,10 +473,10 @@ bool CProfileManager::keepUnreadableStore(const core::stringc& path)
     if (!disk || !copy || !xorCopy(disk.get(), copy.get(), core::stringc()) || !copy->close()) {
         if (copy)
             copy->discard();
-        CEngineLog::Instance().log("Could not keep the unreadable profile file: it is not replaced", path.c_str(), ELS_ERROR);
+        CEngineLog::Instance().log("Could not keep the old profile file: it is not replaced", path.c_str(), ELS_ERROR);
         return false;
     }
-    CEngineLog::Instance().log("Unreadable profile file kept as", kept.c_str(), ELS_WARNING);
+    CEngineLog::Instance().log(keptText, kept.c_str(), ELS_WARNING);
     return true;
 }
 

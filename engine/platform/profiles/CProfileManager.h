@@ -95,8 +95,9 @@ private:
     bool writeEncrypted(CVirtualFile* plain, const core::stringc& path);
     bool saveStore(bool global);
     void removeLeftoverTemporaries();
-    // A copy of the store at path beside it; false (logged) when none was made.
-    bool keepUnreadableStore(const core::stringc& path);
+    // A copy of the store at path beside it, logged with keptText; false
+    // (logged) when none was made.
+    bool keepOldStore(const core::stringc& path, const c8* keptText);
     // Walks the store's "Profiles" root (decrypted as the XML reader reads the
     // file), handing each child element to onElement (false: the file is
     // corrupt; what it does not read is passed over). True when the root was
@@ -106,6 +107,8 @@ private:
     CSharedRef<IFileSystem> files;
     // The per-user store is there but failed to load.
     bool unreadableStore = false;
+    // The store was read with players renamed: the next save keeps it first.
+    bool keepStoreAtNextSave = false;
 };
 
 } // namespace corvado

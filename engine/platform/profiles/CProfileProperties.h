@@ -16,6 +16,8 @@ public:
     ~CProfileProperties() override;
 
     const core::stringw& getName() const { return name; }
+    // For the manager, which renames a stored player whose name is taken.
+    void setName(const core::stringw& newName) { name = newName; }
     CProfileManager* getOwner() const { return owner; }
     void setOwner(CProfileManager* manager) { owner = manager; }
 

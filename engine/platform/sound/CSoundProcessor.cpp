@@ -6,6 +6,8 @@
 #include "engine/platform/sound/IAudioDriver.h"
 #include "engine/platform/sound/ISound.h"
 
+#include <cstring>
+
 namespace corvado {
 
 CSoundProcessor::CSoundProcessor(IAudioDriver* driver) : audioDriver(CSharedRef<IAudioDriver>::share(driver))
@@ -18,6 +20,13 @@ CSoundProcessor::~CSoundProcessor() = default;
 u32 CSoundProcessor::getContentType() const
 {
     return soundContentType;
+}
+
+bool CSoundProcessor::acceptsHead(const u8* bytes, u32 count) const
+{
+    const bool ogg = bytes && count >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
+    const bool wav = bytes && count >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
+    return ogg || wav;
 }
 
 IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)

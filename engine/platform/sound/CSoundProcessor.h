@@ -21,6 +21,8 @@ public:
     s32 getPriority() const override { return 1; }
     // The driver's sound of file under key; logs "Loaded sound" (the file's
     // name as hint). Null without a driver or when the file does not decode.
+    // Only what begins as a WAV ("RIFF....WAVE") or an Ogg ("OggS") file.
+    bool acceptsHead(const u8* bytes, u32 count) const override;
     IContent* load(CContentManager* manager, IReadFile* file, const CContentKey& key) override;
     // Sounds are not written: false.
     bool save(CContentManager* manager, IContent* content, IWriteFile* file, u32 flags) override;

@@ -341,14 +341,15 @@ TEST_F(ControlNodeTest, FocusedChildIsHeldAndForgottenWhenItLeaves)
     a->setNavRightObjectName(id("B"));
     delivered();
 
-    // The child list and the root's focused-child link hold A; after its
-    // removal the link alone keeps it alive.
-    EXPECT_EQ(2, a->getReferenceCount());
+    // The child list, the root's focused-child link and the test hold A; once
+    // it has left, only the test does.
+    const CSharedRef<ControlNode> keptA = CSharedRef<ControlNode>::share(a);
+    EXPECT_EQ(3, a->getReferenceCount());
     root->removeChild(a);
     EXPECT_EQ(1, a->getReferenceCount());
     EXPECT_EQ(nullptr, root->getFocusedChild());
 
-    // An arrow key finds no focused child and reaches nothing freed.
+    // An arrow key finds no focused child.
     EXPECT_FALSE(key(39));
     EXPECT_FALSE(b->isFocused());
 
@@ -357,6 +358,28 @@ TEST_F(ControlNodeTest, FocusedChildIsHeldAndForgottenWhenItLeaves)
     root->setFocused(true);
     EXPECT_TRUE(b->isFocused());
     EXPECT_EQ(b, root->getFocusedChild());
+}
+
+TEST_F(ControlNodeTest, AContainerLeavingTakesTheLinksIntoItWithIt)
+{
+    // Root > Box (WantFocus false) > Inner, Inner focused; Box leaves, alone
+    // or with all the root's children.
+    for (const bool allAtOnce : {false, true}) {
+        SCOPED_TRACE(allAtOnce ? "removeAllChildren" : "removeChild");
+        CSharedRef<ControlNode> box(new ControlNode(CContentKey(), root.get(), nullptr));
+        box->setWantFocus(false);
+        CSharedRef<ControlNode> inner(new ControlNode(CContentKey(), box.get(), nullptr));
+        inner->setFocused(true);
+        ASSERT_EQ(inner.get(), root->getFocusedChild());
+        const s32 held = inner->getReferenceCount();
+
+        if (allAtOnce)
+            root->removeAllChildren();
+        else
+            root->removeChild(box.get());
+        EXPECT_EQ(held - 1, inner->getReferenceCount()) << "the root's link went";
+        EXPECT_EQ(inner.get(), box->getFocusedChild()) << "the box keeps its own";
+    }
 }
 
 TEST_F(ControlNodeTest, RefusedFocusIsNotConsumedSoTheNextChildTakesIt)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -130,13 +132,20 @@ void describe(const BaseNode* node, std::string& out, int depth = 0)
     node->getProperties(bag.get());
     for (u32 i = 0; i < bag->getCount(); ++i)
         out += std::string(" ") + bag->getNameAt(i).c_str() + "=" + propertyToString(bag->getAt(i)).c_str();
+    // By name: a saved document lists its states in name-id order, which
+    // depends on the names the process met before.
+    std::vector<std::string> states;
     for (u32 i = 0; i < node->getStateCount(); ++i) {
         const State* state = node->getStateAt(i);
-        out += std::string(" state:") + state->getName().getString().c_str() + ">" +
-               state->getNextState().getString().c_str();
+        std::string text = std::string(" state:") + state->getName().getString().c_str() + ">" +
+                           state->getNextState().getString().c_str();
         for (u32 list = 0; list < ESAL_COUNT; ++list)
-            out += "/" + std::to_string(state->getAnimatorCount(static_cast<EStateAnimatorList>(list)));
+            text += "/" + std::to_string(state->getAnimatorCount(static_cast<EStateAnimatorList>(list)));
+        states.push_back(text);
     }
+    std::sort(states.begin(), states.end());
+    for (const std::string& text : states)
+        out += text;
     if (!node->getDefaultState().isEmpty())
         out += std::string(" default:") + node->getDefaultState().getString().c_str();
     out += "\n";

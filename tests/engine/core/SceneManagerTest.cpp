@@ -216,6 +216,54 @@ TEST_F(SceneManagerTest, DestroyingTheManagerReleasesWhatIsQueued)
     EXPECT_TRUE(destroyed);
 }
 
+// A manager whose end is seen.
+class CountedManager : public SceneManager {
+public:
+    explicit CountedManager(bool* destroyedFlag) : SceneManager(CContentKey()), destroyed(destroyedFlag) {}
+    ~CountedManager() override { *destroyed = true; }
+
+private:
+    bool* destroyed;
+};
+
+TEST_F(SceneManagerTest, MessagesForTheManagerOrItsHolderDoNotKeepThemAlive)
+{
+    // A node holding a nested manager, as the play scene holds the level's;
+    // both are posted to and then let go before the next step.
+    bool managerGone = false;
+    bool holderGone = false;
+    CountedNode* holder = new CountedNode(CContentKey(), nullptr, nullptr);
+    holder->destroyed = &holderGone;
+    CountedManager* nested = new CountedManager(&managerGone);
+    nested->setParent(holder);
+    nested->drop();
+    nested->postMessage(nested, EDM_SELF, tag("to itself").get());
+    nested->postMessage(holder, EDM_SELF, tag("to its holder").get());
+    ASSERT_EQ(2u, nested->getQueuedMessageCount());
+
+    holder->drop();
+    EXPECT_TRUE(holderGone);
+    EXPECT_TRUE(managerGone);
+}
+
+TEST_F(SceneManagerTest, AHolderLeftBeforeTheStepGetsNothing)
+{
+    u32 received = 0;
+    CSharedRef<CountedNode> holder(new CountedNode(CContentKey(), nullptr, nullptr));
+    holder->received = &received;
+    CSharedRef<SceneManager> nested(new SceneManager(CContentKey(), holder.get(), nullptr));
+    nested->setTimersManager(appClock.get());
+    nested->postMessage(holder.get(), EDM_SELF, tag("before").get());
+    runFor(10);
+    EXPECT_EQ(1u, received);
+
+    nested->postMessage(holder.get(), EDM_SELF, tag("after leaving").get());
+    holder->removeChild(nested.get());
+    runFor(10);
+    EXPECT_EQ(1u, received);
+    nested->setTimersManager(nullptr);
+}
+
 // ---- setScene -------------------------------------------------------------------
 
 TEST_F(SceneManagerTest, SetSceneSendsTheTransitionMessagesAndFocusesWhenNavToEnds)

@@ -7,6 +7,8 @@
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/CImage.h"
+#include "engine/platform/graphics/CImageLoaderRegistry.h"
 #include "engine/platform/graphics/ImageContent.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
@@ -59,8 +61,10 @@ public:
     HintedLog() : savedLevel(CEngineLog::Instance().getLevel())
     {
         CEngineLog::Instance().setLevel(0);
-        CEngineLog::Instance().setSink([this](s32, const c8* text, const c8* hint) {
+        CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
             lines.push_back(std::string(text ? text : "") + "|" + (hint ? hint : ""));
+            if (severity >= ELS_ERROR)
+                errorLines.push_back(lines.back());
         });
     }
     ~HintedLog()
@@ -69,8 +73,15 @@ public:
         CEngineLog::Instance().setLevel(savedLevel);
     }
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // Error lines whose text or hint holds word.
+    size_t errorsAbout(const std::string& word) const
+    {
+        return static_cast<size_t>(std::count_if(errorLines.begin(), errorLines.end(),
+                                                 [&](const std::string& line) { return line.find(word) != std::string::npos; }));
+    }
 
     std::vector<std::string> lines;
+    std::vector<std::string> errorLines;
 
 private:
     s32 savedLevel;
@@ -455,11 +466,22 @@ TEST_F(GGameApplicationTest, AssetsComeFromTheFolderAndAMissingArchiveIsOnlyLogg
     writeAsset(GGameApplication::logosListPath,
                "<Logos><Logo Image=\"logos/a.png\" Time=\"1500\" Skippable=\"true\"/></Logos>");
     ASSERT_TRUE(start());
-    EXPECT_TRUE(log.has("Could not create archive for|assets.qca"));
+    EXPECT_TRUE(log.has("Assets not found here; the other source is used|assets.qca"));
+    EXPECT_FALSE(log.has("Could not create archive for|assets.qca"));
+    EXPECT_EQ(0u, log.errorsAbout("assets"));
     EXPECT_EQ(2u, device->getFileSystem()->getFileArchiveCount() + 1u);
     ASSERT_EQ(1u, app->getLogosList()->logos.size());
     EXPECT_EQ(core::stringc("logos/a.png"), app->getLogosList()->logos[0].image);
     EXPECT_TRUE(device->getFileSystem()->existFile("scenes/LogosScene.qscn"));
+}
+
+TEST_F(GGameApplicationTest, WithNeitherTheFolderNorTheArchiveTheAssetsAreAnError)
+{
+    std::filesystem::remove_all(folder.path() + "/game/assets");
+    HintedLog log;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(1u, log.errorsAbout("No assets: neither the folder nor its archive opens|assets"));
+    EXPECT_FALSE(log.has("Could not create archive for|assets"));
 }
 
 TEST_F(GGameApplicationTest, TheFirstLogoIsDecodedDuringTheResetAndOnlyThen)
@@ -842,6 +864,49 @@ TEST_F(GGameApplicationInProcess, StartsWithThePreparedPlayerReachesTheMainMenuA
     EXPECT_FALSE(device->isRunning());
     shutDown();
     EXPECT_EQ(nullptr, IGameServices::getInstance());
+}
+
+// The screenshot holds the picture shown (the window as the X server has it),
+// not the black that reading the window through OpenGL gives under Mesa.
+TEST_F(GGameApplicationInProcess, AScreenshotHoldsTheFrameShownUnderXvfb)
+{
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(runUntil([&] { return currentScreen() == "MainMenu"; }, 20000)) << currentScreen();
+    ASSERT_TRUE(runFor(200));
+    app->setDeveloperSequence("bellhops");
+    for (const char* letter : {"b", "e", "l", "l", "h", "o", "p", "s"})
+        ASSERT_TRUE(pressKey(letter));
+    ASSERT_TRUE(pressKey("s", {"Control_L", "Shift_L"}));
+    const std::string path = userDataFolder() + "/screenshot0.jpg";
+    CSharedRef<IReadFile> file(device->getFileSystem()->createAndOpenFile(path.c_str()));
+    ASSERT_TRUE(file) << path;
+    CSharedRef<CImage> shot(CImageLoaderRegistry::Instance().loadImage(file.get(), CContentKey()));
+    ASSERT_TRUE(shot);
+    test::SRgbImage shown;
+    ASSERT_TRUE(client.readWindow(device->getCreationParams().windowId, shown));
+    const core::dimension2du size = shot->getImage()->getDimension();
+    ASSERT_EQ(shown.width, size.Width);
+    ASSERT_EQ(shown.height, size.Height);
+
+    // Compared on a grid, within what JPEG changes.
+    u64 difference = 0, brightness = 0, samples = 0;
+    for (u32 y = 4; y < size.Height; y += 16) {
+        for (u32 x = 4; x < size.Width; x += 16) {
+            const video::SColor taken = shot->getImage()->getPixel(x, y);
+            const u32 seen = shown.at(x, y);
+            const s32 channels[3][2] = {{s32(taken.getRed()), s32((seen >> 16) & 0xff)},
+                                        {s32(taken.getGreen()), s32((seen >> 8) & 0xff)},
+                                        {s32(taken.getBlue()), s32(seen & 0xff)}};
+            for (const auto& channel : channels) {
+                difference += u64(std::abs(channel[0] - channel[1]));
+                brightness += u64(channel[1]);
+            }
+            ++samples;
+        }
+    }
+    ASSERT_LT(0u, samples);
+    EXPECT_LT(30u, brightness / (3 * samples)) << "the menu is no black screen";
+    EXPECT_GT(12u, difference / (3 * samples)) << "mean difference per channel";
 }
 
 TEST_F(GGameApplicationInProcess, ControlShiftSWritesNumberedScreenshotsUnderXvfb)

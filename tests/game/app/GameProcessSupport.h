@@ -216,13 +216,15 @@ protected:
         return game;
     }
 
-    // The window id the running game stored in its instance lock, once its
-    // window is on screen; 0 when it did not come in time (or the game ended).
-    u64 waitForWindow(CGameProcess& game)
+    // The window id the running game stored in its instance lock (the one in
+    // the data folder unless named), once its window is on screen; 0 when it
+    // did not come in time (or the game ended).
+    u64 waitForWindow(CGameProcess& game, const std::string& lockPath = std::string())
     {
+        const std::string lock = lockPath.empty() ? dataFolder() + "/" + lockFileName : lockPath;
         const Clock::time_point start = Clock::now();
         while (secondsSince(start) < windowSeconds && game.isRunning()) {
-            std::ifstream in(dataFolder() + "/" + lockFileName);
+            std::ifstream in(lock);
             std::string line;
             if (std::getline(in, line) && !in.eof() && !line.empty()
                 && line.find_first_not_of("0123456789") == std::string::npos) {

@@ -19,6 +19,7 @@ namespace {
 using test::CGameProcess;
 using test::Clock;
 using test::exitSeconds;
+using test::lockFileName;
 using test::menuSeconds;
 using test::programName;
 using test::secondStartSeconds;
@@ -230,6 +231,41 @@ TEST_F(QuorvaneHostileFiles, AStartWithoutTheRuntimeFolderFindsTheOneWithItUnder
     EXPECT_EQ(0, second.exitStatus()) << second.log();
     EXPECT_TRUE(first.isRunning());
     closeAndExpectCleanEnd(first, window);
+}
+
+// One copy per user, also when the data folder must be made from the home up
+// (a fresh account has no ~/.local) and when a folder stands where the lock
+// file should be (the lock beside it is taken): the second start ends at once.
+TEST_F(QuorvaneHostileFiles, ASecondStartEndsBesideABlockedLockAndOnAFreshHomeUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    const std::string freshHome = root + "/fresh";
+    const struct {
+        const char* what;
+        bool fresh;
+        std::string lock;
+    } cases[] = {
+        {"a folder in the lock's way", false, dataFolder() + "/Quorvane_Game_Instance.fallback.lock"},
+        {"a fresh home", true, freshHome + "/.local/share/Wendrake/Quorvane/" + lockFileName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fresh) {
+            test::fs::create_directories(freshHome);
+            setVariable("HOME", freshHome);
+            unsetVariable("XDG_DATA_HOME");
+        } else {
+            test::fs::create_directories(dataFolder() + "/" + lockFileName);
+        }
+        CGameProcess& first = startGame(runFolder());
+        const u64 window = waitForWindow(first, c.lock);
+        ASSERT_NE(0u, window) << first.log();
+        CGameProcess& second = startGame(runFolder());
+        ASSERT_TRUE(second.waitForExit(secondStartSeconds)) << "both starts run";
+        EXPECT_EQ(0, second.exitStatus()) << second.log();
+        EXPECT_TRUE(first.isRunning());
+        closeAndExpectCleanEnd(first, window);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using namespace corvado;
 using namespace quorvane;
@@ -79,6 +80,56 @@ TEST(GLevelConfiguration, ValuesOfAnotherTypeReadAsZeroWithoutALogLine)
     EXPECT_FALSE(configuration.isSellOn);
     EXPECT_EQ(0, configuration.score);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// Values a level cannot run on are bounded, each with a warning naming the
+// field; values in range stay as they are, silently.
+TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
+{
+    const struct {
+        const char* type;
+        const char* key;
+        const char* value;
+        std::function<f32(const GLevelConfiguration&)> read;
+        f32 expected;
+    } cases[] = {
+        {"int", "InitWorkersCount", "-5", [](const GLevelConfiguration& c) { return f32(c.initialWorkers); }, 0.f},
+        {"int", "LevelTime", "-7", [](const GLevelConfiguration& c) { return f32(c.levelTime); }, -1.f},
+        {"int", "Score", "-1", [](const GLevelConfiguration& c) { return f32(c.score); }, 0.f},
+        {"float", "InitMaterialsCount", "-1e9", [](const GLevelConfiguration& c) { return c.initialMaterials; }, 0.f},
+        {"float", "InitMoney", "1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
+        {"float", "InitRating", "-3", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
+        {"vector2d", "BuildingsSellTime", "-1e30;1e39", [](const GLevelConfiguration& c) { return c.sellTime.X + c.sellTime.Y; },
+         1e9f},
+        {"float", "InitMoney", "-250", [](const GLevelConfiguration& c) { return c.initialMoney; }, -250.f},
+        {"int", "InitWorkersCount", "3", [](const GLevelConfiguration& c) { return f32(c.initialWorkers); }, 3.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        LogCapture log;
+        GLevelConfiguration configuration;
+        ASSERT_TRUE(loadDocument(level(properties(property("stringw", "Name", "4") + property(c.type, c.key, c.value))),
+                                 configuration));
+        EXPECT_FLOAT_EQ(c.expected, c.read(configuration));
+        const bool inRange = std::string(c.value) == "-250" || std::string(c.value) == "3";
+        if (inRange) {
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            ASSERT_EQ(1u, log.lines.size());
+            EXPECT_EQ(std::string("1|Level value out of range, bounded|") + c.key + " in level 4", log.lines[0]);
+        }
+    }
+}
+
+TEST(GLevelConfiguration, AnUnknownElementIsSkippedWithAWarning)
+{
+    LogCapture log;
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level("<Objectivs><Objective/></Objectivs>" + properties(property("stringw", "Name", "2"))),
+                             configuration));
+    EXPECT_EQ(2, configuration.levelNumber);
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_EQ("1|Unknown element in the level configuration, skipped|Objectivs", log.lines[0]);
 }
 
 TEST(GLevelConfiguration, DefaultsAndReadValues)

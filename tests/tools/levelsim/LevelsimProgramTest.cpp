@@ -105,6 +105,12 @@ TEST_F(LevelsimProgram, BoughtUpgradesAreTakenByName)
 {
     const SRun run = levelsim(demo("1", "1000") + " --bought 'Hostel;Cafe'", errFile());
     EXPECT_EQ(0, run.exitCode) << readFile(errFile());
+
+    // A name that is no upgrade is a command line it cannot read.
+    const SRun unknown = levelsim(demo("1", "1000") + " --bought 'Hostel;Hotle'", errFile());
+    EXPECT_EQ(2, unknown.exitCode);
+    EXPECT_EQ("", unknown.out);
+    EXPECT_NE(std::string::npos, readFile(errFile()).find("No upgrade of this name to buy: Hotle")) << readFile(errFile());
 }
 
 TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)

@@ -12,6 +12,7 @@
 #include "engine/platform/sound/ISound.h"
 #include "tests/engine/platform/content/FakeContentProcessor.h"
 #include "tests/engine/platform/files/TestFiles.h"
+#include "tests/engine/platform/files/ZipTestWriter.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
@@ -237,6 +238,51 @@ TEST_F(CContentManagerTest, FailuresGiveNullWithAtMostOneLogLine)
     EXPECT_FALSE(get(itemType, ""));
     EXPECT_EQ(0u, log.lines.size());
     EXPECT_EQ(0, live);
+}
+
+// A file missing where a typed request needs it is named, once per path
+// until the cache is cleared; the general request, which callers use to look
+// for optional files, names nothing.
+TEST_F(CContentManagerTest, AMissingFileOfATypedRequestIsNamedOncePerPath)
+{
+    const u32 fontType = makeContentType("font");
+    addProcessor(fontType, 0);
+    log.lines.clear();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(CSharedRef<BaseFont>(manager->getFont(at("missing.qfnt").c_str(), false)));
+        EXPECT_FALSE(get(fontType, at("optional.qfnt")));
+    }
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_EQ("Missing content", log.lines[0].text);
+    EXPECT_EQ(at("missing.qfnt"), log.lines[0].hint);
+
+    manager->clearCache();
+    EXPECT_FALSE(CSharedRef<BaseFont>(manager->getFont(at("missing.qfnt").c_str(), false)));
+    EXPECT_EQ(2u, log.count("Missing content"));
+}
+
+// A file of an archive that does not load may mean a damaged archive: said
+// once per path beside the reader's own line; a file of a plain folder or on
+// disk is the reader's alone.
+TEST_F(CContentManagerTest, AnArchiveFileThatDoesNotLoadNamesItsArchiveOnce)
+{
+    write("zipped.zip", corvado::testing::makeZip({{"broken.fitm", "fail"}, {"good.fitm", "item"}}).bytes);
+    write("folder/plain.fitm", "fail");
+    ASSERT_TRUE(files->addFileArchive(at("folder").c_str(), false, false));
+    ASSERT_TRUE(files->addFileArchive(at("zipped.zip").c_str(), false, false));
+    const std::string damaged = "A file of the archive did not load; the archive may be damaged";
+    log.lines.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(get(itemType, "broken.fitm"));
+        EXPECT_FALSE(get(itemType, "plain.fitm"));
+    }
+    EXPECT_TRUE(get(itemType, "good.fitm"));
+    EXPECT_EQ(4u, log.count("FakeProcessor could not read"));
+    ASSERT_EQ(1u, log.count(damaged));
+    for (const auto& line : log.lines) {
+        if (line.text == damaged)
+            EXPECT_EQ(at("zipped.zip") + ": broken.fitm", line.hint);
+    }
 }
 
 TEST_F(CContentManagerTest, ADocumentThatLoadsItselfIsRefused)
@@ -590,11 +636,12 @@ TEST_F(CContentManagerTest, ServesTheContentReferenceValuesAsTheirResolver)
     resolver->dropContent(sound);
     EXPECT_EQ(nullptr, resolver->getSound("", true));
 
-    // Missing content leaves the reference empty, silently.
+    // Missing content leaves the reference empty and is named.
     log.lines.clear();
     EXPECT_EQ(nullptr, resolver->getAtlasTexture("frame.png", true));
     EXPECT_EQ(nullptr, resolver->getFont("font.qfnt", false));
-    EXPECT_EQ(0u, log.lines.size());
+    EXPECT_EQ(2u, log.count("Missing content"));
+    EXPECT_EQ(2u, log.lines.size());
 }
 
 TEST_F(CContentManagerTest, GetSceneNodeGivesANewTreeOfTheDocumentPerRequest)

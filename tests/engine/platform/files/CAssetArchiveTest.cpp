@@ -116,6 +116,16 @@ std::string readEntry(IFileArchive& archive, const char* name)
     return bytes;
 }
 
+// The archive with its entry count lowered by less.
+std::string withCountLess(std::string bytes, u32 less)
+{
+    const u32 count = static_cast<u8>(bytes[8]) | static_cast<u8>(bytes[9]) << 8 | static_cast<u8>(bytes[10]) << 16 |
+                      static_cast<u32>(static_cast<u8>(bytes[11])) << 24;
+    for (u32 i = 0; i < 4; ++i)
+        bytes[8 + i] = static_cast<char>(((count - less) >> (8 * i)) & 0xff);
+    return bytes;
+}
+
 class CAssetArchiveTest : public ::testing::Test {
 protected:
     // Runs the packer over folder "in"; keyArguments are passed as they stand.
@@ -265,6 +275,8 @@ TEST_F(CAssetArchiveTest, WrongKeyAndBadHeadersAreErrors)
         {"directory past the end", good.substr(0, 4) + std::string("\xff\xff\xff\x7f", 4) + good.substr(8), sevenKey},
         {"directory inside the header", good.substr(0, 4) + std::string("\x04\0\0\0", 4) + good.substr(8), sevenKey},
         {"count beyond the file", good.substr(0, 8) + std::string("\xff\xff\xff\xff", 4) + good.substr(12), sevenKey},
+        {"count one short: the directory ends before the file", withCountLess(good, 1), sevenKey},
+        {"bytes after the directory", good + "\x01", sevenKey},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

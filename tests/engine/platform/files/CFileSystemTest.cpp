@@ -16,6 +16,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace corvado;
 using corvado::testing::CLogCapture;
@@ -79,6 +80,32 @@ TEST_F(CFileSystemTest, DiskFileOverridesArchiveAndArchivesAnswerInMountOrder)
     EXPECT_EQ("<missing>", open("data/none.txt"));
 }
 
+// A large compressed entry is looked at before it is inflated whole: one
+// whose start the head check refuses is not opened; small entries and
+// entries it accepts open as before.
+TEST_F(CFileSystemTest, ALargeEntryWhoseStartIsRefusedIsNotInflated)
+{
+    const std::string large(2 * 1024 * 1024, 'x');
+    temp.write("sounds.zip", makeZip({{"noise.ogg", large, 8},
+                                      {"song.ogg", "OggS" + large, 8},
+                                      {"small.ogg", "not a sound", 8}}).bytes);
+    ASSERT_NE(nullptr, fileSystem->addFileArchive("sounds.zip", false, false));
+    std::vector<u32> seen;
+    fileSystem->setHeadCheck([&](const u8* bytes, u32 count) {
+        seen.push_back(count);
+        return count >= 4 && std::string(reinterpret_cast<const char*>(bytes), 4) == "OggS";
+    });
+    CLogCapture log;
+    EXPECT_EQ("<missing>", open("noise.ogg"));
+    EXPECT_EQ(1u, log.count("Archive entry is not of the kind asked for, not inflated"));
+    EXPECT_EQ(large.size() + 4, open("song.ogg").size());
+    EXPECT_EQ("not a sound", open("small.ogg"));
+    EXPECT_EQ((std::vector<u32>{IFileSystem::headCheckBytes, IFileSystem::headCheckBytes}), seen);
+
+    fileSystem->setHeadCheck(nullptr);
+    EXPECT_EQ(large, open("noise.ogg"));
+}
+
 TEST_F(CFileSystemTest, DiskOpenMatchesLetterCaseOnlyWhenTheExactNameIsMissing)
 {
     temp.write("images/Logo.png", "logo");
@@ -104,6 +131,22 @@ TEST_F(CFileSystemTest, DiskOpenMatchesLetterCaseOnlyWhenTheExactNameIsMissing)
         return n;
     }());
     EXPECT_EQ(0u, log.errors());
+}
+
+// A dangling link under the very name asked for is missing, not a name of
+// another letter case; a file beside it of another case still is one.
+TEST_F(CFileSystemTest, ADanglingLinkIsMissingWithoutALetterCaseWarning)
+{
+    temp.write("sounds/x", "");
+    ASSERT_EQ(0, symlink("nowhere.ogg", temp.at("sounds/Music.ogg").c_str()));
+    ASSERT_EQ(0, symlink("nowhere.ogg", temp.at("sounds/Other.ogg").c_str()));
+    temp.write("sounds/other.OGG", "other");
+    CLogCapture log;
+    EXPECT_EQ("<missing>", open("sounds/Music.ogg"));
+    EXPECT_FALSE(fileSystem->existFile("sounds/Music.ogg", false));
+    EXPECT_EQ(0u, log.count("File found under a name that differs in letter case"));
+    EXPECT_EQ("other", open("sounds/Other.ogg"));
+    EXPECT_EQ(1u, log.count("File found under a name that differs in letter case"));
 }
 
 TEST_F(CFileSystemTest, BackslashesAndParentFoldersReachTheDisk)

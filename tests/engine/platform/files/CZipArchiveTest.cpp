@@ -122,7 +122,7 @@ TEST(CZipArchive, DamagedDeflateStreamsAreErrors)
         ASSERT_TRUE(archive);
         CLogCapture log;
         EXPECT_EQ(nullptr, archive->openFile("doc.xml"));
-        EXPECT_EQ(1u, log.count("Error decompressing %s"));
+        EXPECT_EQ(1u, log.count("Error decompressing"));
         EXPECT_EQ("fine", readZipEntry(*archive, "other.txt"));
     }
 }
@@ -177,7 +177,7 @@ TEST(CZipArchive, UnsafeAndUnsupportedEntriesAreLeftOut)
     EXPECT_EQ("g", readZipEntry(*archive, "good.txt"));
     EXPECT_EQ(-1, archive->findFile("../evil.txt"));
     EXPECT_EQ("<null>", readZipEntry(*archive, "odd.bin"));
-    EXPECT_EQ(1u, log.count("File has unsupported compression method. %s"));
+    EXPECT_EQ(1u, log.count("File has unsupported compression method"));
 }
 
 // Deflate expands at most about 1032 to 1, so a stated size above the limit

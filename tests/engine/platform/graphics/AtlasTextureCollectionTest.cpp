@@ -118,6 +118,27 @@ TEST_F(AtlasTextureCollectionTest, FramesWithoutANameOrAnImageAreSkipped)
     EXPECT_EQ(nullptr, frame("gone.png"));
 }
 
+// An image that does not load is tried once per collection, so that its
+// fault is logged once however many frames lie on it.
+TEST_F(AtlasTextureCollectionTest, AnImageThatDoesNotLoadIsTriedOnceForAllItsFrames)
+{
+    const std::string broken = writeText("atlases/broken.png", "not a picture");
+    std::string frames;
+    for (int i = 0; i < 5; ++i)
+        frames += "<t n=\"f" + std::to_string(i) + ".png\" i=\"1\" r=\"0,0,1,1\"/>";
+    const std::string path = writeText("atlases/five.xml", "<AtlasTextureCollection><a f=\"sheet.png\"/>"
+                                                           "<a f=\"broken.png\"/>" + frames +
+                                                           "<t n=\"ok.png\" i=\"0\" r=\"0,0,1,1\"/></AtlasTextureCollection>");
+    log.lines.clear();
+    EXPECT_TRUE(get("atxc", path));
+    size_t aboutBroken = 0;
+    for (const auto& line : log.lines)
+        aboutBroken += line.hint == broken;
+    EXPECT_EQ(1u, aboutBroken);
+    EXPECT_NE(nullptr, frame("ok.png"));
+    EXPECT_EQ(nullptr, frame("f0.png"));
+}
+
 TEST_F(AtlasTextureCollectionTest, MalformedDocumentsAreRefusedWithNothingCached)
 {
     const char* documents[] = {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <string>
 #include <sys/file.h>
@@ -198,42 +199,50 @@ TEST_F(CSingleInstanceGuardTest, TheLockIsInTheDataFolderWhateverTheRuntimeFolde
     EXPECT_NE(0, access(lockIn(runtime).c_str(), F_OK));
 }
 
-// Refusing to start because no lock could be made would lock the player out;
-// the game runs unguarded and says so.
-TEST_F(CSingleInstanceGuardTest, ALockThatCannotBeMadeLogsAndRunsUnguarded)
+// A file in the lock's way gives the lock beside it, which every start takes
+// alike; only when both are blocked does the game run unguarded (refusing to
+// start would lock the player out), and says so.
+TEST_F(CSingleInstanceGuardTest, AFileInTheLocksWayGivesTheLockBesideIt)
 {
     const std::string elsewhere = folder + "/target";
+    const std::string fallback = folder + "/Quorvane_Game_Instance.fallback.lock";
     const struct {
         const char* what;
-        bool directoryInTheWay;
-        bool symlinkInTheWay;
-        bool fifoInTheWay;
+        std::function<int(const std::string&)> block;
     } cases[] = {
-        {"a folder where the lock file should be", true, false, false},
-        {"a symbolic link where the lock file should be", false, true, false},
-        {"a FIFO where the lock file should be", false, false, true},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+        {"a dangling link", [&](const std::string& path) { return symlink(elsewhere.c_str(), path.c_str()); }},
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         lines.clear();
-        rmdir(lockIn(folder).c_str());
-        unlink(lockIn(folder).c_str());
-        if (c.directoryInTheWay) {
-            ASSERT_EQ(0, mkdir(lockIn(folder).c_str(), 0700));
+        std::system(("rm -rf '" + lockIn(folder) + "' '" + fallback + "'").c_str());
+        ASSERT_EQ(0, c.block(lockIn(folder)));
+        {
+            CSingleInstanceGuard first(instanceName, folder.c_str());
+            EXPECT_TRUE(first.isGuarded());
+            EXPECT_FALSE(first.isAnotherInstanceRunning());
+            EXPECT_EQ(fallback, first.getLockPath().c_str());
+            EXPECT_TRUE(first.setWindowHandle(77));
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ("1 Could not use the instance lock | " + lockIn(folder), lines[0]);
+
+            CSingleInstanceGuard second(instanceName, folder.c_str());
+            EXPECT_TRUE(second.isAnotherInstanceRunning());
+            EXPECT_EQ(77u, second.getRunningInstanceWindow());
         }
-        if (c.symlinkInTheWay) {
-            ASSERT_EQ(0, symlink(elsewhere.c_str(), lockIn(folder).c_str()));
-        }
-        if (c.fifoInTheWay) {
-            ASSERT_EQ(0, mkfifo(lockIn(folder).c_str(), 0600));
-        }
-        CSingleInstanceGuard guard(instanceName, folder.c_str());
-        EXPECT_FALSE(guard.isAnotherInstanceRunning());
-        EXPECT_FALSE(guard.isGuarded());
-        EXPECT_FALSE(guard.setWindowHandle(1));
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ("2 Could not create the instance lock; running unguarded | " + lockIn(folder), lines[0]);
         EXPECT_NE(0, access(elsewhere.c_str(), F_OK)) << "the link was followed";
+
+        lines.clear();
+        ASSERT_EQ(0, unlink(fallback.c_str()));
+        ASSERT_EQ(0, c.block(fallback));
+        CSingleInstanceGuard unguarded(instanceName, folder.c_str());
+        EXPECT_FALSE(unguarded.isAnotherInstanceRunning());
+        EXPECT_FALSE(unguarded.isGuarded());
+        EXPECT_FALSE(unguarded.setWindowHandle(1));
+        ASSERT_EQ(3u, lines.size());
+        EXPECT_EQ("2 Could not create the instance lock; running unguarded | " + lockIn(folder), lines[2]);
     }
 
     unsetenv("XDG_RUNTIME_DIR");

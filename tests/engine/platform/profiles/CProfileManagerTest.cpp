@@ -15,6 +15,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvado;
 using corvado::test::CFileSizeLimit;
@@ -111,6 +112,19 @@ protected:
 };
 
 const char* const header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// "taken: <new name>" or "nameless: <new name>" per renamed player logged.
+std::vector<std::string> renamesIn(const CLogCapture& log)
+{
+    std::vector<std::string> out;
+    for (const auto& line : log.lines) {
+        if (line.text == "A stored player whose name was taken is kept as")
+            out.push_back("taken: " + line.hint);
+        else if (line.text == "A stored player without a name is kept as")
+            out.push_back("nameless: " + line.hint);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -315,11 +329,14 @@ TEST_F(CProfileManagerTest, MissingStoreLeavesDefaults)
     EXPECT_EQ(manager->commonDefaults->get("SoundVolume"), manager->commonProfile->get("SoundVolume"));
 }
 
-TEST_F(CProfileManagerTest, LoadTakesFirstOfEachNameAndLastActive)
+// A player whose name is empty or was read before is kept under a new name,
+// logged once; the store as it was is kept as profile.dat.bad by the first
+// save, which writes the new names.
+TEST_F(CProfileManagerTest, LoadKeepsEveryPlayerRenamingTakenAndEmptyNamesAndTheLastActive)
 {
     manager->playerDefaults->setInt("LevelIndex", 1);
     manager->playerDefaults->setBool("ShowTutorialOn", true);
-    writeUserStore(std::string(header) +
+    const std::string store = std::string(header) +
                    "<Profiles>\n"
                    "\t<Profile Name=\"Anna\" Active=\"true\">\n\t\t<Parameters>\n"
                    "\t\t\t<int Name=\"LevelIndex\" Value=\"5\" />\n\t\t</Parameters>\n\t</Profile>\n"
@@ -327,24 +344,45 @@ TEST_F(CProfileManagerTest, LoadTakesFirstOfEachNameAndLastActive)
                    "\t<Profile><Parameters><int Name=\"LevelIndex\" Value=\"7\" /></Parameters></Profile>\n"
                    "\t<Profile Name=\"\"><Parameters /></Profile>\n"
                    "\t<Profile Name=\"Bert\" Active=\"true\"><Parameters /></Profile>\n"
-                   "\t<Profile Name=\"Cleo\" />\n"
+                   "\t<Profile Name=\"Anna\" />\n"
+                   "\t<Profile Name=\"Anna (3)\" />\n"
                    "\t<Profile Name=\"Dora\" Active=\"false\"><Other><Parameters><int Name=\"LevelIndex\" Value=\"8\" />"
                    "</Parameters></Other></Profile>\n"
-                   "</Profiles>\n");
+                   "</Profiles>\n";
+    writeUserStore(store);
     CLogCapture log;
     EXPECT_TRUE(manager->loadProfiles());
     EXPECT_EQ(0u, log.errors());
-    ASSERT_EQ(4u, manager->getProfileCount());
-    const wchar_t* names[] = {L"Anna", L"Bert", L"Cleo", L"Dora"};
-    const s32 levels[] = {5, 1, 1, 1};
-    for (u32 i = 0; i < 4; ++i) {
+    const struct {
+        const wchar_t* name;
+        s32 level;
+    } expected[] = {{L"Anna", 5}, {L"Anna (2)", 9}, {L"Player", 7}, {L"Player (2)", 1},
+                    {L"Bert", 1}, {L"Anna (4)", 1}, {L"Anna (3)", 1}, {L"Dora", 1}};
+    ASSERT_EQ(8u, manager->getProfileCount());
+    for (u32 i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(core::stringw(names[i]), manager->getProfile(i)->getName());
-        EXPECT_EQ(levels[i], manager->getProfile(i)->getInt("LevelIndex"));
+        EXPECT_EQ(core::stringw(expected[i].name), manager->getProfile(i)->getName());
+        EXPECT_EQ(expected[i].level, manager->getProfile(i)->getInt("LevelIndex"));
         // Defaults added after the file was written fill what it lacks.
         EXPECT_TRUE(manager->getProfile(i)->getBool("ShowTutorialOn"));
     }
     EXPECT_EQ(manager->find(L"Bert"), manager->activeProfile);
+    const std::vector<std::string> renames = {"taken: Anna (2)", "nameless: Player", "nameless: Player (2)",
+                                              "taken: Anna (4)"};
+    EXPECT_EQ(renames, renamesIn(log));
+
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(1u, log.count("Profile file kept as"));
+    EXPECT_EQ(xorWith(store, key_), temp.read(userStore() + ".bad"));
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(1u, log.count("Profile file kept as")) << "kept once";
+
+    log.lines.clear();
+    CSharedRef<CProfileManager> again = restart();
+    ASSERT_TRUE(again->loadProfiles());
+    ASSERT_EQ(8u, again->getProfileCount());
+    EXPECT_EQ(core::stringw(L"Anna (4)"), again->getProfile(5)->getName());
+    EXPECT_TRUE(renamesIn(log).empty());
 }
 
 TEST_F(CProfileManagerTest, GlobalProfileHasItsOwnStore)
@@ -426,7 +464,7 @@ TEST_F(CProfileManagerTest, InstanceIsOneManager)
 // A store of many players loads in one pass: each name is looked up once, not
 // searched for among those read so far (the figure for 200,000 players is
 // ProfileLoadBench's).
-TEST_F(CProfileManagerTest, ManyPlayersLoadInFileOrderWithTheFirstOfEachName)
+TEST_F(CProfileManagerTest, ManyPlayersLoadInFileOrderWithTheCopiesOfANameNumbered)
 {
     const u32 players = 20000;
     std::string text = std::string(header) + "<Profiles>\n";
@@ -439,13 +477,18 @@ TEST_F(CProfileManagerTest, ManyPlayersLoadInFileOrderWithTheFirstOfEachName)
     }
     writeUserStore(text + "</Profiles>\n");
     ASSERT_TRUE(manager->loadProfiles());
-    ASSERT_EQ(players, manager->getProfileCount());
-    for (u32 i : {0u, 1u, players / 2, players - 1}) {
+    // Every twentieth of the copies of "Player 0" follows its own player.
+    const u32 copies = players / 1000;
+    ASSERT_EQ(players + copies, manager->getProfileCount());
+    auto at = [&](u32 i) { return manager->getProfile(i + i / 1000 + 1 - (i % 1000 == 0 ? 1 : 0)); };
+    for (u32 i : {0u, 1u, 999u, 1000u, players / 2, players - 1}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(core::stringw(("Player " + std::to_string(i)).c_str()), manager->getProfile(i)->getName());
-        EXPECT_EQ(static_cast<s32>(i % 50), manager->getProfile(i)->getInt("LevelIndex"));
+        EXPECT_EQ(core::stringw(("Player " + std::to_string(i)).c_str()), at(i)->getName());
+        EXPECT_EQ(static_cast<s32>(i % 50), at(i)->getInt("LevelIndex"));
     }
-    EXPECT_EQ(manager->getProfile(players / 2), manager->activeProfile);
+    EXPECT_EQ(core::stringw(L"Player 0 (2)"), manager->getProfile(1)->getName());
+    EXPECT_EQ(core::stringw(L"Player 0 (21)"), manager->getProfile(players + copies - 1000)->getName());
+    EXPECT_EQ(at(players / 2), manager->activeProfile);
 }
 
 // Players that are there before a load keep their places and their names; a
@@ -466,12 +509,13 @@ TEST_F(CProfileManagerTest, ALoadAppendsToThePlayersThereOnlyWhenTheStoreReadsWh
 
     writeUserStore(store);
     EXPECT_TRUE(manager->loadProfiles());
-    ASSERT_EQ(3u, manager->getProfileCount());
-    const wchar_t* names[] = {L"Old", L"New", L"Last"};
-    for (u32 i = 0; i < 3; ++i)
+    ASSERT_EQ(4u, manager->getProfileCount());
+    const wchar_t* names[] = {L"Old", L"New", L"Old (2)", L"Last"};
+    for (u32 i = 0; i < 4; ++i)
         EXPECT_EQ(core::stringw(names[i]), manager->getProfile(i)->getName());
-    // The stored "Old" is passed over: the player there keeps its own values.
+    // The stored "Old" comes under a new name: the player there keeps its own values.
     EXPECT_EQ(nullptr, manager->getProfile(0)->get("LevelIndex").get());
+    EXPECT_EQ(3, manager->getProfile(2)->getInt("LevelIndex"));
     EXPECT_EQ(manager->getProfile(1), manager->activeProfile);
 }
 
@@ -513,12 +557,27 @@ TEST_F(CProfileManagerTest, AnUnreadableStoreIsKeptAsBadBeforeTheFirstSaveReplac
         EXPECT_EQ(xorWith(corrupt, key_), temp.read(userStore() + ".bad"));
         // Kept once: the next save replaces only the store.
         ASSERT_TRUE(loaded->save());
-        EXPECT_EQ(0u, log.count("Could not keep the unreadable profile file: it is not replaced"));
+        EXPECT_EQ(0u, log.count("Could not keep the old profile file: it is not replaced"));
         EXPECT_EQ(xorWith(corrupt, key_), temp.read(userStore() + ".bad"));
         CSharedRef<CProfileManager> again = restart();
         again->load();
         ASSERT_EQ(1u, again->getProfileCount());
     }
+}
+
+// A store far beyond any real one (200,000 players are 21 MB) is refused
+// unread, and kept aside by the first save as an unreadable one is.
+TEST_F(CProfileManagerTest, AStoreAbove32MiBIsRefusedUnreadAndKeptAside)
+{
+    writeUserStore(std::string(header) + "<Profiles>\n<Profile Name=\"Anna\"><Parameters /></Profile>\n</Profiles>\n");
+    ASSERT_EQ(0, truncate((temp.path() + "/" + userStore()).c_str(), 32L * 1024 * 1024 + 1));
+    CLogCapture log;
+    manager->load();
+    EXPECT_EQ(0u, manager->getProfileCount());
+    EXPECT_EQ(1u, log.count("Profile file is too large"));
+    ASSERT_TRUE(manager->addProfile(L"New"));
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(1u, log.count("Unreadable profile file kept as"));
 }
 
 // A FIFO in the store's place is neither read (the start would wait for ever)
@@ -533,7 +592,7 @@ TEST_F(CProfileManagerTest, AFifoInPlaceOfTheStoreIsRefusedAndNotReplaced)
     EXPECT_EQ(1u, log.count("Not a regular file, not read"));
     ASSERT_TRUE(manager->addProfile(L"Anna"));
     EXPECT_FALSE(manager->save());
-    EXPECT_EQ(1u, log.count("Could not keep the unreadable profile file: it is not replaced"));
+    EXPECT_EQ(1u, log.count("Could not keep the old profile file: it is not replaced"));
     EXPECT_EQ(fs::file_type::fifo, fs::status(store).type());
 }
 

@@ -89,3 +89,20 @@ TEST_F(CSoundProcessorTest, TheDriverGoingEmptiesTheCacheOfSounds)
     manager->dispatch(EDM_SELF_THEN_CHILDREN, created.get());
     EXPECT_NE(nullptr, manager->findInCache(soundContentType, CContentKey(manager.get(), path.c_str())));
 }
+
+TEST_F(CSoundProcessorTest, OnlyAWavOrOggStartMayBeASound)
+{
+    const struct {
+        std::string head;
+        bool sound;
+    } cases[] = {
+        {"OggS\x02", true}, {"RIFF\x24\x01\x01\x01WAVEfmt ", true}, {"RIFF\x24\x01\x01\x01" "AVI LIST", false},
+        {"<?xml version=", false}, {"Ogg", false},                   {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        EXPECT_EQ(c.sound, processor()->acceptsHead(reinterpret_cast<const u8*>(c.head.data()),
+                                                    static_cast<u32>(c.head.size())));
+    }
+}
+
