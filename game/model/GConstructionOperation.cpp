@@ -101,6 +101,8 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
     if (GPathMovableNode* walker = getBus()) {
         busState = 1;
         walker->setVisible(true);
+        if (owner)
+            walker->setCarTraffic(owner->getCarTraffic(), true);
         walker->speed = 140.f;
         core::array<core::vector2df> points;
         for (u32 i = 0; i < path->points.size(); ++i)

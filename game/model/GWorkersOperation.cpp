@@ -62,6 +62,8 @@ GBusOperation::GBusOperation(GGameLevelScene* owner, GBuildingNode* place, BaseN
     if (GPathMovableNode* walker = getBus()) {
         state = 1;
         walker->setVisible(true);
+        if (inTraffic && owner)
+            walker->setCarTraffic(owner->getCarTraffic(), true);
         walker->speed = busSpeed;
         startBus(stateIdMovingTo(), false);
         if (inTraffic)
