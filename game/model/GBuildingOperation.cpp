@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "game/model/GBuildingNode.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessage.h"
 
@@ -62,6 +63,19 @@ f32 GBuildingOperation::buildTimeFactor(const GGameLevelScene* level)
 {
     const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
     return configuration ? configuration->modifierValues.buildTimeM : 1.f;
+}
+
+void GBuildingOperation::restorePreviousType(GBuildingNode* building)
+{
+    // setBuildingType makes the present type the previous one: the restored
+    // type is held, and its name taken, first.
+    const CSharedRef<const GBuildingType> restored =
+        CSharedRef<const GBuildingType>::share(building->getPreviousType());
+    if (!restored)
+        return;
+    const CStringId restoredName = restored->name;
+    building->setBuildingType(restored.get(), true);
+    building->setTemplateName(restoredName);
 }
 
 void GBuildingOperation::sendToLevel(GGameLevelScene* level, GGameMessage* message)

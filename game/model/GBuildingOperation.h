@@ -18,6 +18,7 @@ class TemplateCollectionNode;
 
 namespace quorvane {
 
+class GBuildingNode;
 class GGameLevelScene;
 class GGameMessage;
 
@@ -50,6 +51,9 @@ protected:
     static void detach(corvado::CSharedRef<corvado::BaseNode>& slot);
     // The level's BuildTimeM of this step; 1 without a level or configuration.
     static corvado::f32 buildTimeFactor(const GGameLevelScene* level);
+    // The building's previous type back, with its saved condition and
+    // features, and its picture.
+    static void restorePreviousType(GBuildingNode* building);
     // Sent to the level (and on to its parents when it does not consume it);
     // released either way.
     static void sendToLevel(GGameLevelScene* level, GGameMessage* message);

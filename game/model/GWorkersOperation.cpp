@@ -445,13 +445,7 @@ void GDestroyOperation::finish()
         return;
     dropBus();
     state = 7;
-    // setBuildingType makes the present type the previous one: the restored
-    // type is held, and its name taken, first.
-    const CSharedRef<const GBuildingType> restored =
-        CSharedRef<const GBuildingType>::share(building->getPreviousType());
-    const CStringId restoredName = restored->name;
-    building->setBuildingType(restored.get(), true);
-    building->setTemplateName(restoredName);
+    restorePreviousType(building.get());
     building->setWorkersText(0);
     building->setOperation(EBO_NONE, nullptr);
     building->stopSound();
