@@ -1,6 +1,9 @@
 #include "game/model/GCarTraffic.h"
 
 #include "engine/core/CRandom.h"
+#include "game/model/GBuildingNode.h"
+#include "game/model/GConstructionOperation.h"
+#include "game/model/GWorkersOperation.h"
 #include "game/nodes/GCarNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "tests/game/model/LevelFixture.h"
@@ -190,6 +193,50 @@ TEST_F(TrafficLevel, CarsLeaveTheTrafficWhenDestroyedAndKeepItAlive)
     car->setCarTraffic(traffic, false);
     CSharedRef<GPathMovableNode> copy(static_cast<GPathMovableNode*>(car->clone(nullptr, nullptr)));
     EXPECT_EQ(nullptr, copy->getCarTraffic());
+}
+
+// Torn down with neutral cars, buses and operations running; the traffic
+// outlives the level (clean under the address and leak sanitizers).
+TEST_F(TrafficLevel, ALevelTornDownWithCarsBusesAndOperationsRunning)
+{
+    GBuildingNode* dirty = built.addPlace("Place1", 500.f, 300.f, "Hotel1");
+    GBuildingNode* empty = built.addPlace("Place2", 700.f, 300.f, "BuildingPlace");
+    CSharedRef<GPathMovableNode> bus(new GPathMovableNode(CContentKey(), nullptr, nullptr));
+    bus->setName(CStringId("Bus"));
+    ASSERT_TRUE(stage.templates->addTemplate(bus.get()));
+    const CSharedRef<GCarTraffic> traffic = CSharedRef<GCarTraffic>::share(show(path("100,200", "Car0")));
+    const CSharedRef<GBuildingType> before = makeType("BuildingPlace", 0);
+    const CSharedRef<GBuildingType> after = makeType("Hotel1", 1);
+    empty->setBuildingType(before.get(), false);
+    empty->setBuildingType(after.get(), false);
+    GLevelPath* road = levelPaths->getCarPathsFor(CStringId("NeutralCar"))[0];
+    GBuildingOperation* made[] = {
+        new GCleanOperation(level, dirty, level->getCargosNode(), stage.templates.get(), road, 1.f, 1),
+        new GConstructionOperation(level, empty, after.get(), level->getCargosNode(), stage.templates.get(), road,
+                                   1.f, 1)};
+    for (GBuildingOperation* operation : made) {
+        level->addOperation(operation);
+        operation->drop();
+    }
+    dirty->setOperation(EBO_WORK, made[0]);
+    empty->setOperation(EBO_CONSTRUCTION, made[1]);
+    for (int i = 0; i < 20; ++i) {
+        traffic->update(20);
+        for (GBuildingOperation* operation : made)
+            operation->update(20);
+    }
+    int obstacles = 0;
+    for (const GCarTraffic::SCar& car : traffic->getCars())
+        obstacles += car.obstacle;
+    EXPECT_EQ(2, obstacles);
+    EXPECT_GT(traffic->getCars().size(), 2u);
+    level = nullptr;
+    built.buildingsNode.reset();
+    built.level.reset();
+    stage.deliver();
+    // Whatever still drives is a live node.
+    for (int i = 0; i < 5; ++i)
+        traffic->update(20);
 }
 
 } // namespace
