@@ -520,7 +520,8 @@ void GConstructionOperation::endStarEffect()
 
 void GConstructionOperation::finish()
 {
-    if (cancelled || !building || !building->getPreviousType())
+    // A completed construction has given its workers back already.
+    if (cancelled || constructionState == 13 || !building || !building->getPreviousType())
         return;
     cancelled = true;
     if (helicopter)

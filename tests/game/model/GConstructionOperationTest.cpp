@@ -298,6 +298,10 @@ TEST_F(ConstructionLevel, UpgradeToLevelThreePlaysTheStar)
     EXPECT_TRUE(row->getChild(0)->isVisible());
     EXPECT_FALSE(row->getChild(1)->isVisible());
     EXPECT_TRUE(operation->update(20));
+    // Cancelling while the star plays gives nothing back a second time.
+    building->finishOperation();
+    EXPECT_EQ(1u, done.size());
+    EXPECT_EQ(CStringId("Hotel3"), building->getBuildingType()->name);
     childrenEnded(operation->getLevelStar(), "Activate");
     EXPECT_FALSE(operation->update(20));
     EXPECT_TRUE(row->getChild(1)->isVisible());
