@@ -1,11 +1,18 @@
 #pragma once
-// The level's neutral car traffic over the level's "CargosNode". For now a
-// place holder the level creates with its paths and steps on every clock
-// tick; the cars join it later. Counted: the level and the walkers that drive
+// The level's neutral car traffic over the level's "CargosNode": each
+// "NeutralCar" path releases a car now and then, neutral cars near an
+// obstacle (a bus) hurry for a second, and a car crossing the middle of the
+// screen may play "GameCar". Counted: the level and the walkers that drive
 // in it hold it, so it may outlive its level, which detaches itself before it
 // goes. Main thread only.
-#include "engine/core/IReferenceCounted.h"
+#include "engine/core/CSharedRef.h"
 #include "engine/core/Types.h"
+#include "game/nodes/GLevelPath.h"
+#include "game/nodes/IGCarTraffic.h"
+
+#include <irrlicht/vector3d.h>
+
+#include <vector>
 
 namespace corvado {
 class BaseNode;
@@ -15,9 +22,13 @@ namespace quorvane {
 
 class GGameLevelScene;
 
-class GCarTraffic : public virtual corvado::IReferenceCounted {
+class GCarTraffic : public IGCarTraffic {
 public:
-    // Both lent; either may be null.
+    static constexpr corvado::f32 hurrySpeed = 160.f;
+    static constexpr corvado::f32 hurryMs = 1000.f;
+
+    // Both lent; either may be null. The spawners come from the level's
+    // "NeutralCar" paths.
     GCarTraffic(GGameLevelScene* owner, corvado::BaseNode* carsParentNode);
     ~GCarTraffic() override;
     GCarTraffic(const GCarTraffic&) = delete;
@@ -28,15 +39,41 @@ public:
     // The time the traffic has been driven, ms.
     corvado::u64 getDrivenMs() const { return drivenMs; }
 
+    void addCar(GPathMovableNode* car, bool obstacle) override;
+    void removeCar(GPathMovableNode* car) override;
+
     // The level's teardown: neither the level nor the cars' parent is
     // reached any more.
     void detachLevel();
     GGameLevelScene* getLevel() const { return level; }
     corvado::BaseNode* getCarsParent() const { return carsParent; }
 
+    struct SSpawner {
+        corvado::CSharedRef<GLevelPath> path;
+        corvado::s32 countdown;
+        corvado::s32 lastCar;
+    };
+    struct SCar {
+        bool obstacle;
+        corvado::f32 baseSpeed;
+        corvado::s32 state; // 1 driving, 2 hurrying
+        corvado::f32 hurryTime;
+        bool soundDone;
+        corvado::core::vector3df lastPosition;
+        GPathMovableNode* node;
+    };
+    const std::vector<SSpawner>& getSpawners() const { return spawners; }
+    const std::vector<SCar>& getCars() const { return cars; }
+
+    // A car on the spawner (null: none made).
+    GPathMovableNode* spawnCar(SSpawner& spawner);
+
 private:
+    bool firstUpdate;
     GGameLevelScene* level;
     corvado::BaseNode* carsParent;
+    std::vector<SSpawner> spawners;
+    std::vector<SCar> cars;
     corvado::u64 drivenMs;
 };
 

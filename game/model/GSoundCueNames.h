@@ -25,6 +25,10 @@ inline constexpr const char* income = "Income";
 inline constexpr const char* materialsDelivered = "MaterialsDelivered";
 inline constexpr const char* workersTrained = "WorkersTrained";
 inline constexpr const char* rain = "Rain";
+// The vehicles of a level.
+inline constexpr const char* helicopter = "Helicopter";
+inline constexpr const char* bus = "Bus";
+inline constexpr const char* gameCar = "GameCar";
 // Sales and countdowns.
 inline constexpr const char* forSale = "ForSale";
 inline constexpr const char* buyRequest = "BuyRequest";

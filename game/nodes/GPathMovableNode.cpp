@@ -39,6 +39,24 @@ GPathMovableNode::GPathMovableNode(const CContentKey& key, BaseNode* parentNode,
 {
 }
 
+GPathMovableNode::~GPathMovableNode()
+{
+    setCarTraffic(nullptr, false);
+}
+
+void GPathMovableNode::setCarTraffic(IGCarTraffic* traffic, bool obstacle)
+{
+    if (carTraffic) {
+        const CSharedRef<IGCarTraffic> left = carTraffic;
+        carTraffic.reset();
+        left->removeCar(this);
+    }
+    if (traffic) {
+        carTraffic = CSharedRef<IGCarTraffic>::share(traffic);
+        traffic->addCar(this, obstacle);
+    }
+}
+
 void GPathMovableNode::copyFrom(const BaseNode* source, SceneManager* manager)
 {
     BaseNode::copyFrom(source, manager);

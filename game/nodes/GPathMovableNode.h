@@ -6,8 +6,10 @@
 // time. The base of every walker and vehicle. Owned by its parent; main
 // thread only.
 #include "engine/core/BaseNode.h"
+#include "engine/core/CSharedRef.h"
 #include "game/nodes/GLevelPath.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "game/nodes/IGCarTraffic.h"
 
 #include <initializer_list>
 #include <vector>
@@ -41,7 +43,16 @@ public:
     GPathMovableNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
     // BaseNode's copy only: a copy is idle, at its own speed.
+    // Leaves its car traffic.
+    ~GPathMovableNode() override;
+
+    // Copies no traffic link.
     void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+
+    // Leaves the traffic it drives in and joins traffic (held; null: none)
+    // with the obstacle flag.
+    void setCarTraffic(IGCarTraffic* traffic, bool obstacle);
+    IGCarTraffic* getCarTraffic() const { return carTraffic.get(); }
 
     // Walks path (first to last; last to first with keepOrder), again and
     // again as a closed circuit with loop: stands on its first point, plays
@@ -91,6 +102,7 @@ private:
 
     // Length of the looping circuit, closing segment included; 0 when not looping.
     corvado::f32 circuitLength;
+    corvado::CSharedRef<IGCarTraffic> carTraffic;
 };
 
 // points[index] moved sideways by a random offset in [-d1, d2] along the

@@ -2,6 +2,7 @@
 // in code: the counting rules, the latch, the texts and progress lines.
 #include "game/model/GObjectiveList.h"
 
+#include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "tests/game/model/LevelFixture.h"
 

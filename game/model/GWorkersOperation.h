@@ -1,0 +1,157 @@
+#pragma once
+// The building operations a bus of workers serves: cleaning and repair (the
+// workers operations), restoration, demolition and the wait for a service.
+// The bus drives a level path to the building, the building shows its
+// workers, a bar over it fills while the work runs, and the bus leaves.
+// Main thread only.
+#include "game/model/GBuildingOperation.h"
+#include "game/model/GBuildingType.h"
+#include "game/nodes/GLevelPath.h"
+
+namespace corvado {
+class CEventNodeChildStateEnded;
+class CMessageMap;
+} // namespace corvado
+
+namespace quorvane {
+
+class GBuildingNode;
+class GPathMovableNode;
+
+// What the five share: the bus, the bar, the state and the end message.
+class GBusOperation : public GBuildingOperation {
+public:
+    static const corvado::CMessageMap& getMessageMap();
+    bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+
+    // The bus's "MovingTo" (it reached the building): 2; its "MovingFrom"
+    // (left or back): 6. Only the state that waits for an end takes it.
+    bool onChildStateEnded(corvado::CEventNodeChildStateEnded* msg);
+
+    corvado::s32 getState() const { return state; }
+    GPathMovableNode* getBus() const;
+    corvado::BaseNode* getProgressBar() const { return progressBar.get(); }
+
+protected:
+    // The vehicle's speed, whether it drives in the car traffic (and plays
+    // the cue "Bus").
+    GBusOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                  corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 busSpeed,
+                  bool inTraffic);
+    ~GBusOperation() override;
+
+    // The common state step for the states 3 to 6.
+    void stepBus();
+    void setBarValue(corvado::f32 value);
+    void dropBar();
+    void dropBus();
+    // The bus, when there is one, starts on the path's points.
+    void startBus(corvado::CStringId endValue, bool keepOrder);
+    bool startedWithoutBus() const { return !bus; }
+    bool hasFocus() const;
+    corvado::s32 settingIndex() const;
+
+    GGameLevelScene* level;
+    corvado::BaseNode* cargosNode;
+    corvado::CSharedRef<GBuildingNode> building;
+    corvado::CSharedRef<const GBuildingType> type;
+    corvado::CSharedRef<corvado::BaseNode> progressBar;
+    corvado::CSharedRef<corvado::BaseNode> bus;
+    corvado::CSharedRef<GLevelPath> path;
+    corvado::s32 state;
+
+private:
+    bool busLeftEarly;
+};
+
+class GWorkersOperation : public GBusOperation {
+public:
+    corvado::f32 getProgress() const override;
+    bool update(corvado::u32 elapsedMs) override;
+    void finish() override;
+
+    virtual void onWorkStarted();
+    virtual void onWorkDone() = 0;
+    virtual void onWorkCancelled() = 0;
+
+protected:
+    GWorkersOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                      corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
+                      corvado::s32 workersTaken);
+
+    corvado::f32 materials;
+    corvado::s32 workers;
+    corvado::f32 duration;
+    corvado::f32 elapsed;
+};
+
+class GCleanOperation : public GWorkersOperation {
+public:
+    GCleanOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                    corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
+                    corvado::s32 workersTaken);
+    void onWorkDone() override;
+    void onWorkCancelled() override;
+};
+
+class GRepairOperation : public GWorkersOperation {
+public:
+    GRepairOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                     corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
+                     corvado::s32 workersTaken);
+    void onWorkDone() override;
+    void onWorkCancelled() override;
+};
+
+class GRestoreOperation : public GBusOperation {
+public:
+    GRestoreOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                      corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
+                      corvado::s32 workersTaken);
+
+    corvado::f32 getProgress() const override;
+    bool update(corvado::u32 elapsedMs) override;
+    void finish() override;
+
+    // The second key of every KeyFrame of the building's "Restoring" states
+    // comes at ms.
+    void setRestoringDuration(corvado::s32 ms);
+    corvado::f32 getRemaining() const { return remaining; }
+
+private:
+    void retime();
+
+    corvado::f32 workFactor;
+    corvado::f32 materials;
+    corvado::s32 workers;
+    corvado::f32 remaining;
+};
+
+class GDestroyOperation : public GBusOperation {
+public:
+    GDestroyOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                      corvado::TemplateCollectionNode* templates, GLevelPath* busPath);
+
+    corvado::f32 getProgress() const override;
+    bool update(corvado::u32 elapsedMs) override;
+    void finish() override;
+
+private:
+    corvado::s32 workers;
+    corvado::f32 remaining;
+};
+
+// The requesting building's wait while a provider serves it; no cancel.
+class GRequestProgressOperation : public GBusOperation {
+public:
+    GRequestProgressOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
+                              corvado::TemplateCollectionNode* templates, GLevelPath* busPath);
+
+    corvado::f32 getProgress() const override;
+    bool update(corvado::u32 elapsedMs) override;
+
+private:
+    corvado::f32 remaining;
+};
+
+} // namespace quorvane
