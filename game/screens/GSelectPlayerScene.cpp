@@ -94,7 +94,7 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
     if (isNamed(msg->control, "OkButton")) {
         acceptPlayer();
     } else if (isNamed(msg->control, "NewPlayerButton")) {
-        gotoScene(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GSelectPlayerInputNameScene>(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     } else if (isNamed(msg->control, "DeletePlayerButton")) {
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -68,10 +71,10 @@ protected:
             GTEST_SKIP() << "the X server has no XTEST";
     }
 
-    // The game started and its menu shown.
-    void openMenu()
+    // The game started from folder and its menu shown.
+    void openMenu(const std::string& folder = runFolder())
     {
-        game = &startGame(runFolder());
+        game = &startGame(folder);
         window = waitForWindow(*game);
         ASSERT_NE(0u, window) << game->log();
         ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
@@ -197,6 +200,38 @@ TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderX
 
 // A first start: the name entry takes the typing at once, without a click
 // into its field.
+// A screen whose document names a misspelt class is not switched to: one
+// error names the file and the class, and the menu stays and answers.
+TEST_F(QuorvaneExecutable, AScreenOfAMisspeltClassLeavesTheMenuAnsweringUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
+    const std::string folder = folderWith({test::programName, "assets"});
+    const std::string options = folder + "/assets/scenes/OptionsScene.qscn";
+    std::ifstream in(options, std::ios::binary);
+    std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = document.find("ClassOverride=\"GOptionsScene\"");
+    ASSERT_NE(std::string::npos, at);
+    document.replace(at, std::strlen("ClassOverride=\"GOptionsScene\""), "ClassOverride=\"GOptionsScenf\"");
+    std::ofstream(options, std::ios::binary | std::ios::trunc) << document;
+    ASSERT_NO_FATAL_FAILURE(openMenu(folder));
+
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_OPTIONS_BUTTON));
+    const char* const refused =
+        "The screen's document holds another class; the screen stays: scenes/OptionsScene.qscn as GOptionsScene";
+    ASSERT_TRUE(waitForLog(*game, refused, menuSeconds)) << game->log();
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_QUIT_BUTTON, &menu));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_NO_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    const std::string log = game->log();
+    size_t lines = 0;
+    for (size_t found = log.find(refused); found != std::string::npos; found = log.find(refused, found + 1))
+        ++lines;
+    EXPECT_EQ(1u, lines) << log;
+    closeAndExpectCleanEnd(*game, window);
+}
+
 TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
 {
     game = &startGame(runFolder());
