@@ -68,6 +68,7 @@ constexpr u32 screenshotKey = 83; // 'S'
 constexpr u32 reloadKey = 82;     // 'R'
 constexpr s32 screenPriority = 2;
 constexpr s32 contentPriority = 1;
+constexpr const char* saveFailureBoxTemplate = "MessageBox1Button";
 
 // The groups init configures: {group, overflow policy, fade-out, fade-in, most instances}.
 struct SGroupRow {
@@ -141,6 +142,8 @@ GGameApplication::~GGameApplication()
 {
     if (IGameServices::getInstance() == this)
         IGameServices::setInstance(nullptr);
+    if (watchingSaves)
+        CProfileManager::Instance().setSaveFailedCallback(nullptr);
     screenTimers.reset();
     levelTimers.reset();
     screenSceneManager.reset();
@@ -172,6 +175,8 @@ bool GGameApplication::init()
     CProfileManager& profiles = CProfileManager::Instance();
     profiles.setFileSystem(device.getFileSystem());
     profiles.load();
+    profiles.setSaveFailedCallback([this] { saveFailureUntold = !saveFailureTold; });
+    watchingSaves = true;
 
     registerWidgetClasses(CNodeFactory::Instance());
     registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
@@ -567,7 +572,25 @@ bool GGameApplication::onTimeElapsed(CEventTimeElapsed* msg)
     lastStepMs = msg->elapsedMs;
     if (resultsStore)
         resultsStore->addPlayTime(msg->elapsedMs);
+    tellSaveFailure();
     return false;
+}
+
+void GGameApplication::tellSaveFailure()
+{
+    SceneManager* manager = screenSceneManager.get();
+    SceneNode* current = manager ? manager->getCurrentScene() : nullptr;
+    if (!saveFailureUntold || !current || manager->isInTransition(current)
+        || current->isKindOf(ENT_MESSAGE_BOX_NODE))
+        return;
+    core::array<core::stringw> buttons;
+    buttons.push_back(L"%Profile_CannotSaveOk%");
+    if (!manager->openMessageBox(current, CStringId(saveFailureBoxTemplate), buttons, core::stringw(),
+                                 L"%Profile_CannotSave%"))
+        return;
+    saveFailureUntold = false;
+    saveFailureTold = true;
+    CEngineLog::Instance().log("The player is told that the progress cannot be saved", "", ELS_WARNING);
 }
 
 bool GGameApplication::onRender(CEventRepaint* msg)

@@ -99,7 +99,9 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
-        showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(), L"%SelectPlayer_WantDelete%");
+        deleteAsked = showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(),
+                                     L"%SelectPlayer_WantDelete%")
+            != nullptr;
     } else {
         return false;
     }
@@ -109,7 +111,9 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
 bool GSelectPlayerScene::onMessageBoxResult(CEventMessageBoxResult* msg)
 {
     GBaseSceneNode::onMessageBoxResult(msg);
-    if (msg->result == 0)
+    const bool asked = deleteAsked;
+    deleteAsked = false;
+    if (asked && msg->result == 0)
         deleteSelectedPlayer();
     return true;
 }

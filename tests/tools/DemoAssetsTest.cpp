@@ -588,6 +588,11 @@ TEST_F(DemoAssets, MessageBoxesAScreenOpensDrawInFrontOfIt)
         const char* box;
     } rows[] = {
         {"scenes/SelectPlayerScene.qscn", "MessageBox2Buttons"},
+        // The notice of a failed save opens over whichever screen is current.
+        {"scenes/SelectPlayerScene.qscn", "MessageBox1Button"},
+        {"scenes/MainMenuScene.qscn", "MessageBox1Button"},
+        {"scenes/MapScene.qscn", "MessageBox1Button"},
+        {"scenes/ShopScene.qscn", "MessageBox1Button"},
     };
     // The depths of a tree, the parts of its controls' templates included.
     std::function<void(const BaseNode*, f32&, f32&)> widen = [&](const BaseNode* node, f32& lowest, f32& highest) {

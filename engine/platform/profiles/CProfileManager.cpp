@@ -359,7 +359,10 @@ bool CProfileManager::loadGlobal()
 
 bool CProfileManager::save()
 {
-    return saveStore(false);
+    const bool saved = saveStore(false);
+    if (!saved && saveFailed)
+        saveFailed();
+    return saved;
 }
 
 bool CProfileManager::saveGlobal()

@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileProperties.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace corvado {
@@ -78,6 +79,9 @@ public:
     // sync, the close and the rename succeeded; otherwise the old file stays.
     // An unreadable store that could not be kept aside is not replaced.
     bool save();
+    // Called after each save of the per-user store that failed (none: no
+    // call).
+    void setSaveFailedCallback(std::function<void()> callback) { saveFailed = std::move(callback); }
     // The same for the global file in the common data folder.
     bool saveGlobal();
     // save for the common profile and the players, saveGlobal for the global
@@ -106,6 +110,7 @@ private:
     CSharedRef<IFileSystem> files;
     // The per-user store is there but failed to load.
     bool unreadableStore = false;
+    std::function<void()> saveFailed;
 };
 
 } // namespace corvado

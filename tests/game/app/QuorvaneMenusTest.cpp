@@ -53,6 +53,8 @@ const core::vector2di boxFramePoints[] = {{300, 430}, {740, 250}};
 const u32 listBackground = 0x2A3A5A;
 // The question's frame: 0x1A2A3A at alpha 0xF0 over that background.
 const u32 boxFrame = 0x1B2B3D;
+// The one button of the box that tells a failed save, centred under its text.
+const core::vector2di SAVE_FAILURE_OK_BUTTON(512, 468);
 // The achievements list of the first tab, and its next button under it.
 const core::recti ACHIEVEMENTS_LIST(112, 140, 912, 560);
 const core::vector2di ACHIEVEMENTS_NEXT_BUTTON(648, 592);
@@ -246,6 +248,46 @@ TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
     EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return players.getProfileCount() == 1 && core::stringc(players.getProfile(0)->getName()) == "ann";
     })) << game->log();
+    closeAndExpectCleanEnd(*game, window);
+}
+
+// A store that cannot be written (its place taken by a folder) fails every
+// save: the player is told once, in a box over the current screen, plays on,
+// and the place stays as it was.
+TEST_F(QuorvaneExecutable, AFailedSaveIsToldOnceInABoxAndThePlayGoesOnUnderXvfb)
+{
+    const std::string store = dataFolder() + "/profile.dat";
+    ASSERT_TRUE(test::fs::create_directories(store));
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+    game = &startGame(runFolder());
+    window = waitForWindow(*game);
+    ASSERT_NE(0u, window) << game->log();
+    ASSERT_TRUE(client->setInputFocus(window));
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+    for (const char* keysym : {"a", "n", "n", "Return"})
+        ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    const char* const told = "The player is told that the progress cannot be saved";
+    ASSERT_TRUE(waitForLog(*game, told, menuSeconds)) << game->log();
+    // The box's OK closes it; the list under it then chooses the player,
+    // and that save fails as well, untold.
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+    // The box's frame over the list, where the delete question's lies.
+    test::expectColourAt(frame, boxFramePoints[0].X, boxFramePoints[0].Y, boxFrame);
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, SAVE_FAILURE_OK_BUTTON));
+    ASSERT_TRUE(waitForLog(*game, "Message box result: 0", menuSeconds)) << game->log();
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    const std::string log = game->log();
+    const char* const failed = "it is not replaced";
+    size_t failures = 0;
+    for (size_t at = log.find(failed); at != std::string::npos; at = log.find(failed, at + 1))
+        ++failures;
+    EXPECT_LE(2u, failures) << log;
+    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
+    EXPECT_TRUE(test::fs::is_directory(store));
+    EXPECT_TRUE(test::fs::is_empty(store));
     closeAndExpectCleanEnd(*game, window);
 }
 
