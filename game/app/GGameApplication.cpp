@@ -48,6 +48,7 @@
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef QUORVANE_DEVELOPER_SEQUENCE
@@ -69,6 +70,9 @@ constexpr u32 reloadKey = 82;     // 'R'
 constexpr s32 screenPriority = 2;
 constexpr s32 contentPriority = 1;
 constexpr const char* saveFailureBoxTemplate = "MessageBox1Button";
+// The volume sliders' range and the players' default.
+constexpr f32 maxVolume = 100.f;
+constexpr f32 defaultVolume = 50.f;
 
 // The groups init configures: {group, overflow policy, fade-out, fade-in, most instances}.
 struct SGroupRow {
@@ -103,6 +107,26 @@ f32 readFloat(const CProperties& bag, const c8* key)
     if (const CPropertyDataFloat* number = propertyCast<CPropertyDataFloat>(value))
         return number->getValue();
     return 0.f;
+}
+
+// A player's volumes outside the sliders' range (or no number at all) come
+// only from a damaged or hand-made store: clamped to it, NaN to the default.
+void clampStoredVolumes(CProfileManager& profiles)
+{
+    for (u32 i = 0; i < profiles.getProfileCount(); ++i) {
+        CProfileProperties* player = profiles.getProfile(i);
+        for (const c8* key : {"SoundVolume", "MusicVolume"}) {
+            if (player->indexOf(key) < 0)
+                continue;
+            const f32 stored = readFloat(*player, key);
+            const f32 clamped = std::isnan(stored) ? defaultVolume : std::clamp(stored, 0.f, maxVolume);
+            if (clamped == stored)
+                continue;
+            player->setFloat(key, clamped);
+            const core::stringc where = core::stringc(player->getName()) + ": " + key;
+            CEngineLog::Instance().log("Stored volume out of range, clamped", where.c_str(), ELS_WARNING);
+        }
+    }
 }
 
 bool isDeveloperSequence(const c8* text)
@@ -175,6 +199,7 @@ bool GGameApplication::init()
     CProfileManager& profiles = CProfileManager::Instance();
     profiles.setFileSystem(device.getFileSystem());
     profiles.load();
+    clampStoredVolumes(profiles);
     profiles.setSaveFailedCallback([this] { saveFailureUntold = !saveFailureTold; });
     watchingSaves = true;
 
@@ -253,8 +278,8 @@ void GGameApplication::writeProfileDefaults()
     CProfileProperties& player = *profiles.playerDefaults;
     player.setBool("SoundOn", true);
     player.setBool("MusicOn", true);
-    player.setFloat("SoundVolume", 50.f);
-    player.setFloat("MusicVolume", 50.f);
+    player.setFloat("SoundVolume", defaultVolume);
+    player.setFloat("MusicVolume", defaultVolume);
     player.setInt("MaxUnlockedLevelIndex", -1);
     player.setInt("LevelIndex", -1);
     player.setString("LevelProgressFilename", "");

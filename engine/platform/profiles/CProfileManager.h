@@ -60,6 +60,9 @@ public:
     // if filled from them); not made active, not saved. False for an empty
     // name or one that find finds.
     bool addProfile(const core::stringw& name);
+    // The longest player name (the name field's bound); a longer stored one
+    // is cut to it on load.
+    static constexpr u32 maxNameLength = 16;
 
     // Removes the temporary files that interrupted saves left beside the
     // per-user store (logged), then loadProfiles, loadGlobal, then the common
