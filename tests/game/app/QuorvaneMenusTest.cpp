@@ -118,6 +118,30 @@ protected:
         ASSERT_TRUE(settled) << game->log();
     }
 
+    // A first start: the name entry shown, "ann" typed and Enter.
+    void typeFirstName()
+    {
+        game = &startGame(runFolder());
+        window = waitForWindow(*game);
+        ASSERT_NE(0u, window) << game->log();
+        ASSERT_TRUE(client->setInputFocus(window));
+        ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
+        // Its entrance over: keys during a transition reach no scene.
+        ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+        for (const char* keysym : {"a", "n", "n", "Return"})
+            ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    }
+
+    // How often text stands in the game's log.
+    size_t timesLogged(const std::string& text) const
+    {
+        const std::string log = game->log();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
+    }
+
     // True once the stored players pass the check, within the time.
     bool waitForStoredPlayers(const std::function<bool(const CProfileManager&)>& check)
     {
@@ -226,25 +250,13 @@ TEST_F(QuorvaneExecutable, AScreenOfAMisspeltClassLeavesTheMenuAnsweringUnderXvf
     ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_QUIT_BUTTON, &menu));
     ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_NO_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
-    const std::string log = game->log();
-    size_t lines = 0;
-    for (size_t found = log.find(refused); found != std::string::npos; found = log.find(refused, found + 1))
-        ++lines;
-    EXPECT_EQ(1u, lines) << log;
+    EXPECT_EQ(1u, timesLogged(refused)) << game->log();
     closeAndExpectCleanEnd(*game, window);
 }
 
 TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
 {
-    game = &startGame(runFolder());
-    window = waitForWindow(*game);
-    ASSERT_NE(0u, window) << game->log();
-    ASSERT_TRUE(client->setInputFocus(window));
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
-    // Its entrance over: keys during a transition reach no scene.
-    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
-    for (const char* keysym : {"a", "n", "n", "Return"})
-        ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    ASSERT_NO_FATAL_FAILURE(typeFirstName());
     EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return players.getProfileCount() == 1 && core::stringc(players.getProfile(0)->getName()) == "ann";
     })) << game->log();
@@ -259,14 +271,7 @@ TEST_F(QuorvaneExecutable, AFailedSaveIsToldOnceInABoxAndThePlayGoesOnUnderXvfb)
     const std::string store = dataFolder() + "/profile.dat";
     ASSERT_TRUE(test::fs::create_directories(store));
     ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
-    game = &startGame(runFolder());
-    window = waitForWindow(*game);
-    ASSERT_NE(0u, window) << game->log();
-    ASSERT_TRUE(client->setInputFocus(window));
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
-    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
-    for (const char* keysym : {"a", "n", "n", "Return"})
-        ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    ASSERT_NO_FATAL_FAILURE(typeFirstName());
     const char* const told = "The player is told that the progress cannot be saved";
     ASSERT_TRUE(waitForLog(*game, told, menuSeconds)) << game->log();
     // The box's OK closes it; the list under it then chooses the player,
@@ -279,13 +284,8 @@ TEST_F(QuorvaneExecutable, AFailedSaveIsToldOnceInABoxAndThePlayGoesOnUnderXvfb)
     ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
     ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
-    const std::string log = game->log();
-    const char* const failed = "it is not replaced";
-    size_t failures = 0;
-    for (size_t at = log.find(failed); at != std::string::npos; at = log.find(failed, at + 1))
-        ++failures;
-    EXPECT_LE(2u, failures) << log;
-    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
+    EXPECT_LE(2u, timesLogged("it is not replaced")) << game->log();
+    EXPECT_EQ(1u, timesLogged(told)) << game->log();
     EXPECT_TRUE(test::fs::is_directory(store));
     EXPECT_TRUE(test::fs::is_empty(store));
     closeAndExpectCleanEnd(*game, window);
