@@ -48,6 +48,7 @@
 #include <irrlicht/IImage.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef QUORVANE_DEVELOPER_SEQUENCE
@@ -68,6 +69,10 @@ constexpr u32 screenshotKey = 83; // 'S'
 constexpr u32 reloadKey = 82;     // 'R'
 constexpr s32 screenPriority = 2;
 constexpr s32 contentPriority = 1;
+constexpr const char* saveFailureBoxTemplate = "MessageBox1Button";
+// The volume sliders' range and the players' default.
+constexpr f32 maxVolume = 100.f;
+constexpr f32 defaultVolume = 50.f;
 
 // The groups init configures: {group, overflow policy, fade-out, fade-in, most instances}.
 struct SGroupRow {
@@ -102,6 +107,26 @@ f32 readFloat(const CProperties& bag, const c8* key)
     if (const CPropertyDataFloat* number = propertyCast<CPropertyDataFloat>(value))
         return number->getValue();
     return 0.f;
+}
+
+// A player's volumes outside the sliders' range (or no number at all) come
+// only from a damaged or hand-made store: clamped to it, NaN to the default.
+void clampStoredVolumes(CProfileManager& profiles)
+{
+    for (u32 i = 0; i < profiles.getProfileCount(); ++i) {
+        CProfileProperties* player = profiles.getProfile(i);
+        for (const c8* key : {"SoundVolume", "MusicVolume"}) {
+            if (player->indexOf(key) < 0)
+                continue;
+            const f32 stored = readFloat(*player, key);
+            const f32 clamped = std::isnan(stored) ? defaultVolume : std::clamp(stored, 0.f, maxVolume);
+            if (clamped == stored)
+                continue;
+            player->setFloat(key, clamped);
+            const core::stringc where = core::stringc(player->getName()) + ": " + key;
+            CEngineLog::Instance().log("Stored volume out of range, clamped", where.c_str(), ELS_WARNING);
+        }
+    }
 }
 
 bool isDeveloperSequence(const c8* text)
@@ -141,6 +166,8 @@ GGameApplication::~GGameApplication()
 {
     if (IGameServices::getInstance() == this)
         IGameServices::setInstance(nullptr);
+    if (watchingSaves)
+        CProfileManager::Instance().setSaveFailedCallback(nullptr);
     screenTimers.reset();
     levelTimers.reset();
     screenSceneManager.reset();
@@ -172,6 +199,9 @@ bool GGameApplication::init()
     CProfileManager& profiles = CProfileManager::Instance();
     profiles.setFileSystem(device.getFileSystem());
     profiles.load();
+    clampStoredVolumes(profiles);
+    profiles.setSaveFailedCallback([this] { saveFailureUntold = !saveFailureTold; });
+    watchingSaves = true;
 
     registerWidgetClasses(CNodeFactory::Instance());
     registerNodeClassRows(CNodeFactory::Instance(), getNodeClassRows());
@@ -248,8 +278,8 @@ void GGameApplication::writeProfileDefaults()
     CProfileProperties& player = *profiles.playerDefaults;
     player.setBool("SoundOn", true);
     player.setBool("MusicOn", true);
-    player.setFloat("SoundVolume", 50.f);
-    player.setFloat("MusicVolume", 50.f);
+    player.setFloat("SoundVolume", defaultVolume);
+    player.setFloat("MusicVolume", defaultVolume);
     player.setInt("MaxUnlockedLevelIndex", -1);
     player.setInt("LevelIndex", -1);
     player.setString("LevelProgressFilename", "");
@@ -582,7 +612,25 @@ bool GGameApplication::onTimeElapsed(CEventTimeElapsed* msg)
     lastStepMs = msg->elapsedMs;
     if (resultsStore)
         resultsStore->addPlayTime(msg->elapsedMs);
+    tellSaveFailure();
     return false;
+}
+
+void GGameApplication::tellSaveFailure()
+{
+    SceneManager* manager = screenSceneManager.get();
+    SceneNode* current = manager ? manager->getCurrentScene() : nullptr;
+    if (!saveFailureUntold || !current || manager->isInTransition(current)
+        || current->isKindOf(ENT_MESSAGE_BOX_NODE))
+        return;
+    core::array<core::stringw> buttons;
+    buttons.push_back(L"%Profile_CannotSaveOk%");
+    if (!manager->openMessageBox(current, CStringId(saveFailureBoxTemplate), buttons, core::stringw(),
+                                 L"%Profile_CannotSave%"))
+        return;
+    saveFailureUntold = false;
+    saveFailureTold = true;
+    CEngineLog::Instance().log("The player is told that the progress cannot be saved", "", ELS_WARNING);
 }
 
 bool GGameApplication::onRender(CEventRepaint* msg)

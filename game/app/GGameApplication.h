@@ -156,6 +156,9 @@ private:
     void drawLetterboxBars(irr::video::IVideoDriver* driver);
     // The prepared frame drawn and shown in its changed regions only.
     void renderRegions(irr::video::IVideoDriver* driver);
+    // A failed save of the players' store, told once in a message box over
+    // the current screen as soon as one can open there.
+    void tellSaveFailure();
 
     LetterboxBars letterboxBars;
     corvado::SCreationParameters deviceParameters;
@@ -177,6 +180,10 @@ private:
     std::string typedKeys;
     std::string developerSequence;
     bool startupAbandoned = false;
+    // A save failed and the player has not been told yet; told already.
+    bool saveFailureUntold = false;
+    bool saveFailureTold = false;
+    bool watchingSaves = false;
     // The screen size the letterbox was last fitted to.
     corvado::core::dimension2d<corvado::u32> letterboxScreenSize;
 };

@@ -165,7 +165,8 @@ bool GIntroScene::onTimer(u32 periodMs)
             // load is not asked for again.
             menuRequested = true;
             setManager(nullptr);
-            if (!gotoScene(mainMenuPath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo())) {
+            if (!openScreen<GMainMenuScene>(mainMenuPath, false, SceneManager::stateNavFrom(),
+                                            SceneManager::stateNavTo())) {
                 CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, ELS_ERROR);
                 if (IGameServices* services = IGameServices::getInstance())
                     services->abandonStartup();

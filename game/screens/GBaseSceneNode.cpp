@@ -5,7 +5,9 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
+#include "engine/core/CSharedRef.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/IContentResolver.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/content/CDictionary.h"
@@ -196,6 +198,25 @@ bool GBaseSceneNode::onKeyUp(CEventKeyUp* msg)
         return false;
     closeToPrevious();
     return true;
+}
+
+SceneNode* GBaseSceneNode::openScreenOfClass(SceneNode& from, const core::stringc& path, s32 typeId,
+                                             const wchar_t* className, bool keepRunning, CStringId outState,
+                                             CStringId inState)
+{
+    IContentResolver* content = from.getContentKey().manager;
+    CSharedRef<BaseNode> root(content && !path.empty() ? content->getSceneNode(path, true) : nullptr);
+    if (!root || !root->isKindOf(typeId) || !root->isKindOf(ENT_SCENE_NODE)) {
+        const core::stringc hint = path + " as " + core::stringc(className);
+        CEngineLog::Instance().log(root ? "The screen's document holds another class; the screen stays"
+                                        : "The screen's document did not load; the screen stays",
+                                   hint.c_str(), ELS_ERROR);
+        return nullptr;
+    }
+    SceneNode* target = static_cast<SceneNode*>(root.get());
+    // The SceneManager's tree (and the content cache) hold the scene once
+    // switched.
+    return from.switchTo(target, keepRunning, outState, inState) ? target : nullptr;
 }
 
 void GBaseSceneNode::closeToPrevious()

@@ -111,6 +111,24 @@ public:
     // The state the previous scene plays as this one closes ("NavBackTo").
     corvado::CStringId closeBackToState;
 
+    // Every screen switch of the game: loads the screen document at path
+    // (relative to the content root) and switches to its root when that root
+    // is a Screen. Else one error line names the file and the class, and the
+    // current screen stays. The screen switched to (lent), or null.
+    template <class Screen>
+    Screen* openScreen(const corvado::core::stringc& path, bool keepRunning,
+                       corvado::CStringId outState = corvado::CStringId(),
+                       corvado::CStringId inState = corvado::CStringId())
+    {
+        return static_cast<Screen*>(openScreenOfClass(*this, path, Screen::typeId, Screen::staticClassName(),
+                                                      keepRunning, outState, inState));
+    }
+    // openScreen from any scene, with the expected class given by its type id
+    // and name (a SceneNode kind).
+    static corvado::SceneNode* openScreenOfClass(corvado::SceneNode& from, const corvado::core::stringc& path,
+                                                 corvado::s32 typeId, const wchar_t* className, bool keepRunning,
+                                                 corvado::CStringId outState, corvado::CStringId inState);
+
 protected:
     // Back to the previous scene: "NavBackFrom" here, closeBackToState there.
     void closeToPrevious();

@@ -169,12 +169,11 @@ void GComicsScene::nextPart()
 
 bool GComicsScene::handOverToAuction()
 {
-    SceneNode* opened =
-        gotoScene(GLoadingLevelScene::documentPath, false, CStringId("NavFromComics3"), CStringId("NavToComics3"));
-    if (!opened)
+    GLoadingLevelScene* loading = openScreen<GLoadingLevelScene>(
+        GLoadingLevelScene::documentPath, false, CStringId("NavFromComics3"), CStringId("NavToComics3"));
+    if (!loading)
         return false;
-    if (GLoadingLevelScene* loading = GLoadingLevelScene::cast(opened))
-        loading->levelName = auctionLevelName;
+    loading->levelName = auctionLevelName;
     return true;
 }
 

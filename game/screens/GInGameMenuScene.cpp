@@ -9,6 +9,8 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/widgets/TextNode.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GOptionsScene.h"
 #include "game/screens/IGameServices.h"
 
 #include <irrlicht/IVideoDriver.h>
@@ -63,14 +65,14 @@ bool GInGameMenuScene::onControlClicked(CEventControlClicked* msg)
         // Past the play scene to the loading scene, which loads the level again.
         goBack(1);
     } else if (isNamed(control, "OptionsButton")) {
-        gotoScene("scenes/OptionsScene.qscn", true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GOptionsScene>(GOptionsScene::documentPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     } else if (isNamed(control, "HelpButton")) {
-        gotoScene("scenes/HelpScene.qscn", true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GHelpScene>(GHelpScene::documentPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     } else if (isNamed(control, "MainMenuButton")) {
         closeLevel();
         goBackToType(EGT_MAIN_MENU_SCENE, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
     } else if (isNamed(control, "ExitGameButton")) {
-        gotoScene("scenes/QuitConfirmationScene.qscn", true, CStringId("NoTransTo"), SceneManager::stateNavTo());
+        openScreen<GQuitConfirmationScene>(GQuitConfirmationScene::documentPath, true, CStringId("NoTransTo"), SceneManager::stateNavTo());
     } else {
         return false;
     }

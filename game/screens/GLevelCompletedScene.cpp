@@ -6,6 +6,8 @@
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GSoundCueNames.h"
+#include "game/screens/GComicsScene.h"
+#include "game/screens/GMapScene.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GRunningLevel.h"
 #include "game/screens/GScreenTexts.h"
@@ -154,7 +156,7 @@ void GLevelCompletedScene::close()
     } else {
         goBack(2, leaving, entering);
         if (index == 1)
-            gotoScene(mapScenePath, false);
+            openScreen<GMapScene>(mapScenePath, false);
     }
     if (!player || index < unlocked)
         return;
@@ -162,7 +164,7 @@ void GLevelCompletedScene::close()
     const GComicsConfiguration* comics = services ? services->getComicsConfiguration() : nullptr;
     const GComicsEntry* comic = comics ? comics->findByLevel(index) : nullptr;
     if (comic && !comic->scenePath.empty())
-        gotoScene(comic->scenePath, false);
+        openScreen<GComicsScene>(comic->scenePath, false);
 }
 
 } // namespace quorvane

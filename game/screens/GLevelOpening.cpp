@@ -11,10 +11,11 @@ using namespace corvado;
 SceneNode* openLevelLoading(SceneNode& from, const core::stringc& levelName)
 {
     SceneNode* opened =
-        from.gotoScene(loadingLevelScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-    // Any other root just shows.
-    if (GLoadingLevelScene* loading = GLoadingLevelScene::cast(opened))
-        loading->levelName = levelName;
+        GBaseSceneNode::openScreenOfClass(from, loadingLevelScenePath, GLoadingLevelScene::typeId,
+                                          GLoadingLevelScene::staticClassName(), false, SceneManager::stateNavFrom(),
+                                          SceneManager::stateNavTo());
+    if (opened)
+        static_cast<GLoadingLevelScene*>(opened)->levelName = levelName;
     return opened;
 }
 

@@ -13,7 +13,12 @@
 #include "engine/widgets/TextNode.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/model/GXmlReading.h"
+#include "game/screens/GAchievementsScene.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GInGameMenuScene.h"
 #include "game/screens/GLevelOpening.h"
+#include "game/screens/GMapScene.h"
+#include "game/screens/GOptionsScene.h"
 #include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GSharedContent.h"
 #include "game/screens/IGameServices.h"
@@ -111,10 +116,10 @@ bool GMainMenuScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
     GBaseSceneNode::onTransitionEnd(msg);
     if (msg->to == this) {
         if (!CProfileManager::Instance().activeProfile) {
-            if (SceneNode* list = gotoScene(GSelectPlayerScene::documentPath, true, SceneManager::stateNavFrom(),
-                                            SceneManager::stateNavTo()))
-                list->gotoScene(GSelectPlayerScene::inputNamePath, true, SceneManager::stateNavFrom(),
-                                SceneManager::stateNavTo());
+            if (GSelectPlayerScene* list = openScreen<GSelectPlayerScene>(
+                    GSelectPlayerScene::documentPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo()))
+                list->openScreen<GSelectPlayerInputNameScene>(GSelectPlayerScene::inputNamePath, true,
+                                                              SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         }
         return true;
     }
@@ -134,17 +139,17 @@ bool GMainMenuScene::onControlClicked(CEventControlClicked* msg)
     static const CStringId slideOut("NavFromSlide");
     static const CStringId slideIn("NavToSlide");
     if (isNamed(control, "QuitButton"))
-        gotoScene("scenes/QuitConfirmationScene.qscn", true, noTransition, SceneManager::stateNavTo());
+        openScreen<GQuitConfirmationScene>(GQuitConfirmationScene::documentPath, true, noTransition, SceneManager::stateNavTo());
     else if (isNamed(control, "ChangePlayerButton"))
-        gotoScene(GSelectPlayerScene::documentPath, true, slideOut, SceneManager::stateNavTo());
+        openScreen<GSelectPlayerScene>(GSelectPlayerScene::documentPath, true, slideOut, SceneManager::stateNavTo());
     else if (isNamed(control, "NewGameButton"))
         startNewGame();
     else if (isNamed(control, "CreditsButton"))
-        gotoScene("scenes/CreditsScene.qscn", true, slideOut, SceneManager::stateNavTo());
+        openScreen<GCreditsScene>(GCreditsScene::documentPath, true, slideOut, SceneManager::stateNavTo());
     else if (isNamed(control, "OptionsButton"))
-        gotoScene("scenes/OptionsScene.qscn", true, slideOut, slideIn);
+        openScreen<GOptionsScene>(GOptionsScene::documentPath, true, slideOut, slideIn);
     else if (isNamed(control, "AchievementsButton"))
-        gotoScene("scenes/AchievementsScene.qscn", true, slideOut, SceneManager::stateNavTo());
+        openScreen<GAchievementsScene>(GAchievementsScene::documentPath, true, slideOut, SceneManager::stateNavTo());
     else if (isNamed(control, "Baloon2"))
         openPublisherPage();
     else if (isNamed(control, "BackButton"))
@@ -204,7 +209,7 @@ void GMainMenuScene::startNewGame()
         openLevelLoading(*this, firstLevelName);
         return;
     }
-    gotoScene(mapScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    openScreen<GMapScene>(mapScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 
 void GMainMenuScene::emptyCache()

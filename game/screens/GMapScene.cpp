@@ -14,12 +14,14 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/screens/GComicsScene.h"
 #include "game/screens/GLevelOpening.h"
 #include "game/screens/GLoadingLevelScene.h"
 #include "game/screens/GMapLocationButton.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 #include "game/screens/GSharedContent.h"
+#include "game/screens/GShopScene.h"
 #include "game/screens/IGameServices.h"
 
 #include <algorithm>
@@ -205,7 +207,7 @@ bool GMapScene::onControlClicked(CEventControlClicked* msg)
         return true;
     }
     if (isNamed(control, "ShopButton")) {
-        gotoScene(shopScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GShopScene>(shopScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
     if (isNamed(control, "PlayButton")) {
@@ -232,7 +234,7 @@ bool GMapScene::onControlClicked(CEventControlClicked* msg)
     if (playButton)
         playButton->setEnabled(canPlay(static_cast<u32>(index)));
     if (!bought)
-        gotoScene(shopScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GShopScene>(shopScenePath, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     return true;
 }
 
@@ -287,7 +289,7 @@ bool GMapScene::onKeyUp(CEventKeyUp* msg)
     if (developer && msg->key >= keyOne && msg->key <= keyFive) {
         emptyContentCache(findContentManager(), sharedContent);
         const std::string comic = developerComicPath(msg->key - keyOne + 1);
-        gotoScene(comic.c_str(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GComicsScene>(comic.c_str(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
     if (msg->key == keyEscape) {

@@ -23,6 +23,15 @@ CProfileManager& profiles()
     return CProfileManager::Instance();
 }
 
+// The typed name without the spaces around it: a name of spaces only is
+// empty.
+core::stringw typedName(const EditNode* edit)
+{
+    core::stringw name = edit ? edit->getText() : core::stringw();
+    name.trim();
+    return name;
+}
+
 void enable(ControlNode* control, bool on)
 {
     if (control)
@@ -94,12 +103,14 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
     if (isNamed(msg->control, "OkButton")) {
         acceptPlayer();
     } else if (isNamed(msg->control, "NewPlayerButton")) {
-        gotoScene(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        openScreen<GSelectPlayerInputNameScene>(inputNamePath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
     } else if (isNamed(msg->control, "DeletePlayerButton")) {
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
-        showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(), L"%SelectPlayer_WantDelete%");
+        deleteAsked = showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(),
+                                     L"%SelectPlayer_WantDelete%")
+            != nullptr;
     } else {
         return false;
     }
@@ -109,7 +120,9 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
 bool GSelectPlayerScene::onMessageBoxResult(CEventMessageBoxResult* msg)
 {
     GBaseSceneNode::onMessageBoxResult(msg);
-    if (msg->result == 0)
+    const bool asked = deleteAsked;
+    deleteAsked = false;
+    if (asked && msg->result == 0)
         deleteSelectedPlayer();
     return true;
 }
@@ -225,6 +238,10 @@ void GSelectPlayerInputNameScene::onLoaded()
         if (!enterFilter)
             enterFilter = CSharedRef<IEventHandler>(new CEnterKeyFilter);
         nameEdit->addPreHandler(enterFilter.get());
+        // No longer than a stored name may be.
+        const s32 bound = static_cast<s32>(CProfileManager::maxNameLength);
+        if (nameEdit->getMaxTextLength() <= 0 || nameEdit->getMaxTextLength() > bound)
+            nameEdit->setMaxTextLength(bound);
     }
 }
 
@@ -283,7 +300,7 @@ void GSelectPlayerInputNameScene::validateName()
 {
     if (!okButton)
         return;
-    const core::stringw name = nameEdit ? nameEdit->getText() : core::stringw();
+    const core::stringw name = typedName(nameEdit.get());
     CProfileManager& store = profiles();
     okButton->setEnabled(!name.empty() && !store.find(name) &&
                          store.getProfileCount() < GSelectPlayerScene::maxPlayers);
@@ -292,7 +309,7 @@ void GSelectPlayerInputNameScene::validateName()
 void GSelectPlayerInputNameScene::acceptName()
 {
     CProfileManager& store = profiles();
-    const core::stringw name = nameEdit ? nameEdit->getText() : core::stringw();
+    const core::stringw name = typedName(nameEdit.get());
     if (store.getProfileCount() >= GSelectPlayerScene::maxPlayers || !store.addProfile(name)) {
         CEngineLog::Instance().log("The new player was refused: the name is empty or taken, or no place is left",
                                    core::stringc(name).c_str(), ELS_ERROR);

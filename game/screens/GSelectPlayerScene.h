@@ -35,7 +35,8 @@ public:
     // "OkButton", "NewPlayerButton" and "DeletePlayerButton"; consumed.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
     // The first button ("%Yes%") of the delete question deletes the
-    // selected player.
+    // selected player; the result of any other box over the list deletes
+    // nothing.
     bool onMessageBoxResult(corvado::CEventMessageBoxResult* msg) override;
     // Escape or Enter confirm the selected player; consumed.
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
@@ -53,6 +54,8 @@ public:
     void updateButtons();
 
     corvado::u32 playerCountOnLeave;
+    // The delete question is open over the list.
+    bool deleteAsked = false;
     corvado::CSharedRef<corvado::ListNode> playersList;
     corvado::CSharedRef<corvado::ControlNode> okButton;
     corvado::CSharedRef<corvado::ControlNode> newPlayerButton;

@@ -54,11 +54,21 @@
 #include "game/nodes/GLevelPaths.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/model/GAchievements.h"
+#include "game/screens/GAchievementUnlockedScene.h"
+#include "game/screens/GAchievementsScene.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GInGameMenuScene.h"
+#include "game/screens/GLevelCompletedScene.h"
+#include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GLoadingLevelScene.h"
+#include "game/screens/GMainMenuScene.h"
 #include "game/screens/GMapLocationButton.h"
 #include "game/screens/GMapScene.h"
+#include "game/screens/GMiniCompletedScene.h"
+#include "game/screens/GOptionsScene.h"
 #include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GShopButton.h"
+#include "game/screens/GShopScene.h"
 #include "tests/engine/widgets/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -578,6 +588,11 @@ TEST_F(DemoAssets, MessageBoxesAScreenOpensDrawInFrontOfIt)
         const char* box;
     } rows[] = {
         {"scenes/SelectPlayerScene.qscn", "MessageBox2Buttons"},
+        // The notice of a failed save opens over whichever screen is current.
+        {"scenes/SelectPlayerScene.qscn", "MessageBox1Button"},
+        {"scenes/MainMenuScene.qscn", "MessageBox1Button"},
+        {"scenes/MapScene.qscn", "MessageBox1Button"},
+        {"scenes/ShopScene.qscn", "MessageBox1Button"},
     };
     // The depths of a tree, the parts of its controls' templates included.
     std::function<void(const BaseNode*, f32&, f32&)> widen = [&](const BaseNode* node, f32& lowest, f32& highest) {
@@ -651,6 +666,133 @@ TEST_F(DemoAssets, ClassesNobodyRegisteredAreNamedWithTheirPlace)
     EXPECT_EQ((std::vector<std::string>{"Root/(NoSuchNode): no class NoSuchNode",
                                         "Root/Orphan: no class GNoSuchClass for its ClassOverride"}),
               unknownProperties(readerOver(document).get()));
+}
+
+// What each button of the game's screens opens, as the screens' click
+// handlers open it: the document and the class its root must be of. A row
+// without a document is a button that opens no screen (it goes back, closes
+// or acts in place). A row's button is a node name or a button class.
+struct SButtonOpens {
+    const char* screen;
+    const char* button;
+    const char* opens;
+    const wchar_t* className;
+};
+
+template <class Screen>
+SButtonOpens opening(const char* screen, const char* button, const char* path = Screen::documentPath)
+{
+    return SButtonOpens{screen, button, path, Screen::staticClassName()};
+}
+
+SButtonOpens inPlace(const char* screen, const char* button)
+{
+    return SButtonOpens{screen, button, nullptr, nullptr};
+}
+
+std::vector<SButtonOpens> screenButtons()
+{
+    using namespace quorvane;
+    const char* const mainMenu = GMainMenuScene::documentPath;
+    const char* const inGameMenu = GInGameMenuScene::documentPath;
+    const char* const map = GMapScene::documentPath;
+    const char* const options = GOptionsScene::documentPath;
+    return {
+        opening<GQuitConfirmationScene>(mainMenu, "QuitButton"),
+        opening<GSelectPlayerScene>(mainMenu, "ChangePlayerButton"),
+        opening<GMapScene>(mainMenu, "NewGameButton", GMainMenuScene::mapScenePath),
+        opening<GCreditsScene>(mainMenu, "CreditsButton"),
+        opening<GOptionsScene>(mainMenu, "OptionsButton"),
+        opening<GAchievementsScene>(mainMenu, "AchievementsButton"),
+        inPlace(mainMenu, "Baloon"),
+        inPlace(mainMenu, "Baloon2"),
+        inPlace(mainMenu, "BackButton"),
+        opening<GOptionsScene>(inGameMenu, "OptionsButton"),
+        opening<GHelpScene>(inGameMenu, "HelpButton"),
+        opening<GQuitConfirmationScene>(inGameMenu, "ExitGameButton"),
+        inPlace(inGameMenu, "ResumeButton"),
+        inPlace(inGameMenu, "RestartButton"),
+        inPlace(inGameMenu, "MainMenuButton"),
+        opening<GSelectPlayerInputNameScene>(GSelectPlayerScene::documentPath, "NewPlayerButton",
+                                             GSelectPlayerScene::inputNamePath),
+        inPlace(GSelectPlayerScene::documentPath, "OkButton"),
+        inPlace(GSelectPlayerScene::documentPath, "DeletePlayerButton"),
+        inPlace(GSelectPlayerInputNameScene::documentPath, "OkButton"),
+        inPlace(GSelectPlayerInputNameScene::documentPath, "CancelButton"),
+        opening<GShopScene>(map, "ShopButton", GMapScene::shopScenePath),
+        opening<GLoadingLevelScene>(map, "PlayButton"),
+        // A location whose obligatory upgrades are not bought opens the shop.
+        opening<GShopScene>(map, "GMapLocationButton", GMapScene::shopScenePath),
+        inPlace(map, "BackButton"),
+        opening<GMapScene>(GLevelCompletedScene::documentPath, "OkButton", GLevelCompletedScene::mapScenePath),
+        inPlace(GShopScene::documentPath, "GShopButton"),
+        inPlace(GShopScene::documentPath, "BackButton"),
+        inPlace(options, "MuteSoundButton"),
+        inPlace(options, "MuteMusicButton"),
+        inPlace(options, "FullscreenButton"),
+        inPlace(options, "CursorButton"),
+        inPlace(options, "BackButton"),
+        inPlace(GAchievementsScene::documentPath, "Tab1Button"),
+        inPlace(GAchievementsScene::documentPath, "Tab2Button"),
+        inPlace(GAchievementsScene::documentPath, "Tab3Button"),
+        inPlace(GAchievementsScene::documentPath, "BackButton"),
+        inPlace(GAchievementUnlockedScene::documentPath, "OkButton"),
+        inPlace("scenes/ComicsScene1.qscn", "BackButton"),
+        inPlace(GCreditsScene::documentPath, "BackButton"),
+        inPlace(GHelpScene::documentPath, "BackButton"),
+        inPlace(GHelpScene::documentPath, "NextButton"),
+        inPlace(GHelpScene::documentPath, "CloseButton"),
+        inPlace(GLevelObjectivesScene::documentPath, "OkButton"),
+        inPlace(GMiniCompletedScene::documentPath, "OkButton"),
+        inPlace(GQuitConfirmationScene::documentPath, "YesButton"),
+        inPlace(GQuitConfirmationScene::documentPath, "NoButton"),
+    };
+}
+
+// Every button of every game screen has its row, and every screen a row opens
+// loads as the class the opening screen asks for: a missing document or a
+// misspelt ClassOverride would leave the player on a screen that does nothing.
+TEST_F(DemoAssets, EveryButtonOfAScreenOpensADocumentOfItsClass)
+{
+    const std::vector<SButtonOpens> rows = screenButtons();
+    std::vector<std::string> problems;
+    std::set<std::string> seen;
+    std::function<void(const std::string&, const BaseNode*)> walk = [&](const std::string& path,
+                                                                        const BaseNode* node) {
+        if (node->isKindOf(ENT_BUTTON_NODE)) {
+            const std::string name = node->getName().getString().c_str();
+            const std::string className = narrow(node->getClassName());
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const SButtonOpens& entry) {
+                return path == entry.screen && (name == entry.button || className == entry.button);
+            });
+            if (row == rows.end())
+                problems.push_back(path + ": " + name + " has no row");
+            else
+                seen.insert(path + ":" + row->button);
+        }
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            walk(path, node->getChild(i));
+    };
+    for (const std::string& path : documents(".qscn", "scenes")) {
+        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+        ASSERT_TRUE(root) << path;
+        if (root->isKindOf(quorvane::EGT_BASE_SCENE))
+            walk(path, root.get());
+    }
+    for (const SButtonOpens& row : rows) {
+        const std::string where = std::string(row.screen) + ":" + row.button;
+        if (!seen.count(where))
+            problems.push_back(where + ": no such button");
+        if (!row.opens)
+            continue;
+        CSharedRef<BaseNode> opened(content->getSceneNode(row.opens, false));
+        if (!opened)
+            problems.push_back(where + " opens " + row.opens + ", which does not load");
+        else if (narrow(opened->getClassName()) != narrow(row.className))
+            problems.push_back(where + " opens " + row.opens + " as " + narrow(opened->getClassName()) + ", not "
+                               + narrow(row.className));
+    }
+    EXPECT_EQ(std::vector<std::string>(), problems);
 }
 
 // The demo menu as the end-to-end test and the benchmarks use it: drawn

@@ -347,7 +347,12 @@ bool CProfileManager::loadProfiles()
         if (element != L"Profile")
             return true;
         const bool isActive = reader->getAttributeValue(activeAttribute) == L"true";
-        CSharedRef<CProfileProperties> profile(new CProfileProperties(this, reader->getAttributeValue(nameAttribute)));
+        core::stringw name = reader->getAttributeValue(nameAttribute);
+        if (name.size() > maxNameLength) {
+            name = name.subString(0, maxNameLength);
+            CEngineLog::Instance().log("Stored player name too long, cut to", core::stringc(name).c_str(), ELS_WARNING);
+        }
+        CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
         // Read even when skipped, so that its values are not taken for the walk's.
         if (!profile->readParameters(reader))
             return false;
@@ -403,7 +408,10 @@ bool CProfileManager::loadGlobal()
 
 bool CProfileManager::save()
 {
-    return saveStore(false);
+    const bool saved = saveStore(false);
+    if (!saved && saveFailed)
+        saveFailed();
+    return saved;
 }
 
 bool CProfileManager::saveGlobal()

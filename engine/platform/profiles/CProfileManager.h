@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileProperties.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace corvado {
@@ -59,6 +60,9 @@ public:
     // if filled from them); not made active, not saved. False for an empty
     // name or one that find finds.
     bool addProfile(const core::stringw& name);
+    // The longest player name (the name field's bound); a longer stored one
+    // is cut to it on load.
+    static constexpr u32 maxNameLength = 16;
 
     // Removes the temporary files that interrupted saves left beside the
     // per-user store (logged), then loadProfiles, loadGlobal, then the common
@@ -78,6 +82,9 @@ public:
     // sync, the close and the rename succeeded; otherwise the old file stays.
     // An unreadable store that could not be kept aside is not replaced.
     bool save();
+    // Called after each save of the per-user store that failed (none: no
+    // call).
+    void setSaveFailedCallback(std::function<void()> callback) { saveFailed = std::move(callback); }
     // The same for the global file in the common data folder.
     bool saveGlobal();
     // save for the common profile and the players, saveGlobal for the global
@@ -109,6 +116,7 @@ private:
     bool unreadableStore = false;
     // The store was read with players renamed: the next save keeps it first.
     bool keepStoreAtNextSave = false;
+    std::function<void()> saveFailed;
 };
 
 } // namespace corvado

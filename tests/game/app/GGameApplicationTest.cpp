@@ -1,5 +1,6 @@
 #include "game/app/GGameApplication.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataStringW.h"
 #include "engine/core/CTimersManager.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace quorvane {
@@ -337,6 +339,49 @@ TEST_F(GGameApplicationTest, AStoredVideoDriverOutsideTheKindsStartsWithDirect3D
         // Every kind here draws with OpenGL.
         EXPECT_EQ(video::EDT_OPENGL, fake->requested.back().DriverType);
         EXPECT_EQ(c.stored, CProfileManager::Instance().commonProfile->getInt("VideoDriver"));
+        shutDown();
+        std::filesystem::remove_all(folder.path() + "/data");
+        makeDevice();
+    }
+}
+
+// Volumes from a damaged or hand-made store start within the sliders' 0 to
+// 100, each one changed logged. The store writes infinities and NaN as text
+// that reads back as 0.
+TEST_F(GGameApplicationTest, StoredVolumesOutsideTheirRangeStartClamped)
+{
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const struct {
+        f32 sound, music;
+        f32 startedSound, startedMusic;
+        size_t logged;
+    } cases[] = {
+        {inf, -1e30f, 0.f, 0.f, 1},
+        {std::numeric_limits<f32>::quiet_NaN(), 250.f, 0.f, 100.f, 1},
+        {-5.f, 1e30f, 0.f, 100.f, 2},
+        {0.f, 100.f, 0.f, 100.f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sound << " " << c.music);
+        writeStoredProfile([&](CProfileManager& store) {
+            ASSERT_TRUE(store.addProfile(L"Ann"));
+            store.setActiveProfile(0);
+            store.activeProfile->setFloat("SoundVolume", c.sound);
+            store.activeProfile->setFloat("MusicVolume", c.music);
+        });
+        size_t logged = 0;
+        CEngineLog::Instance().setSink([&logged](s32, const c8* text, const c8*) {
+            logged += std::string(text) == "Stored volume out of range, clamped";
+        });
+        ASSERT_TRUE(start());
+        CEngineLog::Instance().setSink(CEngineLog::Sink());
+        const CProfileProperties* player = CProfileManager::Instance().activeProfile;
+        ASSERT_NE(nullptr, player);
+        EXPECT_FLOAT_EQ(c.startedSound, propertyCast<CPropertyDataFloat>(player->get("SoundVolume"))->getValue());
+        EXPECT_FLOAT_EQ(c.startedMusic, propertyCast<CPropertyDataFloat>(player->get("MusicVolume"))->getValue());
+        EXPECT_FLOAT_EQ(c.startedSound * 0.01f, device->getSoundManager()->getGroupVolume(0));
+        EXPECT_FLOAT_EQ(c.startedMusic * 0.01f, device->getSoundManager()->getGroupVolume(1));
+        EXPECT_EQ(c.logged, logged);
         shutDown();
         std::filesystem::remove_all(folder.path() + "/data");
         makeDevice();

@@ -27,6 +27,7 @@ protected:
         factory.registerNodeClass<GIntroScene>();
         factory.registerNodeClass<BaseNode>();
         factory.registerNodeClass<TemplateCollectionNode>();
+        factory.registerNodeClass<testing::FakeMenuScene>();
         services.levelSceneManager = levelManager.get();
         write(GIntroScene::documentPath,
               node("GIntroScene", "Intro", vectorProperty("Bounds", 1024, 768),
@@ -42,7 +43,8 @@ protected:
         ScreenFilesTest::TearDown();
     }
 
-    void writeMenu() { write(GIntroScene::mainMenuPath, node("SceneNode", "Menu")); }
+    // A screen of the main menu's class: the intro opens no other.
+    void writeMenu() { write(GIntroScene::mainMenuPath, node("FakeMenuScene", "Menu")); }
 
     // Loads and shows the intro; its timer is then driven by hand.
     void enter()

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,8 @@ const core::vector2di boxFramePoints[] = {{300, 430}, {740, 250}};
 const u32 listBackground = 0x2A3A5A;
 // The question's frame: 0x1A2A3A at alpha 0xF0 over that background.
 const u32 boxFrame = 0x1B2B3D;
+// The one button of the box that tells a failed save, centred under its text.
+const core::vector2di SAVE_FAILURE_OK_BUTTON(512, 468);
 // The achievements list of the first tab, and its next button under it.
 const core::recti ACHIEVEMENTS_LIST(112, 140, 912, 560);
 const core::vector2di ACHIEVEMENTS_NEXT_BUTTON(648, 592);
@@ -68,10 +73,10 @@ protected:
             GTEST_SKIP() << "the X server has no XTEST";
     }
 
-    // The game started and its menu shown.
-    void openMenu()
+    // The game started from folder and its menu shown.
+    void openMenu(const std::string& folder = runFolder())
     {
-        game = &startGame(runFolder());
+        game = &startGame(folder);
         window = waitForWindow(*game);
         ASSERT_NE(0u, window) << game->log();
         ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
@@ -111,6 +116,30 @@ protected:
         if (!settled && grab(window, frame))
             keepFrame(frame, "unsettled.png");
         ASSERT_TRUE(settled) << game->log();
+    }
+
+    // A first start: the name entry shown, "ann" typed and Enter.
+    void typeFirstName()
+    {
+        game = &startGame(runFolder());
+        window = waitForWindow(*game);
+        ASSERT_NE(0u, window) << game->log();
+        ASSERT_TRUE(client->setInputFocus(window));
+        ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
+        // Its entrance over: keys during a transition reach no scene.
+        ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+        for (const char* keysym : {"a", "n", "n", "Return"})
+            ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    }
+
+    // How often text stands in the game's log.
+    size_t timesLogged(const std::string& text) const
+    {
+        const std::string log = game->log();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
     }
 
     // True once the stored players pass the check, within the time.
@@ -197,20 +226,68 @@ TEST_F(QuorvaneExecutable, DeleteAsksInFrontOfTheListAndNoKeepsBothPlayersUnderX
 
 // A first start: the name entry takes the typing at once, without a click
 // into its field.
+// A screen whose document names a misspelt class is not switched to: one
+// error names the file and the class, and the menu stays and answers.
+TEST_F(QuorvaneExecutable, AScreenOfAMisspeltClassLeavesTheMenuAnsweringUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
+    const std::string folder = folderWith({test::programName, "assets"});
+    const std::string options = folder + "/assets/scenes/OptionsScene.qscn";
+    std::ifstream in(options, std::ios::binary);
+    std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = document.find("ClassOverride=\"GOptionsScene\"");
+    ASSERT_NE(std::string::npos, at);
+    document.replace(at, std::strlen("ClassOverride=\"GOptionsScene\""), "ClassOverride=\"GOptionsScenf\"");
+    std::ofstream(options, std::ios::binary | std::ios::trunc) << document;
+    ASSERT_NO_FATAL_FAILURE(openMenu(folder));
+
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_OPTIONS_BUTTON));
+    const char* const refused =
+        "The screen's document holds another class; the screen stays: scenes/OptionsScene.qscn as GOptionsScene";
+    ASSERT_TRUE(waitForLog(*game, refused, menuSeconds)) << game->log();
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_QUIT_BUTTON, &menu));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, QUIT_NO_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    EXPECT_EQ(1u, timesLogged(refused)) << game->log();
+    closeAndExpectCleanEnd(*game, window);
+}
+
 TEST_F(QuorvaneExecutable, AFirstStartTakesTheTypedNameWithoutAClickUnderXvfb)
 {
-    game = &startGame(runFolder());
-    window = waitForWindow(*game);
-    ASSERT_NE(0u, window) << game->log();
-    ASSERT_TRUE(client->setInputFocus(window));
-    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "NameEntry.png", 4.0, nullptr, frame));
-    // Its entrance over: keys during a transition reach no scene.
-    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
-    for (const char* keysym : {"a", "n", "n", "Return"})
-        ASSERT_NO_FATAL_FAILURE(typeKey(keysym));
+    ASSERT_NO_FATAL_FAILURE(typeFirstName());
     EXPECT_TRUE(waitForStoredPlayers([](const CProfileManager& players) {
         return players.getProfileCount() == 1 && core::stringc(players.getProfile(0)->getName()) == "ann";
     })) << game->log();
+    closeAndExpectCleanEnd(*game, window);
+}
+
+// A store that cannot be written (its place taken by a folder) fails every
+// save: the player is told once, in a box over the current screen, plays on,
+// and the place stays as it was.
+TEST_F(QuorvaneExecutable, AFailedSaveIsToldOnceInABoxAndThePlayGoesOnUnderXvfb)
+{
+    const std::string store = dataFolder() + "/profile.dat";
+    ASSERT_TRUE(test::fs::create_directories(store));
+    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+    ASSERT_NO_FATAL_FAILURE(typeFirstName());
+    const char* const told = "The player is told that the progress cannot be saved";
+    ASSERT_TRUE(waitForLog(*game, told, menuSeconds)) << game->log();
+    // The box's OK closes it; the list under it then chooses the player,
+    // and that save fails as well, untold.
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+    // The box's frame over the list, where the delete question's lies.
+    test::expectColourAt(frame, boxFramePoints[0].X, boxFramePoints[0].Y, boxFrame);
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, SAVE_FAILURE_OK_BUTTON));
+    ASSERT_TRUE(waitForLog(*game, "Message box result: 0", menuSeconds)) << game->log();
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame)) << game->log();
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, LIST_OK_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(expectMenuAgain());
+    EXPECT_LE(2u, timesLogged("it is not replaced")) << game->log();
+    EXPECT_EQ(1u, timesLogged(told)) << game->log();
+    EXPECT_TRUE(test::fs::is_directory(store));
+    EXPECT_TRUE(test::fs::is_empty(store));
     closeAndExpectCleanEnd(*game, window);
 }
 

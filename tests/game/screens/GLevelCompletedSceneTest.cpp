@@ -33,6 +33,8 @@ protected:
         CNodeFactory& factory = CNodeFactory::Instance();
         factory.registerNodeClass<GBaseSceneNode>();
         factory.registerNodeClass<GLevelCompletedScene>();
+        factory.registerNodeClass<testing::FakeComicsScene>();
+        factory.registerNodeClass<testing::FakeMapScreen>();
         testing::registerLevelRoadFakes();
         for (const char* cue : {"AchievementUnlocked", "MenuMusic"})
             sounds.addCue(cue);
@@ -51,9 +53,11 @@ protected:
                     line("ExpertTimeNode") + line("TimeNode") + line("TimeScoreNode") + line("ExpertScoreNode") +
                         line("ScoreNode") + node("TextNode", "DoneText") +
                         node("ButtonNode", "OkButton", vectorProperty("Bounds", 100, 40)))));
-        for (const char* name : {"Menu", "Map", "Loading", "Play", "Comic1", "Comic3"})
+        for (const char* name : {"Menu", "Map", "Loading", "Play"})
             write(std::string("scenes/") + name + ".qscn", screenDocument("GBaseSceneNode", "", name));
-        write(GLevelCompletedScene::mapScenePath, screenDocument("GBaseSceneNode", "", "NewMap"));
+        for (const char* name : {"Comic1", "Comic3"})
+            write(std::string("scenes/") + name + ".qscn", screenDocument("FakeComicsScene", "", name));
+        write(GLevelCompletedScene::mapScenePath, screenDocument("FakeMapScreen", "", "NewMap"));
         write("scenes/ComicsConfiguration.xml",
             "<ComicsConfiguration>"
             "<Comics><Level Value=\"1\"/><ScenePath Value=\"scenes/Comic1.qscn\"/></Comics>"

@@ -1,5 +1,6 @@
 #include "tests/game/screens/GameScenesTestSupport.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/screens/GLevelOpening.h"
@@ -8,6 +9,10 @@
 #include "game/screens/GSelectPlayerScene.h"
 #include "tests/engine/widgets/ListTestSupport.h"
 #include "tests/support/ProfileStoreScope.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -63,6 +68,10 @@ protected:
         factory.registerNodeClass<GLoadingLevelScene>();
         factory.registerNodeClass<FakeMapScene>();
         factory.registerNodeClass<FakeLevelCompletedScene>();
+        factory.registerNodeClass<testing::FakeOptionsScene>();
+        factory.registerNodeClass<testing::FakeSelectPlayerScene>();
+        factory.registerNodeClass<testing::FakeNameEntryScene>();
+        factory.registerNodeClass<testing::FakeQuitScene>();
         for (const char* cue : {"MenuMusic", "MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"})
             sounds.addCue(cue, 2);
         services.soundManager = sounds.manager.get();
@@ -86,12 +95,12 @@ protected:
                                 states(timedState("NavBackToSlide", 100) + timedState("NavFromSlide", 50)))));
         write(loadingLevelScenePath, plainScreen("GLoadingLevelScene", "Loading"));
         write(GMainMenuScene::mapScenePath, plainScreen("FakeMapScene", "Map"));
-        write("scenes/OptionsScene.qscn", plainScreen("GBaseSceneNode", "Options"));
-        write(GSelectPlayerScene::documentPath, plainScreen("GBaseSceneNode", "PlayerList"));
-        write(GSelectPlayerScene::inputNamePath, plainScreen("GBaseSceneNode", "NameEntry"));
+        write("scenes/OptionsScene.qscn", plainScreen("FakeOptionsScene", "Options"));
+        write(GSelectPlayerScene::documentPath, plainScreen("FakeSelectPlayerScene", "PlayerList"));
+        write(GSelectPlayerScene::inputNamePath, plainScreen("FakeNameEntryScene", "NameEntry"));
         write("completed.qscn", plainScreen("FakeLevelCompletedScene", "Completed"));
         write("below.qscn", plainScreen("GBaseSceneNode", "Below"));
-        write("scenes/QuitConfirmationScene.qscn", plainScreen("GBaseSceneNode", "Quit"));
+        write("scenes/QuitConfirmationScene.qscn", plainScreen("FakeQuitScene", "Quit"));
     }
 
     // The menu entered from a plain scene (or the one given).
@@ -321,6 +330,45 @@ TEST_F(GMainMenuSceneTest, TheMapStopsTheTownsCuesAndOptionsKeepThem)
     EXPECT_FALSE(playing("MainMenuAmbient"));
     EXPECT_FALSE(playing("MainMenuCarTo"));
     EXPECT_TRUE(playing("MenuMusic"));
+}
+
+// A screen opens only from a document whose root is of the class asked for;
+// else one error names the file and the class, and the menu stays current.
+TEST_F(GMainMenuSceneTest, OptionsOpenOnlyAsTheirClassElseTheMenuStaysWithOneError)
+{
+    struct SCase {
+        const char* what;
+        std::string document;
+        const wchar_t* current;
+        std::vector<std::string> errors;
+    };
+    const std::string refused = "scenes/OptionsScene.qscn as GOptionsScene";
+    const SCase cases[] = {
+        {"a screen of the class", plainScreen("FakeOptionsScene", "Options"), L"Options", {}},
+        {"a misspelt class", plainScreen("GBaseSceneNode", "Options"), L"MainMenu",
+         {"The screen's document holds another class; the screen stays: " + refused}},
+        {"no document", "", L"MainMenu", {"The screen's document did not load; the screen stays: " + refused}},
+    };
+    ASSERT_TRUE(profiles.addPlayer(L"Ann"));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.document.empty())
+            std::remove((folder.path() + "/scenes/OptionsScene.qscn").c_str());
+        else
+            write("scenes/OptionsScene.qscn", c.document);
+        GMainMenuScene* menu = enterMenu();
+        ASSERT_NE(nullptr, menu);
+        std::vector<std::string> errors;
+        CEngineLog::Instance().setSink([&errors](s32 level, const c8* text, const c8* hint) {
+            if (level >= ELS_ERROR)
+                errors.push_back(std::string(text) + ": " + hint);
+        });
+        press(part(menu, "Scene/OptionsButton"));
+        step(10);
+        CEngineLog::Instance().setSink(CEngineLog::Sink());
+        EXPECT_EQ(core::stringw(c.current), currentName(*manager));
+        EXPECT_EQ(c.errors, errors);
+    }
 }
 
 TEST_F(GMainMenuSceneTest, EnteringEmptiesTheCacheAndTheScreensKeepTheirTrees)

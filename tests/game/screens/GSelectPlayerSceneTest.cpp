@@ -202,6 +202,47 @@ TEST_F(GSelectPlayerSceneTest, ANameIsStoredAndShownAsTypedAndEnterAcceptsIt)
     EXPECT_EQ(std::vector<std::wstring>{L"Jo %s"}, shownNames(list));
 }
 
+// The spaces around a typed name are not part of it: a name of spaces only
+// is refused as an empty one, and " Ann " is the taken "Ann". The field takes
+// no more than a stored name may hold.
+TEST_F(GSelectPlayerSceneTest, TypedNamesAreTrimmedABlankOneIsRefusedAndTheFieldIsBounded)
+{
+    ASSERT_TRUE(profiles.addPlayer(L"Ann", false));
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* added;
+    } cases[] = {
+        {L"   ", nullptr},
+        {L" Ann ", nullptr},
+        {L"  Bo  b ", L"Bo  b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(core::stringc(c.typed).c_str());
+        GSelectPlayerScene* list = openList();
+        GSelectPlayerInputNameScene* entry = openNameEntry(list);
+        ASSERT_NE(nullptr, entry);
+        entry->nameEdit->setText(c.typed);
+        entry->validateName();
+        EXPECT_EQ(c.added != nullptr, entry->okButton->isEnabled());
+        entry->acceptName();
+        step(5);
+        if (c.added) {
+            EXPECT_EQ(list, manager->getCurrentScene());
+            EXPECT_NE(nullptr, profiles.store().find(c.added));
+        } else {
+            EXPECT_EQ(entry, manager->getCurrentScene());
+            EXPECT_EQ(1u, profiles.store().getProfileCount());
+            releaseKey(keyEscape);
+        }
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Ann", L"Bo  b"}), savedNames());
+
+    GSelectPlayerInputNameScene* entry = openNameEntry(openList());
+    ASSERT_NE(nullptr, entry);
+    type(entry, L"abcdefghijklmnopqrst");
+    EXPECT_EQ(core::stringw(L"abcdefghijklmnop"), entry->nameEdit->getText());
+}
+
 TEST_F(GSelectPlayerSceneTest, TakenNamesAndAnEleventhPlayerAreRefused)
 {
     ASSERT_TRUE(profiles.addPlayer(L"Ann", false));

@@ -36,6 +36,41 @@ public:
     using TNodeClass::TNodeClass;
 };
 
+// Plain screens of the kinds other screens open (a screen opens only a
+// document of the class it asks for).
+class FakeOptionsScene : public corvado::TNodeClass<FakeOptionsScene, GBaseSceneNode, EGT_OPTIONS_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeOptionsScene"; }
+    using TNodeClass::TNodeClass;
+};
+class FakeSelectPlayerScene
+    : public corvado::TNodeClass<FakeSelectPlayerScene, GBaseSceneNode, EGT_SELECT_PLAYER_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeSelectPlayerScene"; }
+    using TNodeClass::TNodeClass;
+};
+class FakeNameEntryScene
+    : public corvado::TNodeClass<FakeNameEntryScene, GBaseSceneNode, EGT_SELECT_PLAYER_INPUT_NAME_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeNameEntryScene"; }
+    using TNodeClass::TNodeClass;
+};
+class FakeQuitScene : public corvado::TNodeClass<FakeQuitScene, GBaseSceneNode, EGT_QUIT_CONFIRMATION_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeQuitScene"; }
+    using TNodeClass::TNodeClass;
+};
+class FakeComicsScene : public corvado::TNodeClass<FakeComicsScene, GBaseSceneNode, EGT_COMICS_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeComicsScene"; }
+    using TNodeClass::TNodeClass;
+};
+class FakeMapScreen : public corvado::TNodeClass<FakeMapScreen, GBaseSceneNode, EGT_MAP_SCENE> {
+public:
+    static const wchar_t* staticClassName() { return L"FakeMapScreen"; }
+    using TNodeClass::TNodeClass;
+};
+
 // A cursor control that only keeps what it was told.
 class FakeCursorControl : public corvado::ICursorControl {
 public:

@@ -385,6 +385,31 @@ TEST_F(CProfileManagerTest, LoadKeepsEveryPlayerRenamingTakenAndEmptyNamesAndThe
     EXPECT_TRUE(renamesIn(log).empty());
 }
 
+// A stored name longer than the name field allows (a hand-made or damaged
+// store) is cut to the field's bound, once logged; a name at the bound stays.
+TEST_F(CProfileManagerTest, AStoredNameLongerThanTheBoundIsCutOnLoad)
+{
+    const std::string atBound(CProfileManager::maxNameLength, 'b');
+    writeUserStore(std::string(header) + "<Profiles>\n"
+                   "<Profile Name=\"" + std::string(100000, 'a') + "\" Active=\"true\"><Parameters>"
+                   "<int Name=\"LevelIndex\" Value=\"5\" /></Parameters></Profile>\n"
+                   "<Profile Name=\"" + atBound + "\" />\n"
+                   "<Profile Name=\"" + std::string(CProfileManager::maxNameLength, 'c') + "d\" />\n"
+                   "</Profiles>\n");
+    CLogCapture log;
+    ASSERT_TRUE(manager->loadProfiles());
+    ASSERT_EQ(3u, manager->getProfileCount());
+    EXPECT_EQ(core::stringw(std::string(CProfileManager::maxNameLength, 'a').c_str()),
+              manager->getProfile(0)->getName());
+    EXPECT_EQ(5, manager->getProfile(0)->getInt("LevelIndex"));
+    EXPECT_EQ(manager->getProfile(0), manager->activeProfile);
+    EXPECT_EQ(core::stringw(atBound.c_str()), manager->getProfile(1)->getName());
+    EXPECT_EQ(core::stringw(std::string(CProfileManager::maxNameLength, 'c').c_str()),
+              manager->getProfile(2)->getName());
+    EXPECT_EQ(2u, log.count("Stored player name too long, cut to"));
+    EXPECT_EQ(0u, log.errors());
+}
+
 TEST_F(CProfileManagerTest, GlobalProfileHasItsOwnStore)
 {
     // The all-users folder is only used where it is there already.
