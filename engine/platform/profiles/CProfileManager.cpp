@@ -350,7 +350,7 @@ bool CProfileManager::loadProfiles()
         core::stringw name = reader->getAttributeValue(nameAttribute);
         if (name.size() > maxNameLength) {
             name = name.subString(0, maxNameLength);
-            CEngineLog::Instance().log("Stored player name too long, cut to", core::stringc(name).c_str(), ELS_WARNING);
+            CEngineLog::Instance().log("Stored player name too long, cut to", toUtf8(name).c_str(), ELS_WARNING);
         }
         CSharedRef<CProfileProperties> profile(new CProfileProperties(this, name));
         // Read even when skipped, so that its values are not taken for the walk's.
