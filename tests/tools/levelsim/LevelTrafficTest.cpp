@@ -15,12 +15,10 @@
 #include "game/nodes/GCarNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/RunApart.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,46 +66,20 @@ protected:
     }
     void TearDown() override { CEngineLog::Instance().setSink(nullptr); }
 
-    // The cars of every step of a run in a child process, which starts from
-    // this process's generator as it is now (seeding keeps part of its state).
+    // The cars of every step of a run in a child process.
     std::string carsOfARunApart() const
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return "no pipe";
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
-            std::string trace = "not loaded";
-            {
-                GLevelRunner runner;
-                if (runner.load(options)) {
-                    trace.clear();
-                    for (u32 ms = 0; ms < trafficRunMs; ms += GLevelRunner::stepMs) {
-                        runner.step();
-                        trace += carSpots(runner.getLevel()) + "-\n";
-                    }
-                }
+        return levelsimtest::runApart([this] {
+            GLevelRunner runner;
+            if (!runner.load(options))
+                return std::string("not loaded");
+            std::string trace;
+            for (u32 ms = 0; ms < trafficRunMs; ms += GLevelRunner::stepMs) {
+                runner.step();
+                trace += carSpots(runner.getLevel()) + "-\n";
             }
-            size_t at = 0;
-            while (at < trace.size()) {
-                const ssize_t written = write(pipeEnds[1], trace.data() + at, trace.size() - at);
-                if (written <= 0)
-                    _exit(1);
-                at += static_cast<size_t>(written);
-            }
-            _exit(0);
-        }
-        close(pipeEnds[1]);
-        std::string trace;
-        char buffer[65536];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            trace.append(buffer, static_cast<size_t>(got));
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? trace : "child failed";
+            return trace;
+        });
     }
 
     test::CScratchHome home;
@@ -231,6 +203,14 @@ TEST_F(LevelTraffic, TimedWorkRunsToItsEndOnTheDemoTemplates)
         place->setOperation(EBO_CONSTRUCTION, operation.get());
         ASSERT_NE(nullptr, operation->getHelicopter()) << "the demo's helicopter";
         ASSERT_NE(nullptr, operation->getBus()) << "the demo's bus";
+        // The flight ends over the place, where the helicopter unloads.
+        BaseNode* helicopter = operation->getHelicopter();
+        const CSharedRef<BaseNode> heldHelicopter = CSharedRef<BaseNode>::share(helicopter);
+        EXPECT_TRUE(helicopter->getPosition().equals(operation->getFlightStart(), 0.5f));
+        while (operation->getHelicopterState() < 4 && runner.getStepCount() < 100000)
+            runner.step();
+        EXPECT_TRUE(helicopter->getPosition().equals(operation->getFlightTarget(), 0.5f))
+            << helicopter->getPosition().X << ", " << helicopter->getPosition().Y;
         const u32 steps = runOut(operation.get());
         EXPECT_NE(0u, steps) << "completed within 60 s";
         EXPECT_LE(type->buildTime, static_cast<f32>(steps * GLevelRunner::stepMs));
