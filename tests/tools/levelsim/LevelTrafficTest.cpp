@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -134,8 +135,6 @@ TEST_F(LevelTraffic, NeutralCarsDriveToTheirPathsEndsAlikeForOneSeed)
             held = driving.erase(held);
         }
     }
-    EXPECT_LT(0u, spawned["LevelCar"]);
-    EXPECT_LT(0u, spawned["LevelTruck"]);
     EXPECT_EQ(std::set<std::string>({"LevelCar", "LevelTruck"}),
               [&spawned] {
                   std::set<std::string> names;
