@@ -52,8 +52,10 @@ u32 suffixEnd(const core::stringc& name)
 
 const f32 flightSpeed = 300.f;
 
-// A two-key KeyFrame animator "Mover" of the node's state: from, then by.
-void setMover(BaseNode* node, CStringId stateName, const core::vector3df& from, const core::vector3df& by)
+// A two-key KeyFrame animator "Mover" of the node's state: from, then to.
+// Key frames hold the positions themselves, so the second key is the leg's
+// end, not its offset.
+void setMover(BaseNode* node, CStringId stateName, const core::vector3df& from, const core::vector3df& to)
 {
     State* state = node->findState(stateName);
     Base* animator = state ? state->findAnimator(CStringId("Mover")) : nullptr;
@@ -63,8 +65,8 @@ void setMover(BaseNode* node, CStringId stateName, const core::vector3df& from, 
     if (mover->getKeyFrameCount() != 2)
         return;
     mover->setKeyValue(0, 0, CPropertyDataVector3d::create(from));
-    mover->setKeyValue(1, 0, CPropertyDataVector3d::create(by));
-    mover->setKeyTime(1, static_cast<u32>(by.getLength() / flightSpeed * 1000.f));
+    mover->setKeyValue(1, 0, CPropertyDataVector3d::create(to));
+    mover->setKeyTime(1, static_cast<u32>((to - from).getLength() / flightSpeed * 1000.f));
 }
 
 } // namespace
@@ -226,8 +228,8 @@ void GConstructionOperation::setupHelicopterFlight()
     flightExit = target + along;
     directionName = approaches[chosen].direction;
     helicopter->setChildrenState(CStringId(directionName.c_str()), nullptr);
-    setMover(helicopter.get(), stateIdMovingTo(), flightStart, flightTarget - flightStart);
-    setMover(helicopter.get(), stateIdMovingFrom(), flightTarget, flightExit - flightTarget);
+    setMover(helicopter.get(), stateIdMovingTo(), flightStart, flightTarget);
+    setMover(helicopter.get(), stateIdMovingFrom(), flightTarget, flightExit);
 }
 
 void GConstructionOperation::setPictureVisible(BaseNode* node, bool visible)

@@ -1121,8 +1121,10 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
                              "Statue", "Garden", "TruckStation", "REAgency"}) {
         const std::string at = type;
-        nodes.push_back({templates, at + "/Ground", ENT_SPRITE_NODE, "Setting1;Setting2;Setting3;Setting4", true});
-        nodes.push_back({templates, at + "/Picture", ENT_SPRITE_NODE, "Done;Owned;NotOwned", false});
+        nodes.push_back({templates, at + "/Ground", ENT_SPRITE_NODE,
+                         "Setting1;Setting2;Setting3;Setting4;DestroySetting1;DoneSetting1", true});
+        nodes.push_back({templates, at + "/Picture", ENT_SPRITE_NODE,
+                         "Done;Owned;NotOwned;Restoring;CancelRestoring;Destroy;AfterBuild", false});
         nodes.push_back({templates, at + "/Selector", ENT_SPRITE_NODE,
                          "Focus;KillFocus;FocusHover;NormalHover;FocusKillHover;NormalKillHover;Press", true});
         nodes.push_back({templates, at + "/StarIcons", ENT_BASE_NODE, "", false});
@@ -1151,6 +1153,35 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     nodes.push_back({templates, "DirtyIcon", ENT_SPRITE_NODE, "Active", true});
     nodes.push_back({templates, "MoneyLetter/Icon", ENT_SPRITE_NODE, "Appear;Disappear;DisappearHit", true});
     nodes.push_back({templates, "MoneyLetter/Text", ENT_TEXT_NODE, "Appear;Disappear;DisappearHit", true});
+    // The timed work's vehicles, site and effects, and the neutral cars.
+    std::string flight, eight;
+    for (const char* direction : {"RightUp", "RightDown", "LeftUp", "LeftDown"})
+        for (const char* suffix : {"", "_BeforeUnloading", "_Unloading", "_AfterUnloading"})
+            flight += std::string(flight.empty() ? "" : ";") + direction + suffix;
+    for (const char* direction : {"Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown"})
+        eight += std::string(eight.empty() ? "" : ";") + direction;
+    nodes.push_back({templates, "Helicopter", quorvane::EGT_PATH_MOVABLE_NODE, "MovingTo;MovingFrom", false});
+    nodes.push_back({templates, "Helicopter/Body", ENT_SPRITE_NODE, flight, true});
+    nodes.push_back({templates, "Helicopter/Cargo", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "Helicopter/CargoShadow", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "Bus", quorvane::EGT_PATH_MOVABLE_NODE, "MovingFrom", false});
+    nodes.push_back({templates, "Bus/Body", ENT_SPRITE_NODE, eight, true});
+    nodes.push_back({templates, "Cargo", ENT_BASE_NODE, "", true});
+    nodes.push_back({templates, "Cargo/Crate", ENT_SPRITE_NODE, "RightUp;RightDown;LeftUp;LeftDown", true});
+    nodes.push_back({templates, "Construction", ENT_BASE_NODE, "", false});
+    nodes.push_back({templates, "Construction/Scaffold", ENT_SPRITE_NODE,
+                     "PreBuild1;PreBuild2;Build;Working;PostBuild1;PostBuild2", true});
+    nodes.push_back({templates, "Construction/ProgressBar", ENT_PROGRESS_BAR_NODE, "", true});
+    nodes.push_back({templates, "ProgressBarOverBuilding", ENT_PROGRESS_BAR_NODE, "", false});
+    nodes.push_back({templates, "BuildingProgressBar/SlidingArea", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "BuildingProgressBar/Knob", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "ConstructionSelector", ENT_SPRITE_NODE, "Focus;KillFocus", true});
+    nodes.push_back({templates, "LevelStarEffect", ENT_BASE_NODE, "", false});
+    nodes.push_back({templates, "LevelStarEffect/Star", ENT_SPRITE_NODE, "Activate", true});
+    for (const char* car : {"LevelCar", "LevelTruck"}) {
+        nodes.push_back({templates, car, quorvane::EGT_CAR_NODE, "", true});
+        nodes.push_back({templates, std::string(car) + "/Body", ENT_SPRITE_NODE, eight, true});
+    }
     for (const auto& row : nodes) {
         SCOPED_TRACE(row.document + ": " + row.path);
         CSharedRef<BaseNode> root(content->getSceneNode(row.document.c_str(), false));

@@ -5,6 +5,7 @@
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/KeyFrame.h"
+#include "engine/core/SPropertyDescriptor.h"
 #include "engine/widgets/BaseProgressBarNode.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GGameMessages.h"
@@ -212,10 +213,18 @@ TEST_F(ConstructionLevel, HelicopterStartsBelowRightOfAnUpperLeftTargetAndEachLe
     const core::vector3df start = operation->getFlightStart();
     EXPECT_NEAR(300.f + 866.f, start.X, 0.5f);
     EXPECT_NEAR(200.f + 500.f, start.Y, 0.5f);
-    for (const char* leg : {"MovingTo", "MovingFrom"}) {
-        auto* mover = static_cast<KeyFrame*>(operation->getHelicopter()->findState(CStringId(leg))->findAnimator(
-            CStringId("Mover")));
-        EXPECT_EQ(3333u, mover->getKeyTime(1)) << leg;
+    // Key frames hold positions: each leg runs from where it starts to where it ends.
+    const struct {
+        const char* leg;
+        core::vector3df from, to;
+    } legs[] = {{"MovingTo", start, operation->getFlightTarget()},
+                {"MovingFrom", operation->getFlightTarget(), operation->getFlightExit()}};
+    for (const auto& row : legs) {
+        auto* mover = static_cast<KeyFrame*>(
+            operation->getHelicopter()->findState(CStringId(row.leg))->findAnimator(CStringId("Mover")));
+        EXPECT_EQ(3333u, mover->getKeyTime(1)) << row.leg;
+        EXPECT_TRUE(propertyAsVector3d(mover->getKeyValue(0)).equals(row.from, 0.01f)) << row.leg;
+        EXPECT_TRUE(propertyAsVector3d(mover->getKeyValue(1)).equals(row.to, 0.01f)) << row.leg;
     }
     EXPECT_EQ(1, cues.count("Helicopter"));
 }

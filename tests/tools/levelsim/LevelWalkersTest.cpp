@@ -8,13 +8,11 @@
 #include "game/nodes/GBirdNode.h"
 #include "game/nodes/GPedestrianNode.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/RunApart.h"
 #include "tests/tools/levelsim/ScratchLevelAssets.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -85,33 +83,13 @@ protected:
     // from this process's generator as it is now.
     std::string spotsOfARunApart(u32 ms) const
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return "no pipe";
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
-            std::string spots = "not loaded";
-            {
-                GLevelRunner runner;
-                if (runner.load(options)) {
-                    runner.run(ms);
-                    spots = walkerSpots(runner.getLevel());
-                }
-            }
-            const ssize_t written = write(pipeEnds[1], spots.data(), spots.size());
-            _exit(written == static_cast<ssize_t>(spots.size()) ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        std::string spots;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            spots.append(buffer, static_cast<size_t>(got));
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spots : "child failed";
+        return levelsimtest::runApart([this, ms] {
+            GLevelRunner runner;
+            if (!runner.load(options))
+                return std::string("not loaded");
+            runner.run(ms);
+            return walkerSpots(runner.getLevel());
+        });
     }
 
     test::CScratchHome home;
