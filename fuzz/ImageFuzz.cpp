@@ -14,8 +14,8 @@ namespace {
 
 // An input that claims a size the registry takes, above a megapixel (a few
 // bytes of run-length data can fill 17 megapixels), is left out: decoding it
-// under the sanitizers takes seconds a name and reaches no other code than a
-// small one. Sizes the registry refuses are still tried.
+// under the sanitizers takes seconds a name and runs the code a small one
+// runs. Sizes the registry refuses are still tried.
 bool claimsALargeAllowedSize(const uint8_t* data, size_t size)
 {
     const u32 count = static_cast<u32>(std::min<size_t>(size, 1u << 20));
