@@ -1,69 +1,74 @@
-// The profile loader over any bytes: the input is written as both stores
-// ("profile.dat" of the user and of the computer, without a key) and read
-// through a fresh CProfileManager; the bags it took are written out again.
+// The profile loader over any bytes: the input is both stores ("profile.dat"
+// of the user and of the computer, without a key), served from memory by a
+// file system of two files, and read through a fresh CProfileManager; the
+// bags it took are written out again, into memory.
 #include "FuzzSupport.h"
 #include "engine/core/IXMLWriter.h"
+#include "engine/platform/files/CFileSystem.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "engine/platform/profiles/CProfileManager.h"
-
-#include <fstream>
 
 using namespace corvado;
 
 namespace {
 
-struct SProfileEnvironment {
-    SProfileEnvironment() : folder(fuzz::privateFolder("profile"))
+// The disk replaced by the input: the two stores exist and read as the
+// input, nothing else exists, and nothing is written or removed.
+class CInputStoreFiles : public CFileSystem {
+public:
+    void setInput(const uint8_t* bytes, size_t count)
     {
-        fuzz::silenceLog();
-        // Read by the file system when it names its data folders.
-        setenv("XDG_DATA_HOME", (folder + "/user").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (folder + "/common").c_str(), 1);
-        std::filesystem::create_directories(folder + "/common");
-        files = CSharedRef<IFileSystem>(createFileSystem());
-        files->setSettingReader([](const c8* key) {
-            const std::string name(key);
-            if (name == "PublisherName")
-                return core::stringc("Fuzz");
-            if (name == "TitleName")
-                return core::stringc("Profiles");
-            return core::stringc();
-        });
-        userStore = files->getUserDataFolder().c_str() + std::string("/profile.dat");
-        commonStore = files->getCommonDataFolder().c_str() + std::string("/profile.dat");
-        if (userStore[0] != '/' || commonStore[0] != '/')
-            std::abort();
+        data = bytes;
+        size = count;
     }
 
-    std::string folder;
-    CSharedRef<IFileSystem> files;
-    std::string userStore;
-    std::string commonStore;
-};
+    bool existFile(const core::stringc& path, bool) const override { return isStore(path); }
+    bool removeFile(const core::stringc&) override { return false; }
+    IReadFile* createAndOpenFile(const core::stringc& path) override
+    {
+        if (!isStore(path))
+            return nullptr;
+        return new CMemoryReadFile(data, static_cast<long>(size), path.c_str(), false);
+    }
+    CWriteFile* createAndWriteFile(const core::stringc&, bool) override { return nullptr; }
+    bool getFileList(const core::stringc&, core::array<SFileListEntry>& entries) const override
+    {
+        entries.clear();
+        return true;
+    }
+    core::stringc getUserDataFolder() override { return "/fuzz/user"; }
+    core::stringc getCommonDataFolder() override { return "/fuzz/common"; }
 
-void writeWhole(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+private:
+    static bool isStore(const core::stringc& path)
+    {
+        return path == "/fuzz/user/profile.dat" || path == "/fuzz/common/profile.dat";
+    }
+
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SProfileEnvironment* environment = new SProfileEnvironment;
-    writeWhole(environment->userStore, data, size);
-    writeWhole(environment->commonStore, data, size);
+    static CInputStoreFiles* files = [] {
+        fuzz::silenceLog();
+        CInputStoreFiles* made = new CInputStoreFiles;
+        // No setting: the stores are read without a key.
+        made->setSettingReader([](const c8*) { return core::stringc(); });
+        return made;
+    }();
+    files->setInput(data, size);
     CSharedRef<CProfileManager> manager(new CProfileManager);
-    manager->setFileSystem(environment->files.get());
+    manager->setFileSystem(files);
     if (manager->load()) {
         for (u32 i = 0; i < manager->getProfileCount(); ++i)
             manager->find(manager->getProfile(i)->getName());
         manager->setActiveProfile(0);
-        // What was read is written back into memory: a save to disk would
-        // fsync on every input.
         CSharedRef<CVirtualFile> written(new CVirtualFile("written.dat", 4096));
-        CSharedRef<IXMLWriter> writer(environment->files->createXMLWriter(written.get()));
+        CSharedRef<IXMLWriter> writer(files->createXMLWriter(written.get()));
         manager->commonProfile->writeParameters(writer.get());
         manager->globalProfile->writeParameters(writer.get());
         if (manager->activeProfile)

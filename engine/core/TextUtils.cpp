@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <limits>
 
 namespace corvado {
@@ -225,6 +227,9 @@ core::stringc escapeControlBytes(const c8* text)
     core::stringc out;
     if (!text)
         return out;
+    // Irrlicht's string grows by one byte an append: room for the plain text
+    // first, so that a line is not copied once a character.
+    out.reserve(static_cast<u32>(std::strlen(text)) + 1);
     static const c8 digits[] = "0123456789abcdef";
     auto escape = [&out](u8 byte) {
         const c8 code[5] = {'\\', 'x', digits[byte >> 4], digits[byte & 15], 0};
@@ -249,6 +254,7 @@ core::stringc toUtf8(const wchar_t* text)
     core::stringc out;
     if (!text)
         return out;
+    out.reserve(static_cast<u32>(std::wcslen(text)) + 1);
     for (; *text; ++text) {
         u32 c = static_cast<u32>(*text);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))

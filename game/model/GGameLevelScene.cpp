@@ -16,6 +16,7 @@
 #include "game/model/GCue.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GNumbers.h"
+#include "game/model/GRequest.h"
 #include "game/model/GSoundCueNames.h"
 
 #include <cmath>
@@ -215,6 +216,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* newConfiguratio
         if (catalogue)
             bindBuildingType(building.get());
     }
+    warnUnknownNames();
     startRequests();
     configuration->objectives.reset();
 }
@@ -229,6 +231,42 @@ void GGameLevelScene::bindBuildingType(GBuildingNode* building)
         return;
     }
     building->setBuildingType(type, false);
+}
+
+// A name the configuration gives that neither the catalogue (building types)
+// nor the level (places) knows is logged with its field; it matches nothing.
+void GGameLevelScene::warnUnknownNames() const
+{
+    auto check = [](const core::array<CStringId>& names, const c8* field, const c8* text, auto known) {
+        for (u32 i = 0; i < names.size(); ++i)
+            if (!known(names[i]))
+                CEngineLog::Instance().log(
+                    text, (core::stringc("\"") + names[i].getString() + "\" (" + field + ")").c_str(), ELS_WARNING);
+    };
+    const auto typeKnown = [this](CStringId name) { return catalogue->findType(name) != nullptr; };
+    const auto placeKnown = [this](CStringId name) {
+        for (const CSharedRef<GBuildingNode>& building : buildings)
+            if (building->getName() == name)
+                return true;
+        return false;
+    };
+    const c8* const unknownType = "Unknown building type in the level configuration";
+    const c8* const unknownPlace = "Unknown building place in the level configuration";
+    // Without a catalogue or a buildings node there is nothing to compare with.
+    if (catalogue) {
+        check(configuration->buildingsForBuild, "AvailableBuildingsForBuild", unknownType, typeKnown);
+        check(configuration->stationTypes1, "StationIncomeBonus1BuildingTypes", unknownType, typeKnown);
+        check(configuration->stationTypes2, "StationIncomeBonus2BuildingTypes", unknownType, typeKnown);
+    }
+    if (buildingsNode)
+        check(configuration->pyramidPlaces, "PyramidIncomeBonusPlaces", unknownPlace, placeKnown);
+    for (u32 i = 0; i < configuration->randomEvents.getCount(); ++i) {
+        const GRequest* request = configuration->randomEvents.getRequest(i);
+        if (catalogue)
+            check(request->getBuildingTypes(), "Event BuildingTypes", unknownType, typeKnown);
+        if (buildingsNode)
+            check(request->getPlaceNames(), "Event PlaceNames", unknownPlace, placeKnown);
+    }
 }
 
 void GGameLevelScene::startRequests()

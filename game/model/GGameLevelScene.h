@@ -312,6 +312,7 @@ private:
     void teardown();
     void bindBuildings();
     void bindBuildingType(GBuildingNode* building);
+    void warnUnknownNames() const;
     void startRequests();
     void createWeatherNode();
     // Switches the weather node's emission.

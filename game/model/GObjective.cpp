@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 namespace quorvane {
@@ -45,9 +46,12 @@ s32 rounded(f32 value)
     return truncatedToS32(std::floor(static_cast<f64>(value) + 0.5));
 }
 
+// Irrlicht's number constructor negates its value: not for the lowest s32.
 core::stringw progressLine(s32 count, s32 target)
 {
-    return core::stringw(count) + L"/" + core::stringw(target);
+    wchar_t text[32];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%d/%d", count, target);
+    return core::stringw(text);
 }
 
 core::stringw moneyLine(f32 amount, f32 target)

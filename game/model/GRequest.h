@@ -47,6 +47,9 @@ public:
     // The id of the message it sends (EGM_SELL_BUILDING_REQUEST to
     // EGM_LETTER_REQUEST, or EGM_RAIN).
     corvado::s32 getMessageType() const { return messageType; }
+    // The building types and the places its message names (empty: any).
+    const corvado::core::array<corvado::CStringId>& getBuildingTypes() const { return buildingTypes; }
+    const corvado::core::array<corvado::CStringId>& getPlaceNames() const { return placeNames; }
 
 protected:
     explicit GRequest(corvado::s32 sentType);

@@ -3,6 +3,7 @@
 #include "engine/core/CEngineLog.h"
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/FilePaths.h"
+#include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/files/KeyCipher.h"
 
@@ -19,6 +20,8 @@ const u32 headerSize = 16;
 // nameLength (2) + offset (4) + size (4); the name itself may be empty on disk.
 const u32 minEntrySize = 10;
 const u32 maxEntrySize = minEntrySize + 0xffff;
+// Entries above this pass the file system's head check before they are read.
+const long headCheckFromBytes = 1024 * 1024;
 
 u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 u32 le32(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) | (static_cast<u32>(p[3]) << 24); }
@@ -41,19 +44,21 @@ u32 CAssetArchive::decipher(u8* bytes, u64 count, const core::stringc& key, u32 
     return xorWithKey(bytes, count, key, keyIndex);
 }
 
-CAssetArchive* CAssetArchive::create(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths)
+CAssetArchive* CAssetArchive::create(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths,
+                                     IFileSystem* owner)
 {
     if (!file)
         return nullptr;
-    CSharedRef<CAssetArchive> archive(new CAssetArchive(file, key, ignoreCase, ignorePaths));
+    CSharedRef<CAssetArchive> archive(new CAssetArchive(file, key, ignoreCase, ignorePaths, owner));
     if (!archive->readDirectory())
         return nullptr;
     return archive.release();
 }
 
-CAssetArchive::CAssetArchive(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths)
+CAssetArchive::CAssetArchive(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths,
+                             IFileSystem* owner)
     : archiveFile(CSharedRef<IReadFile>::share(file)), cryptKey(key), lowerNames(ignoreCase), fileNamesOnly(ignorePaths),
-      archiveName(toForwardSlashes(file->getFileName()))
+      archiveName(toForwardSlashes(file->getFileName())), fileSystem(owner)
 {
 }
 
@@ -196,7 +201,7 @@ IReadFile* CAssetArchive::openFile(s32 index)
     if (index < 0 || static_cast<u32>(index) >= entries.size())
         return nullptr;
     const SArchiveEntry& entry = entries[static_cast<u32>(index)];
-    if (entry.size == 0)
+    if (entry.size == 0 || !headAccepted(entry))
         return nullptr;
     std::unique_ptr<u8[]> data(new (std::nothrow) u8[entry.size]);
     if (!data) {
@@ -210,6 +215,27 @@ IReadFile* CAssetArchive::openFile(s32 index)
     }
     decipher(data.get(), static_cast<u64>(entry.size), cryptKey, keyIndexAt(static_cast<u64>(entry.offset)));
     return new CMemoryReadFile(data.release(), entry.size, entry.name, true);
+}
+
+bool CAssetArchive::headAccepted(const SArchiveEntry& entry)
+{
+    // A large entry asked for as one kind of file is looked at first, as the
+    // ZIP reader does before inflating: one of another kind is not read whole
+    // only to be refused.
+    if (!fileSystem || entry.size <= headCheckFromBytes)
+        return true;
+    u8 head[IFileSystem::headCheckBytes];
+    IReadFile* file = archiveFile.get();
+    if (!file->seek(entry.offset) || file->read(head, sizeof head) != static_cast<s32>(sizeof head)) {
+        CEngineLog::Instance().log("Could not read asset archive", entry.name.c_str(), ELS_ERROR);
+        return false;
+    }
+    decipher(head, sizeof head, cryptKey, keyIndexAt(static_cast<u64>(entry.offset)));
+    if (!fileSystem->acceptsHead(head, sizeof head)) {
+        CEngineLog::Instance().log("Archive entry is not of the kind asked for, not read", entry.name.c_str(), ELS_ERROR);
+        return false;
+    }
+    return true;
 }
 
 const SArchiveEntry* CAssetArchive::getFileEntry(u32 index) const

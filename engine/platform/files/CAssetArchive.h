@@ -9,16 +9,21 @@
 
 namespace corvado {
 
+class IFileSystem;
+
 class CAssetArchive : public IFileArchive {
 public:
     // Reads and checks the header and the directory; null, logged, when the
-    // file is not an asset archive or the key does not fit it.
-    static CAssetArchive* create(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths);
+    // file is not an asset archive or the key does not fit it. owner: the file
+    // system whose head check a large entry passes before it is read whole.
+    static CAssetArchive* create(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths,
+                                 IFileSystem* owner = nullptr);
 
     const core::stringc& getArchiveName() const override;
     const c8* getTypeName() const override;
     u32 getFileCount() const override;
-    // The entry read whole and deciphered; null for an entry of size 0.
+    // The entry read whole and deciphered; null for an entry of size 0, and
+    // for a large one whose first bytes the owner's head check refuses.
     IReadFile* openFile(s32 index) override;
     IReadFile* openFile(const core::stringc& name) override;
     // The name ('/' and '\' alike) lowered with ignoreCase and cut to its
@@ -32,7 +37,8 @@ public:
     static u32 decipher(u8* bytes, u64 count, const core::stringc& key, u32 keyIndex);
 
 private:
-    CAssetArchive(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths);
+    CAssetArchive(IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths, IFileSystem* owner);
+    bool headAccepted(const SArchiveEntry& entry);
     bool readDirectory();
     u32 keyIndexAt(u64 position) const;
 
@@ -42,6 +48,7 @@ private:
     bool fileNamesOnly;
     core::stringc archiveName;
     core::array<SArchiveEntry> entries;
+    IFileSystem* fileSystem; // owns this archive
 };
 
 } // namespace corvado

@@ -32,7 +32,8 @@ IFileArchive* CAssetArchiveLoader::createArchive(IReadFile* file, bool ignoreCas
 {
     if (!file || !file->seek(0))
         return nullptr;
-    return CAssetArchive::create(file, fileSystem->getSetting(engineSettings::assetsCryptKey.key), ignoreCase, ignorePaths);
+    return CAssetArchive::create(file, fileSystem->getSetting(engineSettings::assetsCryptKey.key), ignoreCase, ignorePaths,
+                                 fileSystem);
 }
 
 IFileArchive* CAssetArchiveLoader::createArchive(const core::stringc& name, bool ignoreCase, bool ignorePaths)

@@ -2,6 +2,7 @@
 
 #include "engine/core/CEventNode.h"
 #include "engine/core/CNodeFactory.h"
+#include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameMessages.h"
 #include "tests/game/model/LevelFixture.h"
 
@@ -295,6 +296,51 @@ TEST(GGameLevelScene, TheTrafficOutlivesItsLevelDetached)
     }
     EXPECT_EQ(1, traffic->getReferenceCount()) << "released, not deleted";
     EXPECT_EQ(nullptr, traffic->getLevel());
+}
+
+// Each name of a building type the catalogue lacks, and of a place the level
+// lacks, is logged once with its field, in the properties and in the
+// requests; known names and empty lists are not.
+TEST(GGameLevelScene, UnknownBuildingAndPlaceNamesOfTheConfigurationAreLogged)
+{
+    CSharedRef<GBuildingsConfiguration> catalogue(new GBuildingsConfiguration());
+    ASSERT_TRUE(catalogue->load(fixtures::readerFor(
+        "<BuildingsConfiguration>"
+        "<Building><Properties><string Name=\"Name\" Value=\"Hotel\"/></Properties></Building>"
+        "<Building><Properties><string Name=\"Name\" Value=\"Cafe\"/></Properties></Building>"
+        "</BuildingsConfiguration>").get()));
+    CSharedRef<GLevelConfiguration> configuration = makeConfiguration(
+        "<Properties>"
+        "<string Name=\"AvailableBuildingsForBuild\" Value=\"Hotel;Statue\"/>"
+        "<string Name=\"PyramidIncomeBonusPlaces\" Value=\"Place1;Nowhere\"/>"
+        "<string Name=\"StationIncomeBonus1BuildingTypes\" Value=\"Cafe\"/>"
+        "<string Name=\"StationIncomeBonus2BuildingTypes\" Value=\"Tower\"/>"
+        "</Properties><RandomEvents>"
+        "<Event Type=\"OneTimeSellBuildingRequest\" TimeRange=\"9000,9000\" BuildingTypes=\"Hotel;Ghost\" "
+        "PlaceNames=\"Place2;Attic\"/>"
+        "<Event Type=\"OneTimeBrokenBuildingRequest\" TimeRange=\"9000,9000\"/>"
+        "</RandomEvents>");
+    LevelBuilder built;
+    built.addPlace("Place1", 0.f, 0.f, "Hotel");
+    built.addPlace("Place2", 0.f, 0.f, "Cafe");
+    GGameLevelScene* level = built.bind();
+    level->setBuildingsConfiguration(catalogue.get());
+
+    LogCapture log;
+    level->setLevelConfiguration(configuration.get());
+    std::vector<std::string> unknown;
+    for (const std::string& line : log.lines)
+        if (line.find("in the level configuration|") != std::string::npos)
+            unknown.push_back(line.substr(line.find('|') + 1));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Unknown building type in the level configuration|\"Statue\" (AvailableBuildingsForBuild)",
+                  "Unknown building type in the level configuration|\"Tower\" (StationIncomeBonus2BuildingTypes)",
+                  "Unknown building place in the level configuration|\"Nowhere\" (PyramidIncomeBonusPlaces)",
+                  "Unknown building type in the level configuration|\"Ghost\" (Event BuildingTypes)",
+                  "Unknown building place in the level configuration|\"Attic\" (Event PlaceNames)",
+              }),
+              unknown);
+    EXPECT_EQ(log.lines.size(), unknown.size()) << "the places' own types are known";
 }
 
 } // namespace

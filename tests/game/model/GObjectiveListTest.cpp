@@ -108,6 +108,14 @@ TEST_F(Objectives, BuildingsCountWithTheirTypeOwnerAndState)
     }
 }
 
+// Targets at the ends of the int range are shown as numbers, the lowest too.
+TEST_F(Objectives, TargetsAtTheEndsOfTheRangeShowAsNumbers)
+{
+    showWith({"Type=\"HaveTypedBuildingsCount\" Value=\"-3e38\"", "Type=\"HaveTypedBuildingsCount\" Value=\"3e38\""});
+    EXPECT_EQ("0/-2147483648", line(0));
+    EXPECT_EQ("0/2147483647", line(1));
+}
+
 TEST_F(Objectives, EachTypeContributesAtMostTheValue)
 {
     for (const char* name : {"A1", "A2", "A3"})

@@ -367,3 +367,33 @@ TEST_F(CAssetArchiveTest, MountedThroughTheFileSystemWithTheKeySetting)
     ASSERT_NE(nullptr, again);
     EXPECT_STREQ("qca", again->getTypeName());
 }
+
+// A large entry is looked at, deciphered, before it is read whole: one whose
+// start the head check refuses is not opened; small entries and entries it
+// accepts open as before, and without a check the refused one opens too.
+TEST_F(CAssetArchiveTest, ALargeEntryWhoseStartIsRefusedIsNotRead)
+{
+    const std::string large(2 * 1024 * 1024, 'x');
+    temp.write("sounds.qca",
+               rawArchive({{"noise.ogg", large}, {"song.ogg", "OggS" + large}, {"small.ogg", "not a sound"}}, sevenKey));
+    CSharedRef<CFileSystem> fileSystem(new CFileSystem);
+    fileSystem->setSettingReader([](const c8* key) {
+        return core::stringc(std::string(key) == "AssetsCryptKey" ? sevenKey : "");
+    });
+    IFileArchive* archive = fileSystem->addFileArchive(temp.at("sounds.qca"), false, false);
+    ASSERT_NE(nullptr, archive);
+    std::vector<u32> seen;
+    fileSystem->setHeadCheck([&](const u8* bytes, u32 count) {
+        seen.push_back(count);
+        return count >= 4 && std::string(reinterpret_cast<const char*>(bytes), 4) == "OggS";
+    });
+    CLogCapture log;
+    EXPECT_EQ("<null>", readEntry(*archive, "noise.ogg"));
+    EXPECT_EQ(1u, log.count("Archive entry is not of the kind asked for, not read"));
+    EXPECT_EQ("OggS" + large, readEntry(*archive, "song.ogg"));
+    EXPECT_EQ("not a sound", readEntry(*archive, "small.ogg"));
+    EXPECT_EQ((std::vector<u32>{IFileSystem::headCheckBytes, IFileSystem::headCheckBytes}), seen);
+
+    fileSystem->setHeadCheck(nullptr);
+    EXPECT_EQ(large, readEntry(*archive, "noise.ogg"));
+}
