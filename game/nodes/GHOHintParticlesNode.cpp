@@ -1,0 +1,118 @@
+#include "game/nodes/GHOHintParticlesNode.h"
+
+#include "engine/core/CRandom.h"
+#include "engine/core/CXmlChildWalk.h"
+#include "engine/core/IXMLReader.h"
+#include "game/nodes/GEffectNode.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+using namespace corvado;
+
+GHOHintParticlesNode::GHOHintParticlesNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager, particleCapacity, L"HintParticle")
+{
+    particles.reserve(particleCapacity);
+}
+
+void GHOHintParticlesNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    BaseNode::copyFrom(source, manager);
+    const GHOHintParticlesNode* other = nodeCast<GHOHintParticlesNode>(source);
+    if (!other || other == this)
+        return;
+    settings = other->settings;
+    copyParticlesNodeFrom(*other);
+}
+
+bool GHOHintParticlesNode::readSettings(IXMLReader* reader)
+{
+    SHintSettings read = settings;
+    CXmlChildWalk walk(reader, 0, L"HintParticle");
+    while (walk.next()) {
+        if (!readElement(reader, walk.getChildDepth(),
+                         {{L"EmitRadiusXRange", &read.radiusXRange},
+                          {L"EmitRadiusYRange", &read.radiusYRange},
+                          {L"ParticlesDensity", &read.densityRange},
+                          {L"ParticlesVelRange", &read.speedRange},
+                          {L"ParticlesLifetimeRange", &read.lifetimeRange}},
+                         L"PPS", read.burstsPerSecond, L"ParticlesTimeline",
+                         {{L"AngularVelocity", &read.angularVelocity}, {L"Scale", &read.scale},
+                          {L"ColorA", &read.alpha}}))
+            return false;
+    }
+    if (!walk.isComplete())
+        return false;
+    settings = std::move(read);
+    return true;
+}
+
+void GHOHintParticlesNode::emit(f32 elapsedMs)
+{
+    const u32 bursts = stepsDue(elapsedMs, settings.burstsPerSecond);
+    for (u32 i = 0; i < bursts && getParticleCount() < particleCapacity; ++i)
+        burst();
+}
+
+void GHOHintParticlesNode::burst()
+{
+    const s32 density = saturatedToS32(drawInRange(settings.densityRange));
+    if (density <= 0)
+        return;
+    const u32 room = particleCapacity - getParticleCount();
+    const u32 count = static_cast<u32>(density) < room ? static_cast<u32>(density) : room;
+    // A draw of 0 to 360 taken as radians: any start on the ring.
+    const f64 start = CRandom::Instance().nextFloat() * 360.0;
+    const f64 spacing = 2.0 * core::PI64 / count;
+    for (u32 i = 0; i < count; ++i) {
+        const f64 angle = start + (i + 1) * spacing;
+        const f32 rx = drawInRange(settings.radiusXRange);
+        const f32 ry = drawInRange(settings.radiusYRange);
+        SHintParticle p{};
+        p.position.set(static_cast<f32>(rx * std::cos(angle)), static_cast<f32>(ry * std::sin(angle)));
+        const f32 speed = drawInRange(settings.speedRange);
+        // normalize leaves a particle at the centre without velocity.
+        p.velocity = core::vector2df(p.position).normalize() * speed;
+        p.ageRate = ageRateOf(settings.lifetimeRange);
+        if (p.ageRate == 0.f)
+            continue;
+        p.angularVelocity = startTrack(settings.angularVelocity);
+        p.scale = startTrack(settings.scale);
+        p.alpha = startTrack(settings.alpha);
+        particles.push_back(p);
+    }
+}
+
+void GHOHintParticlesNode::updateParticles(f32 seconds)
+{
+    for (size_t i = 0; i < particles.size();) {
+        SHintParticle& p = particles[i];
+        p.age += seconds * p.ageRate;
+        if (!(p.age < 1.f)) {
+            // The last particle takes the place and is updated next.
+            p = particles.back();
+            particles.pop_back();
+            continue;
+        }
+        p.position += p.velocity * seconds;
+        p.rotation += p.angularVelocity.value * seconds;
+        advanceTrack(settings.angularVelocity, p.age, p.angularVelocity);
+        advanceTrack(settings.scale, p.age, p.scale);
+        advanceTrack(settings.alpha, p.age, p.alpha);
+        ++i;
+    }
+}
+
+void GHOHintParticlesNode::writeQuads()
+{
+    const core::vector2df frame = frameSize();
+    for (u32 i = 0; i < particles.size(); ++i) {
+        const SHintParticle& p = particles[i];
+        const f32 half = p.scale.value * 0.5f;
+        writeQuad(i, p.position, half * frame.X, half * frame.Y, p.rotation, p.alpha.value);
+    }
+}
+
+} // namespace quorvane
