@@ -1,7 +1,6 @@
 #include "game/nodes/GHOHintParticlesNode.h"
 
 #include "engine/core/CRandom.h"
-#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "game/nodes/GEffectNode.h"
 
@@ -12,41 +11,21 @@ namespace quorvane {
 using namespace corvado;
 
 GHOHintParticlesNode::GHOHintParticlesNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, particleCapacity, L"HintParticle")
+    : TParticlesNode(key, parentNode, manager, L"HintParticle")
 {
-    particles.reserve(particleCapacity);
 }
 
-void GHOHintParticlesNode::copyFrom(const BaseNode* source, SceneManager* manager)
+bool GHOHintParticlesNode::readSetting(IXMLReader* reader, u32 depth, SHintSettings& read)
 {
-    BaseNode::copyFrom(source, manager);
-    const GHOHintParticlesNode* other = nodeCast<GHOHintParticlesNode>(source);
-    if (!other || other == this)
-        return;
-    settings = other->settings;
-    copyParticlesNodeFrom(*other);
-}
-
-bool GHOHintParticlesNode::readSettings(IXMLReader* reader)
-{
-    SHintSettings read = settings;
-    CXmlChildWalk walk(reader, 0, L"HintParticle");
-    while (walk.next()) {
-        if (!readElement(reader, walk.getChildDepth(),
-                         {{L"EmitRadiusXRange", &read.radiusXRange},
-                          {L"EmitRadiusYRange", &read.radiusYRange},
-                          {L"ParticlesDensity", &read.densityRange},
-                          {L"ParticlesVelRange", &read.speedRange},
-                          {L"ParticlesLifetimeRange", &read.lifetimeRange}},
-                         L"PPS", read.burstsPerSecond, L"ParticlesTimeline",
-                         {{L"AngularVelocity", &read.angularVelocity}, {L"Scale", &read.scale},
-                          {L"ColorA", &read.alpha}}))
-            return false;
-    }
-    if (!walk.isComplete())
-        return false;
-    settings = std::move(read);
-    return true;
+    return readElement(reader, depth,
+                       {{L"EmitRadiusXRange", &read.radiusXRange},
+                        {L"EmitRadiusYRange", &read.radiusYRange},
+                        {L"ParticlesDensity", &read.densityRange},
+                        {L"ParticlesVelRange", &read.speedRange},
+                        {L"ParticlesLifetimeRange", &read.lifetimeRange}},
+                       L"PPS", read.burstsPerSecond, L"ParticlesTimeline",
+                       {{L"AngularVelocity", &read.angularVelocity}, {L"Scale", &read.scale},
+                        {L"ColorA", &read.alpha}});
 }
 
 void GHOHintParticlesNode::emit(f32 elapsedMs)
@@ -85,24 +64,13 @@ void GHOHintParticlesNode::burst()
     }
 }
 
-void GHOHintParticlesNode::updateParticles(f32 seconds)
+void GHOHintParticlesNode::moveParticle(SHintParticle& p, f32 seconds)
 {
-    for (size_t i = 0; i < particles.size();) {
-        SHintParticle& p = particles[i];
-        p.age += seconds * p.ageRate;
-        if (!(p.age < 1.f)) {
-            // The last particle takes the place and is updated next.
-            p = particles.back();
-            particles.pop_back();
-            continue;
-        }
-        p.position += p.velocity * seconds;
-        p.rotation += p.angularVelocity.value * seconds;
-        advanceTrack(settings.angularVelocity, p.age, p.angularVelocity);
-        advanceTrack(settings.scale, p.age, p.scale);
-        advanceTrack(settings.alpha, p.age, p.alpha);
-        ++i;
-    }
+    p.position += p.velocity * seconds;
+    p.rotation += p.angularVelocity.value * seconds;
+    advanceTrack(settings.angularVelocity, p.age, p.angularVelocity);
+    advanceTrack(settings.scale, p.age, p.scale);
+    advanceTrack(settings.alpha, p.age, p.alpha);
 }
 
 void GHOHintParticlesNode::writeQuads()

@@ -3,8 +3,8 @@
 // games' hints: each burst sets its particles evenly round an ellipse from a
 // random start, flying outward, spinning, scaling and fading along their
 // timelines; up to 4096 particles. Owned by its parent; main thread only.
-#include "game/nodes/GParticlesNode.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "game/nodes/TParticlesNode.h"
 
 namespace quorvane {
 
@@ -38,40 +38,25 @@ struct SHintParticle {
     SParticleTrack alpha;
 };
 
-class GHOHintParticlesNode
-    : public corvado::TNodeClass<GHOHintParticlesNode, GParticlesNode, EGT_HO_HINT_PARTICLES_NODE> {
+class GHOHintParticlesNode : public TParticlesNode<GHOHintParticlesNode, SHintSettings, SHintParticle, 4096,
+                                                   EGT_HO_HINT_PARTICLES_NODE> {
 public:
     static const wchar_t* staticClassName() { return L"GHOHintParticlesNode"; }
-    static constexpr corvado::u32 particleCapacity = 4096;
 
     // The default settings, Enabled, no texture, no particles.
     GHOHintParticlesNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
                          corvado::SceneManager* manager);
 
-    const SHintSettings& getSettings() const { return settings; }
-    // Replaces the settings; the particles stay.
-    void setSettings(const SHintSettings& replacement) { settings = replacement; }
-    const std::vector<SHintParticle>& getParticles() const { return particles; }
-    corvado::u32 getParticleCount() const override { return static_cast<corvado::u32>(particles.size()); }
-
-    // BaseNode's copy; from a hint node its filename, Enabled, settings,
-    // material and texture. No particles are copied.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
-
 protected:
-    bool readSettings(corvado::IXMLReader* reader) override;
-    void clearParticles() override { particles.clear(); }
-    void updateParticles(corvado::f32 seconds) override;
+    bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, SHintSettings& read) override;
+    // Moves and spins; the three timelines.
+    void moveParticle(SHintParticle& p, corvado::f32 seconds) override;
     // A burst each step of 1000 / PPS ms, each cut to the room left.
     void emit(corvado::f32 elapsedMs) override;
     void writeQuads() override;
 
 private:
     void burst();
-
-    SHintSettings settings;
-    // Reserved for the capacity: never reallocated.
-    std::vector<SHintParticle> particles;
 };
 
 } // namespace quorvane

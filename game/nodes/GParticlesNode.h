@@ -111,6 +111,8 @@ protected:
 
     // The filename, Enabled, material and texture of other; no particles.
     void copyParticlesNodeFrom(const GParticlesNode& other);
+    // The name of the file's root element.
+    const wchar_t* getRootName() const { return rootName; }
 
     // The root element's children up to its end (the reader stands on it),
     // into a copy of the settings committed only when the walk completes.

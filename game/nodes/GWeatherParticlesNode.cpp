@@ -1,7 +1,6 @@
 #include "game/nodes/GWeatherParticlesNode.h"
 
 #include "engine/core/CRandom.h"
-#include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "game/nodes/GEffectNode.h"
 
@@ -12,44 +11,24 @@ namespace quorvane {
 using namespace corvado;
 
 GWeatherParticlesNode::GWeatherParticlesNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, particleCapacity, L"WeatherParticle")
+    : TParticlesNode(key, parentNode, manager, L"WeatherParticle")
 {
-    particles.reserve(particleCapacity);
 }
 
-void GWeatherParticlesNode::copyFrom(const BaseNode* source, SceneManager* manager)
+bool GWeatherParticlesNode::readSetting(IXMLReader* reader, u32 depth, SWeatherSettings& read)
 {
-    BaseNode::copyFrom(source, manager);
-    const GWeatherParticlesNode* other = nodeCast<GWeatherParticlesNode>(source);
-    if (!other || other == this)
-        return;
-    settings = other->settings;
-    copyParticlesNodeFrom(*other);
-}
-
-bool GWeatherParticlesNode::readSettings(IXMLReader* reader)
-{
-    SWeatherSettings read = settings;
-    CXmlChildWalk walk(reader, 0, L"WeatherParticle");
-    while (walk.next()) {
-        if (!readElement(reader, walk.getChildDepth(),
-                         {{L"EmitRectangleXSize", &read.emitXRange},
-                          {L"EmitRectangleYSize", &read.emitYSize},
-                          {L"CenterPoint", &read.centerPoint},
-                          {L"ParticleVelRange", &read.speedRange},
-                          {L"ParticleAccRange", &read.accelerationRange},
-                          {L"ParticleAngularVelocityRange", &read.angularVelocityRange},
-                          {L"ParticleNormalDeltaRange", &read.wobbleRange},
-                          {L"ParticleNormalDeltaPeriodRange", &read.wobblePeriodRange},
-                          {L"ParticleLifetimeRange", &read.lifetimeRange}},
-                         L"PPS", read.particlesPerSecond, L"ParticleTimeline",
-                         {{L"ScaleX", &read.scaleX}, {L"ScaleY", &read.scaleY}, {L"ColorA", &read.alpha}}))
-            return false;
-    }
-    if (!walk.isComplete())
-        return false;
-    settings = std::move(read);
-    return true;
+    return readElement(reader, depth,
+                       {{L"EmitRectangleXSize", &read.emitXRange},
+                        {L"EmitRectangleYSize", &read.emitYSize},
+                        {L"CenterPoint", &read.centerPoint},
+                        {L"ParticleVelRange", &read.speedRange},
+                        {L"ParticleAccRange", &read.accelerationRange},
+                        {L"ParticleAngularVelocityRange", &read.angularVelocityRange},
+                        {L"ParticleNormalDeltaRange", &read.wobbleRange},
+                        {L"ParticleNormalDeltaPeriodRange", &read.wobblePeriodRange},
+                        {L"ParticleLifetimeRange", &read.lifetimeRange}},
+                       L"PPS", read.particlesPerSecond, L"ParticleTimeline",
+                       {{L"ScaleX", &read.scaleX}, {L"ScaleY", &read.scaleY}, {L"ColorA", &read.alpha}});
 }
 
 void GWeatherParticlesNode::emit(f32 elapsedMs)
@@ -84,29 +63,18 @@ void GWeatherParticlesNode::emit(f32 elapsedMs)
     }
 }
 
-void GWeatherParticlesNode::updateParticles(f32 seconds)
+void GWeatherParticlesNode::moveParticle(SWeatherParticle& p, f32 seconds)
 {
-    for (size_t i = 0; i < particles.size();) {
-        SWeatherParticle& p = particles[i];
-        p.age += seconds * p.ageRate;
-        if (!(p.age < 1.f)) {
-            // The last particle takes the place and is updated next.
-            p = particles.back();
-            particles.pop_back();
-            continue;
-        }
-        p.position += p.velocity * seconds;
-        p.rotation += p.angularVelocity * seconds;
-        if (p.period > 0) {
-            p.phase = saturatedToS32(seconds * 1000.0 + p.phase);
-            if (p.phase > p.period)
-                p.phase = 0;
-        }
-        advanceTrack(settings.scaleX, p.age, p.scaleX);
-        advanceTrack(settings.scaleY, p.age, p.scaleY);
-        advanceTrack(settings.alpha, p.age, p.alpha);
-        ++i;
+    p.position += p.velocity * seconds;
+    p.rotation += p.angularVelocity * seconds;
+    if (p.period > 0) {
+        p.phase = saturatedToS32(seconds * 1000.0 + p.phase);
+        if (p.phase > p.period)
+            p.phase = 0;
     }
+    advanceTrack(settings.scaleX, p.age, p.scaleX);
+    advanceTrack(settings.scaleY, p.age, p.scaleY);
+    advanceTrack(settings.alpha, p.age, p.alpha);
 }
 
 void GWeatherParticlesNode::writeQuads()

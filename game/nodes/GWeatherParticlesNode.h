@@ -3,8 +3,8 @@
 // screen fly toward a centre point, turned along their path, with an optional
 // sideways wobble, and scale and fade along their timelines. The level scene
 // makes it and switches its emission. Owned by its parent; main thread only.
-#include "game/nodes/GParticlesNode.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "game/nodes/TParticlesNode.h"
 
 namespace quorvane {
 
@@ -51,39 +51,23 @@ struct SWeatherParticle {
     SParticleTrack alpha;
 };
 
-class GWeatherParticlesNode
-    : public corvado::TNodeClass<GWeatherParticlesNode, GParticlesNode, EGT_WEATHER_PARTICLES_NODE> {
+class GWeatherParticlesNode : public TParticlesNode<GWeatherParticlesNode, SWeatherSettings, SWeatherParticle, 2048,
+                                                    EGT_WEATHER_PARTICLES_NODE> {
 public:
     static const wchar_t* staticClassName() { return L"GWeatherParticlesNode"; }
-    static constexpr corvado::u32 particleCapacity = 2048;
 
     // The default settings, Enabled, no texture, no particles.
     GWeatherParticlesNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
                           corvado::SceneManager* manager);
 
-    const SWeatherSettings& getSettings() const { return settings; }
-    // Replaces the settings; the particles stay.
-    void setSettings(const SWeatherSettings& replacement) { settings = replacement; }
-    const std::vector<SWeatherParticle>& getParticles() const { return particles; }
-    corvado::u32 getParticleCount() const override { return static_cast<corvado::u32>(particles.size()); }
-
-    // BaseNode's copy; from a weather node its filename, Enabled, settings,
-    // material and texture. No particles are copied.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
-
 protected:
-    bool readSettings(corvado::IXMLReader* reader) override;
-    void clearParticles() override { particles.clear(); }
-    void updateParticles(corvado::f32 seconds) override;
+    bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, SWeatherSettings& read) override;
+    // Moves, turns and sways; the three timelines.
+    void moveParticle(SWeatherParticle& p, corvado::f32 seconds) override;
     // A particle each step of 1000 / PPS ms, as many as the array has room
     // for; the rest are lost.
     void emit(corvado::f32 elapsedMs) override;
     void writeQuads() override;
-
-private:
-    SWeatherSettings settings;
-    // Reserved for the capacity: never reallocated.
-    std::vector<SWeatherParticle> particles;
 };
 
 } // namespace quorvane

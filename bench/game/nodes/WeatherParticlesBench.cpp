@@ -6,6 +6,7 @@
 // the device's quad batch and prints its draw calls a frame (goal: 1) and
 // the time the frame spends mapping the quads into screen space.
 #include "bench/support/BenchSupport.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/graphics/AtlasTexture.h"
@@ -122,19 +123,6 @@ void BM_Frame(benchmark::State& state)
 BENCHMARK(BM_Tick)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps the console output and remembers each benchmark's time per round.
-class CSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> microseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +137,7 @@ int main(int argc, char** argv)
         return 1;
     }
     makeWeather();
-    CSummaryReporter reporter;
+    bench::CSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double tick = reporter.microseconds["BM_Tick"];

@@ -70,6 +70,15 @@ protected:
         root->registerForRender(&list);
         return list;
     }
+    // The node drawn alone after a registration: the vertices of the one
+    // mesh it hands over (none when it hands over none or several).
+    std::vector<video::S3DVertex> drawnVertices(GParticlesNode& node)
+    {
+        show();
+        test::CRecordingBatch batch;
+        node.renderWith(&batch);
+        return batch.meshes.size() == 1 ? batch.meshes[0].vertices : std::vector<video::S3DVertex>();
+    }
     void step(u32 times = 1)
     {
         for (u32 i = 0; i < times; ++i)
@@ -240,8 +249,9 @@ TEST_F(ParticleStage, EmissionStepsInFloatingPointWithoutDriftAndNothingBelowOne
         u32 previous = 0;
         for (u32 tick = 0; tick < c.ticks; ++tick) {
             ASSERT_TRUE(weather->onTimer(30));
-            if (c.pps == 100 || c.pps == 5000)
+            if (c.pps == 100 || c.pps == 5000) {
                 ASSERT_EQ(previous + c.pps * 30 / 1000, weather->getParticleCount()) << tick;
+            }
             previous = weather->getParticleCount();
         }
         EXPECT_EQ(c.expected, weather->getParticleCount());
@@ -446,8 +456,9 @@ TEST_F(ParticleStage, DisabledParticlesLiveOutThenTheTimerStopsAndNothingIsDrawn
         const bool hadParticles = weather->getParticleCount() > 0;
         step();
         ++ticks;
-        if (hadParticles)
+        if (hadParticles) {
             EXPECT_NE(version, weather->getDrawnVersion()) << "a tick with particles marks the frame";
+        }
     }
     EXPECT_EQ(nullptr, weather->getManager());
     EXPECT_EQ(0u, weather->getParticleCount());
@@ -473,7 +484,9 @@ TEST_F(ParticleStage, AnEnabledNodeWithoutParticlesKeepsItsTimerAndOneWithoutTex
     show();
     step(5);
     EXPECT_EQ(clock.get(), weather->getManager());
+    const u64 version = weather->getDrawnVersion();
     weather->setAtlasTexture(nullptr);
+    EXPECT_NE(version, weather->getDrawnVersion()) << "a texture change marks the frame";
     step();
     EXPECT_EQ(nullptr, weather->getManager());
 
@@ -551,11 +564,8 @@ TEST_F(ParticleStage, TheWobbleMovesTheQuadAlongTheNormalAndTheRotationTurnsIt)
     EXPECT_TRUE(p.phase >= 0 && p.phase <= 400);
     EXPECT_NEAR(30.f, p.rotation, 1e-3);
 
-    test::CRecordingBatch batch;
-    show();
-    weather->renderWith(&batch);
-    ASSERT_EQ(1u, batch.meshes.size());
-    const std::vector<video::S3DVertex>& v = batch.meshes[0].vertices;
+    const std::vector<video::S3DVertex> v = drawnVertices(*weather);
+    ASSERT_EQ(4 * weather->getParticleCount(), v.size());
     const f32 wobble = 10.f * sineOfDegrees(static_cast<s32>(p.phase * 360 / 400) + 90);
     const core::vector2df centre = p.position + p.normal * wobble;
     EXPECT_NEAR(centre.X, (v[0].Pos.X + v[2].Pos.X) / 2.f, 1e-3);
@@ -651,11 +661,8 @@ TEST_F(ParticleStage, HintParticlesSpinByTheirTimelineAndScaleBothSidesAlike)
     step(10);
     const SHintParticle& p = hint->getParticles()[0];
     EXPECT_NEAR(30.f, p.rotation, 1e-3);
-    test::CRecordingBatch batch;
-    show();
-    hint->renderWith(&batch);
-    ASSERT_EQ(1u, batch.meshes.size());
-    const std::vector<video::S3DVertex>& v = batch.meshes[0].vertices;
+    const std::vector<video::S3DVertex> v = drawnVertices(*hint);
+    ASSERT_EQ(16u, v.size());
     // Scale 2 of 32 x 16: a 64 x 32 quad, turned by 30 degrees.
     EXPECT_NEAR(64.f, (core::vector2df(v[1].Pos.X, v[1].Pos.Y) - core::vector2df(v[0].Pos.X, v[0].Pos.Y)).getLength(), 1e-2);
     EXPECT_NEAR(32.f, (core::vector2df(v[2].Pos.X, v[2].Pos.Y) - core::vector2df(v[1].Pos.X, v[1].Pos.Y)).getLength(), 1e-2);
