@@ -4,6 +4,7 @@
 #include "engine/core/IXMLReader.h"
 #include "game/nodes/GEffectNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -30,7 +31,9 @@ bool GHOHintParticlesNode::readSetting(IXMLReader* reader, u32 depth, SHintSetti
 
 void GHOHintParticlesNode::emit(f32 elapsedMs)
 {
-    const u32 bursts = stepsDue(elapsedMs, settings.burstsPerSecond);
+    // A burst that adds anything adds a particle: more bursts than places
+    // add nothing more (and bursts of dead particles would run on and on).
+    const u32 bursts = std::min(stepsDue(elapsedMs, settings.burstsPerSecond), particleCapacity);
     for (u32 i = 0; i < bursts && getParticleCount() < particleCapacity; ++i)
         burst();
 }

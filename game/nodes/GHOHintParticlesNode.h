@@ -51,7 +51,8 @@ protected:
     bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, SHintSettings& read) override;
     // Moves and spins; the three timelines.
     void moveParticle(SHintParticle& p, corvado::f32 seconds) override;
-    // A burst each step of 1000 / PPS ms, each cut to the room left.
+    // A burst each step of 1000 / PPS ms, each cut to the room left; no more
+    // bursts in one call than the array has places.
     void emit(corvado::f32 elapsedMs) override;
     void writeQuads() override;
 

@@ -60,9 +60,10 @@ public:
     void setConfigurationFilename(const corvado::core::stringc& path);
     const corvado::core::stringc& getConfigurationFilename() const { return configurationFilename; }
     // Reads a particle file from its start: its root element's settings
-    // replace the node's and the particles are dropped. False, with an
-    // error line, for another root or a file that is not read to the end of
-    // its root (deeper than the XML nesting cap, truncated): nothing changes.
+    // replace the node's and the particles are dropped. False for another
+    // root or a file that is not read to the end of its root (deeper than
+    // the XML nesting cap, truncated): nothing changes (setConfigurationFilename
+    // logs it with the file's path).
     bool readConfiguration(corvado::IXMLReader* reader);
 
     // Emission on or off; particles in flight live out their lives.

@@ -218,6 +218,12 @@ TEST_F(ParticleStage, AMissingFileChangesNothingAndANewFileDropsTheLiveParticles
     EXPECT_EQ(50u, weather->getParticleCount());
     EXPECT_EQ(std::vector<std::string>(), log);
 
+    // A file of the other root opens but is refused, with a line.
+    weather->setConfigurationFilename(particleFixture("Hint.xml").c_str());
+    EXPECT_EQ(100, weather->getSettings().particlesPerSecond);
+    EXPECT_EQ(50u, weather->getParticleCount());
+    EXPECT_EQ(std::vector<std::string>{"2|Particle file could not be read|" + particleFixture("Hint.xml")}, log);
+
     weather->setConfigurationFilename(particleFixture("Weather.xml").c_str());
     EXPECT_EQ(120, weather->getSettings().particlesPerSecond);
     EXPECT_EQ(0u, weather->getParticleCount());
@@ -357,6 +363,14 @@ TEST_F(ParticleStage, LifetimesWobblesAndDensitiesNotAboveZeroMakeNoParticleThat
         hint->onTimer(30);
         EXPECT_EQ(0u, hint->getParticleCount());
     }
+    // Bursts of dead particles at the highest rate: 64 million bursts due in
+    // a tick, each of 1000 that never take a place, would not end.
+    hintSettings.densityRange = core::vector2df(1000.f, 1000.f);
+    hintSettings.lifetimeRange = core::vector2df(0.f, 0.f);
+    hintSettings.burstsPerSecond = 2147483647;
+    hint->setSettings(hintSettings);
+    hint->onTimer(30);
+    EXPECT_EQ(0u, hint->getParticleCount());
 }
 
 // ---- Timelines --------------------------------------------------------------------
@@ -446,8 +460,7 @@ TEST_F(ParticleStage, DisabledParticlesLiveOutThenTheTimerStopsAndNothingIsDrawn
     // Re-enabling on the running timer drops nothing in flight.
     weather->setEnabled(true);
     show();
-    const u32 flying = weather->getParticleCount();
-    EXPECT_GT(flying, 0u);
+    EXPECT_EQ(53u, weather->getParticleCount());
     weather->setEnabled(false);
 
     u32 ticks = 0;
