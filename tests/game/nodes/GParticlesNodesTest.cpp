@@ -628,8 +628,9 @@ TEST_F(ParticleStage, AHintBurstSpacesItsParticlesEvenlyAroundTheRingFlyingOutwa
     settings.densityRange = core::vector2df(6.f, 6.f);
     hint->setSettings(settings);
     hint->setEnabled(false);
-    while (hint->getManager())
+    for (int tick = 0; tick < 100 && hint->getManager(); ++tick)
         step();
+    ASSERT_EQ(nullptr, hint->getManager()) << "the first ring lived out";
     hint->setEnabled(true);
     show();
     ASSERT_EQ(6u, hint->getParticleCount());
