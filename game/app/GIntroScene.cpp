@@ -24,6 +24,7 @@
 #include "game/nodes/GCircularBirdNode.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GFireworkNode.h"
+#include "game/nodes/GHOHintParticlesNode.h"
 #include "game/nodes/GLakeWaveNode.h"
 #include "game/nodes/GPathMovableNode.h"
 #include "game/nodes/GPedestrianNode.h"
@@ -33,6 +34,7 @@
 #include "game/nodes/GShieldEffectNode.h"
 #include "game/nodes/GSpiralMovableNode.h"
 #include "game/nodes/GTextTrailNode.h"
+#include "game/nodes/GWeatherParticlesNode.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -93,6 +95,8 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GPedestrianNode>(),
         nodeClassRow<GTextTrailNode>(),
         nodeClassRow<GFireworkNode>(),
+        nodeClassRow<GHOHintParticlesNode>(),
+        nodeClassRow<GWeatherParticlesNode>(),
         nodeClassRow<GSelectGridNode>(),
         nodeClassRow<GMainMenuScene>(),
         nodeClassRow<GMainMenuPedestrianNode>(),

@@ -27,6 +27,7 @@
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/files/XMLFactory.h"
+#include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/particles/ParticleCollection.h"
@@ -51,7 +52,9 @@
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/nodes/GCircularBirdNode.h"
+#include "game/nodes/GHOHintParticlesNode.h"
 #include "game/nodes/GLevelPaths.h"
+#include "game/nodes/GWeatherParticlesNode.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/model/GAchievements.h"
 #include "game/screens/GAchievementUnlockedScene.h"
@@ -1407,6 +1410,37 @@ TEST_F(DemoAssets, GameConfigurationsReadWhole)
             << logo.image.c_str();
         EXPECT_GE(2000, logo.timeMs);
         EXPECT_LE(1000, logo.timeMs);
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors());
+}
+
+// The particle files the level and the hint read, each element and timeline
+// set, and their pictures, which load as one-frame atlas textures.
+TEST_F(DemoAssets, ParticleFilesReadWholeWithTheirPictures)
+{
+    const CContentKey key(content.get(), "");
+    for (const char* path : {"levels/common/Effects/Rain.xml", "levels/common/Effects/Snow.xml"}) {
+        SCOPED_TRACE(path);
+        CSharedRef<quorvane::GWeatherParticlesNode> weather(new quorvane::GWeatherParticlesNode(key, nullptr, nullptr));
+        weather->setConfigurationFilename(path);
+        const quorvane::SWeatherSettings& read = weather->getSettings();
+        EXPECT_LT(0, read.particlesPerSecond);
+        EXPECT_LT(0.f, read.lifetimeRange.X);
+        EXPECT_FALSE(read.scaleX.empty() || read.scaleY.empty() || read.alpha.empty());
+    }
+    CSharedRef<quorvane::GHOHintParticlesNode> hint(new quorvane::GHOHintParticlesNode(key, nullptr, nullptr));
+    hint->setConfigurationFilename("levels/common/Effects/Hint.xml");
+    const quorvane::SHintSettings& read = hint->getSettings();
+    EXPECT_LT(0, read.burstsPerSecond);
+    EXPECT_LT(0.f, read.lifetimeRange.X);
+    EXPECT_LT(0.f, read.radiusXRange.X);
+    EXPECT_FALSE(read.angularVelocity.empty() || read.scale.empty() || read.alpha.empty());
+
+    for (const char* picture : {"particles/Rain.png", "particles/Snow.png", "particles/Hint.png"}) {
+        AtlasTexture* texture = content->getAtlasTexture(picture, false);
+        ASSERT_NE(nullptr, texture) << picture;
+        EXPECT_NE(nullptr, texture->getTextureContent()) << picture;
+        content->dropContent(texture);
     }
     EXPECT_EQ(std::vector<std::string>(), errors());
 }

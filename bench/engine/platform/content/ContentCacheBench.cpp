@@ -9,6 +9,7 @@
 // screen needs, which the game loads before it opens the menu; its part is
 // printed too. The files themselves come from the system's file cache.
 #include "bench/support/BenchSupport.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CSharedRef.h"
@@ -131,19 +132,6 @@ void BM_CachedFetch(benchmark::State& state)
 BENCHMARK(BM_FirstLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_CachedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps the console output and remembers each benchmark's time per round.
-class CSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> microseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +149,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    CSummaryReporter reporter;
+    bench::CSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
