@@ -24,6 +24,26 @@ constexpr f32 arrowLayerDepth = 2000.f;
 // The skip button sits this far below the text's top.
 constexpr f32 skipButtonBelowText = 85.f;
 
+// The names the tutorial binds, plays and compares, interned once.
+struct SNames {
+    CStringId window{"TutorialWindow"};
+    CStringId arrow{"TutorialArrow"};
+    CStringId text{"Text"};
+    CStringId skipButton{"SkipTutorialButton"};
+    CStringId skipHighlight{"bg"};
+    CStringId confirmButton{"Button"};
+    CStringId navTo{"NavTo"};
+    CStringId textBackground[2]{CStringId("Type1"), CStringId("Type2")};
+    // The cue played as the window comes up.
+    CStringId windowCue{"TutorialWindow"};
+};
+
+const SNames& names()
+{
+    static const SNames interned;
+    return interned;
+}
+
 bool isClickOn(const CEvent* msg, const CStringId& name)
 {
     if (!msg || msg->getType() != EET_CONTROL_CLICKED_NOTIFY)
@@ -56,8 +76,8 @@ GTutorial::GTutorial(BaseNode* ownerNode, TemplateCollectionNode* templates, CCo
         return;
     arrowLayer = CSharedRef<BaseNode>(new BaseNode(CContentKey(), owner, nullptr));
     arrowLayer->setPosition(core::vector3df(0.f, 0.f, arrowLayerDepth));
-    arrowTemplate = CSharedRef<BaseNode>::share(templates->findTemplate(CStringId("TutorialArrow")));
-    const BaseNode* windowTemplate = templates->findTemplate(CStringId("TutorialWindow"));
+    arrowTemplate = CSharedRef<BaseNode>::share(templates->findTemplate(names().arrow));
+    const BaseNode* windowTemplate = templates->findTemplate(names().window);
     if (!windowTemplate)
         return;
     // A clone made with a parent is the parent's; this reference is ours.
@@ -70,11 +90,11 @@ GTutorial::GTutorial(BaseNode* ownerNode, TemplateCollectionNode* templates, CCo
             window->sendToChildren(EDM_SELF_THEN_CHILDREN, activated.get());
     }
     window->setVisible(false);
-    textNode = CSharedRef<TextNode>::share(nodeCast<TextNode>(window->findChild(CStringId("Text"), 1)));
+    textNode = CSharedRef<TextNode>::share(nodeCast<TextNode>(window->findChild(names().text, 1)));
     skipButton =
-        CSharedRef<ControlNode>::share(nodeCast<ControlNode>(window->findChild(CStringId("SkipTutorialButton"), 1)));
+        CSharedRef<ControlNode>::share(nodeCast<ControlNode>(window->findChild(names().skipButton, 1)));
     if (skipButton)
-        skipHighlight = CSharedRef<BaseNode>::share(skipButton->findChild(CStringId("bg"), 1));
+        skipHighlight = CSharedRef<BaseNode>::share(skipButton->findChild(names().skipHighlight, 1));
     hintList = CSharedRef<GTutorialHintList>(new GTutorialHintList());
 }
 
@@ -135,8 +155,8 @@ void GTutorial::showHint()
             window->setVisible(true);
             if (!wasVisible) {
                 if (CSoundManager* sounds = findSoundManager())
-                    sounds->playCue(CStringId("TutorialWindow"), false, 0);
-                window->setState(CStringId("NavTo"), nullptr);
+                    sounds->playCue(names().windowCue, false, 0);
+                window->setState(names().navTo, nullptr);
             }
             if (textNode && hint->text.empty()) {
                 textNode->setVisible(false);
@@ -145,7 +165,7 @@ void GTutorial::showHint()
             } else if (textNode) {
                 textNode->setVisible(true);
                 textNode->setPosition(core::vector3df(hint->textPosition.X, hint->textPosition.Y, 1.f));
-                textNode->setChildrenState(CStringId(hint->textBgType == 0 ? "Type1" : "Type2"), nullptr);
+                textNode->setChildrenState(names().textBackground[hint->textBgType == 0 ? 0 : 1], nullptr);
                 textNode->setText(hint->text);
                 if (skipButton) {
                     const core::vector3df& at = skipButton->getPosition();
@@ -232,7 +252,7 @@ bool GTutorial::handleMessage(CEvent* msg)
 {
     if (!msg || !started || !hasCurrentHint())
         return false;
-    if (isClickOn(msg, CStringId("SkipTutorialButton")))
+    if (isClickOn(msg, names().skipButton))
         return window && !window->isVisible();
     if (skipButton && skipHighlight && msg->getType() == EET_MOUSE_MOVE) {
         const CEventMouseMove* move = static_cast<const CEventMouseMove*>(msg);
@@ -241,7 +261,7 @@ bool GTutorial::handleMessage(CEvent* msg)
         return false;
     }
     const CSharedRef<GTutorialHint> hint = CSharedRef<GTutorialHint>::share(hintList->getHint(currentHint));
-    if (hint->messageBox && isClickOn(msg, CStringId("Button"))) {
+    if (hint->messageBox && isClickOn(msg, names().confirmButton)) {
         confirm();
         return false;
     }

@@ -323,6 +323,20 @@ TEST_F(GTutorialTest, AConfirmedMessageBoxEndsOnTheNextUpdateAndTheNextOneWaitsA
     EXPECT_EQ(4u, level->modes.size()) << "no confirmation outside a message box";
 }
 
+TEST_F(GTutorialTest, APauseHintHoldsTheLevelInTutorialModeUntilItsTimeIsUp)
+{
+    run("<Hint><Text Value=\"A\"/><Actions><Action Type=\"GeneratePauseRequest\"/>"
+        "<Action Type=\"Timed\" Time=\"100\"/></Actions></Hint><Hint><Text Value=\"B\"/></Hint>");
+    EXPECT_EQ(std::vector<bool>{true}, level->modes) << "on as the hint shows";
+    for (int i = 0; i < 4; ++i)
+        tutorial->update(20);
+    EXPECT_EQ(0u, tutorial->getCurrentHintIndex());
+    EXPECT_EQ(std::vector<bool>{true}, level->modes);
+    tutorial->update(20);
+    EXPECT_EQ(1u, tutorial->getCurrentHintIndex());
+    EXPECT_EQ((std::vector<bool>{true, false}), level->modes) << "off as it stops";
+}
+
 TEST_F(GTutorialTest, BeforeStartItIsInert)
 {
     run("<Hint MessageBox=\"true\"><Text Value=\"A\"/><Actions><Action Type=\"ControlPress\" Controls=\"Other\"/>"
