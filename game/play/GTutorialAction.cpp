@@ -120,16 +120,19 @@ public:
     }
 };
 
-class GTutorialActionBuildingPress : public GWaitingAction {
+// Waits for a click on a control its rule accepts (that click goes on to the
+// host); swallows every other click with the miss cue and every list-item
+// press silently.
+class GClickPressAction : public GWaitingAction {
 public:
-    void load(IXMLReader* reader) override { buildingTypes = readNameIds(reader, L"BuildingTypes"); }
+    void load(IXMLReader* reader) override { names = readNameIds(reader, attribute); }
     bool handleMessage(CEvent* msg) override
     {
         if (isListPress(msg))
             return true;
         if (!isClick(msg))
             return false;
-        if (isBuildingOf(clickedControl(msg), buildingTypes)) {
+        if (accepts(clickedControl(msg))) {
             done = true;
             return false;
         }
@@ -137,30 +140,30 @@ public:
         return true;
     }
 
+protected:
+    explicit GClickPressAction(const wchar_t* namesAttribute) : attribute(namesAttribute) {}
+    virtual bool accepts(const ControlNode* control) const = 0;
+
+    NameIds names;
+
 private:
-    NameIds buildingTypes;
+    const wchar_t* attribute;
 };
 
-class GTutorialActionControlPress : public GWaitingAction {
+class GTutorialActionBuildingPress : public GClickPressAction {
 public:
-    void load(IXMLReader* reader) override { controls = readNameIds(reader, L"Controls"); }
-    bool handleMessage(CEvent* msg) override
-    {
-        if (isListPress(msg))
-            return true;
-        if (!isClick(msg))
-            return false;
-        const ControlNode* control = clickedControl(msg);
-        if (control && listed(controls, control->getName())) {
-            done = true;
-            return false;
-        }
-        playMissed();
-        return true;
-    }
+    GTutorialActionBuildingPress() : GClickPressAction(L"BuildingTypes") {}
 
 private:
-    NameIds controls;
+    bool accepts(const ControlNode* control) const override { return isBuildingOf(control, names); }
+};
+
+class GTutorialActionControlPress : public GClickPressAction {
+public:
+    GTutorialActionControlPress() : GClickPressAction(L"Controls") {}
+
+private:
+    bool accepts(const ControlNode* control) const override { return control && listed(names, control->getName()); }
 };
 
 // The list and the indices a list action waits for.
