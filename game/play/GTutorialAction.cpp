@@ -44,15 +44,8 @@ NameIds readNameIds(const IXMLReader* reader, const wchar_t* attribute)
     return splitNameIds(readNarrowAttribute(reader, attribute));
 }
 
-bool listed(const NameIds& names, CStringId name)
-{
-    for (u32 i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return true;
-    return false;
-}
-
-bool listed(const core::array<s32>& values, s32 value)
+template <class T>
+bool listed(const core::array<T>& values, const T& value)
 {
     for (u32 i = 0; i < values.size(); ++i)
         if (values[i] == value)
@@ -176,12 +169,13 @@ public:
     }
 
 protected:
-    // msg is a 61 or a 63.
+    // msg is a 61 or a 63. Without a List no list matches, not even one
+    // without a name.
     template <class Item>
     bool matches(const CEvent* msg) const
     {
         const Item* item = static_cast<const Item*>(msg);
-        return item->list && item->list->getName() == listName && listed(indices, item->item);
+        return !listName.isEmpty() && item->list && item->list->getName() == listName && listed(indices, item->item);
     }
 
     CStringId listName;

@@ -122,6 +122,19 @@ TEST_F(GTutorialActionTest, UnknownTypesMakeNoAction)
         EXPECT_EQ(nullptr, GTutorialAction::create(type));
 }
 
+TEST_F(GTutorialActionTest, AListActionWithoutItsListMatchesNoList)
+{
+    CSharedRef<ListNode> unnamed(new ListNode(CContentKey(), nullptr, nullptr));
+    CSharedRef<GTutorialAction> press = actionOf("<Action Type=\"ListItemPress\" Indices=\"0\"/>");
+    CSharedRef<CEvent> pressed(new CEventListItemPressed(unnamed.get(), 0));
+    EXPECT_TRUE(press->handleMessage(pressed.get()));
+    EXPECT_FALSE(press->isDone());
+    CSharedRef<GTutorialAction> hover = actionOf("<Action Type=\"ListItemHovered\" Indices=\"0\"/>");
+    CSharedRef<CEvent> hovered(new CEventListItemHovered(unnamed.get(), 0));
+    hover->handleMessage(hovered.get());
+    EXPECT_FALSE(hover->isDone());
+}
+
 TEST_F(GTutorialActionTest, TimedCountsItsTimeDownOnUpdates)
 {
     CSharedRef<GTutorialAction> timed = actionOf("<Action Type=\"Timed\" Time=\"1000\"/>");
