@@ -39,6 +39,7 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GSoundCueNames.h"
+#include "game/play/GTutorial.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
@@ -503,7 +504,7 @@ void GGameApplication::onLevelChange(const c8* levelName)
 ITutorial* GGameApplication::createTutorial(BaseNode* owner, TemplateCollectionNode* templates,
                                             CContentManager* content)
 {
-    return nullptr;
+    return new GTutorial(owner, templates, content);
 }
 
 // ---- Developer keys -----------------------------------------------------------------

@@ -131,7 +131,7 @@ public:
     corvado::SCreationParameters* getDeviceParameters() override { return &deviceParameters; }
     corvado::u32 getLastStepMs() override { return lastStepMs; }
     bool isDeveloperMode() override { return developerMode; }
-    // None yet: the hosts ignore their scripts.
+    // A GTutorial (game/play/GTutorial.h).
     ITutorial* createTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
                               corvado::CContentManager* content) override;
 

@@ -1,44 +1,86 @@
 #pragma once
 // The tutorial that runs one script of hints over its host screen (the map,
-// the shop or the play screen). For now it only has the host's calls: it
-// reads nothing, shows nothing, lets every message pass and never ends by
-// itself. Counted; the host holds it. Main thread only.
+// the shop or the play screen): a window with the hint's text, the guide and
+// a skip button, arrows at the screen, and the hints' actions, which see the
+// host's messages in front of it and end each hint. Counted; the host holds
+// it, and the device's receiver list while it runs. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "game/screens/ITutorial.h"
 
 namespace corvado {
 class BaseNode;
 class CContentManager;
+class ControlNode;
+class IDevice;
 class TemplateCollectionNode;
+class TextNode;
 } // namespace corvado
 
 namespace quorvane {
 
+class GTutorialHint;
+class GTutorialHintList;
+
 class GTutorial : public ITutorial {
 public:
-    // owner and templates are lent; the content manager is held.
+    // owner carries the window and the arrows (lent; it outlives the
+    // tutorial's run); templates give "TutorialWindow" and "TutorialArrow".
+    // Without the window template the tutorial stays inert.
     GTutorial(corvado::BaseNode* owner, corvado::TemplateCollectionNode* templates,
               corvado::CContentManager* content);
     ~GTutorial() override;
 
-    // True for a reader; the script is not read yet.
+    // Reads the script (dropping the one held); the request target is kept in
+    // any case. False without a window or for a script cut short.
     bool load(corvado::IXMLReader* reader, corvado::IEventHandler* requestTarget) override;
+    // Hint 0 shows and the tutorial joins the device's receivers (priority 0).
     void start() override;
-    // True: it runs until its host finishes it.
+    // Ends the current hint when one of its actions is done or its message
+    // box was confirmed. Before start nothing changes; once ended the window
+    // and the arrows are let go and the answer is false.
     bool update(corvado::u32 periodMs) override;
+    // Leaves the device's receivers and ends the script: the window and the
+    // arrow layer leave the owner at once and are let go on the next update
+    // (a click being delivered may still point into the window).
     void finish() override;
-    // Consumes nothing.
+    // True: consumed. Before start and once ended nothing is consumed.
     bool handleMessage(corvado::CEvent* msg) override;
 
-    corvado::BaseNode* getOwner() const { return owner; }
-    corvado::TemplateCollectionNode* getTemplates() const { return templates; }
+    // Shows the current hint (start and update call it).
+    void showHint();
+
+    // The hint showing; the hint count once ended.
+    corvado::u32 getCurrentHintIndex() const { return currentHint; }
+    corvado::u32 getHintCount() const;
+    GTutorialHint* getHint(corvado::u32 index) const;
+    bool isStarted() const { return started; }
+
+    // Lent; null before construction found them and once let go.
+    corvado::BaseNode* getWindow() const { return window.get(); }
+    corvado::BaseNode* getArrowLayer() const { return arrowLayer.get(); }
     corvado::IEventHandler* getRequestTarget() const { return requestTarget; }
 
 private:
-    corvado::BaseNode* owner;
-    corvado::TemplateCollectionNode* templates;
+    bool hasCurrentHint() const;
+    void endHint(GTutorialHint* hint);
+    void detachNodes();
+    void confirm();
+
     corvado::CSharedRef<corvado::CContentManager> contentManager;
     corvado::IEventHandler* requestTarget;
+    corvado::CSharedRef<GTutorialHintList> hintList;
+    corvado::u32 currentHint;
+    corvado::BaseNode* owner;
+    corvado::CSharedRef<corvado::BaseNode> arrowLayer;
+    corvado::CSharedRef<corvado::BaseNode> arrowTemplate;
+    corvado::CSharedRef<corvado::BaseNode> window;
+    corvado::CSharedRef<corvado::TextNode> textNode;
+    corvado::CSharedRef<corvado::ControlNode> skipButton;
+    corvado::CSharedRef<corvado::BaseNode> skipHighlight;
+    bool confirmed;
+    bool started;
+    // The device whose receivers it joined (it outlives every tutorial).
+    corvado::IDevice* device;
 };
 
 } // namespace quorvane

@@ -27,8 +27,8 @@ public:
     // False when no script of that path opens. When one does, flagName
     // becomes the player's flag of that tutorial and, when the host has a
     // "Scene", the tutorial the services make (none: the script is ignored)
-    // reads it and joins the host's pre-handlers; a script it refuses is
-    // logged and the tutorial let go.
+    // reads it and joins the host's pre-handlers, also when the script is
+    // cut short (it runs the hints read).
     bool open(const char* scriptPath, const char* playerFlag);
     // The timer step: the tutorial's update, released when it has ended.
     void update(corvado::u32 periodMs);

@@ -527,6 +527,35 @@ TEST_F(GMapSceneTest, TheMapTutorialFlagsFollowHowTheTutorialEnded)
     EXPECT_EQ(core::stringc("ShowTutorialMap2"), fresh->tutorial.flagName);
 }
 
+// A script cut short (its "Tutorial" end tag missing): the tutorial reads
+// the hints before the cut and says false, and still runs them.
+TEST_F(GMapSceneTest, ATutorialThatReadItsScriptOnlyInPartStillRuns)
+{
+    struct SCutShort : testing::RecordingTutorial {
+        bool load(IXMLReader* reader, IEventHandler* target) override
+        {
+            RecordingTutorial::load(reader, target);
+            return false;
+        }
+    };
+    CSharedRef<SCutShort> made;
+    services.makeTutorial = [&](BaseNode*, TemplateCollectionNode*, CContentManager*) {
+        made = CSharedRef<SCutShort>(new SCutShort());
+        made->grab();
+        return made.get();
+    };
+    write(GMapScene::firstTutorialPath, "<Tutorial><Hint><Text Value=\"A\"/></Hint>");
+    player(0, "", "", "", true);
+    GMapScene* map = enterMap();
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made.get(), map->tutorial.get());
+    EXPECT_EQ(1, made->starts);
+    EXPECT_EQ(0, made->finishes);
+    ASSERT_EQ(1u, map->getPreHandlers().size());
+    EXPECT_EQ(made.get(), map->getPreHandlers()[0]);
+}
+
 TEST_F(GMapSceneTest, TheDeveloperKeyOpensLocationsUpToTheLastAndTheStarsWaveOutOfStep)
 {
     CProfileProperties* ann = player(6);
