@@ -22,29 +22,6 @@ protected:
     {
         return sounds.manager->getGroupSettings(GGamePlayScene::levelSoundGroup)->Paused;
     }
-    // The named button under the current screen's "Scene".
-    ControlNode* sceneButton(const char* name) const
-    {
-        const BaseNode* scene = manager->getCurrentScene()->findChild(CStringId("Scene"), 1);
-        return scene ? nodeCast<ControlNode>(scene->findChild(CStringId(name), 1)) : nullptr;
-    }
-    // The named button of the current screen pressed once its transition is
-    // over (a screen in transition takes no clicks).
-    void pressOnceSettled(const char* name)
-    {
-        ASSERT_TRUE(runUntil([&] { return !manager->isInTransition(manager->getCurrentScene()); }));
-        step();
-        ASSERT_NO_FATAL_FAILURE(press(sceneButton(name)));
-    }
-    // The play screen entered, its objectives opened and closed again.
-    void enterPastTheObjectives(GGamePlayScene* play)
-    {
-        ASSERT_NO_FATAL_FAILURE(enter(play));
-        ASSERT_TRUE(runUntil([&] { return current<GLevelObjectivesScene>() != nullptr; }));
-        ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton"));
-        ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == play; }));
-        step(3);
-    }
 };
 
 TEST_F(PlaySceneFlow, EnteringHangsTheLevelInAndTheObjectivesOpenOnceWhileTheLevelStands)
