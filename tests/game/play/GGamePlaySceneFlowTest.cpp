@@ -231,5 +231,46 @@ TEST_F(PlaySceneFlow, APlayScreenThatGoesFirstLeavesNoTutorialBehind)
     EXPECT_EQ(1, tutorial->getReferenceCount()) << "only the test holds it";
 }
 
+// The road of a new player from the demo menu: New game, the loading screen
+// loads "level1" into the play screen, the objectives open once and their OK
+// comes back; the level's clock runs only while the play screen is current.
+TEST_F(PlaySceneFlow, TheDemoMenusNewGameReachesAPlayableLevel)
+{
+    CSharedRef<GMainMenuScene> mainMenu = load<GMainMenuScene>(GMainMenuScene::documentPath);
+    ASSERT_TRUE(mainMenu);
+    ASSERT_TRUE(manager->setScene(mainMenu.get()));
+    step(3);
+    ASSERT_NO_FATAL_FAILURE(pressOnceSettled("NewGameButton"));
+    ASSERT_TRUE(runUntil([&] { return current<GGamePlayScene>() != nullptr; }, 2000));
+    GGamePlayScene* play = current<GGamePlayScene>();
+    level = CSharedRef<GGameLevelScene>::share(play->getLevel());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level.get(), levelManager->getCurrentScene());
+    EXPECT_EQ(std::vector<std::string>(), logged(ELS_ERROR));
+
+    ASSERT_TRUE(runUntil([&] { return current<GLevelObjectivesScene>() != nullptr; }));
+    EXPECT_FALSE(levelClockRuns());
+    const f32 standing = level->levelTime;
+    step(100);
+    EXPECT_FLOAT_EQ(standing, level->levelTime);
+    ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton"));
+    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == play; }));
+    step(100);
+    EXPECT_LT(standing, level->levelTime);
+    EXPECT_EQ(play, manager->getCurrentScene()) << "the objectives open once";
+
+    CSharedRef<CEventKeyUp> escape(new CEventKeyUp(0, keyEscape, false, false));
+    EXPECT_TRUE(play->handleMessage(escape.get()));
+    ASSERT_TRUE(runUntil([&] { return current<GInGameMenuScene>() != nullptr; }));
+    step(3);
+    const f32 paused = level->levelTime;
+    step(100);
+    EXPECT_FLOAT_EQ(paused, level->levelTime);
+    ASSERT_NO_FATAL_FAILURE(pressOnceSettled("MainMenuButton"));
+    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == mainMenu.get(); }));
+    EXPECT_EQ(nullptr, levelManager->getCurrentScene());
+    EXPECT_EQ(std::vector<std::string>(), logged(ELS_ERROR));
+}
+
 } // namespace
 } // namespace quorvane

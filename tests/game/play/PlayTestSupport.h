@@ -219,13 +219,14 @@ protected:
         return corvado::nodeCast<Screen>(manager->getCurrentScene());
     }
 
-    // Lines of at least that level, but the pictures of the atlases, which
-    // the fixture does not load.
+    // Lines of at least that level, but the pictures of the atlases and the
+    // walkers' classes, which the fixture does not load or register.
     std::vector<std::string> logged(corvado::s32 atLeast) const
     {
         std::vector<std::string> out;
         for (const SLogLine& line : lines)
-            if (line.level >= atLeast && line.text != "Missing content")
+            if (line.level >= atLeast && line.text != "Missing content" &&
+                line.text != "Unknown ClassOverride, the node is made as its Type")
                 out.push_back(line.text + " [" + line.hint + "]");
         return out;
     }
