@@ -541,11 +541,9 @@ void GGamePlayScene::checkMoneyAchievements()
 
 // ---- Level end -----------------------------------------------------------------------------
 
-SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
-                                              GAchievements* progress, std::vector<s32>& reached)
+s32 GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
+                                  GAchievements* progress, std::vector<s32>& reached)
 {
-    SLevelEndResult result;
-    result.total = total;
     const s32 index = profile.getInt("LevelIndex");
     if (profile.getInt("MaxUnlockedLevelIndex") < index) {
         profile.setInt("MaxUnlockedLevelIndex", index);
@@ -556,15 +554,15 @@ SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s
     if (!isStorableProgressIndex(index)) {
         CEngineLog::Instance().log("The level index has no place in the progress lists; nothing is stored",
                                    std::to_string(index).c_str(), ELS_WARNING);
-        return result;
+        return 0;
     }
     const u32 entries = static_cast<u32>(index) + 1;
     core::array<s32> scores = readProgressList(profile, kScoresKey, entries);
-    result.previous = scores[index];
-    if (result.previous < total) {
+    const s32 previous = scores[index];
+    if (previous < total) {
         if (total == expertScore && progress && progress->addProgress(expertAchievement, 1))
             reached.push_back(expertAchievement);
-        if (result.previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
+        if (previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
             reached.push_back(firstCompletionAchievement);
         scores[index] = total;
     }
@@ -574,7 +572,7 @@ SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s
     if (times[index] == 0 || levelTimeMs < static_cast<f32>(times[index]))
         times[index] = truncatedToS32(levelTimeMs);
     writeProgressList(profile, kTimesKey, times);
-    return result;
+    return previous;
 }
 
 void GGamePlayScene::completeLevel(bool normalScoreOnly)
@@ -597,9 +595,8 @@ void GGamePlayScene::completeLevel(bool normalScoreOnly)
     s32 previous = 0;
     if (CProfileProperties* player = findActivePlayer()) {
         GAchievements* progress = achievements();
-        const SLevelEndResult result = writeProgress(*player, total, configuration ? configuration->expertScore : 0,
-                                                     level->levelTime, progress, pendingAchievements);
-        previous = result.previous;
+        previous = writeProgress(*player, total, configuration ? configuration->expertScore : 0, level->levelTime,
+                                 progress, pendingAchievements);
         // The achievements' save writes the whole profile.
         if (progress)
             progress->save();
