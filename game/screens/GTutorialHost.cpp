@@ -23,7 +23,17 @@ GTutorialHost::~GTutorialHost()
     release();
 }
 
-bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
+TemplateCollectionNode* GTutorialHost::findScreenTemplates(const SceneNode& host)
+{
+    SceneManager* screens = host.getSceneManager();
+    if (!screens) {
+        IGameServices* services = IGameServices::getInstance();
+        screens = services ? services->getScreenSceneManager() : nullptr;
+    }
+    return screens ? screens->getTemplateCollection() : nullptr;
+}
+
+bool GTutorialHost::open(const char* scriptPath, const char* playerFlag, const STutorialPlace& place)
 {
     IGameServices* services = IGameServices::getInstance();
     IFileSystem* files = findFileSystem();
@@ -33,20 +43,24 @@ bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
     if (!reader)
         return false;
     flagName = playerFlag;
-    BaseNode* owner = host.findChild(CStringId("Scene"), 1);
+    BaseNode* owner = host.findChild(CStringId(place.ownerName), 1);
     if (!owner || !services)
         return true;
-    SceneManager* screens = host.getSceneManager();
     CContentManager* content = services->getContentManager();
-    CSharedRef<ITutorial> made(
-        services->createTutorial(owner, screens ? screens->getTemplateCollection() : nullptr, content));
+    CSharedRef<ITutorial> made(services->createTutorial(owner, findScreenTemplates(host), content));
     if (!made)
         return true;
     // A script cut short still runs the hints read (the tutorial logs it).
-    made->load(reader.get(), nullptr);
+    made->load(reader.get(), place.requestTarget);
     release();
     tutorial = made;
     host.addPreHandler(tutorial.get());
+    for (const CSharedRef<BaseNode>& node : place.watched) {
+        if (!node)
+            continue;
+        watched.push_back(node);
+        node->addPreHandler(tutorial.get());
+    }
     return true;
 }
 
@@ -63,6 +77,9 @@ void GTutorialHost::release()
     const CSharedRef<ITutorial> leaving = tutorial;
     tutorial.reset();
     host.removePreHandler(leaving.get());
+    for (const CSharedRef<BaseNode>& node : watched)
+        node->removePreHandler(leaving.get());
+    watched.clear();
     leaving->finish();
 }
 
