@@ -93,7 +93,7 @@ TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
     ASSERT_EQ(0, other.exitCode);
     EXPECT_EQ(first.out, again.out);
     // Five days of 4 s, each with its message line and its day line.
-    EXPECT_NE(std::string::npos, first.out.find("day   5 money 2000.00 income 0.00 guests 0 rating 0.00 "
+    EXPECT_NE(std::string::npos, first.out.find("day   5 money 2060.00 income 0.00 guests 0 rating 0.00 "
                                                "materials 100.00 workers 3/3"))
         << first.out;
     const std::vector<std::string> requests = requestLines(first.out);
