@@ -250,6 +250,7 @@ const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GPedestrianNode", 1155},
     {L"GTextTrailNode", 1156},
     {L"GFireworkNode", 1157},
+    {L"OnceSpawnerNode", 1158},
     {L"GSelectGridNode", 1134},
     {L"GMainMenuScene", 1103},
     {L"GMainMenuPedestrianNode", 1104},
