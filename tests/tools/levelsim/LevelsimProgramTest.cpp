@@ -132,9 +132,62 @@ TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)
         << readFile(errFile());
 }
 
+TEST_F(LevelsimProgram, TheCheckPassesOnTheDemoAndNamesWhatAScratchCopyLacks)
+{
+    const SRun demoCheck = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check", errFile());
+    EXPECT_EQ(0, demoCheck.exitCode) << readFile(errFile());
+    EXPECT_EQ("", demoCheck.out);
+
+    // The demo with one template renamed in a copy of the level templates.
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    const struct {
+        const char* what;
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"an operation template", "Cloud2", "An operation template is missing: Cloud2"},
+        {"a car of the paths", "LevelTruck", "A path's car is no car template: LevelTruck"},
+        {"a building picture", "Statue", "A building type has no picture template: Statue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = home.folder(std::string("assets-") + c.name);
+        ASSERT_FALSE(assets.empty());
+        for (const char* shared : {"scenes", "strings", "atlases", "sounds"})
+            fs::create_directory_symlink(source / shared, assets / shared);
+        fs::create_directories(assets / "levels" / "common");
+        fs::create_directory_symlink(source / "levels" / "level1", assets / "levels" / "level1");
+        for (const fs::directory_entry& entry : fs::directory_iterator(source / "levels" / "common"))
+            if (entry.path().filename() != "TemplateCollection.qscn")
+                fs::create_symlink(entry.path(), assets / "levels" / "common" / entry.path().filename());
+        std::string templates = readFile((source / "levels" / "common" / "TemplateCollection.qscn").string());
+        const std::string named = std::string("<string Name=\"Name\" Value=\"") + c.name + "\"/>";
+        const size_t at = templates.find(named);
+        ASSERT_NE(std::string::npos, at);
+        templates.replace(at, named.size(), "<string Name=\"Name\" Value=\"Renamed\"/>");
+        FILE* file = std::fopen((assets / "levels" / "common" / "TemplateCollection.qscn").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(templates.data(), 1, templates.size(), file);
+        std::fclose(file);
+
+        const SRun run = levelsim(quoted(assets.string()) + " level1 --check", errFile());
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_NE(std::string::npos, readFile(errFile()).find(c.error)) << readFile(errFile());
+    }
+}
+
+TEST_F(LevelsimProgram, AScriptThatDoesNotOpenEndsWithExitCodeOne)
+{
+    const SRun run = levelsim(demo("1", "100") + " --script " + quoted(home.path() + "/none.script"), errFile());
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, readFile(errFile()).find("Unable to open the script")) << readFile(errFile());
+}
+
 TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
 {
-    for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast"}) {
+    for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast",
+                                    demo("1", "100") + " --check"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(2, levelsim(args, errFile()).exitCode);
     }
