@@ -198,12 +198,13 @@ GLevelRunner::~GLevelRunner()
     if (recorder)
         recorder->detach();
     recorder.reset();
-    // A queued message holds its receiver, the manager here: it is delivered
-    // so that the manager, and the level under it, can go.
-    for (int round = 0; sceneManager && sceneManager->getQueuedMessageCount() > 0 && round < 16; ++round)
-        sceneManager->onTimer(stepMs);
-    if (sceneManager)
+    if (sceneManager) {
         sceneManager->setScene(nullptr);
+        // A queued message holds its receiver, the manager here: the queue is
+        // delivered, and the level removed with it, so that both can go.
+        for (int round = 0; round < 16 && (round == 0 || sceneManager->getQueuedMessageCount() > 0); ++round)
+            sceneManager->onTimer(stepMs);
+    }
     level.reset();
     if (device) {
         if (renderer)

@@ -3,6 +3,7 @@
 // scripts the runner cannot read.
 #include "engine/core/CEngineLog.h"
 #include "game/model/GBuildingNode.h"
+#include "engine/core/SceneManager.h"
 #include "game/model/GGameLevelScene.h"
 #include "tests/support/ScratchHome.h"
 #include "tools/levelsim/GLevelRunner.h"
@@ -117,6 +118,27 @@ TEST_F(LevelScript, AScriptItCannotReadFailsTheLoadNamingTheLine)
     GLevelRunner runner;
     EXPECT_FALSE(runner.load(options));
     EXPECT_EQ((std::vector<std::string>{"Unable to open the script: " + options.scriptFile}), errors);
+}
+
+// A queued message holds its receiver, the level's manager: a run that ends
+// right after a post still lets the manager and the level go.
+TEST_F(LevelScript, ARunEndingRightAfterAPostLetsTheManagerAndTheLevelGo)
+{
+    options.scriptFile.clear();
+    CSharedRef<GGameLevelScene> level;
+    CSharedRef<SceneManager> manager;
+    {
+        GLevelRunner runner;
+        ASSERT_TRUE(runner.load(options));
+        runner.run(20);
+        level = CSharedRef<GGameLevelScene>::share(runner.getLevel());
+        manager = CSharedRef<SceneManager>::share(runner.getSceneManager());
+        level->recalculate();
+        ASSERT_GT(manager->getQueuedMessageCount(), 0u);
+    }
+    EXPECT_EQ(0u, manager->getQueuedMessageCount());
+    EXPECT_EQ(1, manager->getReferenceCount());
+    EXPECT_EQ(1, level->getReferenceCount());
 }
 
 } // namespace
