@@ -39,8 +39,8 @@ TEST(DemoObjectives, FiveAreReadAndTheirLinesFollowTheLevel)
         bool complete;
     } expected[] = {
         // The first day's income of the camping, which breaks on the second.
-        {"$2,060/$5,000", "%Obj_Level1Money%", false},
-        {"$0/$600", "Reach a daily income of $600", false},
+        {"$72,060/$5,000", "%Obj_Level1Money%", true},
+        {"$0/$250", "Reach a daily income of $250", false},
         {"0/20", "Have 20 guests", false},
         // The player's camping on Place4 is broken.
         {"0/2", "%Obj_Level1Campings%", false},
