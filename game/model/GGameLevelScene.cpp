@@ -764,6 +764,15 @@ void addHistory(core::array<SDealHistoryEntry>& history, s32 action, const GBuil
     history.push_back(SDealHistoryEntry{action, type ? type->name : CStringId(), building->getName()});
 }
 
+// Finished work: its history entry, the building's events start again and
+// its operation record is cleared.
+void closeWork(core::array<SDealHistoryEntry>& history, s32 action, GBuildingNode* building)
+{
+    addHistory(history, action, building->getBuildingType(), building);
+    building->msSinceLastEvent = 0;
+    building->setOperation(EBO_NONE, nullptr);
+}
+
 } // namespace
 
 bool GGameLevelScene::onControlClicked(CEventControlClickedNotify* msg)
@@ -799,9 +808,7 @@ bool GGameLevelScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
     if (!building)
         return false;
     const CSharedRef<const GBuildingType> type = CSharedRef<const GBuildingType>::share(building->getBuildingType());
-    addHistory(dealHistory, SDealHistoryEntry::EDA_BUILT, type.get(), building);
-    building->msSinceLastEvent = 0;
-    building->setOperation(EBO_NONE, nullptr);
+    closeWork(dealHistory, SDealHistoryEntry::EDA_BUILT, building);
     recalculate();
     if (!type->builtSoundCue.isEmpty())
         playModelCue(type->builtSoundCue);
@@ -813,9 +820,7 @@ bool GGameLevelScene::onBuildingRepaired(GBuildingRepairedMessage* msg)
     GBuildingNode* building = msg->building.get();
     if (!building)
         return false;
-    addHistory(dealHistory, SDealHistoryEntry::EDA_REPAIRED, building->getBuildingType(), building);
-    building->msSinceLastEvent = 0;
-    building->setOperation(EBO_NONE, nullptr);
+    closeWork(dealHistory, SDealHistoryEntry::EDA_REPAIRED, building);
     recalculate();
     postUp(new GLevelChangedMessage());
     return false;
@@ -826,9 +831,7 @@ bool GGameLevelScene::onBuildingCleaned(GBuildingCleanedMessage* msg)
     GBuildingNode* building = msg->building.get();
     if (!building)
         return false;
-    addHistory(dealHistory, SDealHistoryEntry::EDA_CLEANED, building->getBuildingType(), building);
-    building->msSinceLastEvent = 0;
-    building->setOperation(EBO_NONE, nullptr);
+    closeWork(dealHistory, SDealHistoryEntry::EDA_CLEANED, building);
     recalculate();
     postUp(new GLevelChangedMessage());
     return false;

@@ -6,6 +6,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GLevelModifierList.h"
+#include "game/model/GUpgradesConfiguration.h"
 #include "game/nodes/GCarNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "tests/game/model/LevelFixture.h"
@@ -501,39 +502,80 @@ TEST_F(LevelCommands, WithoutBreakdownsBrokenBuildingsAreMendedAndNoneBreaks)
     EXPECT_EQ(0, cues.count("Broken"));
 }
 
+// CanBuildingsBroke is set, not combined: the last list applied decides it.
 TEST_F(LevelCommands, ModifiersComeFromUpgradesThenTypesThenActiveFeatures)
 {
+    const auto list = [](f32 canBreak, f32 buildTime) {
+        CSharedRef<GLevelModifierList> made(new GLevelModifierList());
+        made->add(ELMT_CAN_BUILDINGS_BROKE, canBreak);
+        made->add(ELMT_BUILD_TIME_M, buildTime);
+        return made;
+    };
     GBuildingType factory = type("Garage");
-    factory.levelModifiers = CSharedRef<GLevelModifierList>(new GLevelModifierList());
-    factory.levelModifiers->add(ELMT_BUILD_TIME_M, 0.5f);
+    factory.levelModifiers = list(1.f, 0.5f);
     GBuildingFeature feature;
-    feature.levelModifiers = CSharedRef<GLevelModifierList>(new GLevelModifierList());
-    feature.levelModifiers->add(ELMT_BUILD_TIME_M, 0.5f);
+    feature.levelModifiers = list(0.f, 0.5f);
     factory.activeFeatures.push_back(feature);
     GBuildingNode* building = place("P1", factory);
     start();
-    level->recalculate();
-    EXPECT_FLOAT_EQ(0.5f, configuration->modifierValues.buildTimeM);
-    building->activateFeature(0);
-    level->recalculate();
-    EXPECT_FLOAT_EQ(0.25f, configuration->modifierValues.buildTimeM);
-    building->setCondition(EBC_DIRTY);
-    level->recalculate();
-    EXPECT_FLOAT_EQ(1.f, configuration->modifierValues.buildTimeM) << "only operational buildings count";
+    CSharedRef<GUpgradesConfiguration> upgrades(new GUpgradesConfiguration());
+    ASSERT_TRUE(upgrades->load(readerFor("<UpgradesConfiguration><Upgrade><Name Value=\"Free\"/><Price Value=\"0\"/>"
+                                         "<Level Value=\"0\"/><LevelModifiers>"
+                                         "<Modifier Type=\"CanBuildingsBroke\" Value=\"0\"/>"
+                                         "<Modifier Type=\"BuildTimeM\" Value=\"0.5\"/>"
+                                         "</LevelModifiers></Upgrade></UpgradesConfiguration>")
+                                   .get()));
+    effects->collect(upgrades.get(), nullptr, 0, core::array<CStringId>());
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool canBreak;
+        f32 buildTime;
+    } cases[] = {
+        {"the type after the upgrade", [] {}, true, 0.25f},
+        {"the active feature after the type", [&] { building->activateFeature(0); }, false, 0.125f},
+        {"a building that is not operational adds nothing", [&] { building->setCondition(EBC_DIRTY); }, false, 0.5f},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        testCase.arrange();
+        level->recalculate();
+        EXPECT_EQ(testCase.canBreak, configuration->modifierValues.canBuildingsBroke);
+        EXPECT_FLOAT_EQ(testCase.buildTime, configuration->modifierValues.buildTimeM);
+    }
 }
 
-TEST_F(LevelCommands, DemolishingTheOnlyProviderDropsItsRequestsButNotTheOthers)
+TEST_F(LevelCommands, LosingTheOnlyProviderDropsItsRequestsButNotTheOthers)
 {
     GBuildingNode* cafe = add("P1", "Cafe");
     add("P2", "Garage", true, 200.f);
     GBuildingNode* wantsCafe = add("P3", "Hotel1", true, 400.f);
     GBuildingNode* wantsGarage = add("P4", "Hotel1", true, 600.f);
     start();
-    wantsCafe->setCondition(5);
-    wantsGarage->setCondition(4);
-    ASSERT_TRUE(level->destroyBuilding(cafe));
-    EXPECT_EQ(EBC_NONE, wantsCafe->getCondition());
-    EXPECT_EQ(4, wantsGarage->getCondition());
+    const struct {
+        const char* what;
+        std::function<bool()> command;
+    } cases[] = {
+        {"demolished", [&] { return level->destroyBuilding(cafe); }},
+        {"sold", [&] {
+             cafe->setForSale(true);
+             cafe->setBuyRequest(true);
+             return level->sellBuilding(cafe);
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        cafe->setBuildingType(&type("Cafe"), false);
+        cafe->setOwned(true);
+        cafe->setOperation(EBO_NONE, nullptr);
+        level->recalculate();
+        ASSERT_EQ(2u, level->providedServices.size());
+        wantsCafe->setCondition(5);
+        wantsGarage->setCondition(4);
+        ASSERT_TRUE(testCase.command());
+        EXPECT_EQ(EBC_NONE, wantsCafe->getCondition());
+        EXPECT_EQ(4, wantsGarage->getCondition());
+    }
 }
 
 TEST_F(LevelCommands, AnUpgradingProviderCountsWithItsPreviousType)
@@ -675,10 +717,12 @@ TEST_F(LevelCommands, TutorialModePausesTheLevelAndItsRequestsButNotTheClock)
     level->handleMessage(on.get());
     EXPECT_TRUE(level->isPaused());
     EXPECT_TRUE(configuration->randomEvents.getRequest(0)->isPaused());
-    EXPECT_TRUE(level->getTimersManager()->isEnabled()) << "the neutral traffic keeps moving";
+    EXPECT_TRUE(level->getTimersManager()->isEnabled());
     const f32 time = level->levelTime;
+    const u64 driven = level->getCarTraffic()->getDrivenMs();
     stage.step(level);
     EXPECT_EQ(time, level->levelTime);
+    EXPECT_EQ(driven + 20, level->getCarTraffic()->getDrivenMs()) << "the neutral traffic keeps moving";
 
     CSharedRef<GTutorialModeMessage> off(new GTutorialModeMessage(false));
     level->handleMessage(off.get());
