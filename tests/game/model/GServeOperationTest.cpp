@@ -79,16 +79,17 @@ TEST_F(ShortOperations, ServingShowsItsBarAndEndsAtTheStepPastTwoSeconds)
     ASSERT_TRUE(level->serveRequest(waiting));
     ASSERT_EQ(EBO_SERVING, provider->getOperationState());
     auto* serving = static_cast<GServeOperation*>(provider->getOperation());
-    BaseNode* bar = serving->getProgressBar();
-    ASSERT_NE(nullptr, bar);
+    // Held: the operation lets it go at its end.
+    const CSharedRef<BaseNode> bar = CSharedRef<BaseNode>::share(serving->getProgressBar());
+    ASSERT_NE(nullptr, bar.get());
     EXPECT_EQ(provider, bar->getParent());
-    EXPECT_EQ(0.f, barValue(bar));
+    EXPECT_EQ(0.f, barValue(bar.get()));
 
     provider->finishOperation();
     EXPECT_EQ(serving, provider->getOperation()) << "a cancel changes nothing";
     for (int i = 0; i < 50; ++i)
         stage.step(level);
-    EXPECT_FLOAT_EQ(0.5f, barValue(bar)) << "BuildTimeM does not scale the serving";
+    EXPECT_FLOAT_EQ(0.5f, barValue(bar.get())) << "BuildTimeM does not scale the serving";
     EXPECT_EQ(51u, stepsUntil(EGM_BUILDING, 60)) << "step 101 in all";
     EXPECT_EQ(nullptr, bar->getParent());
     EXPECT_EQ(EBO_NONE, provider->getOperationState()) << "the level cleared it on 4105";
@@ -119,13 +120,14 @@ TEST_F(ShortOperations, AFeatureEndsItsOperationOnceWithOneMessageCountedOnce)
         ASSERT_TRUE(level->startFeature(building, 0));
         ASSERT_EQ(EBO_FEATURE, building->getOperationState());
         GBuildingOperation* running = building->getOperation();
-        BaseNode* bar = static_cast<GFeatureOperation*>(running)->getProgressBar();
-        ASSERT_NE(nullptr, bar);
+        const CSharedRef<BaseNode> bar =
+            CSharedRef<BaseNode>::share(static_cast<GFeatureOperation*>(running)->getProgressBar());
+        ASSERT_NE(nullptr, bar.get());
         building->finishOperation();
         EXPECT_EQ(running, building->getOperation()) << "a cancel changes nothing";
         tick(building, 10);
         stage.step(level);
-        EXPECT_NEAR(0.5f, barValue(bar), 0.06f) << "the level clock ticks the building too";
+        EXPECT_NEAR(0.5f, barValue(bar.get()), 0.06f) << "the level clock ticks the building too";
         if (testCase.early)
             building->setBuildingType(&shop, true);
         else
