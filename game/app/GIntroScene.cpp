@@ -18,6 +18,7 @@
 #include "game/model/GResultsStore.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/model/GXmlReading.h"
+#include "game/model/OnceSpawnerNode.h"
 #include "game/nodes/GBaloonNode.h"
 #include "game/nodes/GBirdNode.h"
 #include "game/nodes/GCarNode.h"
@@ -97,6 +98,7 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GPedestrianNode>(),
         nodeClassRow<GTextTrailNode>(),
         nodeClassRow<GFireworkNode>(),
+        nodeClassRow<OnceSpawnerNode>(),
         nodeClassRow<GHOHintParticlesNode>(),
         nodeClassRow<GWeatherParticlesNode>(),
         nodeClassRow<GSelectGridNode>(),

@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/widgets/BaseProgressBarNode.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessage.h"
@@ -49,6 +50,20 @@ BaseNode* GBuildingOperation::cloneTemplate(TemplateCollectionNode* templates, c
     if (!found || !found->isKindOf(kind))
         return nullptr;
     return found->clone(parent, parent->getSceneManager());
+}
+
+BaseNode* GBuildingOperation::cloneProgressBar(TemplateCollectionNode* templates, GBuildingNode* building)
+{
+    auto* bar = static_cast<BaseProgressBarNode*>(
+        cloneTemplate(templates, "ProgressBarOverBuilding", BaseProgressBarNode::typeId, building));
+    if (!bar)
+        return nullptr;
+    bar->setTemplateName(bar->getTemplateName());
+    bar->setVisible(true);
+    bar->setMinValue(0.f);
+    bar->setMaxValue(1.f);
+    bar->setValue(0.f);
+    return bar;
 }
 
 void GBuildingOperation::detach(CSharedRef<BaseNode>& slot)

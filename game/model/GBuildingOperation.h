@@ -47,6 +47,9 @@ protected:
     // one of the kind (a node type id); null otherwise. The parent holds it.
     static corvado::BaseNode* cloneTemplate(corvado::TemplateCollectionNode* templates, const char* name,
                                             corvado::s32 kind, corvado::BaseNode* parent);
+    // A clone of "ProgressBarOverBuilding" (a progress bar) under building,
+    // building its own template, shown at 0 of 0 to 1; null without one.
+    static corvado::BaseNode* cloneProgressBar(corvado::TemplateCollectionNode* templates, GBuildingNode* building);
     // node leaves its parent (when it has one) and slot forgets it.
     static void detach(corvado::CSharedRef<corvado::BaseNode>& slot);
     // The level's BuildTimeM of this step; 1 without a level or configuration.

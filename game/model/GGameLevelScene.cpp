@@ -13,12 +13,17 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TextNode.h"
+#include "game/model/GCloudsOperation.h"
+#include "game/model/GConstructionOperation.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GNumbers.h"
 #include "game/model/GRequest.h"
+#include "game/model/GServeOperation.h"
 #include "game/model/GSoundCueNames.h"
+#include "game/model/GWorkersOperation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -703,173 +708,656 @@ bool GGameLevelScene::updateDeliveries(u32 elapsedMs)
     return changed;
 }
 
-// ---- Filled by the commands ---------------------------------------------------------------------
+// ---- Commands, recalculation, completion and the handlers ---------------------------------------
+
+namespace {
+
+struct SCommandNames {
+    CStringId buildingPlace{"BuildingPlace"};
+};
+
+const SCommandNames& commandNames()
+{
+    static const SCommandNames made;
+    return made;
+}
+
+bool ownedByPlayer(const GBuildingNode* building)
+{
+    return building && building->isOwnedByThePlayer();
+}
+
+bool isBuilt(const GBuildingNode* building)
+{
+    return building->getBuildingType()->level != 0;
+}
+
+// An operation is recorded without a reference: a second one would take the
+// record from the first, which later clears it.
+bool isBusy(const GBuildingNode* building)
+{
+    return building->getOperation() != nullptr;
+}
+
+TemplateCollectionNode* templatesOf(const GGameLevelScene* level)
+{
+    return level->getSceneManager() ? level->getSceneManager()->getTemplateCollection() : nullptr;
+}
+
+GLevelPath* pathTo(const GGameLevelScene* level, const GBuildingNode* building)
+{
+    GLevelPaths* paths = level->getLevelPaths();
+    return paths ? paths->getRandomPath(building->getName()) : nullptr;
+}
+
+// The level holds operation, the building records it; the creator's reference goes.
+void startOperation(GGameLevelScene* level, GBuildingNode* building, s32 state, GBuildingOperation* operation)
+{
+    level->addOperation(operation);
+    building->setOperation(state, operation);
+    operation->drop();
+}
+
+void addHistory(core::array<SDealHistoryEntry>& history, s32 action, const GBuildingType* type,
+                const GBuildingNode* building)
+{
+    history.push_back(SDealHistoryEntry{action, type ? type->name : CStringId(), building->getName()});
+}
+
+// Finished work: its history entry, the building's events start again and
+// its operation record is cleared.
+void closeWork(core::array<SDealHistoryEntry>& history, s32 action, GBuildingNode* building)
+{
+    addHistory(history, action, building->getBuildingType(), building);
+    building->msSinceLastEvent = 0;
+    building->setOperation(EBO_NONE, nullptr);
+}
+
+} // namespace
 
 bool GGameLevelScene::onControlClicked(CEventControlClickedNotify* msg)
 {
-    return false;
+    ControlNode* control = msg->control;
+    logEvent("Node was pressed", control);
+    GBuildingNode* building = nodeCast<GBuildingNode>(control);
+    if (!building) {
+        if (control == static_cast<BaseNode*>(this)) {
+            const CSharedRef<GBuildingNode> old = selectedBuilding;
+            if (old)
+                old->setFocused(false);
+            previousSelection = old;
+            selectedBuilding.reset();
+            postUp(new GBuildingSelectedMessage(nullptr, old.get()));
+        }
+        return false;
+    }
+    if (findMoneyLetter(building)) {
+        collectMoneyLetter(building);
+        return true;
+    }
+    previousSelection = selectedBuilding;
+    selectedBuilding = CSharedRef<GBuildingNode>::share(building);
+    postUp(new GBuildingSelectedMessage(building, previousSelection.get()));
+    building->setFocused(true);
+    return true;
 }
 
 bool GGameLevelScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
 {
+    GBuildingNode* building = msg->building.get();
+    if (!building)
+        return false;
+    const CSharedRef<const GBuildingType> type = CSharedRef<const GBuildingType>::share(building->getBuildingType());
+    closeWork(dealHistory, SDealHistoryEntry::EDA_BUILT, building);
+    recalculate();
+    if (!type->builtSoundCue.isEmpty())
+        playModelCue(type->builtSoundCue);
     return false;
 }
 
 bool GGameLevelScene::onBuildingRepaired(GBuildingRepairedMessage* msg)
 {
+    GBuildingNode* building = msg->building.get();
+    if (!building)
+        return false;
+    closeWork(dealHistory, SDealHistoryEntry::EDA_REPAIRED, building);
+    recalculate();
+    postUp(new GLevelChangedMessage());
     return false;
 }
 
 bool GGameLevelScene::onBuildingCleaned(GBuildingCleanedMessage* msg)
 {
+    GBuildingNode* building = msg->building.get();
+    if (!building)
+        return false;
+    closeWork(dealHistory, SDealHistoryEntry::EDA_CLEANED, building);
+    recalculate();
+    postUp(new GLevelChangedMessage());
     return false;
 }
 
 bool GGameLevelScene::onServiceReceived(GServiceReceivedMessage* msg)
 {
+    if (msg->building)
+        msg->building->setOperation(EBO_NONE, nullptr);
+    recalculate();
+    postUp(new GLevelChangedMessage());
     return false;
 }
 
 bool GGameLevelScene::onBuildingReady(GBuildingMessage* msg)
 {
+    if (msg->building)
+        msg->building->setOperation(EBO_NONE, nullptr);
+    refreshServiceLists();
+    postUp(new GLevelChangedMessage());
     return false;
 }
 
 bool GGameLevelScene::onBuildingIncome(GBuildingIncomeMessage* msg)
 {
+    money += msg->amount;
     return false;
 }
 
 bool GGameLevelScene::onFeatureEnded(GFeatureEndedMessage* msg)
 {
+    GBuildingNode* building = msg->building.get();
+    if (!building)
+        return false;
+    const s32 action = msg->featureIndex == 1   ? SDealHistoryEntry::EDA_FEATURE_1_ENDED
+                       : msg->featureIndex == 2 ? SDealHistoryEntry::EDA_FEATURE_2_ENDED
+                                                : SDealHistoryEntry::EDA_FEATURE_0_ENDED;
+    addHistory(dealHistory, action, building->getBuildingType(), building);
+    recalculate();
+    postUp(new GLevelChangedMessage());
     return false;
 }
 
 bool GGameLevelScene::onBuildingDestroyed(GBuildingDestroyedMessage* msg)
 {
+    GBuildingNode* building = msg->building.get();
+    if (!building)
+        return false;
+    if (const GBuildingType* previous = building->getPreviousType())
+        addHistory(dealHistory, SDealHistoryEntry::EDA_DEMOLISHED, previous, building);
+    building->setOperation(EBO_NONE, nullptr);
+    recalculate();
+    postUp(new GLevelChangedMessage());
+    if (building->isFocused())
+        postUp(new GBuildingSelectedMessage(building, building));
     return false;
 }
 
 bool GGameLevelScene::onOperationDone(GOperationDoneMessage* msg)
 {
+    materials += msg->materials;
+    freeWorkers = addSaturated(freeWorkers, msg->workers);
     return false;
+}
+
+GBuildingNode* GGameLevelScene::pickRequested(const GRequestMessage* msg, bool (*fits)(const GBuildingNode*))
+{
+    std::vector<GBuildingNode*> candidates;
+    for (const CSharedRef<GBuildingNode>& building : buildings) {
+        if (fits(building.get()) && matchesRequest(building.get(), msg->buildingTypes, msg->placeNames))
+            candidates.push_back(building.get());
+    }
+    if (candidates.empty())
+        return nullptr;
+    return candidates[CRandom::Instance().nextRange(0, static_cast<u32>(candidates.size()))];
 }
 
 bool GGameLevelScene::onSellRequest(GSellBuildingRequestMessage* msg)
 {
-    return false;
+    GBuildingNode* chosen = pickRequested(msg, [](const GBuildingNode* building) {
+        return building->isVisible() && !building->isOwnedByThePlayer() && !building->isForSale();
+    });
+    if (chosen) {
+        chosen->setForSale(true);
+        chosen->announceSelection();
+    }
+    return true;
+}
+
+// A breakdown or dirt: the cue, the condition, and the level changed.
+void GGameLevelScene::spoil(GBuildingNode* building, const char* cue, s32 condition)
+{
+    playModelCue(cue);
+    building->setCondition(condition);
+    recalculate();
+    const CSharedRef<CEvent> changed(new GLevelChangedMessage());
+    sendToParent(EDM_SELF_THEN_PARENTS, changed.get());
 }
 
 bool GGameLevelScene::onBrokenRequest(GBrokenBuildingRequestMessage* msg)
 {
-    return false;
+    if (configuration && !configuration->modifierValues.canBuildingsBroke)
+        return true;
+    if (GBuildingNode* chosen = pickRequested(msg, [](const GBuildingNode* building) {
+            return building->isOperational() && building->getBuildingType()->type == 0 &&
+                   building->msSinceLastEvent > 9999;
+        }))
+        spoil(chosen, soundCueName::broken, EBC_BROKEN);
+    return true;
 }
 
 bool GGameLevelScene::onDirtyRequest(GDirtyBuildingRequestMessage* msg)
 {
-    return false;
+    if (GBuildingNode* chosen = pickRequested(msg, [](const GBuildingNode* building) {
+            return building->isOperational() && building->getBuildingType()->type == 2 &&
+                   building->msSinceLastEvent > 9999;
+        }))
+        spoil(chosen, soundCueName::dirty, EBC_DIRTY);
+    return true;
 }
 
 bool GGameLevelScene::onCafeRequest(GCafeBuildingRequestMessage* msg)
 {
-    return false;
+    return true;
 }
 
 bool GGameLevelScene::onTutorialMode(GTutorialModeMessage* msg)
 {
-    return false;
+    // The timers manager stays on: the neutral traffic keeps moving.
+    setPaused(msg->on);
+    if (configuration)
+        configuration->randomEvents.setPaused(msg->on);
+    return true;
 }
 
 bool GGameLevelScene::onOwnsTypeQuery(GBuildingsExistQueryMessage* msg)
 {
-    return false;
+    msg->answer = false;
+    for (const CSharedRef<GBuildingNode>& building : buildings) {
+        if (building->isOwnedByThePlayer() && msg->buildingTypes.linear_search(building->getBuildingType()->name) >= 0) {
+            msg->answer = true;
+            break;
+        }
+    }
+    return true;
 }
 
 void GGameLevelScene::recalculate()
 {
+    const f32 before = rating;
+    dailyIncome = possibleIncome = 0.f;
+    guests = possibleGuests = 0;
+    rating = 0.f;
+    if (configuration) {
+        rating = configuration->initialRating;
+        configuration->modifierValues.reset();
+        if (upgradeEffects)
+            upgradeEffects->apply(*configuration);
+        for (const CSharedRef<GBuildingNode>& building : buildings) {
+            if (!building->isOperational())
+                continue;
+            const GBuildingType* type = building->getBuildingType();
+            if (type->levelModifiers)
+                type->levelModifiers->apply(*configuration);
+            for (u32 i = 0; i < type->activeFeatures.size(); ++i) {
+                const GBuildingFeature& feature = type->activeFeatures[i];
+                if (feature.levelModifiers && building->getFeatureState(i) == 1)
+                    feature.levelModifiers->apply(*configuration);
+            }
+        }
+        if (!configuration->modifierValues.canBuildingsBroke) {
+            for (const CSharedRef<GBuildingNode>& building : buildings)
+                if (building->getCondition() == EBC_BROKEN)
+                    building->setCondition(EBC_NONE);
+        }
+    }
+    for (const CSharedRef<GBuildingNode>& building : buildings)
+        building->updateBonuses();
+    const GLevelConfiguration* config = configuration.get();
+    for (const CSharedRef<GBuildingNode>& building : buildings) {
+        const GBuildingType* type = building->getBuildingType();
+        if (!isBuilt(building.get()) || !building->isOwnedByThePlayer() || building->isForSale())
+            continue;
+        if (building->isOperational()) {
+            dailyIncome += building->getIncome(nullptr);
+            guests = addSaturated(guests, type->getGuestsCount(config));
+        } else {
+            possibleIncome += building->getIncome(type);
+            possibleGuests = addSaturated(possibleGuests, type->getGuestsCount(config));
+        }
+    }
+    possibleIncome += dailyIncome;
+    possibleGuests = addSaturated(possibleGuests, guests);
+    rating = std::max(before, rating);
+    postUp(new GLevelChangedMessage());
+    checkCompletion();
+    refreshServiceLists();
 }
 
 void GGameLevelScene::checkCompletion()
 {
+    if (completed && hintText.empty())
+        return;
+    hintText = L"";
+    completed = true;
+    // Every objective is asked: a latching one must see each moment.
+    GObjective* firstUnmet = nullptr;
+    u32 unmet = 0;
+    if (configuration) {
+        for (u32 i = 0; i < configuration->objectives.getCount(); ++i) {
+            GObjective* objective = configuration->objectives.getObjective(i);
+            if (objective->isComplete(*this))
+                continue;
+            completed = false;
+            if (unmet++ == 0)
+                firstUnmet = objective;
+        }
+    }
+    if (unmet == 1)
+        hintText = firstUnmet->getCompletionHint();
+    if (hintText.empty() && completed) {
+        bool broken = false, dirty = false;
+        for (const CSharedRef<GBuildingNode>& building : buildings) {
+            if (!building->isOwnedByThePlayer())
+                continue;
+            const bool inWork = building->getOperationState() == EBO_WORK;
+            if (building->getBuildingType()->type == 0 && (building->getCondition() == EBC_BROKEN || inWork))
+                broken = true;
+            else if (building->getCondition() == EBC_DIRTY || inWork)
+                dirty = true;
+        }
+        if (broken && dirty)
+            hintText = L"%GamePlay_CompleteBlocked1Hint%";
+        else if (dirty)
+            hintText = L"%GamePlay_CompleteBlocked3Hint%";
+        else if (broken)
+            hintText = L"%GamePlay_CompleteBlocked2Hint%";
+    }
+    if (completed && hintText.empty())
+        postUp(new GLevelCompletedMessage());
 }
 
 void GGameLevelScene::refreshServiceLists()
 {
+    providedServices.clear();
+    idleServices.clear();
+    for (const CSharedRef<GBuildingNode>& building : buildings) {
+        if (!building->isOwnedByThePlayer() || !isBuilt(building.get()))
+            continue;
+        const GBuildingType* type = building->getBuildingType();
+        // An upgrade still provides what the building provided before.
+        if (building->getOperationState() == EBO_CONSTRUCTION && type->level > 0 && building->getPreviousType())
+            type = building->getPreviousType();
+        if (type->providedService != 0)
+            providedServices.push_back(type->providedService);
+        if (building->getOperationState() == EBO_NONE)
+            idleServices.push_back(type->providedService);
+    }
+}
+
+void GGameLevelScene::dropUnservedRequests()
+{
+    for (const CSharedRef<GBuildingNode>& building : buildings) {
+        if (building->isOwnedByThePlayer() && isBuilt(building.get()) &&
+            building->getCondition() >= EBC_WAITING_FOR_SERVICE + 1 &&
+            providedServices.linear_search(building->getCondition()) < 0)
+            building->setCondition(EBC_NONE);
+    }
 }
 
 bool GGameLevelScene::canBuild(const GBuildingType* type) const
 {
-    return false;
+    const GLevelConfiguration* config = configuration.get();
+    return type && type->cost <= money && type->getBuildMaterialsCost(config) <= materials &&
+           type->getBuildWorkersCost(config) <= freeWorkers;
 }
 
 bool GGameLevelScene::canBuy(const GBuildingNode* building) const
 {
-    return false;
+    if (!building || building->isOwnedByThePlayer())
+        return false;
+    const bool offered = building->isForSale() ||
+                         (configuration && configuration->modifierValues.buyNotForSaleBuildingPriceBonus >= 1.f);
+    return offered && building->getPrice(nullptr) <= money;
+}
+
+bool GGameLevelScene::startConstruction(GBuildingNode* place, const GBuildingType* type)
+{
+    const CSharedRef<GBuildingType> newType(new GBuildingType(*type));
+    const CStringId previousName = place->getBuildingType()->name;
+    place->saveState();
+    place->setBuildingType(newType.get(), false);
+    // The place keeps its former picture while it is built.
+    if (place->getTemplateName() != previousName)
+        place->setTemplateName(previousName);
+    const GLevelConfiguration* config = configuration.get();
+    const f32 materialsCost = type->getBuildMaterialsCost(config);
+    const s32 workersCost = type->getBuildWorkersCost(config);
+    startOperation(this, place, EBO_CONSTRUCTION,
+                   new GConstructionOperation(this, place, newType.get(), cargosNode.get(), templatesOf(this),
+                                              pathTo(this, place), materialsCost, workersCost));
+    freeWorkers = addSaturated(freeWorkers, -static_cast<s64>(workersCost));
+    money -= type->cost;
+    materials -= materialsCost;
+    recalculate();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::build(GBuildingNode* place, const GBuildingType* type)
 {
-    return false;
+    if (!cargosNode || !place || isBuilt(place) || !type || !canBuild(type) || !place->isOwnedByThePlayer() ||
+        isBusy(place))
+        return false;
+    return startConstruction(place, type);
 }
 
 bool GGameLevelScene::upgradeBuilding(GBuildingNode* building)
 {
-    return false;
+    if (!building || !isBuilt(building) || !building->isOperational() || isBusy(building) || !catalogue)
+        return false;
+    const GBuildingType* next = catalogue->findType(building->getBuildingType()->nextLevelName);
+    if (!next || !canBuild(next))
+        return false;
+    return startConstruction(building, next);
 }
 
 bool GGameLevelScene::destroyBuilding(GBuildingNode* building)
 {
-    return false;
+    if (!ownedByPlayer(building) || !isBuilt(building) || isBusy(building))
+        return false;
+    const GBuildingType* place = catalogue ? catalogue->findType(commandNames().buildingPlace) : nullptr;
+    if (!place) {
+        CEngineLog::Instance().log("No BuildingPlace type in the building catalogue to demolish to",
+                                   nameOf(building).c_str(), ELS_ERROR);
+        return false;
+    }
+    const CSharedRef<const GBuildingType> type = CSharedRef<const GBuildingType>::share(building->getBuildingType());
+    building->saveState();
+    building->cancelSale();
+    startOperation(this, building, EBO_DEMOLITION,
+                   new GDestroyOperation(this, building, cargosNode.get(), templatesOf(this), pathTo(this, building)));
+    freeWorkers = addSaturated(freeWorkers, -static_cast<s64>(type->getDestroyWorkersCost(configuration.get())));
+    for (const CSharedRef<GBuildingNode>& other : buildings)
+        if (other->getServer(type->name) == building)
+            other->setServer(type->name, nullptr);
+    building->setBuildingType(place, false);
+    for (const CSharedRef<GBuildingNode>& other : buildings)
+        other->claimServedBuildings();
+    // The demolished provider must no longer count.
+    refreshServiceLists();
+    dropUnservedRequests();
+    recalculate();
+    postUp(new GLevelChangedMessage());
+    return true;
+}
+
+bool GGameLevelScene::startWork(GBuildingNode* building, s32 condition)
+{
+    if (!ownedByPlayer(building) || !isBuilt(building) || building->getCondition() != condition || isBusy(building))
+        return false;
+    const GBuildingType* type = building->getBuildingType();
+    const GLevelConfiguration* config = configuration.get();
+    const bool restoring = condition == EBC_UNFINISHED;
+    const f32 materialsCost = restoring ? type->getBuildMaterialsCost(config) : type->getRepairMaterialsCost(config);
+    const s32 workersCost = restoring ? type->getBuildWorkersCost(config) : type->getRepairWorkersCost(config);
+    BaseNode* cargos = cargosNode.get();
+    TemplateCollectionNode* templates = templatesOf(this);
+    GLevelPath* path = pathTo(this, building);
+    GBuildingOperation* operation = nullptr;
+    if (condition == EBC_BROKEN)
+        operation = new GRepairOperation(this, building, cargos, templates, path, materialsCost, workersCost);
+    else if (condition == EBC_DIRTY)
+        operation = new GCleanOperation(this, building, cargos, templates, path, materialsCost, workersCost);
+    else
+        operation = new GRestoreOperation(this, building, cargos, templates, path, materialsCost, workersCost);
+    startOperation(this, building, EBO_WORK, operation);
+    building->setCondition(EBC_NONE);
+    freeWorkers = addSaturated(freeWorkers, -static_cast<s64>(workersCost));
+    materials -= materialsCost;
+    if (condition == EBC_DIRTY)
+        recalculate();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::repairBuilding(GBuildingNode* building)
 {
-    return false;
+    return startWork(building, EBC_BROKEN);
 }
 
 bool GGameLevelScene::cleanBuilding(GBuildingNode* building)
 {
-    return false;
+    return startWork(building, EBC_DIRTY);
 }
 
 bool GGameLevelScene::restoreBuilding(GBuildingNode* building)
 {
-    return false;
+    return startWork(building, EBC_UNFINISHED);
 }
 
 bool GGameLevelScene::serveRequest(GBuildingNode* building)
 {
-    return false;
+    if (!ownedByPlayer(building) || building->getCondition() <= EBC_UNFINISHED || isBusy(building))
+        return false;
+    const s32 service = building->getCondition();
+    GBuildingNode* provider = nullptr;
+    for (const CSharedRef<GBuildingNode>& candidate : buildings) {
+        if (candidate->isOwnedByThePlayer() && isBuilt(candidate.get()) &&
+            candidate->getOperationState() == EBO_NONE && !isBusy(candidate.get()) &&
+            candidate->getBuildingType()->providedService == service) {
+            provider = candidate.get();
+            break;
+        }
+    }
+    if (!provider)
+        return false;
+    TemplateCollectionNode* templates = templatesOf(this);
+    startOperation(this, provider, EBO_SERVING, new GServeOperation(this, provider, templates));
+    if (service == EBC_WAITING_FOR_SERVICE + 1)
+        startOperation(this, building, EBO_WORK,
+                       new GRequestProgressOperation(this, building, cargosNode.get(), templates,
+                                                     pathTo(this, building)));
+    building->setCondition(EBC_NONE);
+    refreshServiceLists();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::startFeature(GBuildingNode* building, u32 featureIndex)
 {
-    return false;
+    if (!ownedByPlayer(building) || !building->isFeatureUnlocked(featureIndex) ||
+        building->getFeatureState(featureIndex) != 0)
+        return false;
+    const GBuildingType* type = building->getBuildingType();
+    if (featureIndex >= type->activeFeatures.size())
+        return false;
+    const bool asOperation = type->type >= 3;
+    if (asOperation && isBusy(building))
+        return false;
+    const f32 cost = type->activeFeatures[featureIndex].moneyCost;
+    if (asOperation)
+        startOperation(this, building, EBO_FEATURE,
+                       new GFeatureOperation(this, building, cargosNode.get(), templatesOf(this), featureIndex));
+    else
+        building->activateFeature(featureIndex);
+    money -= cost;
+    recalculate();
+    building->updateSound();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::sellBuilding(GBuildingNode* building)
 {
-    return false;
+    if (!ownedByPlayer(building) || !building->isForSale() || !building->isBuyerWaiting())
+        return false;
+    // The offer the building menu shows: read while the building is still for sale.
+    const s32 amount = building->getOfferPrice();
+    playModelCue(soundCueName::sold);
+    addHistory(dealHistory, SDealHistoryEntry::EDA_SOLD, building->getBuildingType(), building);
+    building->cancelSale();
+    building->setOwned(false);
+    money += static_cast<f32>(amount);
+    // The sold provider must no longer count.
+    refreshServiceLists();
+    dropUnservedRequests();
+    recalculate();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::buyBuilding(GBuildingNode* building)
 {
-    return false;
+    if (!building || building->isOwnedByThePlayer())
+        return false;
+    const f32 price = building->getPrice(nullptr);
+    if (money < price)
+        return false;
+    playModelCue(soundCueName::bought);
+    addHistory(dealHistory, SDealHistoryEntry::EDA_BOUGHT, building->getBuildingType(), building);
+    building->setForSale(false);
+    building->setOwned(true);
+    // A bought business is restored first.
+    if (building->getBuildingType()->type > 2)
+        building->setCondition(EBC_UNFINISHED);
+    building->announceSelection();
+    money -= price;
+    recalculate();
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::orderMaterials(const GPurchaseOffer* offer)
 {
-    return false;
+    // A second order would replace the running delivery and lose its payment.
+    if (!offer || !configuration || materialsDeliveryCountdown >= 0.f)
+        return false;
+    const f32 cost = offer->price * configuration->modifierValues.materialPriceM;
+    if (cost > money)
+        return false;
+    materialsDeliveryLength = materialsDeliveryCountdown = offer->deliveryTime;
+    materialsInDelivery = offer->amount;
+    money -= cost;
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 bool GGameLevelScene::hireWorkers(const GPurchaseOffer* offer)
 {
-    return false;
+    if (!offer || !configuration || workersDeliveryCountdown >= 0.f)
+        return false;
+    const f32 cost = offer->price * configuration->modifierValues.workerPriceM;
+    if (cost > money)
+        return false;
+    workersDeliveryLength = workersDeliveryCountdown = offer->deliveryTime;
+    workersInDelivery = truncatedToS32(static_cast<f64>(offer->amount));
+    money -= cost;
+    postUp(new GLevelChangedMessage());
+    return true;
 }
 
 GBuildingOperation* GGameLevelScene::createCloudsOperation()
 {
-    return nullptr;
+    // The clouds fly under the cargos node: without one there is nothing to make.
+    return cargosNode ? new GCloudsOperation(cargosNode.get(), templatesOf(this)) : nullptr;
 }
 
 } // namespace quorvane

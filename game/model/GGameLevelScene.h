@@ -57,6 +57,7 @@ class GLetterRequestMessage;
 class GTutorialModeMessage;
 class GBuildingsExistQueryMessage;
 class GRainMessage;
+class GRequestMessage;
 
 // One deal of the level, in time order; the objectives count them.
 struct SDealHistoryEntry {
@@ -220,7 +221,7 @@ public:
     // deliveries, weather. Stays registered.
     bool onTimer(corvado::u32 elapsedMs) override;
 
-    // ---- Filled by the commands (they do nothing yet) -------------------------------------
+    // ---- Commands, recalculation, completion and the handlers they meet ---------------------
 
     virtual bool onControlClicked(corvado::CEventControlClickedNotify* msg);
     virtual bool onBuildingConstructed(GBuildingConstructedMessage* msg);
@@ -241,6 +242,9 @@ public:
     virtual void recalculate();
     virtual void checkCompletion();
     virtual void refreshServiceLists();
+    // The player's built buildings waiting for a service (5 and above) that
+    // no provider of the player's offers any more lose the request.
+    virtual void dropUnservedRequests();
     virtual bool canBuild(const GBuildingType* type) const;
     virtual bool canBuy(const GBuildingNode* building) const;
     virtual bool build(GBuildingNode* place, const GBuildingType* type);
@@ -331,6 +335,14 @@ private:
     void forgetOperation(const GBuildingOperation* operation);
     // Posted to the parent, mode 3; the message is dropped.
     void postUp(corvado::CEvent* msg);
+    // A building of the level that fits and matches the request's lists,
+    // drawn at random; null (and no draw) when none does.
+    GBuildingNode* pickRequested(const GRequestMessage* msg, bool (*fits)(const GBuildingNode*));
+    void spoil(GBuildingNode* building, const char* cue, corvado::s32 condition);
+    // build and upgradeBuilding once their checks passed.
+    bool startConstruction(GBuildingNode* place, const GBuildingType* type);
+    // Repair (condition 1), cleaning (2) or restoration (3), with its checks.
+    bool startWork(GBuildingNode* building, corvado::s32 condition);
 
     corvado::CSharedRef<GCarTraffic> carTraffic;
     corvado::CSharedRef<corvado::ControlNode> buildingsNode;

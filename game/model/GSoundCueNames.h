@@ -25,6 +25,10 @@ inline constexpr const char* income = "Income";
 inline constexpr const char* materialsDelivered = "MaterialsDelivered";
 inline constexpr const char* workersTrained = "WorkersTrained";
 inline constexpr const char* rain = "Rain";
+inline constexpr const char* sold = "Sold";
+inline constexpr const char* bought = "Bought";
+inline constexpr const char* broken = "Broken";
+inline constexpr const char* dirty = "Dirty";
 // The vehicles of a level.
 inline constexpr const char* helicopter = "Helicopter";
 inline constexpr const char* bus = "Bus";

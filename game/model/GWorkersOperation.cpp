@@ -72,18 +72,7 @@ GBusOperation::GBusOperation(GGameLevelScene* owner, GBuildingNode* place, BaseN
         // No usable path, or no bus to drive it: the workers are there.
         state = 2;
     }
-    if (place) {
-        const BaseNode* found = templates ? templates->findTemplate(CStringId("ProgressBarOverBuilding")) : nullptr;
-        if (found && found->isKindOf(BaseProgressBarNode::typeId)) {
-            auto* bar = static_cast<BaseProgressBarNode*>(found->clone(place, place->getSceneManager()));
-            progressBar = CSharedRef<BaseNode>::share(bar);
-            bar->setTemplateName(bar->getTemplateName());
-            bar->setVisible(true);
-            bar->setMinValue(0.f);
-            bar->setMaxValue(1.f);
-            bar->setValue(0.f);
-        }
-    }
+    progressBar = CSharedRef<BaseNode>::share(cloneProgressBar(templates, place));
 }
 
 GBusOperation::~GBusOperation()

@@ -64,6 +64,15 @@ std::vector<GLevelPath*> GLevelPaths::getCarPathsFor(CStringId id) const
     return found;
 }
 
+std::vector<GLevelPath*> GLevelPaths::getCarPaths() const
+{
+    std::vector<GLevelPath*> found;
+    for (const auto& entry : carPaths)
+        for (const CSharedRef<GLevelPath>& path : entry.second.paths)
+            found.push_back(path.get());
+    return found;
+}
+
 GLevelPath* GLevelPaths::getRandomPath(CStringId id)
 {
     const auto entry = carPaths.find(id);

@@ -27,6 +27,8 @@ public:
 
     // The paths filed under id, shared; empty when none.
     std::vector<GLevelPath*> getCarPathsFor(corvado::CStringId id) const;
+    // Every car path, by ID and in file order within one. Lent.
+    std::vector<GLevelPath*> getCarPaths() const;
     // A random path of id, never the one answered last time for id when
     // there are others; null when id has none. Lent.
     GLevelPath* getRandomPath(corvado::CStringId id);

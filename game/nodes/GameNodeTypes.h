@@ -56,6 +56,7 @@ enum EGameNodeType : corvado::s32 {
     EGT_PEDESTRIAN_NODE = 1155,
     EGT_TEXT_TRAIL_NODE = 1156,
     EGT_FIREWORK_NODE = 1157,
+    EGT_ONCE_SPAWNER_NODE = 1158,
 };
 
 } // namespace quorvane

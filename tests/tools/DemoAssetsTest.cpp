@@ -1142,6 +1142,7 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
         nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
     }
+    nodes.push_back({"levels/level1/Level.qscn", "Spawner", quorvane::EGT_ONCE_SPAWNER_NODE, "", true});
     // The building pictures and the overlays the buildings clone.
     const std::string templates = levelTemplatesPath;
     for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
@@ -1204,6 +1205,10 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     nodes.push_back({templates, "ConstructionSelector", ENT_SPRITE_NODE, "Focus;KillFocus", true});
     nodes.push_back({templates, "LevelStarEffect", ENT_BASE_NODE, "", false});
     nodes.push_back({templates, "LevelStarEffect/Star", ENT_SPRITE_NODE, "Activate", true});
+    for (const char* cloud : {"Cloud1", "Cloud2", "Cloud3"}) {
+        nodes.push_back({templates, cloud, quorvane::EGT_PATH_MOVABLE_NODE, "", false});
+        nodes.push_back({templates, std::string(cloud) + "/Picture", ENT_SPRITE_NODE, "", true});
+    }
     for (const char* car : {"LevelCar", "LevelTruck"}) {
         nodes.push_back({templates, car, quorvane::EGT_CAR_NODE, "", true});
         nodes.push_back({templates, std::string(car) + "/Body", ENT_SPRITE_NODE, eight, true});

@@ -139,6 +139,15 @@ public:
 
     void onCue(CStringId cue, bool) override { cues.push_back(cue); }
 
+    // The script's command in the message lines' columns, with its answer.
+    void recordCommand(const SScriptCommand& command, bool answer)
+    {
+        char line[256];
+        std::snprintf(line, sizeof line, "%7u %9u %-5s %s %s", steps + 1, (steps + 1) * GLevelRunner::stepMs, "cmd",
+                      command.text.c_str(), answer ? "true" : "false");
+        lines.push_back(line);
+    }
+
     std::vector<SRecordedMessage> messages;
     std::vector<CStringId> cues;
     std::vector<std::string> lines;
@@ -189,8 +198,13 @@ GLevelRunner::~GLevelRunner()
     if (recorder)
         recorder->detach();
     recorder.reset();
-    if (sceneManager)
+    if (sceneManager) {
         sceneManager->setScene(nullptr);
+        // A queued message holds its receiver, the manager here: the queue is
+        // delivered, and the level removed with it, so that both can go.
+        for (int round = 0; round < 16 && (round == 0 || sceneManager->getQueuedMessageCount() > 0); ++round)
+            sceneManager->onTimer(stepMs);
+    }
     level.reset();
     if (device) {
         if (renderer)
@@ -253,6 +267,8 @@ bool GLevelRunner::load(const SLevelRunOptions& options)
     // Before anything draws a number: the level's requests draw theirs at set-up.
     CRandom::Instance().seed(options.seed);
     if (!createMachine(options) || !loadCatalogues() || !loadLevel(options))
+        return false;
+    if (!options.scriptFile.empty() && !script.load(options.scriptFile, *level))
         return false;
     loaded = true;
     return true;
@@ -365,6 +381,10 @@ void GLevelRunner::step()
 {
     if (!loaded)
         return;
+    script.applyDue((steps + 1) * stepMs, *level, [this](const SScriptCommand& command, bool answer) {
+        if (recorder)
+            recorder->recordCommand(command, answer);
+    });
     ++steps;
     CSharedRef<CEventTimeElapsed> elapsed(new CEventTimeElapsed(stepMs));
     device->dispatch(EDM_SELF_THEN_CHILDREN, elapsed.get());

@@ -11,6 +11,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/Types.h"
+#include "tools/levelsim/GLevelScript.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct SLevelRunOptions {
     corvado::u32 seed = 1;
     // Upgrade names that count as bought; the price-0 upgrades always do.
     std::vector<std::string> bought;
+    // The commands of the run (GLevelScript.h); empty: none.
+    std::string scriptFile;
 };
 
 // A game message as the recorder saw it.
@@ -60,13 +63,21 @@ public:
     GLevelRunner& operator=(const GLevelRunner&) = delete;
 
     // Builds the machine, loads the catalogues, the scores, the level's
-    // documents and sets the level up. False, with a logged error, when a
-    // file fails to load or the level cannot be shown; once only.
+    // documents and sets the level up, then reads the script. False, with a
+    // logged error, when a file fails to load or the level cannot be shown;
+    // once only.
     bool load(const SLevelRunOptions& options);
+    // The loaded data hangs together: every building type has its picture
+    // and "BuildingPlace" exists; the paths' cars are car templates; every
+    // place has a path of two points or more; the operations' templates are
+    // there, of their kinds, with the states the operations wait for. False
+    // with one error naming each item that fails; false before a load.
+    bool checkData() const;
     // The last load failed on a bought name that is no upgrade.
     bool isUnknownUpgradeBought() const { return unknownUpgrade; }
 
-    // One elapsed-time message of stepMs, then one render message.
+    // The script's commands due by the step's end, then one elapsed-time
+    // message of stepMs and one render message.
     void step();
     // As many steps as fit into ms.
     void run(corvado::u32 ms);
@@ -80,7 +91,7 @@ public:
     const std::vector<SRecordedMessage>& getMessages() const;
     // The cues played, in order.
     const std::vector<corvado::CStringId>& getCues() const;
-    // One line per game message and one per day end, in order.
+    // One line per game message, per day end and per script command, in order.
     const std::vector<std::string>& getLines() const;
 
     // The level's name as the messages' lines write it.
@@ -101,6 +112,7 @@ private:
     corvado::CSharedRef<GUpgradesConfiguration> upgrades;
     corvado::CSharedRef<GGameLevelScene> level;
     corvado::CSharedRef<GLevelRecorder> recorder;
+    GLevelScript script;
     corvado::u32 steps;
     bool loaded;
     bool unknownUpgrade = false;

@@ -1,11 +1,14 @@
 // levelsim: runs a level headless and prints what happens in it.
 //
-//   levelsim <assets> <level> --seed N --ms T [--bought A;B]
+//   levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE]
+//   levelsim <assets> <level> --check [--bought A;B]
 //
-// One line per game message that reaches the level or rises above it, and
-// one per day end with the level's money, daily income, guests, rating,
-// materials and free and total workers. Exit 0 after the run; 1 when a file
-// fails to load (logged); 2 for a command line it cannot read.
+// One line per game message that reaches the level or rises above it, one
+// per day end with the level's money, daily income, guests, rating,
+// materials and free and total workers, and one per script command with its
+// answer. Exit 0 after the run; 1 when a file or the script fails to load
+// (logged); 2 for a command line it cannot read. --check loads the data and
+// exits 0, or 1 with an error naming each item that does not fit.
 #include "engine/core/TextUtils.h"
 #include "tools/levelsim/GLevelRunner.h"
 
@@ -27,7 +30,8 @@ bool readNumber(const char* text, unsigned long& out)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B]\n");
+    std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE]\n"
+                         "       levelsim <assets> <level> --check [--bought A;B]\n");
     return 2;
 }
 
@@ -37,7 +41,7 @@ int main(int argc, char** argv)
 {
     quorvane::SLevelRunOptions options;
     unsigned long seed = 0, ms = 0;
-    bool haveSeed = false, haveMs = false;
+    bool haveSeed = false, haveMs = false, check = false;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -50,6 +54,10 @@ int main(int argc, char** argv)
             haveMs = readNumber(argv[++i], ms);
             if (!haveMs)
                 return usage();
+        } else if (std::strcmp(arg, "--script") == 0 && hasValue) {
+            options.scriptFile = argv[++i];
+        } else if (std::strcmp(arg, "--check") == 0) {
+            check = true;
         } else if (std::strcmp(arg, "--bought") == 0 && hasValue) {
             const corvado::core::array<corvado::CStringId> names = corvado::splitNameIds(argv[++i]);
             for (corvado::u32 n = 0; n < names.size(); ++n)
@@ -64,13 +72,15 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (positional != 2 || !haveSeed || !haveMs)
+    if (positional != 2 || (check ? haveMs || !options.scriptFile.empty() : !haveSeed || !haveMs))
         return usage();
     options.seed = static_cast<corvado::u32>(seed);
 
     quorvane::GLevelRunner runner;
     if (!runner.load(options))
         return runner.isUnknownUpgradeBought() ? 2 : 1;
+    if (check)
+        return runner.checkData() ? 0 : 1;
     size_t printed = 0;
     auto print = [&]() {
         const std::vector<std::string>& lines = runner.getLines();

@@ -251,6 +251,7 @@ const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GPedestrianNode", 1155},
     {L"GTextTrailNode", 1156},
     {L"GFireworkNode", 1157},
+    {L"OnceSpawnerNode", 1158},
     {L"GHOHintParticlesNode", 1147},
     {L"GWeatherParticlesNode", 1149},
     {L"GSelectGridNode", 1134},

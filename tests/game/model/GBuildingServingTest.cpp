@@ -316,8 +316,9 @@ TEST_F(BuildingServing, AMoneyLetterBringsTheIncomeShare)
     stage.addLetterTemplate();
     GBuildingNode* building = place("Hotel", hotelType("Hotel1", 2, 2000.f));
     CSharedRef<GLevelConfiguration> config = fixtures::makeConfiguration();
-    config->modifierValues.canReceiveMoneyLetters = true;
     show(config.get());
+    // After the set-up's recalculation, which resets the modifiers.
+    config->modifierValues.canReceiveMoneyLetters = true;
     CSharedRef<CEvent> msg(new GLetterRequestMessage({}, {}, core::vector2df(10.f, 10.f),
                                                      core::vector2df(1000.f, 1000.f)));
     level->handleMessage(msg.get());

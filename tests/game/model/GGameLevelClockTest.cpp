@@ -27,6 +27,9 @@ protected:
     GGameLevelScene* show(GLevelConfiguration* config = nullptr)
     {
         configuration = CSharedRef<GLevelConfiguration>::share(config ? config : makeConfiguration().get());
+        // A won level's clock stands.
+        if (configuration->objectives.getCount() == 0)
+            fixtures::addUnmetObjective(*configuration);
         GGameLevelScene* level = built.bind();
         EXPECT_TRUE(level->setUp(nullptr, configuration.get(), nullptr, nullptr, stage.manager.get()));
         return level;
@@ -94,7 +97,7 @@ TEST_F(LevelClock, DeliveriesArriveOnceTheCountdownIsBelowZero)
     EXPECT_EQ(-1.f, level->materialsDeliveryCountdown);
     EXPECT_EQ(6.f, level->materials);
     EXPECT_EQ(1, cues.count("MaterialsDelivered"));
-    EXPECT_EQ(1, delivered(EGM_LEVEL_CHANGED));
+    EXPECT_EQ(2, delivered(EGM_LEVEL_CHANGED)) << "the recalculation's and the clock's";
     step();
     EXPECT_EQ(6.f, level->materials) << "a delivery arrives once";
 
@@ -107,7 +110,7 @@ TEST_F(LevelClock, DeliveriesArriveOnceTheCountdownIsBelowZero)
     EXPECT_EQ(8, level->totalWorkers);
     EXPECT_EQ(-1.f, level->workersDeliveryCountdown);
     EXPECT_EQ(1, cues.count("WorkersTrained"));
-    EXPECT_EQ(1, delivered(EGM_LEVEL_CHANGED));
+    EXPECT_EQ(2, delivered(EGM_LEVEL_CHANGED));
 }
 
 TEST_F(LevelClock, DeliveryTimeModifiersScaleTheWait)
@@ -139,6 +142,8 @@ TEST_F(LevelClock, PausedOrWonOnlyTheTrafficMoves)
     for (int phase = 0; phase < 2; ++phase) {
         level->setPaused(phase == 0);
         level->completed = phase == 1;
+        // Won: complete with no hint left.
+        level->hintText = L"";
         const u64 driven = level->getCarTraffic()->getDrivenMs();
         step(3);
         EXPECT_EQ(driven + 60, level->getCarTraffic()->getDrivenMs()) << phase;
@@ -233,8 +238,10 @@ protected:
     GGameLevelScene* showWithLetters()
     {
         CSharedRef<GLevelConfiguration> config = makeConfiguration();
+        GGameLevelScene* level = show(config.get());
+        // After the set-up's recalculation, which resets the modifiers.
         config->modifierValues.canReceiveMoneyLetters = true;
-        return show(config.get());
+        return level;
     }
     bool request(GGameLevelScene* level, const core::array<CStringId>& types = {},
                  const core::array<CStringId>& places = {})
@@ -433,6 +440,7 @@ TEST_F(Weather, TheStandInIsMadeOnEnteringAndRainsOrSnows)
         cues.cues.clear();
         CSharedRef<GLevelConfiguration> config = makeConfiguration();
         config->settingIndex = setting;
+        fixtures::addUnmetObjective(*config);
         GGameLevelScene* level = ownLevel.bind();
         ASSERT_TRUE(level->setUp(nullptr, config.get(), nullptr, nullptr, ownStage.manager.get()));
         StandInWeather* weather = nodeCast<StandInWeather>(level->getWeatherNode());
@@ -482,8 +490,8 @@ protected:
         CSharedRef<GLevelConfiguration> config = makeConfiguration(
             "<RandomEvents><Event Type=\"RegularLetterRequest\" FirstTimeRange=\"1000,2000\" LastTimeRange=\"900000,900000\" PeriodRange=\"1000,1000\"/>"
             "<Event Type=\"OneTimeLetterRequest\" TimeRange=\"1000,1000\"/></RandomEvents>");
-        config->modifierValues.canReceiveMoneyLetters = true;
         GGameLevelScene* level = show(config.get());
+        config->modifierValues.canReceiveMoneyLetters = true;
         EXPECT_EQ(2u, config->randomEvents.getCount());
         EXPECT_NE(nullptr, config->randomEvents.getRequest(0)->getManager()) << "armed";
         EXPECT_TRUE(request(level));

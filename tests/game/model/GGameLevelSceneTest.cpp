@@ -241,8 +241,10 @@ TEST(GGameLevelScene, HoverAndFocusAreLoggedAndLetThrough)
     CSharedRef<CEvent> clicked(new CEventControlClickedNotify(place));
     EXPECT_FALSE(level->handleMessage(hover.get()));
     EXPECT_FALSE(level->handleMessage(focus.get()));
-    EXPECT_FALSE(level->handleMessage(clicked.get())) << "the click answers false until the commands come";
-    EXPECT_EQ((std::vector<std::string>{"0|Node was hovered|Place1", "0|Node was focused|Place1"}), log.lines);
+    EXPECT_TRUE(level->handleMessage(clicked.get())) << "a building's click selects it";
+    EXPECT_EQ((std::vector<std::string>{"0|Node was hovered|Place1", "0|Node was focused|Place1",
+                                        "0|Node was pressed|Place1"}),
+              log.lines);
 }
 
 TEST(GGameLevelScene, SetUpMakesTheLevelTheScene)

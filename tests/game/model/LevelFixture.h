@@ -186,6 +186,15 @@ inline corvado::CSharedRef<GLevelConfiguration> makeConfiguration(const std::str
     return made;
 }
 
+// One objective no level meets: the level is never won, so its clock keeps
+// running. The configuration has no objectives yet.
+inline void addUnmetObjective(GLevelConfiguration& configuration)
+{
+    corvado::CSharedRef<corvado::IXMLReader> reader =
+        readerFor("<Objectives><Objective Type=\"Money\" Value=\"1e30\"/></Objectives>");
+    EXPECT_TRUE(moveToElement(reader.get(), L"Objectives") && configuration.objectives.load(reader.get()));
+}
+
 // A level with a "Buildings" control; places are added before bind().
 class LevelBuilder {
 public:

@@ -173,7 +173,7 @@ TEST_F(LevelRunner, ThreeDaysEndAtTheStepsOfTheLevelClock)
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
-TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndNoIncomeIsHeard)
+TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardWhileTheCampingWorks)
 {
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options));
@@ -186,8 +186,9 @@ TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndNoIncomeIsHeard)
     EXPECT_EQ((std::vector<s32>{EGM_SELL_BUILDING_REQUEST, EGM_BROKEN_BUILDING_REQUEST, EGM_DIRTY_BUILDING_REQUEST,
                                 EGM_LETTER_REQUEST, EGM_RAIN}),
               kinds);
-    // Days without income end silently.
-    EXPECT_EQ(runner.getCues().end(), std::find(runner.getCues().begin(), runner.getCues().end(), CStringId("Income")));
+    // The first day brings the camping's income; it breaks on the second, and
+    // days without income end silently.
+    EXPECT_EQ(1, std::count(runner.getCues().begin(), runner.getCues().end(), CStringId("Income")));
 }
 
 TEST_F(LevelRunner, AMissingLevelDocumentFailsTheLoadWithALogLine)

@@ -1,6 +1,8 @@
 // The levelsim program on the demo level: a seed gives the same run every
-// time, another seed moves the random requests, and a level without its
-// configuration ends with exit code 1 and a log line.
+// time, another seed moves the random requests, a level without its
+// configuration ends with exit code 1 and a log line, --check names what
+// the data lacks, and the scripted run to the level's completion gives its
+// golden output byte for byte.
 #include "tests/support/ScratchHome.h"
 #include "tests/tools/levelsim/ScratchLevelAssets.h"
 
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,7 +96,7 @@ TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
     ASSERT_EQ(0, other.exitCode);
     EXPECT_EQ(first.out, again.out);
     // Five days of 4 s, each with its message line and its day line.
-    EXPECT_NE(std::string::npos, first.out.find("day   5 money 2000.00 income 0.00 guests 0 rating 0.00 "
+    EXPECT_NE(std::string::npos, first.out.find("day   5 money 72060.00 income 0.00 guests 0 rating 0.00 "
                                                "materials 100.00 workers 3/3"))
         << first.out;
     const std::vector<std::string> requests = requestLines(first.out);
@@ -132,9 +135,83 @@ TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)
         << readFile(errFile());
 }
 
+TEST_F(LevelsimProgram, TheCheckPassesOnTheDemoAndNamesWhatAScratchCopyLacks)
+{
+    const SRun demoCheck = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check", errFile());
+    EXPECT_EQ(0, demoCheck.exitCode) << readFile(errFile());
+    EXPECT_EQ("", demoCheck.out);
+
+    // The demo with one template renamed in a copy of the level templates.
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    const struct {
+        const char* what;
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"an operation template", "Cloud2", "An operation template is missing: Cloud2"},
+        {"a car of the paths", "LevelTruck", "A path's car is no car template: LevelTruck"},
+        {"a building picture", "Statue", "A building type has no picture template: Statue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = home.folder(std::string("assets-") + c.name);
+        ASSERT_FALSE(assets.empty());
+        for (const char* shared : {"scenes", "strings", "atlases", "sounds"})
+            fs::create_directory_symlink(source / shared, assets / shared);
+        fs::create_directories(assets / "levels" / "common");
+        fs::create_directory_symlink(source / "levels" / "level1", assets / "levels" / "level1");
+        for (const fs::directory_entry& entry : fs::directory_iterator(source / "levels" / "common"))
+            if (entry.path().filename() != "TemplateCollection.qscn")
+                fs::create_symlink(entry.path(), assets / "levels" / "common" / entry.path().filename());
+        std::string templates = readFile((source / "levels" / "common" / "TemplateCollection.qscn").string());
+        const std::string named = std::string("<string Name=\"Name\" Value=\"") + c.name + "\"/>";
+        const size_t at = templates.find(named);
+        ASSERT_NE(std::string::npos, at);
+        templates.replace(at, named.size(), "<string Name=\"Name\" Value=\"Renamed\"/>");
+        FILE* file = std::fopen((assets / "levels" / "common" / "TemplateCollection.qscn").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(templates.data(), 1, templates.size(), file);
+        std::fclose(file);
+
+        const SRun run = levelsim(quoted(assets.string()) + " level1 --check", errFile());
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_NE(std::string::npos, readFile(errFile()).find(c.error)) << readFile(errFile());
+    }
+}
+
+TEST_F(LevelsimProgram, AScriptThatDoesNotOpenEndsWithExitCodeOne)
+{
+    const SRun run = levelsim(demo("1", "100") + " --script " + quoted(home.path() + "/none.script"), errFile());
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, readFile(errFile()).find("Unable to open the script")) << readFile(errFile());
+}
+
+// QUORVANE_UPDATE_REFERENCE=1 writes the run as the new golden file.
+TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
+{
+    const std::string fixtures = QUORVANE_LEVELSIM_FIXTURES;
+    const std::string golden = fixtures + "/DemoLevel.golden";
+    const SRun run = levelsim(demo("1", "40300") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
+    ASSERT_EQ(0, run.exitCode) << readFile(errFile());
+    EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
+    EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";
+    const char* update = std::getenv("QUORVANE_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        FILE* file = std::fopen(golden.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(run.out.data(), 1, run.out.size(), file);
+        std::fclose(file);
+    }
+    const std::string expected = readFile(golden);
+    ASSERT_FALSE(expected.empty()) << golden;
+    EXPECT_TRUE(expected == run.out) << "levelsim's output differs from " << golden;
+}
+
 TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
 {
-    for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast"}) {
+    for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast",
+                                    demo("1", "100") + " --check"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(2, levelsim(args, errFile()).exitCode);
     }
