@@ -192,7 +192,7 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
 {
     const std::string fixtures = QUORVANE_LEVELSIM_FIXTURES;
     const std::string golden = fixtures + "/DemoLevel.golden";
-    const SRun run = levelsim(demo("1", "40300") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
+    const SRun run = levelsim(demo("1", "41500") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
     ASSERT_EQ(0, run.exitCode) << readFile(errFile());
     EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
     EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";
