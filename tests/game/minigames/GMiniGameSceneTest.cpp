@@ -100,8 +100,9 @@ TEST(GMiniGameScene, ConfigurationReadsItsValuesAndHandsEveryOtherElementToTheGa
         SCOPED_TRACE(c.what);
         CSharedRef<ElementJournalGame> game(new ElementJournalGame(CContentKey(), nullptr, nullptr));
         EXPECT_EQ(c.complete, game->readConfiguration(readerOf(c.first).get()));
-        if (!c.second.empty())
+        if (!c.second.empty()) {
             EXPECT_TRUE(game->readConfiguration(readerOf(c.second).get()));
+        }
         EXPECT_EQ(c.maxLevelTime, game->maxLevelTime);
         EXPECT_EQ(c.expertScore, game->expertScore);
         EXPECT_EQ(c.handed, game->handed);
@@ -217,8 +218,9 @@ TEST_F(GMiniGameSceneFiles, NothingIsStoredWithoutAPlayerAPlayedGameOrAStorableI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.player)
+        if (c.player) {
             ASSERT_TRUE(addPlayer(6, c.levelIndex));
+        }
         if (!c.configuration)
             std::filesystem::remove(folder.path() + "/" + testing::auctionConfiguration);
         else
