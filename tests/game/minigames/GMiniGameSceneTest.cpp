@@ -290,5 +290,31 @@ TEST_F(GMiniGameSceneFiles, AResultsScreenThatDoesNotLoadLeavesTheGameOnScreen)
                                       "[scenes/MiniCompletedScene.qscn]"));
 }
 
+// The results close back past the game and the loading screen: to the map,
+// or to the comic that handed over.
+TEST_F(GMiniGameSceneFiles, TheResultsCloseToTheScreenThatOpenedTheLoading)
+{
+    const struct {
+        std::initializer_list<const char*> openers;
+        const char* landing;
+    } cases[] = {
+        {{"Menu", "Map", "Loading"}, "Map"},
+        {{"Menu", "Comic", "Loading"}, "Comic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landing);
+        ASSERT_NO_FATAL_FAILURE(openAuction(c.openers));
+        auction->finishGame();
+        GMiniCompletedScene* results = currentResults();
+        ASSERT_NE(nullptr, results);
+        ASSERT_TRUE(runUntil([&] { return !manager->isInTransition(results); }));
+        results->close();
+        ASSERT_TRUE(runUntil([&] { return !manager->isInTransition(manager->getCurrentScene()); }));
+        ASSERT_NE(nullptr, manager->getCurrentScene());
+        EXPECT_EQ(CStringId(c.landing), manager->getCurrentScene()->getName());
+        closeEverything();
+    }
+}
+
 } // namespace
 } // namespace quorvane
