@@ -1,0 +1,151 @@
+// A rain in the first level as a player sees it: the whole game in process
+// under its own Xvfb, New game and the objectives' OK by X mouse events, the
+// developer sequence typed, then the play screen's R key. The streaks show on
+// the meadow and move between two frames 100 ms apart; when the rain's time
+// is up the emission stops, the last drops fall out, the node's timer stops
+// and the meadow is still again.
+#include "tests/support/InProcessGame.h"
+
+#include "engine/core/CTimersManager.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/profiles/CProfileProperties.h"
+#include "game/app/GGameApplication.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
+#include "game/nodes/GWeatherParticlesNode.h"
+#include "game/play/GGamePlayScene.h"
+#include "tests/support/RgbImage.h"
+
+#include <string>
+
+namespace quorvane {
+namespace {
+
+using namespace corvado;
+
+// A new player without tutorials, the first location chosen.
+void setNewPlayer(CProfileProperties& player)
+{
+    player.setInt("MaxUnlockedLevelIndex", -1);
+    player.setInt("LevelIndex", 0);
+    player.setBool("ShowTutorialOn", false);
+}
+
+constexpr const c8* developerSequence = "zxcvbnml";
+// Meadow between the upper places and the road, right of the crossroads:
+// nothing but the weather crosses it.
+const core::recti meadowPatch(560, 264, 760, 344);
+
+class WeatherInALevel : public testing::InProcessGame {
+protected:
+    SceneManager* screens() const { return app->getScreenSceneManager(); }
+    SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
+    bool showing(s32 kind) const
+    {
+        const SceneNode* scene = current();
+        return scene && scene->isKindOf(kind) && !screens()->isInTransition(scene);
+    }
+    bool clickOn(const BaseNode* node)
+    {
+        if (!node)
+            return false;
+        const core::matrix4& at = node->getAbsoluteTransform();
+        const core::vector3df& bounds = node->getBounds();
+        const s32 x = static_cast<s32>(at[12] + bounds.X * at[0] / 2.f);
+        const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
+        return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
+               client.pressButton(1, false) && runFor(20);
+    }
+    const BaseNode* find(const c8* name, u32 depth = 6) const
+    {
+        return current() ? current()->findChild(CStringId(name), depth) : nullptr;
+    }
+    // The meadow patch of the window as shown now.
+    bool readPatch(test::SRgbImage& out)
+    {
+        test::SRgbImage frame;
+        if (!client.readWindow(window(), frame) || frame.width < 1024 || frame.height < 768)
+            return false;
+        out.resize(meadowPatch.getWidth(), meadowPatch.getHeight());
+        for (s32 y = 0; y < meadowPatch.getHeight(); ++y)
+            for (s32 x = 0; x < meadowPatch.getWidth(); ++x)
+                out.pixels[static_cast<size_t>(y) * out.width + x] =
+                    frame.at(meadowPatch.UpperLeftCorner.X + x, meadowPatch.UpperLeftCorner.Y + y);
+        return true;
+    }
+    static u32 differingPixels(const test::SRgbImage& a, const test::SRgbImage& b)
+    {
+        u32 count = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            count += a.pixels[i] != b.pixels[i];
+        return count;
+    }
+};
+
+TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNodeRestsUnderXvfb)
+{
+    ASSERT_TRUE(startGame(true, setNewPlayer));
+    if (!client.hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+    app->setDeveloperSequence(developerSequence);
+    for (const c8* letter = developerSequence; *letter; ++letter)
+        ASSERT_TRUE(pressKey(std::string(1, *letter).c_str()));
+    ASSERT_TRUE(app->isDeveloperMode());
+
+    ASSERT_TRUE(clickOn(find("NewGameButton")));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 10000)) << currentScreen();
+    ASSERT_TRUE(clickOn(find("OkButton")));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
+    GGamePlayScene* play = nodeCast<GGamePlayScene>(current());
+    ASSERT_NE(nullptr, play);
+    GGameLevelScene* level = play->getLevel();
+    ASSERT_NE(nullptr, level);
+    GWeatherParticlesNode* weather = nodeCast<GWeatherParticlesNode>(level->getWeatherNode());
+    ASSERT_NE(nullptr, weather) << "made when the level is entered";
+    // The level's own events held (its rain would add to the developer's),
+    // and the screen's entering over.
+    GLevelConfiguration* configuration = level->getLevelConfiguration();
+    ASSERT_NE(nullptr, configuration);
+    configuration->randomEvents.setPaused(true);
+    ASSERT_FALSE(weather->isEnabled()) << "the level's first rain comes 4 to 10 s in";
+    ASSERT_TRUE(runFor(1000));
+    ASSERT_FALSE(weather->isEnabled());
+
+    test::SRgbImage still, stillLater;
+    ASSERT_TRUE(readPatch(still));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(readPatch(stillLater));
+    EXPECT_EQ(0u, differingPixels(still, stillLater)) << "the meadow is still before the rain";
+
+    ASSERT_TRUE(pressKey("r"));
+    EXPECT_TRUE(weather->isEnabled());
+    ASSERT_TRUE(runFor(600));
+    EXPECT_GT(weather->getParticleCount(), 100u);
+    test::SRgbImage rain, rainLater;
+    ASSERT_TRUE(readPatch(rain));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(readPatch(rainLater));
+    const u32 patchPixels = static_cast<u32>(rain.pixels.size());
+    EXPECT_GT(differingPixels(still, rain), patchPixels / 100) << "streaks show on the meadow";
+    EXPECT_GT(differingPixels(rain, rainLater), patchPixels / 100) << "and move";
+
+    // The developer rain lasts 30 s of the level's clock; then the drops in
+    // flight live out their second and the node's timer stops.
+    EXPECT_GE(30000, level->weatherTime);
+    ASSERT_TRUE(runUntil([&] { return !weather->isEnabled(); }, 31000));
+    EXPECT_GT(weather->getParticleCount(), 0u) << "the drops in flight fall on";
+    ASSERT_TRUE(runUntil([&] { return weather->getManager() == nullptr; }, 2000));
+    EXPECT_EQ(0u, weather->getParticleCount());
+    ASSERT_TRUE(runFor(200));
+    test::SRgbImage after, afterLater;
+    ASSERT_TRUE(readPatch(after));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_TRUE(readPatch(afterLater));
+    EXPECT_EQ(0u, differingPixels(after, afterLater)) << "the meadow is still after the rain";
+    EXPECT_EQ(0u, differingPixels(still, after));
+}
+
+} // namespace
+} // namespace quorvane
