@@ -117,6 +117,7 @@ public:
     corvado::CSoundManager* getSoundManager() override;
     corvado::CDictionary* getDictionary() override;
     corvado::IFileSystem* getFileSystem() override;
+    corvado::SceneManager* getScreenSceneManager() override { return screenSceneManager.get(); }
     corvado::SceneManager* getLevelSceneManager() override { return levelSceneManager.get(); }
     GLogosList* getLogosList() override { return logosList.get(); }
     GBuildingsConfiguration* getBuildingsConfiguration() override { return buildingsConfiguration.get(); }

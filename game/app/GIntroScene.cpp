@@ -35,6 +35,7 @@
 #include "game/nodes/GSpiralMovableNode.h"
 #include "game/nodes/GTextTrailNode.h"
 #include "game/nodes/GWeatherParticlesNode.h"
+#include "game/play/GGamePlayScene.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GComicsScene.h"
@@ -77,6 +78,7 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
     // the intro's class-row test.
     static const std::vector<GNodeClassRow> rows = {
         nodeClassRow<GComicsScene>(),          nodeClassRow<GLoadingLevelScene>(),
+        nodeClassRow<GGamePlayScene>(),
         nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GEllipseSectorNode>(),
         nodeClassRow<GRectangleNode>(),        nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),

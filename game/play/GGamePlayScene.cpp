@@ -1,15 +1,125 @@
 #include "game/play/GGamePlayScene.h"
 
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CEventInput.h"
+#include "engine/core/CEventNode.h"
+#include "engine/core/CEventSystem.h"
+#include "engine/core/CMessageMap.h"
+#include "engine/core/CTimersManager.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextUtils.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
+#include "game/model/GAchievements.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GGameMessages.h"
+#include "game/model/GLevelConfiguration.h"
+#include "game/model/GLevelProgress.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GLevelUpgradeEffects.h"
+#include "game/model/GResultsStore.h"
+#include "game/model/GSoundCueNames.h"
+#include "game/nodes/GEllipseSectorNode.h"
+#include "game/nodes/GLevelPaths.h"
+#include "game/screens/GAchievementUnlockedScene.h"
+#include "game/screens/GCreditsScene.h"
+#include "game/screens/GInGameMenuScene.h"
+#include "game/screens/GLevelCompletedScene.h"
+#include "game/screens/GLevelObjectivesScene.h"
+#include "game/screens/GNodeBinding.h"
+#include "game/screens/GScreenTexts.h"
+#include "game/screens/IGameServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace quorvane {
 
 using namespace corvado;
 
-GGamePlayScene::GGamePlayScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager), musicCueId()
+namespace {
+
+constexpr const char* levelCompletedCue = "LevelCompleted";
+constexpr const char* almostEndCue = "AlmostEnd";
+constexpr const char* musicCuePrefix = "GameMusicSetting";
+
+// The achievement counters of a level end and of building and money.
+constexpr s32 firstCompletionAchievement = 10;
+constexpr s32 expertAchievement = 11;
+constexpr s32 firstLevelBuildingAchievements[] = {4, 5, 6};
+constexpr s32 moneyAchievements[] = {7, 8, 9};
+
+// Rain of the developer key, ms.
+constexpr s32 developerRainMs = 30000;
+constexpr f32 developerMaterials = 1000.f;
+constexpr f32 developerMoney = 100000.f;
+
+IGameServices* services()
 {
+    return IGameServices::getInstance();
 }
 
-GGamePlayScene::~GGamePlayScene() = default;
+SceneManager* levelSceneManager()
+{
+    IGameServices* game = services();
+    return game ? game->getLevelSceneManager() : nullptr;
+}
+
+GAchievements* achievements()
+{
+    IGameServices* game = services();
+    return game ? game->getAchievements() : nullptr;
+}
+
+bool isDeveloperMode()
+{
+    IGameServices* game = services();
+    return game && game->isDeveloperMode();
+}
+
+// Opens the file's reader only when the file is there, so that a missing
+// optional file logs nothing.
+CSharedRef<IXMLReader> openIfPresent(const core::stringc& path)
+{
+    IFileSystem* files = findFileSystem();
+    if (!files || !files->existFile(path))
+        return CSharedRef<IXMLReader>();
+    return CSharedRef<IXMLReader>(files->createXMLReader(path));
+}
+
+void saveActivePlayer()
+{
+    CProfileManager& profiles = CProfileManager::Instance();
+    if (profiles.activeProfile)
+        profiles.save();
+}
+
+} // namespace
+
+GGamePlayScene::GGamePlayScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+    : TNodeClass(key, parentNode, manager), musicCueId(), pendingStep(EPS_NONE), developerCompleted(false),
+      objectivesShown(false), tutorialStarted(false), musicStarted(false), timeWarning(false), ready(false),
+      levelCompleted(false), hintCountdown(0), tutorial(*this)
+{
+    setEventMask(getEventMask() | EEC_GAME);
+    setPeriodMs(timerPeriodMs);
+}
+
+GGamePlayScene::~GGamePlayScene()
+{
+    finishTutorial();
+    hintWindow.reset();
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->stopCue(CStringId(almostEndCue), 0);
+}
 
 bool GGamePlayScene::getOwnMusicCue(CStringId& cue) const
 {
@@ -17,9 +127,532 @@ bool GGamePlayScene::getOwnMusicCue(CStringId& cue) const
     return true;
 }
 
-bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* level)
+const CMessageMap& GGamePlayScene::getMessageMap()
 {
+    static const CMessageMap& map = CMessageMap::derive(GBaseSceneNode::getMessageMap())
+                                        .on<&GGamePlayScene::onLevelCompleted>()
+                                        .on<&GGamePlayScene::onDayEnded>()
+                                        .on<&GGamePlayScene::onBuildingSelected>()
+                                        .on<&GGamePlayScene::onUnusedMessage>(EGM_UNUSED)
+                                        .on<&GGamePlayScene::onLevelChangedMessage>()
+                                        .on<&GGamePlayScene::onBuildingConstructed>()
+                                        .on<&GGamePlayScene::onBuildingIncome>()
+                                        .on<&GGamePlayScene::onOperationDone>();
+    return map;
+}
+
+void GGamePlayScene::onLoaded()
+{
+    GBaseSceneNode::onLoaded();
+    internalScene = bindChild(this, "InternalGamePlayScene");
+    gameMenu = bindChild(internalScene.get(), "GameMenu");
+    actionsTabScene = bindChild<TabSceneNode>(gameMenu.get(), "ActionsTabScene");
+    ratingNode = bindChild(gameMenu.get(), "RatingNode");
+    timeNode = bindChild(gameMenu.get(), "TimeNode");
+    timeText = bindChild<TextNode>(timeNode.get(), "TimeText");
+    ellipse = bindChild<GEllipseSectorNode>(timeNode.get(), "Ellipse");
+}
+
+// ---- Level start ---------------------------------------------------------------------
+
+bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* started)
+{
+    IGameServices* game = services();
+    SceneManager* levels = levelSceneManager();
+    CProfileProperties* player = findActivePlayer();
+    if (folder.empty() || !started || !internalScene || !levels || !player)
+        return false;
+
+    CSharedRef<IXMLReader> reader = openIfPresent(folder + "LevelConfiguration.xml");
+    if (!reader) {
+        CEngineLog::Instance().log("Unable to find configuration for the level", folder.c_str(), ELS_ERROR);
+        return false;
+    }
+    CSharedRef<GLevelConfiguration> configuration(new GLevelConfiguration);
+    configuration->load(reader.get());
+    reader.reset();
+    SLevelScore score{0, 0, 360};
+    if (GLevelScores* scores = game ? game->getLevelScores() : nullptr)
+        scores->findScore(core::stringc("level") + core::stringc(configuration->name.c_str()), score);
+    configuration->score = score.score;
+    configuration->expertScore = score.expertScore;
+    configuration->levelTime = score.time;
+
+    CSharedRef<GLevelPaths> paths(new GLevelPaths);
+    if (CSharedRef<IXMLReader> pathsReader = openIfPresent(folder + "LevelPaths.xml"))
+        paths->load(pathsReader.get());
+
+    level = CSharedRef<GGameLevelScene>::share(started);
+    levelCompleted = false;
+
+    const bool tutorialDue = player->getBool("ShowTutorialOn") &&
+                             (isDeveloperMode() || player->getInt("ShowTutorialLevel") < player->getInt("LevelIndex"));
+    if (tutorialDue)
+        openTutorial(folder);
+
+    showNode(ratingNode.get(), configuration->isRatingOn);
+    showNode(timeText.get(), configuration->isClockOn);
+    if (ellipse)
+        ellipse->angle1 = 0;
+
+    if (!hintWindow)
+        makeHintWindow();
+
+    CSharedRef<GLevelUpgradeEffects> effects(new GLevelUpgradeEffects);
+    effects->collect(game ? game->getUpgradesConfiguration() : nullptr, configuration.get(),
+                     player->getInt("LevelIndex"));
+    level->setUp(game ? game->getBuildingsConfiguration() : nullptr, configuration.get(), effects.get(), paths.get(),
+                 levels);
+    return true;
+}
+
+void GGamePlayScene::openTutorial(const core::stringc& folder)
+{
+    STutorialPlace place;
+    place.ownerName = "InternalGamePlayScene";
+    place.requestTarget = level.get();
+    place.watched.push_back(CSharedRef<BaseNode>::share(level.get()));
+    if (actionsTabScene)
+        place.watched.push_back(CSharedRef<BaseNode>::share(actionsTabScene.get()));
+    for (u32 i = 0; i < level->getBuildingCount(); ++i)
+        place.watched.push_back(CSharedRef<BaseNode>::share(level->getBuilding(i)));
+    tutorial.open((folder + "Tutorial.xml").c_str(), "", place);
+}
+
+void GGamePlayScene::makeHintWindow()
+{
+    const TemplateCollectionNode* templates = GTutorialHost::findScreenTemplates(*this);
+    const BaseNode* shape = templates ? templates->findTemplate(CStringId("TutorialWindow")) : nullptr;
+    if (!shape || !internalScene)
+        return;
+    // Lent: the clone's parent holds it; the scene keeps a reference of its own.
+    hintWindow = CSharedRef<BaseNode>::share(shape->clone(internalScene.get(), nullptr));
+    if (!hintWindow)
+        return;
+    hintWindow->setVisible(false);
+    showNode(hintWindow->findChild(CStringId("SkipTutorialButton"), 1), false);
+}
+
+// ---- Entering and leaving ---------------------------------------------------------------
+
+bool GGamePlayScene::isCurrentScene() const
+{
+    const SceneManager* screens = getSceneManager();
+    return !screens || screens->getCurrentScene() == this;
+}
+
+void GGamePlayScene::setLevelClockEnabled(bool on)
+{
+    if (CTimersManager* clock = level ? level->getTimersManager() : nullptr)
+        clock->setEnabled(on);
+}
+
+void GGamePlayScene::setLevelSoundsPaused(bool paused)
+{
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->setGroupPaused(paused, levelSoundGroup);
+}
+
+bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
+{
+    if (GBaseSceneNode::onTransitionStart(msg))
+        return true;
+    ready = false;
+    if (msg->from == this && msg->to != this) {
+        setLevelClockEnabled(false);
+        setLevelSoundsPaused(true);
+        return false;
+    }
+    if (msg->to != this)
+        return false;
+    setLevelSoundsPaused(false);
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->stopCue(CStringId(soundCueName::menuMusic), 0);
+    const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
+    if (configuration)
+        musicCueId = CStringId((musicCuePrefix + std::to_string(configuration->settingIndex)).c_str());
+    SceneManager* levels = levelSceneManager();
+    if (msg->forward && levels && internalScene && level) {
+        internalScene->insertChild(levels, nullptr);
+        levels->setScene(level.get());
+        musicStarted = false;
+    }
+    // The fills of the menus and panels join here with their screens.
+    onTimer(0);
+    onLevelChanged();
+    setNodeText(timeText.get(), formatMinutesSeconds(0));
     return false;
+}
+
+bool GGamePlayScene::onTransitionEnd(CEventSceneTransitionEnd* msg)
+{
+    const bool consumed = GBaseSceneNode::onTransitionEnd(msg);
+    if (msg->to == this) {
+        ready = true;
+        if (msg->forward)
+            pendingStep = EPS_OBJECTIVES;
+        else if (msg->from && msg->from->isKindOf(EGT_LEVEL_OBJECTIVES_SCENE))
+            pendingStep = EPS_TUTORIAL;
+        else if (msg->from && msg->from->isKindOf(EGT_ACHIEVEMENT_UNLOCKED_SCENE))
+            pendingStep = EPS_ACHIEVEMENT;
+        setLevelClockEnabled(true);
+        return true;
+    }
+    if (msg->from == this) {
+        setLevelClockEnabled(false);
+        setLevelSoundsPaused(true);
+        return false;
+    }
+    return consumed;
+}
+
+bool GGamePlayScene::onWindowFocus(CEventWindowFocus* msg)
+{
+    const bool consumed = GBaseSceneNode::onWindowFocus(msg);
+    if (msg->active)
+        return consumed;
+    setLevelSoundsPaused(true);
+    if (getSceneManager() && isCurrentScene() && ready && objectivesShown) {
+        openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        IGameServices* game = services();
+        if (IDevice* device = game ? game->getDevice() : nullptr) {
+            CSharedRef<CEventRepaint> repaint(new CEventRepaint);
+            device->dispatch(EDM_SELF_THEN_CHILDREN, repaint.get());
+        }
+    }
+    return consumed;
+}
+
+// ---- Timer -------------------------------------------------------------------------------
+
+void GGamePlayScene::openObjectives()
+{
+    CContentManager* content = findContentManager();
+    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GLevelObjectivesScene::documentPath, false)
+                                        : nullptr);
+    GLevelObjectivesScene* objectives = nodeCast<GLevelObjectivesScene>(loaded.get());
+    if (!objectives) {
+        CEngineLog::Instance().log(loaded ? "The screen's document holds another class; the screen stays"
+                                          : "The screen's document did not load; the screen stays",
+                                   GLevelObjectivesScene::documentPath, ELS_ERROR);
+        return;
+    }
+    objectives->setLevel(level.get());
+    switchTo(objectives, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+}
+
+bool GGamePlayScene::onTimer(u32 periodMs)
+{
+    GBaseSceneNode::onTimer(periodMs);
+    if (!isCurrentScene())
+        return true;
+    if (focusedTimeMs >= musicDelayMs && !musicStarted) {
+        if (CSoundManager* sounds = findSoundManager())
+            sounds->playCue(musicCueId, true, -1);
+        musicStarted = true;
+    }
+    switch (pendingStep) {
+    case EPS_OBJECTIVES:
+        openObjectives();
+        objectivesShown = true;
+        pendingStep = EPS_NONE;
+        return true;
+    case EPS_TUTORIAL:
+        pendingStep = EPS_NONE;
+        if (objectivesShown && !tutorialStarted) {
+            tutorialStarted = true;
+            if (ITutorial* running = tutorial.get())
+                running->start();
+            return true;
+        }
+        break;
+    case EPS_ACHIEVEMENT:
+        pendingStep = EPS_NONE;
+        if (!showNextAchievementPopup() && level && (level->isCompleted() || developerCompleted))
+            openLevelCompletedScene();
+        break;
+    default:
+        break;
+    }
+    if (pendingStep != EPS_NONE)
+        return true;
+    // The clock, the bars and the panels join here with the heads-up display.
+    if (tutorial.get()) {
+        // Only a started tutorial is stepped: its first hint shows on start.
+        if (tutorialStarted)
+            tutorial.update(periodMs);
+    }
+    // Without a tutorial the hint window joins here with the hints.
+    return true;
+}
+
+// ---- Keys and buttons --------------------------------------------------------------------
+
+bool GGamePlayScene::onKeyUp(CEventKeyUp* msg)
+{
+    if (GBaseSceneNode::onKeyUp(msg))
+        return true;
+    if (msg->key == keyEscape) {
+        openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        return true;
+    }
+    if (!isDeveloperMode())
+        return false;
+    switch (msg->key) {
+    case keyE:
+        developerCompleted = true;
+        completeLevel(msg->shift);
+        return true;
+    case keyR:
+        if (level) {
+            CSharedRef<GRainMessage> rain(new GRainMessage(developerRainMs, developerRainMs));
+            level->handleMessage(rain.get());
+        }
+        return true;
+    case keyMultiply:
+    case keyAdd:
+    case keyDivide:
+    case keyMinus:
+        if (level) {
+            if (msg->key == keyMultiply)
+                level->materials += developerMaterials;
+            else if (msg->key == keyAdd)
+                level->money += developerMoney;
+            else if (msg->key == keyDivide)
+                level->freeWorkers += 1;
+            else
+                level->money -= developerMoney;
+            onLevelChanged();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
+{
+    GBaseSceneNode::onControlClicked(msg);
+    const BaseNode* control = msg->control;
+    if (isNamed(control, "MenuButton")) {
+        openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        return true;
+    }
+    if (isNamed(control, "HelpButton")) {
+        openScreen<GHelpScene>(helpPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+        return true;
+    }
+    if (isNamed(control, "GoalsButton")) {
+        openObjectives();
+        return false;
+    }
+    if (!isNamed(control, "SkipTutorialButton"))
+        return false;
+    // The finish takes the button's window down: nothing of msg->control is
+    // touched after it.
+    if (ITutorial* running = tutorial.get())
+        running->finish();
+    if (CProfileProperties* player = findActivePlayer()) {
+        player->setBool("ShowTutorialOn", false);
+        saveActivePlayer();
+    }
+    if (level && level->isPaused())
+        sendGameMessage(level.get(), new GTutorialModeMessage(false));
+    return false;
+}
+
+// ---- Game messages -----------------------------------------------------------------------
+
+bool GGamePlayScene::onLevelCompleted(GLevelCompletedMessage* msg)
+{
+    completeLevel(false);
+    return true;
+}
+
+bool GGamePlayScene::onDayEnded(GDayEndedMessage* msg)
+{
+    return true;
+}
+
+bool GGamePlayScene::onBuildingSelected(GBuildingSelectedMessage* msg)
+{
+    return true;
+}
+
+bool GGamePlayScene::onUnusedMessage(CEvent* msg)
+{
+    return true;
+}
+
+bool GGamePlayScene::onLevelChangedMessage(GLevelChangedMessage* msg)
+{
+    onLevelChanged();
+    return true;
+}
+
+bool GGamePlayScene::onBuildingIncome(GBuildingIncomeMessage* msg)
+{
+    return true;
+}
+
+bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
+{
+    onLevelChanged();
+    return true;
+}
+
+void GGamePlayScene::onLevelChanged()
+{
+}
+
+bool GGamePlayScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
+{
+    onLevelChanged();
+    const GBuildingType* type = msg->building ? msg->building->getBuildingType() : nullptr;
+    if (!type || type->level != 1)
+        return true;
+    GAchievements* progress = achievements();
+    if (progress) {
+        for (s32 counter : firstLevelBuildingAchievements)
+            addPending(counter, progress->addProgress(counter, 1));
+        progress->save();
+    }
+    showNextAchievementPopup();
+    return true;
+}
+
+void GGamePlayScene::addPending(s32 achievement, bool reached)
+{
+    if (reached)
+        pendingAchievements.push_back(achievement);
+}
+
+void GGamePlayScene::checkMoneyAchievements()
+{
+    GAchievements* progress = achievements();
+    if (level && progress) {
+        const f64 rounded = std::floor(static_cast<f64>(level->money) + 0.5);
+        const s32 money = rounded >= 2147483647.0 ? 2147483647 : rounded <= -2147483648.0 ? -2147483647 - 1
+                                                                                           : static_cast<s32>(rounded);
+        bool changed = false;
+        for (s32 counter : moneyAchievements) {
+            if (money <= progress->getCounter(counter))
+                continue;
+            addPending(counter, progress->addProgress(counter, money));
+            changed = true;
+        }
+        if (changed)
+            progress->save();
+    }
+    showNextAchievementPopup();
+}
+
+// ---- Level end -----------------------------------------------------------------------------
+
+SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
+                                              GAchievements* progress, std::vector<s32>& reached)
+{
+    SLevelEndResult result;
+    result.total = total;
+    const s32 index = profile.getInt("LevelIndex");
+    if (profile.getInt("MaxUnlockedLevelIndex") < index) {
+        profile.setInt("MaxUnlockedLevelIndex", index);
+        profile.setInt("LevelIndex", index + 1);
+    }
+    if (profile.getInt("ShowTutorialLevel") < index)
+        profile.setInt("ShowTutorialLevel", index);
+    if (!isStorableProgressIndex(index)) {
+        CEngineLog::Instance().log("The level index has no place in the progress lists; nothing is stored",
+                                   std::to_string(index).c_str(), ELS_WARNING);
+        return result;
+    }
+    const u32 entries = static_cast<u32>(index) + 1;
+    core::array<s32> scores = readProgressList(profile, kScoresKey, entries);
+    result.previous = scores[index];
+    if (result.previous < total) {
+        if (total == expertScore && progress && progress->addProgress(expertAchievement, 1))
+            reached.push_back(expertAchievement);
+        if (result.previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
+            reached.push_back(firstCompletionAchievement);
+        scores[index] = total;
+    }
+    writeProgressList(profile, kScoresKey, scores);
+
+    core::array<s32> times = readProgressList(profile, kTimesKey, entries);
+    if (times[index] == 0 || levelTimeMs < static_cast<f32>(times[index]))
+        times[index] = levelTimeMs >= 2147483647.f ? 2147483647 : static_cast<s32>(levelTimeMs);
+    writeProgressList(profile, kTimesKey, times);
+    return result;
+}
+
+void GGamePlayScene::completeLevel(bool normalScoreOnly)
+{
+    if (!level || levelCompleted)
+        return;
+    levelCompleted = true;
+    if (CSoundManager* sounds = findSoundManager()) {
+        sounds->stopGroup(levelSoundGroup);
+        sounds->stopCue(musicCueId, 0);
+        sounds->playCue(CStringId(levelCompletedCue), false, 0);
+    }
+    const GLevelConfiguration* configuration = level->getLevelConfiguration();
+    s32 bonus = configuration ? configuration->score : 0;
+    if (!normalScoreOnly && configuration &&
+        level->levelTime <= static_cast<f32>(configuration->levelTime) * 1000.f)
+        bonus = configuration->expertScore;
+    const f64 sum = static_cast<f64>(bonus) + static_cast<f64>(level->score);
+    const s32 total = sum >= 2147483647.0 ? 2147483647 : sum <= -2147483648.0 ? -2147483647 - 1 : static_cast<s32>(sum);
+
+    s32 previous = 0;
+    if (CProfileProperties* player = findActivePlayer()) {
+        GAchievements* progress = achievements();
+        const SLevelEndResult result = writeProgress(*player, total, configuration ? configuration->expertScore : 0,
+                                                     level->levelTime, progress, pendingAchievements);
+        previous = result.previous;
+        if (!progress || !progress->save())
+            saveActivePlayer();
+        IGameServices* game = services();
+        if (GResultsStore* results = game ? game->getResultsStore() : nullptr)
+            results->addResult(player->getString("LevelName"),
+                               SLevelResult{player->getName(), -1, static_cast<s32>(level->levelTime / 1000.f)});
+    }
+    level->score = static_cast<f32>(std::max(0, total - previous));
+    if (!showNextAchievementPopup())
+        openLevelCompletedScene();
+}
+
+bool GGamePlayScene::showNextAchievementPopup()
+{
+    if (pendingAchievements.empty())
+        return false;
+    const s32 achievement = pendingAchievements.front();
+    pendingAchievements.erase(pendingAchievements.begin());
+    CContentManager* content = findContentManager();
+    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GAchievementUnlockedScene::documentPath, false)
+                                        : nullptr);
+    GAchievementUnlockedScene* popup = nodeCast<GAchievementUnlockedScene>(loaded.get());
+    if (!popup)
+        return false;
+    popup->showAchievement(achievement);
+    playCue(soundCueName::achievementUnlocked);
+    return switchTo(popup, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+}
+
+bool GGamePlayScene::openLevelCompletedScene()
+{
+    CContentManager* content = findContentManager();
+    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GLevelCompletedScene::documentPath, false)
+                                        : nullptr);
+    GLevelCompletedScene* results = nodeCast<GLevelCompletedScene>(loaded.get());
+    if (!results)
+        return false;
+    results->setLevel(level.get());
+    return switchTo(results, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+}
+
+void GGamePlayScene::finishTutorial()
+{
+    tutorial.release();
 }
 
 } // namespace quorvane

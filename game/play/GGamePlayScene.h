@@ -1,30 +1,191 @@
 #pragma once
-// The screen that shows a running level. For now only what the application and
-// the screens ask of it: its kind (EGT_GAME_PLAY_SCENE), the cue of its level
-// music and the level start, which fails until the level set-up joins it with
-// the heads-up display and menus. Made by the node factory from
-// "scenes/GamePlayScene.qscn"; the SceneManager's tree holds it. Main thread
-// only.
+// The screen on which a level is played: it sets the level up from its
+// folder, hangs the level scene manager (which shows the level) into its
+// "InternalGamePlayScene", opens the objectives, the tutorial, the in-game
+// menu and the help, and at the level's end writes the player's progress and
+// opens the achievement popups and the results. Made by the node factory from
+// "scenes/GamePlayScene.qscn"; the SceneManager's tree holds it, and it holds
+// the level. Main thread only.
+#include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
+#include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/nodes/GEllipseSectorNode.h"
 #include "game/screens/GPlaySceneBase.h"
+#include "game/screens/GTutorialHost.h"
+
+#include <vector>
+
+namespace corvado {
+class CProperties;
+} // namespace corvado
 
 namespace quorvane {
+
+class GAchievements;
+class GBuildingConstructedMessage;
+class GBuildingIncomeMessage;
+class GBuildingSelectedMessage;
+class GDayEndedMessage;
+class GLevelChangedMessage;
+class GLevelCompletedMessage;
+class GOperationDoneMessage;
+
+// Where the progress of a level end lands in a profile.
+struct SLevelEndResult {
+    // Integer part of bonus + the level's score value.
+    corvado::s32 total = 0;
+    // The stored score of the level before (0 without one).
+    corvado::s32 previous = 0;
+};
 
 class GGamePlayScene : public corvado::TNodeClass<GGamePlayScene, GPlaySceneBase, EGT_GAME_PLAY_SCENE> {
 public:
     static const wchar_t* staticClassName() { return L"GGamePlayScene"; }
+    static constexpr const char* documentPath = "scenes/GamePlayScene.qscn";
+    static constexpr const char* inGameMenuPath = "scenes/InGameMenuScene.qscn";
+    static constexpr const char* helpPath = "scenes/HelpScene.qscn";
+    static constexpr corvado::u32 timerPeriodMs = 20;
+    // The level music starts after this much focus.
+    static constexpr corvado::u32 musicDelayMs = 2000;
+    // The sound group of the level's own sounds.
+    static constexpr corvado::s32 levelSoundGroup = 2;
+
+    enum EPendingStep : corvado::s32 {
+        EPS_NONE = 0,
+        EPS_OBJECTIVES = 1,
+        EPS_TUTORIAL = 2,
+        EPS_ACHIEVEMENT = 3,
+    };
+
+    // Developer keys (virtual key codes).
+    static constexpr corvado::u32 keyE = 69;
+    static constexpr corvado::u32 keyR = 82;
+    static constexpr corvado::u32 keyMultiply = 106;
+    static constexpr corvado::u32 keyAdd = 107;
+    static constexpr corvado::u32 keyDivide = 111;
+    static constexpr corvado::u32 keyMinus = 189;
 
     GGamePlayScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
+    // The tutorial finished and released, the hint window let go, "AlmostEnd" stopped.
     ~GGamePlayScene() override;
 
-    // The level's music, musicCueId, even while it is still the empty name.
+    // The level music, musicCueId, even while it is still the empty name.
     bool getOwnMusicCue(corvado::CStringId& cue) const override;
 
-    // False for now: no level can be set up yet.
+    // The base scene's map plus the game messages 4096 to 4101, 4106 and
+    // 4109, each consumed.
+    static const corvado::CMessageMap& getMessageMap();
+    bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+
+    // Binds "InternalGamePlayScene", its "GameMenu" and under that
+    // "ActionsTabScene", "RatingNode" and "TimeNode" with "TimeText" and
+    // "Ellipse".
+    void onLoaded() override;
+
+    // Nine steps: the configuration with its scores entry, the paths, the
+    // level held, the tutorial when due, the rating and time nodes, the hint
+    // window, then the level's one set-up in the level scene manager. False,
+    // logging nothing, for an empty folder, no level, no
+    // "InternalGamePlayScene", no level scene manager or no active player;
+    // false with an error line without "LevelConfiguration.xml".
     bool startLevel(const corvado::core::stringc& folder, GGameLevelScene* level) override;
 
-    // The level's music cue; the empty name (-1) until a level is set up.
+    // Entered: sound group 2 resumed, "MenuMusic" stopped, the music cue,
+    // (forward) the level scene manager hung in, the displays filled, one 0 ms
+    // tick. Left: the level's clock stops, group 2 pauses.
+    bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
+    // Entered: ready, the next step from where the player came from, the
+    // level's clock runs; consumed. Left: the level's clock stops.
+    bool onTransitionEnd(corvado::CEventSceneTransitionEnd* msg) override;
+    // Lost: group 2 pauses and, once the objectives were shown, the in-game
+    // menu opens over the current, ready play scene. Not consumed.
+    bool onWindowFocus(corvado::CEventWindowFocus* msg) override;
+    // Escape, and the developer keys while IGameServices::isDeveloperMode.
+    bool onKeyUp(corvado::CEventKeyUp* msg) override;
+    // "MenuButton", "HelpButton" (consumed), "GoalsButton" and
+    // "SkipTutorialButton" (not consumed).
+    bool onControlClicked(corvado::CEventControlClicked* msg) override;
+    // The base tick, then the music, the pending step and the tutorial.
+    bool onTimer(corvado::u32 periodMs) override;
+
+    // ---- Game messages -----------------------------------------------------------------
+
+    bool onLevelCompleted(GLevelCompletedMessage* msg);
+    virtual bool onDayEnded(GDayEndedMessage* msg);
+    virtual bool onBuildingSelected(GBuildingSelectedMessage* msg);
+    bool onUnusedMessage(corvado::CEvent* msg);
+    bool onLevelChangedMessage(GLevelChangedMessage* msg);
+    bool onBuildingConstructed(GBuildingConstructedMessage* msg);
+    virtual bool onBuildingIncome(GBuildingIncomeMessage* msg);
+    bool onOperationDone(GOperationDoneMessage* msg);
+
+    // The display refresh after the level changed; nothing here yet.
+    virtual void onLevelChanged();
+
+    // ---- Level end -----------------------------------------------------------------------
+
+    // Once per level: the sounds, the progress written to the active player,
+    // the level's score value, then the popups or the results.
+    void completeLevel(bool normalScoreOnly);
+    // The next pending achievement's popup; false when none opened (an id
+    // whose popup does not load is lost).
+    bool showNextAchievementPopup();
+    bool openLevelCompletedScene();
+    // Counters 7 to 9 from the rounded money (set, not added); saved on a change.
+    void checkMoneyAchievements();
+    // Out of the four pre-handler lists, finished, released; nothing without one.
+    void finishTutorial();
+
+    // The progress rules of a level end on profile (index = its
+    // "LevelIndex"), the achievements they reach appended to reached. Writes
+    // neither list for an index outside 0 to kMaxProgressIndex (logged).
+    static SLevelEndResult writeProgress(corvado::CProperties& profile, corvado::s32 total, corvado::s32 expertScore,
+                                         corvado::f32 levelTimeMs, GAchievements* achievements,
+                                         std::vector<corvado::s32>& reached);
+
+    // Lent; null before startLevel.
+    GGameLevelScene* getLevel() const { return level.get(); }
+    ITutorial* getTutorial() const { return tutorial.get(); }
+    corvado::BaseNode* getHintWindow() const { return hintWindow.get(); }
+
+    corvado::CSharedRef<corvado::BaseNode> internalScene;
+    corvado::CSharedRef<corvado::BaseNode> gameMenu;
+    corvado::CSharedRef<corvado::TabSceneNode> actionsTabScene;
+    corvado::CSharedRef<corvado::BaseNode> ratingNode;
+    corvado::CSharedRef<corvado::BaseNode> timeNode;
+    corvado::CSharedRef<corvado::TextNode> timeText;
+    corvado::CSharedRef<GEllipseSectorNode> ellipse;
+
+    // The level's music cue; the empty name (-1) until a level is entered.
     corvado::CStringId musicCueId;
+    std::vector<corvado::s32> pendingAchievements;
+    corvado::s32 pendingStep;
+    bool developerCompleted;
+    bool objectivesShown;
+    bool tutorialStarted;
+    bool musicStarted;
+    bool timeWarning;
+    bool ready;
+    // completeLevel ran for this level.
+    bool levelCompleted;
+    // ms until the hint window is looked at again.
+    corvado::s32 hintCountdown;
+    std::vector<corvado::core::stringw> shownHints;
+
+private:
+    bool isCurrentScene() const;
+    void setLevelClockEnabled(bool on);
+    void setLevelSoundsPaused(bool paused);
+    void openObjectives();
+    void openTutorial(const corvado::core::stringc& folder);
+    void makeHintWindow();
+    void addPending(corvado::s32 achievement, bool reached);
+
+    corvado::CSharedRef<GGameLevelScene> level;
+    corvado::CSharedRef<corvado::BaseNode> hintWindow;
+    GTutorialHost tutorial;
 };
 
 } // namespace quorvane

@@ -24,7 +24,17 @@ GTutorialHost::~GTutorialHost()
     release();
 }
 
-bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
+TemplateCollectionNode* GTutorialHost::findScreenTemplates(const SceneNode& host)
+{
+    SceneManager* screens = host.getSceneManager();
+    if (!screens) {
+        IGameServices* services = IGameServices::getInstance();
+        screens = services ? services->getScreenSceneManager() : nullptr;
+    }
+    return screens ? screens->getTemplateCollection() : nullptr;
+}
+
+bool GTutorialHost::open(const char* scriptPath, const char* playerFlag, const STutorialPlace& place)
 {
     IGameServices* services = IGameServices::getInstance();
     IFileSystem* files = findFileSystem();
@@ -34,16 +44,14 @@ bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
     if (!reader)
         return false;
     flagName = playerFlag;
-    BaseNode* owner = host.findChild(CStringId("Scene"), 1);
+    BaseNode* owner = host.findChild(CStringId(place.ownerName), 1);
     if (!owner || !services)
         return true;
-    SceneManager* screens = host.getSceneManager();
     CContentManager* content = services->getContentManager();
-    CSharedRef<ITutorial> made(
-        services->createTutorial(owner, screens ? screens->getTemplateCollection() : nullptr, content));
+    CSharedRef<ITutorial> made(services->createTutorial(owner, findScreenTemplates(host), content));
     if (!made)
         return true;
-    if (!made->load(reader.get(), nullptr)) {
+    if (!made->load(reader.get(), place.requestTarget)) {
         CEngineLog::Instance().log("The tutorial script was refused", scriptPath, ELS_ERROR);
         made->finish();
         return true;
@@ -51,6 +59,12 @@ bool GTutorialHost::open(const char* scriptPath, const char* playerFlag)
     release();
     tutorial = made;
     host.addPreHandler(tutorial.get());
+    for (const CSharedRef<BaseNode>& node : place.watched) {
+        if (!node)
+            continue;
+        watched.push_back(node);
+        node->addPreHandler(tutorial.get());
+    }
     return true;
 }
 
@@ -67,6 +81,9 @@ void GTutorialHost::release()
     const CSharedRef<ITutorial> leaving = tutorial;
     tutorial.reset();
     host.removePreHandler(leaving.get());
+    for (const CSharedRef<BaseNode>& node : watched)
+        node->removePreHandler(leaving.get());
+    watched.clear();
     leaving->finish();
 }
 

@@ -50,6 +50,8 @@ public:
     virtual corvado::CSoundManager* getSoundManager() = 0;
     virtual corvado::CDictionary* getDictionary() = 0;
     virtual corvado::IFileSystem* getFileSystem() = 0;
+    // The first scene manager, which shows the screens.
+    virtual corvado::SceneManager* getScreenSceneManager() = 0;
     // The second scene manager, which holds the running level.
     virtual corvado::SceneManager* getLevelSceneManager() = 0;
     virtual GLogosList* getLogosList() = 0;

@@ -57,6 +57,7 @@
 #include "game/nodes/GWeatherParticlesNode.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/model/GAchievements.h"
+#include "game/play/GGamePlayScene.h"
 #include "game/screens/GAchievementUnlockedScene.h"
 #include "game/screens/GAchievementsScene.h"
 #include "game/screens/GCreditsScene.h"
@@ -109,7 +110,7 @@ const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 const char* const gameRootClasses[] = {"GLogosScene",           "GIntroScene",          "GMainMenuScene",
                                        "GLoadingLevelScene",    "GLevelObjectivesScene", "GLevelCompletedScene",
                                        "GMiniCompletedScene",   "GComicsScene",          "GMapScene",
-                                       "GShopScene",            "GGameLevelScene"};
+                                       "GShopScene",            "GGameLevelScene",       "GGamePlayScene"};
 
 // The template collection a document is shown with: the level scene
 // manager's for the documents under levels/, else the screens'.
@@ -749,6 +750,9 @@ std::vector<SButtonOpens> screenButtons()
         inPlace(GMiniCompletedScene::documentPath, "OkButton"),
         inPlace(GQuitConfirmationScene::documentPath, "YesButton"),
         inPlace(GQuitConfirmationScene::documentPath, "NoButton"),
+        opening<GInGameMenuScene>(GGamePlayScene::documentPath, "MenuButton"),
+        opening<GHelpScene>(GGamePlayScene::documentPath, "HelpButton"),
+        opening<GLevelObjectivesScene>(GGamePlayScene::documentPath, "GoalsButton"),
     };
 }
 
@@ -1064,6 +1068,21 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/AchievementUnlockedScene.qscn", "Scene/AchName", ENT_TEXT_NODE, "", true},
         {"scenes/AchievementUnlockedScene.qscn", "Scene/AchDesc", ENT_TEXT_NODE, "", true},
         {"scenes/AchievementUnlockedScene.qscn", "Scene/OkButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene", ENT_CONTROL_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu", ENT_BASE_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/ActionsTabScene", ENT_TAB_SCENE_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/RatingNode", ENT_BASE_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/TimeNode", ENT_BASE_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/TimeNode/TimeText", ENT_TEXT_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/TimeNode/Ellipse",
+         quorvane::EGT_ELLIPSE_SECTOR_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/MenuButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/HelpButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/GamePlayScene.qscn", "InternalGamePlayScene/GameMenu/GoalsButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "TutorialWindow", ENT_BASE_NODE, "NavTo;NavFrom", true},
+        {"scenes/TemplateCollection.qscn", "TutorialWindow/Text", ENT_TEXT_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "TutorialWindow/SkipTutorialButton", ENT_CONTROL_NODE, "", true},
+        {"scenes/TemplateCollection.qscn", "TutorialWindow/SkipTutorialButton/bg", ENT_BASE_NODE, "", false},
         {"scenes/MapScene.qscn", "Scene", ENT_BASE_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true},
         {"scenes/MapScene.qscn", "Scene/LocationButtons", ENT_BASE_NODE, "", true},
         {"scenes/MapScene.qscn", "Scene/PlayButton", ENT_CONTROL_NODE, "", true},

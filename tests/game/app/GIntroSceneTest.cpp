@@ -230,6 +230,7 @@ const std::vector<SExpectedRow> expectedApplicationRows = {
 const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GComicsScene", 1127},
     {L"GLoadingLevelScene", 1119},
+    {L"GGamePlayScene", 1120},
     {L"GLevelObjectivesScene", 1121},
     {L"GEllipseSectorNode", 1133},
     {L"GRectangleNode", 1135},

@@ -137,6 +137,7 @@ public:
     corvado::CSoundManager* getSoundManager() override { return soundManager; }
     corvado::CDictionary* getDictionary() override { return dictionary; }
     corvado::IFileSystem* getFileSystem() override { return fileSystem; }
+    corvado::SceneManager* getScreenSceneManager() override { return screenSceneManager; }
     corvado::SceneManager* getLevelSceneManager() override { return levelSceneManager; }
     GLogosList* getLogosList() override { return logos; }
     GBuildingsConfiguration* getBuildingsConfiguration() override { return buildings; }
@@ -167,6 +168,7 @@ public:
     corvado::CSoundManager* soundManager = nullptr;
     corvado::CDictionary* dictionary = nullptr;
     corvado::IFileSystem* fileSystem = nullptr;
+    corvado::SceneManager* screenSceneManager = nullptr;
     corvado::SceneManager* levelSceneManager = nullptr;
     GLogosList* logos = nullptr;
     GBuildingsConfiguration* buildings = nullptr;

@@ -193,9 +193,10 @@ TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenI
     EXPECT_EQ(1, comic->currentPart);
 }
 
-// The demo level "level1" loads; until the play screen's document exists,
-// the loading screen goes back to the menu.
-TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWhileThereIsNoPlayScreen)
+// The demo level "level1" loads; in a program that knows no play screen's
+// class, the play screen's document is refused and the loading screen goes
+// back to the menu.
+TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWhenThePlayScreenIsUnknown)
 {
     CProfileProperties* player = testing::activatePlayer(L"Ann");
     ASSERT_NE(nullptr, player);
@@ -218,7 +219,7 @@ TEST_F(LevelScreenDocuments, TheDemoMenusNewGameLoadsTheFirstLevelAndComesBackWh
     EXPECT_EQ(menu.get(), loading->getPreviousScene());
 
     ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == menu.get(); }));
-    EXPECT_EQ(std::vector<std::string>{"Unable to load GamePlayScene.qscn [scenes/GamePlayScene.qscn]"},
+    EXPECT_EQ(std::vector<std::string>{"Unable to identify GamePlayScene.qscn [scenes/GamePlayScene.qscn]"},
               loadingFailures());
 }
 
