@@ -886,6 +886,10 @@ TEST_F(DemoAssets, ScreensOpenedOverTheMenuDrawInFrontOfIt)
         {"scenes/SelectPlayerScene.qscn", "scenes/MainMenuScene.qscn"},
         {"scenes/QuitConfirmationScene.qscn", "scenes/MainMenuScene.qscn"},
         {"scenes/SelectPlayerInputNameScene.qscn", "scenes/SelectPlayerScene.qscn"},
+        {"scenes/LevelObjectivesScene.qscn", "scenes/GamePlayScene.qscn"},
+        {"scenes/InGameMenuScene.qscn", "scenes/GamePlayScene.qscn"},
+        {"scenes/HelpScene.qscn", "scenes/GamePlayScene.qscn"},
+        {"scenes/AchievementUnlockedScene.qscn", "scenes/GamePlayScene.qscn"},
     };
     // The depths a document's leaves (the nodes that draw) lie at, after it
     // ran for a while.

@@ -102,19 +102,38 @@ TEST_F(PlaySceneFlow, TheInGameMenuStopsTheLevelAndItsReturnResumesIt)
     EXPECT_EQ(1u, sounds.plays("GameMusicSetting1"));
 }
 
+// Counts the repaints the device hands its receivers.
+class RepaintCounter : public IEventHandler {
+public:
+    RepaintCounter() { setEventMask(EEC_FLOW); }
+    bool handleMessage(CEvent* msg) override
+    {
+        repaints += msg->getType() == EET_REPAINT ? 1 : 0;
+        return false;
+    }
+    int repaints = 0;
+};
+
+// The menu's frame reaches the application as a repaint through the
+// services' device.
 TEST_F(PlaySceneFlow, LosingTheFocusOpensTheInGameMenuOnlyOnceTheObjectivesWereShown)
 {
+    CSharedRef<RepaintCounter> application(new RepaintCounter());
+    ASSERT_TRUE(IDevice::Instance().addMessageReceiver(application.get(), 0));
     CSharedRef<GGamePlayScene> play = startedPlayScreen();
     ASSERT_TRUE(play);
     CSharedRef<CEventWindowFocus> lost(new CEventWindowFocus(false));
     EXPECT_FALSE(play->handleMessage(lost.get()));
     EXPECT_EQ(nullptr, current<GInGameMenuScene>());
+    EXPECT_EQ(0, application->repaints);
 
     ASSERT_NO_FATAL_FAILURE(enterPastTheObjectives(play.get()));
     EXPECT_FALSE(play->handleMessage(lost.get()));
     EXPECT_TRUE(levelSoundsPaused());
+    EXPECT_EQ(1, application->repaints);
     ASSERT_TRUE(runUntil([&] { return current<GInGameMenuScene>() != nullptr; }));
     EXPECT_EQ(play.get(), manager->getCurrentScene()->getPreviousScene());
+    IDevice::Instance().removeMessageReceiver(application.get());
 }
 
 // Two achievements reached at the level's end: their popups in turn, then

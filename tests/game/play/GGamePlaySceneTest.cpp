@@ -45,7 +45,7 @@ TEST(GGamePlayScene, TellsItsMusicAsAScreenWithMusicOfItsOwn)
     EXPECT_EQ(CStringId("GameMusicSetting2"), cue);
 }
 
-TEST(GGamePlayScene, IsThePlayScreenOfTheScreensButStartsNoLevelYet)
+TEST(GGamePlayScene, IsThePlayScreenOfTheScreensAndStartsNoLevelWithoutItsServices)
 {
     CSharedRef<GGamePlayScene> play(new GGamePlayScene(CContentKey(), nullptr, nullptr));
     GPlaySceneBase* asScreen = nodeCast<GPlaySceneBase>(static_cast<BaseNode*>(play.get()));
