@@ -156,6 +156,11 @@ public:
     void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
                       bool fullDescription);
 
+    // A feature button's recharge indicator: its template's first two
+    // sprites, the second covering the part still to recharge (p clamped to
+    // 0 to 1); p -1 for none.
+    static void showRecharge(corvado::ControlNode* button, corvado::f32 p);
+
     // The tooltips' operations; their fills join here with the hints.
     virtual void hideCostsTooltip() {}
     virtual void hideWorkersTooltip() {}
