@@ -83,8 +83,8 @@ public:
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
-    // Binds the display's nodes, each among the direct children of its
-    // parent; nothing without "InternalGamePlayScene" and its "GameMenu".
+    // Binds "InternalGamePlayScene" and, under its "GameMenu", the display's
+    // nodes, each among the direct children of its parent.
     void onLoaded() override;
 
     // Nine steps: the configuration with its scores entry, the paths, the

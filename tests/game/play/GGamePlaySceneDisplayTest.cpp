@@ -679,6 +679,19 @@ TEST_F(PlayDisplay, FeatureButtonsStandByTheirCountAndShowTheRecharge)
     EXPECT_EQ(cap->getBounds().Y, 101.f - h);
     EXPECT_EQ(cap->getImagePivotPoint(), core::vector2df(0.f, h));
     EXPECT_EQ(cap->getImageStretchY(), SpriteNode::EIS_CROP);
+
+    // Cleaning a dirty decoration takes the repair costs: one short disables it.
+    garden.serveAreaIncomeBonus = 10.f;
+    joy->setBuildingType(&garden, false);
+    joy->setCondition(EBC_DIRTY);
+    ControlNode* clean = tab6Button(play->joyButtons.get(), "CleanButton");
+    for (int shortOf = 0; shortOf < 3; ++shortOf) {
+        recording->materials = garden.getRepairMaterialsCost(configuration) - (shortOf == 1 ? 1.f : 0.f);
+        recording->freeWorkers = garden.getRepairWorkersCost(configuration) - (shortOf == 2 ? 1 : 0);
+        play->fillBuildingTab();
+        EXPECT_TRUE(clean->isVisible());
+        EXPECT_EQ(clean->isEnabled(), shortOf == 0) << shortOf;
+    }
 }
 
 TEST_F(PlayDisplay, TheRechargeIndicatorStaysWithinItsButton)
@@ -904,9 +917,31 @@ TEST_F(PlayDisplay, TheHighlightTintsEveryBuildingAndFocusOffHidesTheServeArea)
         ASSERT_TRUE(nodeCast<SpriteNode>(const_cast<BaseNode*>(picture))) << i;
         EXPECT_EQ(picture->getTintColor().color, b == chosen ? 0xFF202020u : 0xFF000000u) << i;
     }
-    play->highlightBuilding(nullptr, nullptr);
-    CSharedRef<CEventControlFocusOffNotify> off(new CEventControlFocusOffNotify(chosen, nullptr));
+    // A place previewing a statue shows the statue's serve area, and the
+    // level's selection (the garden) its own.
+    GBuildingNode* garden = nullptr;
+    GBuildingNode* place = nullptr;
+    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+        GBuildingNode* b = level->getBuilding(i);
+        if (b->getBuildingType()->name == CStringId("Garden"))
+            garden = b;
+        else if (!place && b->getBuildingType()->level == 0)
+            place = b;
+    }
+    ASSERT_TRUE(garden && place);
+    const auto serveArea = [](const GBuildingNode* b) {
+        const BaseNode* area = b->findChild(CStringId("ServeArea"), 1);
+        return area && area->isVisible();
+    };
+    level->selectedBuilding = CSharedRef<GBuildingNode>::share(garden);
+    play->highlightBuilding(catalogue->findType(CStringId("Statue")), place);
+    EXPECT_TRUE(serveArea(place));
+    EXPECT_TRUE(serveArea(garden));
+    CSharedRef<CEventControlFocusOffNotify> off(new CEventControlFocusOffNotify(place, nullptr));
     EXPECT_TRUE(play->onControlFocusOff(off.get()));
+    EXPECT_FALSE(serveArea(place));
+    EXPECT_TRUE(serveArea(garden));
+    level->selectedBuilding.reset();
 }
 
 } // namespace
