@@ -151,6 +151,7 @@ void GGamePlayScene::onLoaded()
     timeNode = bindChild(gameMenu.get(), "TimeNode");
     timeText = bindChild<TextNode>(timeNode.get(), "TimeText");
     ellipse = bindChild<GEllipseSectorNode>(timeNode.get(), "Ellipse");
+    bindDisplay();
 }
 
 // ---- Level start ---------------------------------------------------------------------
@@ -277,10 +278,10 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         levels->setScene(level.get());
         musicStarted = false;
     }
-    // The fills of the menus and panels join here with their screens.
+    // The build menu's and panels' fills join here with their screens.
     onTimer(0);
     onLevelChanged();
-    setNodeText(timeText.get(), formatMinutesSeconds(0));
+    fillGoalPanels();
     return false;
 }
 
@@ -370,7 +371,10 @@ bool GGamePlayScene::onTimer(u32 periodMs)
     }
     if (pendingStep != EPS_NONE)
         return true;
-    // The clock, the bars and the panels join here with the heads-up display.
+    updateClock();
+    if (needsTabTicks())
+        fillBuildingTab();
+    // The materials and workers panels join here with theirs.
     if (tutorial.get()) {
         // Only a started tutorial is stepped: its first hint shows on start.
         if (tutorialStarted)
@@ -436,6 +440,8 @@ bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
         openScreen<GHelpScene>(helpPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
+    if (runBuildingCommand(control))
+        return true;
     if (isNamed(control, "GoalsButton")) {
         openObjectives();
         return false;
@@ -468,11 +474,6 @@ bool GGamePlayScene::onDayEnded(GDayEndedMessage* msg)
     return true;
 }
 
-bool GGamePlayScene::onBuildingSelected(GBuildingSelectedMessage* msg)
-{
-    return true;
-}
-
 bool GGamePlayScene::onUnusedMessage(CEvent* msg)
 {
     return true;
@@ -493,10 +494,6 @@ bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
 {
     onLevelChanged();
     return true;
-}
-
-void GGamePlayScene::onLevelChanged()
-{
 }
 
 bool GGamePlayScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
