@@ -25,6 +25,8 @@ public:
     // In [0, 1]: 1.0 can occur through rounding, so an index made from it must be clamped.
     f32 nextFloat();
     f32 nextFloatRange(f32 min, f32 max);
+    // The carry word multiplied by 18000, which next updates second.
+    u32 getSecondWord() const { return w; }
 
 private:
     void twist();

@@ -10,6 +10,7 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
+#include "game/minigames/GMiniGameAuctionScene.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GComicsConfiguration.h"
@@ -80,6 +81,7 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GEllipseSectorNode>(),
         nodeClassRow<GRectangleNode>(),        nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),
+        nodeClassRow<GMiniGameAuctionScene>(),
         nodeClassRow<GBuildingNode>(),
         nodeClassRow<GGameLevelScene>(),
         nodeClassRow<GPathMovableNode>(),

@@ -41,6 +41,8 @@ inline constexpr const char* cleaningDecoration = "CleaningDecoration";
 inline constexpr const char* featureFactory = "FeatureFactory";
 inline constexpr const char* featureREAgency = "FeatureREAgency";
 inline constexpr const char* featurePRAgency = "FeaturePRAgency";
+// The mini-games.
+inline constexpr const char* miniGamesMusic = "MiniGamesMusic";
 
 } // namespace soundCueName
 

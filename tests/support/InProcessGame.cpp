@@ -56,13 +56,13 @@ void InProcessGame::TearDown()
     resetProfileStore();
 }
 
-bool InProcessGame::startGame(bool withPlayer)
+bool InProcessGame::startGame(bool withPlayer, const PlayerValues& values)
 {
     clock = CSharedRef<CSteppedClock>(new CSteppedClock);
     SDevicePlatform platform;
     platform.clock = clock;
     device = CSharedRef<CIrrDeviceLinux>(new CIrrDeviceLinux(SCreationParameters(), platform));
-    if (withPlayer && !writePreparedPlayer(*device)) {
+    if (withPlayer && !writePreparedPlayer(*device, preparedPlayerName, values)) {
         ADD_FAILURE() << "the prepared player could not be written";
         return false;
     }

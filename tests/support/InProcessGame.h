@@ -10,6 +10,7 @@
 // where. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/device/CDeviceClock.h"
+#include "tests/support/PreparedPlayer.h"
 #include "tests/support/ScratchHome.h"
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
@@ -50,9 +51,9 @@ protected:
     void TearDown() override;
 
     // The device on the server and the stepped clock, then the application
-    // and its init; with a player, the prepared one is written first. False
-    // when init failed. The frame loop is started.
-    bool startGame(bool withPlayer = true);
+    // and its init; with a player, the prepared one is written first, with
+    // values when given. False when init failed. The frame loop is started.
+    bool startGame(bool withPlayer = true, const PlayerValues& values = PlayerValues());
     // Passes of the frame loop until at least ms of the clock have gone;
     // false when the loop ended first.
     bool runFor(corvado::u32 ms);

@@ -109,10 +109,11 @@ const char* const bagOnlyKeys[] = {"DefaultFocusObjectName", "ParticleTexture"};
 const char* const gameRootClasses[] = {"GLogosScene",           "GIntroScene",          "GMainMenuScene",
                                        "GLoadingLevelScene",    "GLevelObjectivesScene", "GLevelCompletedScene",
                                        "GMiniCompletedScene",   "GComicsScene",          "GMapScene",
-                                       "GShopScene",            "GGameLevelScene"};
+                                       "GShopScene",            "GGameLevelScene",       "GMiniGameAuctionScene"};
 
 // The template collection a document is shown with: the level scene
-// manager's for the documents under levels/, else the screens'.
+// manager's for the documents under levels/, else the screens' (a mini-game
+// under levels/ runs in the screens' manager too).
 const char* const levelsFolder = "levels/";
 const char* const levelTemplatesPath = "levels/common/TemplateCollection.qscn";
 const char* const screenTemplatesPath = "scenes/TemplateCollection.qscn";
@@ -322,7 +323,8 @@ protected:
         SceneNode* scene = nodeCast<SceneNode>(root);
         if (!scene || root->isKindOf(ENT_TEMPLATE_COLLECTION_NODE))
             return;
-        const bool level = path.compare(0, std::strlen(levelsFolder), levelsFolder) == 0;
+        const bool level = path.compare(0, std::strlen(levelsFolder), levelsFolder) == 0 &&
+                           !root->isKindOf(quorvane::EGT_MINI_GAME_SCENE);
         manager->setTemplateCollection(level ? levelTemplates.get() : collection.get());
         ASSERT_TRUE(manager->setScene(scene));
         scene->updateAbsoluteTransform();
@@ -1119,6 +1121,23 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
         nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
     }
+    // The auction: what its class and the mini-game base bind.
+    const std::string auction = "levels/minigame_auction/Level.qscn";
+    nodes.push_back({auction, "Scene", ENT_CONTROL_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true});
+    nodes.push_back({auction, "Scene/Game", ENT_CONTROL_NODE, "", true});
+    for (int zone = 1; zone <= 3; ++zone) {
+        const std::string at = "Scene/Game/Zone" + std::to_string(zone);
+        nodes.push_back({auction, at, ENT_CONTROL_NODE, "", true});
+        nodes.push_back({auction, at + "/Obj", ENT_SPRITE_NODE, "Normal;NormalHover;Pressed;Press", true});
+    }
+    nodes.push_back({auction, "Scene/UI", ENT_CONTROL_NODE, "", true});
+    nodes.push_back({auction, "Scene/UI/TimeLeft", ENT_TEXT_NODE, "", true});
+    nodes.push_back({auction, "Scene/UI/LongArrow", ENT_BASE_NODE, "", true});
+    nodes.push_back({auction, "Scene/UI/Ellipse", quorvane::EGT_ELLIPSE_SECTOR_NODE, "", true});
+    nodes.push_back({auction, "Scene/UI/ScoreText", ENT_TEXT_NODE, "", true});
+    nodes.push_back({auction, "Scene/UI/Zuvor", ENT_BASE_NODE, "Disappear", true});
+    nodes.push_back({auction, "Scene/UI/ZuvorText", ENT_BASE_NODE, "Appear;Disappear", true});
+    nodes.push_back({auction, "Scene/MenuButton", ENT_BUTTON_NODE, "", true});
     // The building pictures and the overlays the buildings clone.
     const std::string templates = levelTemplatesPath;
     for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
@@ -1231,9 +1250,10 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
         EXPECT_TRUE(scores->findScore(level, score)) << i << ": " << level.c_str();
         EXPECT_EQ(i == 7, level == "minigame_auction") << i;
         // The map opens a location only when its level is there: the demo
-        // levels are the first locations', the later ones stay closed.
+        // levels are the first locations', and the auction's; the other later
+        // ones stay closed.
         const bool present = files->existFile(quorvane::GLoadingLevelScene::levelDocumentPath(level));
-        EXPECT_EQ(i < std::size(demoLevels), present) << i << ": " << level.c_str();
+        EXPECT_EQ(i < std::size(demoLevels) || i == 7, present) << i << ": " << level.c_str();
     }
 
     // The comics of the configuration are the ones the map's developer keys open.

@@ -44,6 +44,7 @@ TEST(GSoundCueNames, NameTheSoundPackCuesAndDifferFromEachOther)
         {soundCueName::featureFactory, "FeatureFactory"},
         {soundCueName::featureREAgency, "FeatureREAgency"},
         {soundCueName::featurePRAgency, "FeaturePRAgency"},
+        {soundCueName::miniGamesMusic, "MiniGamesMusic"},
     };
     std::set<std::string> seen;
     for (const auto& cue : cues) {

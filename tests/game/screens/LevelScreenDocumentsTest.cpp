@@ -1,7 +1,8 @@
 // The demo documents of the screens around a level, read from assets/: each
 // loads through the content manager into its class with every node the class
-// binds, the demo comic hands over to the auction once, and the demo menu's
-// new game takes the road into the first level.
+// binds, and the demo menu's new game takes the road into the first level.
+// The comic's hand-over to the auction is followed where the auction's class
+// is linked (tests/game/minigames).
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
 
@@ -159,38 +160,6 @@ TEST_F(LevelScreenDocuments, EachLoadsIntoItsClassWithEveryNodeBound)
     }
     EXPECT_EQ((std::set<std::string>{"TextBg", "TextBgNoDisappear", "TextBgNoWait"}), kinds);
     EXPECT_EQ(1u, marked);
-}
-
-TEST_F(LevelScreenDocuments, TheDemoComicHandsOverToTheAuctionOnceAndGoesOnWhenItComesBack)
-{
-    CSharedRef<GBaseSceneNode> map(new GBaseSceneNode(CContentKey(content.get(), "Map"), nullptr, nullptr));
-    ASSERT_TRUE(manager->setScene(map.get()));
-    step(3);
-    CSharedRef<GComicsScene> comic = load<GComicsScene>("scenes/ComicsScene1.qscn");
-    ASSERT_TRUE(comic);
-    ASSERT_TRUE(map->switchTo(comic.get(), false));
-
-    // The first part, through its bubbles to its end, by clicks.
-    CSharedRef<CEventControlClickedNotify> click(new CEventControlClickedNotify(comic.get()));
-    ASSERT_TRUE(runUntil([&] {
-        if (comic->currentText >= 0 && !comic->partEnding)
-            comic->handleMessage(click.get());
-        return comic->auctionHandedOver;
-    }));
-    EXPECT_EQ(0, comic->currentPart);
-    auto* loading = nodeCast<GLoadingLevelScene>(manager->getCurrentScene());
-    ASSERT_NE(nullptr, loading);
-    EXPECT_EQ(core::stringc(GComicsScene::auctionLevelName), loading->levelName);
-    EXPECT_EQ(comic.get(), loading->getPreviousScene());
-
-    // Until the auction's folder exists, the loading screen goes back, and
-    // the comic goes on with the marked part.
-    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == comic.get() && comic->currentPart == 1; }));
-    EXPECT_EQ(std::vector<std::string>{"Unable to load level scene [levels/minigame_auction/]"}, loadingFailures());
-    EXPECT_TRUE(comic->parts[1]->isVisible());
-    step(200);
-    EXPECT_EQ(comic.get(), manager->getCurrentScene()) << "no second hand-over";
-    EXPECT_EQ(1, comic->currentPart);
 }
 
 // The demo level "level1" loads; until the play screen's document exists,
