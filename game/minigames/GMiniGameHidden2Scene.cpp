@@ -26,8 +26,8 @@ using namespace corvado;
 
 namespace {
 
-// The preview is drawn at twice its picture's size (EImageStretch 2).
-constexpr s32 previewStretch = 2;
+// The preview's bounds take its picture's size.
+constexpr s32 previewStretch = SpriteNode::EIS_FIT_BOUNDS;
 
 core::vector3df cursorPoint(const CEventMouse& msg)
 {

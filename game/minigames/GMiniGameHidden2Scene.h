@@ -38,7 +38,8 @@ public:
     ~GMiniGameHidden2Scene() override;
 
     // The base's nodes and those of the first game, plus "UI" >
-    // "PrevewImage" (stretched twice); draws the order of "HitObjects".
+    // "PrevewImage" (its bounds take its picture's size); draws the order of
+    // "HitObjects".
     void onLoaded() override;
     // The base behaviour; entered: the clock from 0 in the opening state, the
     // first item shown. Consumed.
