@@ -211,16 +211,9 @@ void GMiniGameHidden2Scene::startHintTrail(const BaseNode& item, u32 passes)
 
 bool GMiniGameHidden2Scene::onControlClicked(CEventControlClicked* msg)
 {
-    if (GMiniGameScene::onControlClicked(msg))
+    if (GMiniGameScene::onControlClicked(msg) || leaveByMenuButton(msg->control))
         return true;
-    ControlNode* control = msg->control;
-    if (!control)
-        return false;
-    if (isNamed(control, "MenuButton")) {
-        goBack(2, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
-        return true;
-    }
-    if (isNamed(control, "HintButton")) {
+    if (isNamed(msg->control, "HintButton")) {
         playCue(soundCueName::hoHint);
         if (currentItem() && isTrailIdle())
             startHintTrail(*currentItem(), buttonHintPasses);

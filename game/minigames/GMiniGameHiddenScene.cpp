@@ -116,16 +116,9 @@ void GMiniGameHiddenScene::showObjectCount()
 
 bool GMiniGameHiddenScene::onControlClicked(CEventControlClicked* msg)
 {
-    if (GMiniGameScene::onControlClicked(msg))
+    if (GMiniGameScene::onControlClicked(msg) || leaveByMenuButton(msg->control))
         return true;
-    ControlNode* control = msg->control;
-    if (!control)
-        return false;
-    if (isNamed(control, "MenuButton")) {
-        goBack(2, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
-        return true;
-    }
-    if (isNamed(control, "HintButton")) {
+    if (isNamed(msg->control, "HintButton")) {
         giveHint();
         return true;
     }

@@ -110,7 +110,8 @@ TEST_F(GMiniGameHiddenSceneTest, AFoundObjectSetsTheSharedStarTemplateAndTheSpaw
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        hidden->foundNode->addChild(loadDocument(controls::node("BaseNode", "OldStar")));
+        CSharedRef<BaseNode> oldStar(loadDocument(controls::node("BaseNode", "OldStar")));
+        hidden->foundNode->addChild(oldStar.get());
         clickCentreOf(object(c.name));
         EXPECT_EQ(nullptr, object(c.name));
         EXPECT_EQ(core::vector2df(c.start, c.start), starTemplate()->accel1StartTimeRange);
