@@ -100,8 +100,8 @@ bool GMiniGameAuctionScene::onTimer(u32 periodMs)
     if (state != EGS_PLAYING || finished)
         return true;
     timeMs += periodMs;
-    // Without a time (none configured, or none below 1 ms) the hand stands
-    // at the end and the game is over on this tick.
+    // Without a positive time (none configured, or 0 or less) the hand
+    // stands at the end and the game is over on this tick: no division by 0.
     const bool timed = maxLevelTime > 0;
     const u32 limit = timed ? static_cast<u32>(maxLevelTime) : 0;
     const u32 remaining = timeMs < limit ? limit - timeMs : 0;

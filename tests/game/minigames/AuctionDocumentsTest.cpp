@@ -90,23 +90,10 @@ protected:
         EXPECT_TRUE(root) << path;
         return CSharedRef<Node>::share(nodeCast<Node>(root.get()));
     }
-    // The loading screen's lines, in order.
-    std::vector<std::string> loadingFailures() const
-    {
-        std::vector<std::string> own;
-        for (const std::string& line : errors)
-            if (line.rfind("Unable to", 0) == 0)
-                own.push_back(line);
-        return own;
-    }
+    std::vector<std::string> loadingFailures() const { return testing::loadingFailureLines(errors); }
     bool runUntil(const std::function<bool()>& done, int maxSteps = 500)
     {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done())
-                return true;
-            step();
-        }
-        return done();
+        return testing::stepUntil(done, [this] { step(); }, maxSteps);
     }
 
     IFileSystem* files = nullptr;

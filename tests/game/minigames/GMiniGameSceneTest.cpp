@@ -100,8 +100,9 @@ TEST(GMiniGameScene, ConfigurationReadsItsValuesAndHandsEveryOtherElementToTheGa
         SCOPED_TRACE(c.what);
         CSharedRef<ElementJournalGame> game(new ElementJournalGame(CContentKey(), nullptr, nullptr));
         EXPECT_EQ(c.complete, game->readConfiguration(readerOf(c.first).get()));
-        if (!c.second.empty())
+        if (!c.second.empty()) {
             EXPECT_TRUE(game->readConfiguration(readerOf(c.second).get()));
+        }
         EXPECT_EQ(c.maxLevelTime, game->maxLevelTime);
         EXPECT_EQ(c.expertScore, game->expertScore);
         EXPECT_EQ(c.handed, game->handed);
@@ -217,8 +218,9 @@ TEST_F(GMiniGameSceneFiles, NothingIsStoredWithoutAPlayerAPlayedGameOrAStorableI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.player)
+        if (c.player) {
             ASSERT_TRUE(addPlayer(6, c.levelIndex));
+        }
         if (!c.configuration)
             std::filesystem::remove(folder.path() + "/" + testing::auctionConfiguration);
         else
@@ -286,6 +288,32 @@ TEST_F(GMiniGameSceneFiles, AResultsScreenThatDoesNotLoadLeavesTheGameOnScreen)
     EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(),
                                       "The screen's document holds another class; the screen stays "
                                       "[scenes/MiniCompletedScene.qscn]"));
+}
+
+// The results close back past the game and the loading screen: to the map,
+// or to the comic that handed over.
+TEST_F(GMiniGameSceneFiles, TheResultsCloseToTheScreenThatOpenedTheLoading)
+{
+    const struct {
+        std::initializer_list<const char*> openers;
+        const char* landing;
+    } cases[] = {
+        {{"Menu", "Map", "Loading"}, "Map"},
+        {{"Menu", "Comic", "Loading"}, "Comic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landing);
+        ASSERT_NO_FATAL_FAILURE(openAuction(c.openers));
+        auction->finishGame();
+        GMiniCompletedScene* results = currentResults();
+        ASSERT_NE(nullptr, results);
+        ASSERT_TRUE(runUntil([&] { return !manager->isInTransition(results); }));
+        results->close();
+        ASSERT_TRUE(runUntil([&] { return !manager->isInTransition(manager->getCurrentScene()); }));
+        ASSERT_NE(nullptr, manager->getCurrentScene());
+        EXPECT_EQ(CStringId(c.landing), manager->getCurrentScene()->getName());
+        closeEverything();
+    }
 }
 
 } // namespace

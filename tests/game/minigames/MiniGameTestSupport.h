@@ -218,12 +218,7 @@ protected:
     // Steps until done answers true; false when it never did.
     bool runUntil(const std::function<bool()>& done, int maxSteps = 1000)
     {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done())
-                return true;
-            step();
-        }
-        return done();
+        return stepUntil(done, [this] { step(); }, maxSteps);
     }
     GMiniCompletedScene* currentResults() const
     {

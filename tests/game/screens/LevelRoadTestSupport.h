@@ -17,6 +17,7 @@
 #include "game/screens/GPlaySceneBase.h"
 #include "tests/engine/platform/files/TestFiles.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,28 @@ inline void registerLevelRoadFakes()
     factory.registerNodeClass<FakeLevelScene>();
     factory.registerNodeClass<FakeMiniGame>();
     factory.registerNodeClass<FakePlayScene>();
+}
+
+// The loading screen's failures ("Unable to ...") among the lines, in order.
+inline std::vector<std::string> loadingFailureLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> own;
+    for (const std::string& line : lines)
+        if (line.rfind("Unable to", 0) == 0)
+            own.push_back(line);
+    return own;
+}
+
+// Calls step until done answers true, at most maxSteps times; false when it
+// never did.
+inline bool stepUntil(const std::function<bool()>& done, const std::function<void()>& step, int maxSteps)
+{
+    for (int i = 0; i < maxSteps; ++i) {
+        if (done())
+            return true;
+        step();
+    }
+    return done();
 }
 
 // The nodes a screen bound, as one list to check.

@@ -78,24 +78,12 @@ protected:
     }
 
     // The lines of the loading screen's failures, in order.
-    std::vector<std::string> loadingFailures() const
-    {
-        std::vector<std::string> own;
-        for (const std::string& line : errors)
-            if (line.rfind("Unable to", 0) == 0)
-                own.push_back(line);
-        return own;
-    }
+    std::vector<std::string> loadingFailures() const { return testing::loadingFailureLines(errors); }
 
     // Steps until done answers true; false when it never did.
     bool runUntil(const std::function<bool()>& done, int maxSteps = 500)
     {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done())
-                return true;
-            step();
-        }
-        return done();
+        return testing::stepUntil(done, [this] { step(); }, maxSteps);
     }
 
     CSharedRef<IFileSystem> files{createFileSystem()};
