@@ -76,7 +76,8 @@ void startTrail(GPathMovableNode& trail, const core::array<core::vector2df>& poi
 void showFoundEffect(SceneManager* manager, SpawnerNode* foundNode, const BaseNode& object)
 {
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    GShieldStarNode* star = nodeCast<GShieldStarNode>(templates ? templates->findTemplate(foundStarTemplateName()) : nullptr);
+    GShieldStarNode* star =
+        nodeCast<GShieldStarNode>(templates ? templates->findTemplate(foundStarTemplateName()) : nullptr);
     if (!foundNode || !star)
         return;
     const core::vector3df& bounds = object.getBounds();

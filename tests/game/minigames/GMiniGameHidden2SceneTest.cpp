@@ -33,8 +33,9 @@ protected:
     void seekFirst(const char* name)
     {
         auto& items = hidden->items;
-        const auto it = std::find_if(items.begin() + hidden->index, items.end(),
-                                     [&](const CSharedRef<BaseNode>& item) { return item->getName() == CStringId(name); });
+        const auto it =
+            std::find_if(items.begin() + hidden->index, items.end(),
+                         [&](const CSharedRef<BaseNode>& item) { return item->getName() == CStringId(name); });
         ASSERT_NE(items.end(), it) << name;
         std::iter_swap(items.begin() + hidden->index, it);
         hidden->showNextItem();

@@ -52,7 +52,8 @@ inline std::string hiddenSceneDocument(const char* className, const std::vector<
     // Text nodes answer hits by their bounds.
     std::string hits;
     for (const SHiddenObject& o : objects)
-        hits += node("TextNode", o.name, vectorProperty("Position", o.x, o.y) + vectorProperty("Bounds", o.width, o.height));
+        hits += node("TextNode", o.name,
+                     vectorProperty("Position", o.x, o.y) + vectorProperty("Bounds", o.width, o.height));
     const std::string background =
         node("BaseNode", "BgObjects", "",
              node("GPathMovableNode", "HintTrailNode", "", node("ParticleSystemNode", "Particles")) +
@@ -66,8 +67,10 @@ inline std::string hiddenSceneDocument(const char* className, const std::vector<
     const std::string scene =
         node("ControlNode", "Scene", vectorProperty("Bounds", 1024, 768),
              game + node("BaseNode", "UI", "", ui) +
-                 node("ButtonNode", "MenuButton", vectorProperty("Position", 900, 20) + vectorProperty("Bounds", 100, 40)) +
-                 node("ButtonNode", "HintButton", vectorProperty("Position", 900, 700) + vectorProperty("Bounds", 100, 40)));
+                 node("ButtonNode", "MenuButton",
+                      vectorProperty("Position", 900, 20) + vectorProperty("Bounds", 100, 40)) +
+                 node("ButtonNode", "HintButton",
+                      vectorProperty("Position", 900, 700) + vectorProperty("Bounds", 100, 40)));
     return screenDocument(className, scene, className);
 }
 
