@@ -11,6 +11,8 @@
 #include "engine/platform/particles/ParticleCollection.h"
 #include "engine/platform/sound/CSoundPack.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
+#include "game/minigames/GMiniGameHidden2Scene.h"
+#include "game/minigames/GMiniGameHiddenScene.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GComicsConfiguration.h"
@@ -84,6 +86,8 @@ const std::vector<GNodeClassRow>& GIntroScene::getNodeClassRows()
         nodeClassRow<GLevelObjectivesScene>(), nodeClassRow<GEllipseSectorNode>(),
         nodeClassRow<GRectangleNode>(),        nodeClassRow<GLevelCompletedScene>(),
         nodeClassRow<GMiniCompletedScene>(),
+        nodeClassRow<GMiniGameHiddenScene>(),
+        nodeClassRow<GMiniGameHidden2Scene>(),
         nodeClassRow<GMiniGameAuctionScene>(),
         nodeClassRow<GBuildingNode>(),
         nodeClassRow<GGameLevelScene>(),

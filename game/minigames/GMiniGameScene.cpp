@@ -133,6 +133,14 @@ void GMiniGameScene::resetGame()
     finished = false;
 }
 
+bool GMiniGameScene::leaveByMenuButton(const BaseNode* control)
+{
+    if (!isNamed(control, "MenuButton"))
+        return false;
+    goBack(2, SceneManager::stateNavBackFrom(), SceneManager::stateNavBackTo());
+    return true;
+}
+
 void GMiniGameScene::finishGame()
 {
     // A clock that passes the end again before the results screen is up

@@ -84,6 +84,9 @@ public:
 protected:
     // A new game: no time, no score, not finished.
     void resetGame();
+    // A click of the control "MenuButton" leaves two scenes back, storing
+    // nothing: true for it, false for any other control.
+    bool leaveByMenuButton(const corvado::BaseNode* control);
 
 private:
     // The progress of a finished game in the active player's profile; the

@@ -47,6 +47,7 @@ inline constexpr const char* featureREAgency = "FeatureREAgency";
 inline constexpr const char* featurePRAgency = "FeaturePRAgency";
 // The mini-games.
 inline constexpr const char* miniGamesMusic = "MiniGamesMusic";
+inline constexpr const char* hoHint = "HOHint";
 
 } // namespace soundCueName
 

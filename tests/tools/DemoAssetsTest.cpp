@@ -111,7 +111,8 @@ const char* const gameRootClasses[] = {"GLogosScene",           "GIntroScene",  
                                        "GLoadingLevelScene",    "GLevelObjectivesScene", "GLevelCompletedScene",
                                        "GMiniCompletedScene",   "GComicsScene",          "GMapScene",
                                        "GShopScene",            "GGameLevelScene",       "GGamePlayScene",
-                                       "GMiniGameAuctionScene"};
+                                       "GMiniGameAuctionScene", "GMiniGameHiddenScene",
+                                       "GMiniGameHidden2Scene"};
 
 // The template collection a document is shown with: the level scene
 // manager's for the documents under levels/, else the screens' (a mini-game
@@ -1253,6 +1254,26 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     nodes.push_back({auction, "Scene/UI/Zuvor", ENT_BASE_NODE, "Disappear", true});
     nodes.push_back({auction, "Scene/UI/ZuvorText", ENT_BASE_NODE, "Appear;Disappear", true});
     nodes.push_back({auction, "Scene/MenuButton", ENT_BUTTON_NODE, "", true});
+    // The hidden-object games: what their classes and the base bind.
+    for (const char* folder : {"minigame_hidden", "minigame_hidden2"}) {
+        const std::string hidden = std::string("levels/") + folder + "/Level.qscn";
+        nodes.push_back({hidden, "Scene", ENT_CONTROL_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true});
+        nodes.push_back({hidden, "Scene/Game/BgObjects/HintTrailNode", quorvane::EGT_PATH_MOVABLE_NODE, "", true});
+        nodes.push_back({hidden, "Scene/Game/BgObjects/HintTrailNode/Particles", ENT_PARTICLE_SYSTEM_NODE, "", true});
+        nodes.push_back({hidden, "Scene/Game/BgObjects/FoundNode", ENT_SPAWNER_NODE, "On", true});
+        nodes.push_back({hidden, "Scene/Game/HitObjects", ENT_BASE_NODE, "", true});
+        for (const char* object : {"Key", "Vase", "Lamp", "Clock", "Book"})
+            nodes.push_back({hidden, std::string("Scene/Game/HitObjects/") + object, ENT_SPRITE_NODE, "", true});
+        nodes.push_back({hidden, "Scene/UI", ENT_CONTROL_NODE, "", true});
+        for (const char* text : {"TimeTarg", "TimeCurr", "ObjCount"})
+            nodes.push_back({hidden, std::string("Scene/UI/") + text, ENT_TEXT_NODE, "", true});
+        nodes.push_back({hidden, "Scene/UI/Zuvor", ENT_BASE_NODE, "Disappear", true});
+        nodes.push_back({hidden, "Scene/UI/ZuvorText", ENT_BASE_NODE, "Appear;Disappear", true});
+        nodes.push_back({hidden, "Scene/MenuButton", ENT_BUTTON_NODE, "", true});
+        nodes.push_back({hidden, "Scene/HintButton", ENT_BUTTON_NODE, "", true});
+    }
+    nodes.push_back({"levels/minigame_hidden2/Level.qscn", "Scene/UI/PrevewImage", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({screenTemplatesPath, "HOFoundStarNode", quorvane::EGT_SHIELD_STAR_NODE, "", true});
     // The building pictures and the overlays the buildings clone.
     const std::string templates = levelTemplatesPath;
     for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
@@ -1349,7 +1370,7 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
 }
 
 // The map's locations are made as their class and name levels of the level
-// scores, the auction at 7; the shop's buttons name every upgrade once.
+// scores, the mini-games at 7, 15 and 23; the shop's buttons name every upgrade once.
 TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
 {
     loadSharedContent();
@@ -1360,7 +1381,7 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
     const BaseNode* scene = map ? map->findChild(CStringId("Scene"), 1) : nullptr;
     const BaseNode* locations = scene ? scene->findChild(CStringId("LocationButtons"), 1) : nullptr;
     ASSERT_NE(nullptr, locations);
-    ASSERT_LE(9u, locations->getChildCount());
+    ASSERT_EQ(24u, locations->getChildCount());
     for (u32 i = 0; i < locations->getChildCount(); ++i) {
         const auto* location = nodeCast<quorvane::GMapLocationButton>(locations->getChild(i));
         ASSERT_NE(nullptr, location) << i;
@@ -1368,11 +1389,18 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
         quorvane::SLevelScore score;
         EXPECT_TRUE(scores->findScore(level, score)) << i << ": " << level.c_str();
         EXPECT_EQ(i == 7, level == "minigame_auction") << i;
+        EXPECT_EQ(i == 15, level == "minigame_hidden") << i;
+        EXPECT_EQ(i == 23, level == "minigame_hidden2") << i;
+        // Level L stands at (L - 1) + (L - 1) / 7, past the mini-games before it.
+        if (level.find("level") == 0) {
+            const u32 number = static_cast<u32>(std::stoul(level.subString(5, level.size() - 5).c_str()));
+            EXPECT_EQ((number - 1) + (number - 1) / 7, i) << level.c_str();
+        }
         // The map opens a location only when its level is there: the demo
-        // levels are the first locations', and the auction's; the other later
-        // ones stay closed.
+        // levels are the first locations', and the mini-games'; the other
+        // later ones stay closed.
         const bool present = files->existFile(quorvane::GLoadingLevelScene::levelDocumentPath(level));
-        EXPECT_EQ(i < std::size(demoLevels) || i == 7, present) << i << ": " << level.c_str();
+        EXPECT_EQ(i < std::size(demoLevels) || i == 7 || i == 15 || i == 23, present) << i << ": " << level.c_str();
     }
 
     // The comics of the configuration are the ones the map's developer keys open.

@@ -236,6 +236,8 @@ const std::vector<SExpectedRow> expectedIntroRows = {
     {L"GRectangleNode", 1135},
     {L"GLevelCompletedScene", 1123},
     {L"GMiniCompletedScene", 1124},
+    {L"GMiniGameHiddenScene", 1129},
+    {L"GMiniGameHidden2Scene", 1130},
     {L"GMiniGameAuctionScene", 1132},
     {L"GBuildingNode", 1139},
     {L"GGameLevelScene", 1138},

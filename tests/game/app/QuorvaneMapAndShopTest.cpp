@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,13 @@ void setReturningPlayer(CProfileProperties& player)
     player.setBool("ShowTutorialOn", false);
 }
 
-// The top left corners of the map's nine location buttons (64x64), as the
+// The top left corners of the map's 24 location buttons (64x64), as the
 // demo map places them.
 const core::vector2di locationCentres[] = {{120, 560}, {250, 470}, {390, 540}, {520, 430}, {660, 500},
-                                     {800, 410}, {880, 270}, {700, 220}, {520, 170}};
+                                     {800, 410}, {880, 270}, {700, 220}, {520, 170},
+                                     {380, 110}, {260, 110}, {140, 110}, {80, 200}, {200, 180},
+                                     {320, 180}, {400, 310}, {80, 300}, {380, 410}, {80, 420},
+                                     {600, 300}, {720, 330}, {640, 100}, {760, 110}, {880, 140}};
 // Location 1 needs the Hostel and the Cafe.
 const u32 cafeLocation = 1;
 
@@ -138,13 +142,12 @@ protected:
     // given colour), the others closed.
     static void expectPlatforms(const test::SRgbImage& frame, u32 cafeLocationColour)
     {
-        const u32 colours[] = {platformOpen,   cafeLocationColour, platformUpgradesMissing,
-                               platformOpen,   platformClosed,    platformClosed,
-                               platformClosed, platformClosed,    platformClosed};
-        for (u32 i = 0; i < 9; ++i) {
+        const u32 colours[] = {platformOpen, cafeLocationColour, platformUpgradesMissing, platformOpen};
+        for (u32 i = 0; i < std::size(locationCentres); ++i) {
             SCOPED_TRACE("location " + std::to_string(i));
             const core::vector2di at = platformPoint(i);
-            test::expectColourAt(frame, static_cast<u32>(at.X), static_cast<u32>(at.Y), colours[i]);
+            test::expectColourAt(frame, static_cast<u32>(at.X), static_cast<u32>(at.Y),
+                                 i < std::size(colours) ? colours[i] : platformClosed);
         }
     }
 
