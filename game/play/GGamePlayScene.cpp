@@ -151,6 +151,10 @@ void GGamePlayScene::onLoaded()
     timeNode = bindChild(gameMenu.get(), "TimeNode");
     timeText = bindChild<TextNode>(timeNode.get(), "TimeText");
     ellipse = bindChild<GEllipseSectorNode>(timeNode.get(), "Ellipse");
+    tooltips.bind(gameMenu.get());
+    buildMenu.bind(actionsTabScene.get());
+    buildMenu.setTooltips(&tooltips);
+    offersPanels.bind(actionsTabScene.get());
 }
 
 // ---- Level start ---------------------------------------------------------------------
@@ -278,6 +282,7 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         musicStarted = false;
     }
     // The fills of the menus and panels join here with their screens.
+    fillBuildAndOffers();
     onTimer(0);
     onLevelChanged();
     setNodeText(timeText.get(), formatMinutesSeconds(0));
@@ -382,7 +387,12 @@ bool GGamePlayScene::onTimer(u32 periodMs)
         if (tutorialStarted)
             tutorial.update(periodMs);
     }
+    for (GOffersPanels::EKind kind : {GOffersPanels::EOK_MATERIALS, GOffersPanels::EOK_WORKERS}) {
+        if (offersPanels.isDelivering(kind))
+            offersPanels.refreshOffersPanel(kind);
+    }
     // Without a tutorial the hint window joins here with the hints.
+    updateHintWindow(periodMs);
     return true;
 }
 
@@ -433,6 +443,7 @@ bool GGamePlayScene::onKeyUp(CEventKeyUp* msg)
 bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
+    closeHintWindow();
     const BaseNode* control = msg->control;
     if (isNamed(control, "MenuButton")) {
         openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
@@ -446,6 +457,8 @@ bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
         openObjectives();
         return false;
     }
+    if (buildMenu.onClicked(control))
+        return true;
     if (!isNamed(control, "SkipTutorialButton"))
         return false;
     // The finish takes the button's window down: nothing of msg->control is
@@ -469,11 +482,6 @@ bool GGamePlayScene::onLevelCompleted(GLevelCompletedMessage* msg)
     return true;
 }
 
-bool GGamePlayScene::onDayEnded(GDayEndedMessage* msg)
-{
-    return true;
-}
-
 bool GGamePlayScene::onBuildingSelected(GBuildingSelectedMessage* msg)
 {
     return true;
@@ -490,11 +498,6 @@ bool GGamePlayScene::onLevelChangedMessage(GLevelChangedMessage* msg)
     return true;
 }
 
-bool GGamePlayScene::onBuildingIncome(GBuildingIncomeMessage* msg)
-{
-    return true;
-}
-
 bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
 {
     onLevelChanged();
@@ -503,6 +506,7 @@ bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
 
 void GGamePlayScene::onLevelChanged()
 {
+    refreshBuildAndOffers();
 }
 
 bool GGamePlayScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
