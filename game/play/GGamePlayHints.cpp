@@ -50,6 +50,13 @@ s32 roundedCost(f32 value)
 
 void GGamePlayScene::fillBuildAndOffers()
 {
+    buildMenu.fillInfoCard = [this](BaseNode* card, const GBuildingType* type, GBuildingNode* building) {
+        fillInfoCard(card, type, building, false);
+    };
+    buildMenu.fillBuildingTab = [this] { fillBuildingTab(); };
+    buildMenu.highlight = [this](const GBuildingType* type, GBuildingNode* building) {
+        highlightBuilding(type, building);
+    };
     buildMenu.setLevel(level.get());
     offersPanels.setLevel(level.get());
     tooltips.setLevel(level.get());
@@ -63,7 +70,26 @@ void GGamePlayScene::refreshBuildAndOffers()
     buildMenu.refreshBuildList(GBuildMenu::EBK_JOYS);
     buildMenu.refreshBuildList(GBuildMenu::EBK_FACTORIES);
     offersPanels.refreshOffersPanels();
-    tooltips.refreshTooltips();
+}
+
+void GGamePlayScene::fillEmptyPlaceTab()
+{
+    buildMenu.fillEmptyPlaceTab();
+}
+
+void GGamePlayScene::hideCostsTooltip()
+{
+    tooltips.hideTooltip(GPlayTooltips::ETT_COSTS);
+}
+
+void GGamePlayScene::hideWorkersTooltip()
+{
+    tooltips.hideTooltip(GPlayTooltips::ETT_WORKERS);
+}
+
+void GGamePlayScene::hideMoneyTooltip()
+{
+    tooltips.hideTooltip(GPlayTooltips::ETT_MONEY);
 }
 
 // ---- Hint window ---------------------------------------------------------------------------
@@ -169,66 +195,70 @@ bool GGamePlayScene::onControlHoverOn(CEventControlHoverOn* msg)
             return true;
         }
     }
+    static const char* const tabControls[] = {"UpgradeButton", "RepairButton", "CleanButton", "DestroyButton",
+                                              "BuyButton", "AcceptSellOfferButton", "DeclineSellOfferButton",
+                                              "SellButton", "ActiveFeature1Button", "ActiveFeature2Button",
+                                              "CustomServeButton"};
+    bool tabControl = false;
+    for (const char* name : tabControls)
+        tabControl = tabControl || controlNamed(control, name);
+    if (!tabControl)
+        return controlNamed(control, "SkipTutorialButton");
+    if (controlNamed(control, "SellButton"))
+        buildMenu.setEmptyPlaceHint(control);
+    if (controlNamed(control, "ActiveFeature1Button"))
+        hoveredFeature = 0;
+    else if (controlNamed(control, "ActiveFeature2Button"))
+        hoveredFeature = 1;
+    showTabHint(control);
+    showControlTooltip(control);
+    return true;
+}
+
+void GGamePlayScene::showControlTooltip(const ControlNode* control)
+{
     GBuildingNode* selected = level ? level->getSelectedBuilding() : nullptr;
     const GBuildingType* type = selected ? selected->getBuildingType() : nullptr;
-    const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
+    if (!type)
+        return;
+    const GLevelConfiguration* configuration = level->getLevelConfiguration();
     const core::vector3df at(control->getPosition().X, GPlayTooltips::tooltipY, 0.f);
     if (controlNamed(control, "SellButton")) {
-        buildMenu.setEmptyPlaceHint(control);
-        if (type)
-            tooltips.showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedCost(selected->getPrice(nullptr)));
-        return true;
-    }
-    if (!type)
-        return controlNamed(control, "SkipTutorialButton");
-    if (controlNamed(control, "UpgradeButton")) {
+        tooltips.showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedCost(selected->getPrice(nullptr)));
+    } else if (controlNamed(control, "UpgradeButton")) {
         const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
         if (const GBuildingType* next = catalogue ? catalogue->findType(type->nextLevelName) : nullptr)
             tooltips.showCostsTooltip(at, L"%Hint_UpgradeBuildingTitle%",
-                                      next->getBuildMaterialsCost(configuration),
+                                      static_cast<f32>(roundedCost(next->getBuildMaterialsCost(configuration))),
                                       next->getBuildWorkersCost(configuration));
-        return true;
-    }
-    if (controlNamed(control, "RepairButton")) {
-        tooltips.showCostsTooltip(at, L"%Hint_RepairBuildingTitle%", type->getRepairMaterialsCost(configuration),
+    } else if (controlNamed(control, "RepairButton")) {
+        tooltips.showCostsTooltip(at, L"%Hint_RepairBuildingTitle%",
+                                  static_cast<f32>(roundedCost(type->getRepairMaterialsCost(configuration))),
                                   type->getRepairWorkersCost(configuration));
-        return true;
-    }
-    if (controlNamed(control, "CleanButton")) {
+    } else if (controlNamed(control, "CleanButton")) {
         tooltips.showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%", type->getRepairWorkersCost(configuration));
-        return true;
-    }
-    if (controlNamed(control, "DestroyButton")) {
+    } else if (controlNamed(control, "DestroyButton")) {
         tooltips.showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%", type->getDestroyWorkersCost(configuration));
-        return true;
-    }
-    if (controlNamed(control, "BuyButton")) {
+    } else if (controlNamed(control, "BuyButton")) {
         tooltips.showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, roundedCost(selected->getPrice(nullptr)));
-        return true;
-    }
-    if (controlNamed(control, "ActiveFeature1Button") || controlNamed(control, "ActiveFeature2Button")) {
+    } else if (controlNamed(control, "ActiveFeature1Button") || controlNamed(control, "ActiveFeature2Button")) {
         const u32 index = controlNamed(control, "ActiveFeature1Button") ? 0 : 1;
         if (index < type->activeFeatures.size() && !type->activeFeatures[index].name.empty() &&
             (index == 0 || selected->isFeatureUnlocked(index)))
             tooltips.showFeatureTooltip(at, type->activeFeatures[index].name);
-        return true;
-    }
-    if (controlNamed(control, "CustomServeButton")) {
+    } else if (controlNamed(control, "CustomServeButton")) {
         if (type->type == 5 && selected->getCondition() != 3 && !type->activeFeatures.empty()) {
             tooltips.showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                                       roundedCost(type->activeFeatures[0].moneyCost));
-            return true;
+            return;
         }
         const wchar_t* title = type->type == 3 ? L"%Hint_BuildingTabRestore%"
                                : type->type == 5 ? L"%Hint_BuildingTabExcavate%"
                                : type->type == 4 || type->type == 6 || type->type == 7 ? L"%Hint_BuildingTabBuild%"
                                                                                        : L"";
-        tooltips.showCostsTooltip(at, title, type->getBuildMaterialsCost(configuration),
+        tooltips.showCostsTooltip(at, title, static_cast<f32>(roundedCost(type->getBuildMaterialsCost(configuration))),
                                   type->getBuildWorkersCost(configuration));
-        return true;
     }
-    return controlNamed(control, "SkipTutorialButton") || controlNamed(control, "AcceptSellOfferButton") ||
-           controlNamed(control, "DeclineSellOfferButton");
 }
 
 bool GGamePlayScene::onControlHoverOff(CEventControlHoverOff* msg)
@@ -261,6 +291,17 @@ bool GGamePlayScene::onControlHoverOff(CEventControlHoverOff* msg)
     for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"}) {
         if (controlNamed(control, name)) {
             buildMenu.setEmptyPlaceHint(nullptr);
+            if (controlNamed(control, "SellButton"))
+                showTabHint(nullptr);
+            return true;
+        }
+    }
+    for (const char* name : {"BuyButton", "AcceptSellOfferButton", "DeclineSellOfferButton", "UpgradeButton",
+                             "RepairButton", "CleanButton", "DestroyButton", "CustomServeButton",
+                             "ActiveFeature1Button", "ActiveFeature2Button"}) {
+        if (controlNamed(control, name)) {
+            hoveredFeature = -1;
+            showTabHint(nullptr);
             return true;
         }
     }

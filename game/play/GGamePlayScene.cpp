@@ -151,6 +151,7 @@ void GGamePlayScene::onLoaded()
     timeNode = bindChild(gameMenu.get(), "TimeNode");
     timeText = bindChild<TextNode>(timeNode.get(), "TimeText");
     ellipse = bindChild<GEllipseSectorNode>(timeNode.get(), "Ellipse");
+    bindDisplay();
     tooltips.bind(gameMenu.get());
     buildMenu.bind(actionsTabScene.get());
     buildMenu.setTooltips(&tooltips);
@@ -281,11 +282,10 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         levels->setScene(level.get());
         musicStarted = false;
     }
-    // The fills of the menus and panels join here with their screens.
     fillBuildAndOffers();
     onTimer(0);
     onLevelChanged();
-    setNodeText(timeText.get(), formatMinutesSeconds(0));
+    fillGoalPanels();
     return false;
 }
 
@@ -381,17 +381,18 @@ bool GGamePlayScene::onTimer(u32 periodMs)
     }
     if (pendingStep != EPS_NONE)
         return true;
-    // The clock, the bars and the panels join here with the heads-up display.
+    updateClock();
+    if (needsTabTicks())
+        fillBuildingTab();
+    for (GOffersPanels::EKind kind : {GOffersPanels::EOK_MATERIALS, GOffersPanels::EOK_WORKERS}) {
+        if (offersPanels.isDelivering(kind))
+            offersPanels.refreshOffersPanel(kind);
+    }
     if (tutorial.get()) {
         // Only a started tutorial is stepped: its first hint shows on start.
         if (tutorialStarted)
             tutorial.update(periodMs);
     }
-    for (GOffersPanels::EKind kind : {GOffersPanels::EOK_MATERIALS, GOffersPanels::EOK_WORKERS}) {
-        if (offersPanels.isDelivering(kind))
-            offersPanels.refreshOffersPanel(kind);
-    }
-    // Without a tutorial the hint window joins here with the hints.
     updateHintWindow(periodMs);
     return true;
 }
@@ -453,12 +454,15 @@ bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
         openScreen<GHelpScene>(helpPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
+    // The empty place's sell button before the building tab's.
+    if (buildMenu.onClicked(control))
+        return true;
+    if (runBuildingCommand(control))
+        return true;
     if (isNamed(control, "GoalsButton")) {
         openObjectives();
         return false;
     }
-    if (buildMenu.onClicked(control))
-        return true;
     if (!isNamed(control, "SkipTutorialButton"))
         return false;
     // The finish takes the button's window down: nothing of msg->control is
@@ -482,11 +486,6 @@ bool GGamePlayScene::onLevelCompleted(GLevelCompletedMessage* msg)
     return true;
 }
 
-bool GGamePlayScene::onBuildingSelected(GBuildingSelectedMessage* msg)
-{
-    return true;
-}
-
 bool GGamePlayScene::onUnusedMessage(CEvent* msg)
 {
     return true;
@@ -502,11 +501,6 @@ bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
 {
     onLevelChanged();
     return true;
-}
-
-void GGamePlayScene::onLevelChanged()
-{
-    refreshBuildAndOffers();
 }
 
 bool GGamePlayScene::onBuildingConstructed(GBuildingConstructedMessage* msg)

@@ -8,6 +8,8 @@
 // the level. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
+#include "engine/widgets/BaseProgressBarNode.h"
+#include "engine/widgets/CheckBoxNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GGameLevelScene.h"
@@ -27,6 +29,8 @@ class CProperties;
 namespace quorvane {
 
 class GAchievements;
+class GBuildingNode;
+class GBuildingType;
 class GBuildingConstructedMessage;
 class GBuildingIncomeMessage;
 class GBuildingSelectedMessage;
@@ -82,9 +86,8 @@ public:
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
-    // Binds "InternalGamePlayScene", its "GameMenu" and under that
-    // "ActionsTabScene", "RatingNode" and "TimeNode" with "TimeText" and
-    // "Ellipse".
+    // Binds the display's nodes, each among the direct children of its
+    // parent; nothing without "InternalGamePlayScene" and its "GameMenu".
     void onLoaded() override;
 
     // Nine steps: the configuration with its scores entry, the paths, the
@@ -108,8 +111,10 @@ public:
     // Escape, and the developer keys while IGameServices::isDeveloperMode.
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
     // "MenuButton", "HelpButton" (consumed), "GoalsButton" and
-    // "SkipTutorialButton" (not consumed).
+    // "SkipTutorialButton" (not consumed), then the building menu's buttons.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
+    // A building losing the focus hides its serve area; consumed.
+    bool onControlFocusOff(corvado::CEventControlFocusOff* msg) override;
     // The base tick, then the music, the pending step and the tutorial.
     bool onTimer(corvado::u32 periodMs) override;
 
@@ -124,8 +129,42 @@ public:
     virtual bool onBuildingIncome(GBuildingIncomeMessage* msg);
     bool onOperationDone(GOperationDoneMessage* msg);
 
-    // The display refresh after the level changed; nothing here yet.
+    // ---- Heads-up display ------------------------------------------------------------
+
+    // The full refresh: money, income, stock, workers, rating, goals, the
+    // menus and the level panel, then the popups and tooltips.
     virtual void onLevelChanged();
+    // Both goal panels, "TargetTimeText" and "TimeText" 0; on entering.
+    void fillGoalPanels();
+    // The day bar, the clock and its warning; every tick.
+    void updateClock();
+    // "Tab8"'s texts.
+    void fillLevelPanel();
+
+    // ---- Building menu -------------------------------------------------------------------
+
+    // The tab of the building selected (null: none), the sounds, the highlight.
+    void selectBuilding(GBuildingNode* building, GBuildingNode* previous);
+    void fillBuildingTab();
+    void fillBuyTab();
+    void fillBuyRequestTab();
+    // "Tab10": the sell button's template and the place's card.
+    void fillEmptyPlaceTab();
+    // Every building's tint dark, building's bright with type's serve area.
+    void highlightBuilding(const GBuildingType* type, GBuildingNode* building);
+    // The tab's "HintText" for the control under the pointer (null: none).
+    void showTabHint(const corvado::BaseNode* control);
+    // The card of a building type: name and price, figures, description,
+    // after-upgrade or broken notes, picture and stars.
+    void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
+                      bool fullDescription);
+
+    // The tooltips' operations.
+    virtual void hideCostsTooltip();
+    virtual void hideWorkersTooltip();
+    virtual void hideMoneyTooltip();
+    // The feature whose button is under the pointer; -1 for none.
+    corvado::s32 hoveredFeature = -1;
 
     // ---- Build menu, offers, hints and effects --------------------------------------------
 
@@ -137,10 +176,13 @@ public:
     // The build lists and the offers lists; consumed.
     bool onListItemPressed(corvado::CEventListItemPressed* msg) override;
     bool onListItemHovered(corvado::CEventListItemHovered* msg) override;
+    // The costs, workers, money or feature tooltip of a building-menu
+    // button, for the selected building.
+    void showControlTooltip(const corvado::ControlNode* control);
     // The build lists, the offers and the build buttons; on entering.
     void fillBuildAndOffers();
-    // The build lists (hotels, attractions, supply businesses), the offers
-    // panels and a visible tooltip; from the full refresh.
+    // The build lists (hotels, attractions, supply businesses) and the
+    // offers panels; from the full refresh.
     void refreshBuildAndOffers();
     // The hint window's step of a tick: a hint shown 10 s, then 30 s of rest,
     // each text once, on levels above 2 without a tutorial.
@@ -195,6 +237,37 @@ public:
     corvado::CSharedRef<corvado::BaseNode> timeNode;
     corvado::CSharedRef<corvado::TextNode> timeText;
     corvado::CSharedRef<GEllipseSectorNode> ellipse;
+    corvado::CSharedRef<corvado::BaseNode> moneyNode;
+    corvado::CSharedRef<corvado::TextNode> moneyText;
+    corvado::CSharedRef<corvado::TextNode> incomeText;
+    corvado::CSharedRef<corvado::BaseProgressBarNode> dayBar;
+    corvado::CSharedRef<corvado::TextNode> guestsText;
+    corvado::CSharedRef<corvado::BaseProgressBarNode> ratingBar;
+    corvado::CSharedRef<corvado::TextNode> targetTimeText;
+    corvado::CSharedRef<corvado::BaseNode> longArrow;
+    corvado::CSharedRef<corvado::BaseNode> goalsNode;
+    // The check boxes of "GoalsNode", in child order.
+    std::vector<corvado::CSharedRef<corvado::CheckBoxNode>> goalLines;
+    corvado::CSharedRef<corvado::TextNode> materialsText;
+    corvado::CSharedRef<corvado::TextNode> workersText;
+    // "Tab1" to "Tab10".
+    corvado::CSharedRef<corvado::BaseNode> tabs[10];
+    corvado::CSharedRef<corvado::BaseNode> panelRatingNode;
+    corvado::CSharedRef<corvado::BaseNode> panelGoalsNode;
+    // Index 0 "GameMenu"/"RatingNode", 1 "Tab8"'s; six each.
+    corvado::CSharedRef<corvado::BaseNode> stars[2][6];
+    corvado::CSharedRef<corvado::CheckBoxNode> panelGoals[4];
+    // "Tab6"'s parts.
+    corvado::CSharedRef<corvado::BaseNode> progressNode;
+    corvado::CSharedRef<corvado::ControlNode> abortButton;
+    corvado::CSharedRef<corvado::BaseProgressBarNode> progressBar;
+    corvado::CSharedRef<corvado::TextNode> progressText;
+    corvado::CSharedRef<corvado::TextNode> progressHint;
+    corvado::CSharedRef<corvado::ControlNode> hotelButtons;
+    corvado::CSharedRef<corvado::ControlNode> joyButtons;
+    corvado::CSharedRef<corvado::ControlNode> serviceButtons;
+    // The building whose highlight a refresh redraws.
+    corvado::CSharedRef<GBuildingNode> highlighted;
 
     // The level's music cue; the empty name (-1) until a level is entered.
     corvado::CStringId musicCueId;
@@ -220,6 +293,21 @@ private:
     void openTutorial(const corvado::core::stringc& folder);
     void makeHintWindow();
     void addPending(corvado::s32 achievement, bool reached);
+    void bindDisplay();
+    void refreshRating();
+    void refreshGoals();
+    // The tabs' fills of a refresh or a tick.
+    void refreshMenus();
+    // The building's tab filled again while it has something running.
+    bool needsTabTicks() const;
+    void fillHotelButtons(GBuildingNode* building);
+    void fillJoyButtons(GBuildingNode* building);
+    void fillServiceButton(GBuildingNode* building);
+    void fillFeatureButton(corvado::ControlNode* button, GBuildingNode* building, corvado::u32 index);
+    bool runBuildingCommand(const corvado::BaseNode* control);
+    // The named child of "Tab6"'s button group.
+    corvado::ControlNode* groupButton(corvado::ControlNode* group, const char* name) const;
+    corvado::TextNode* tabText(corvado::s32 index, const char* name) const;
 
     corvado::CSharedRef<GGameLevelScene> level;
     corvado::CSharedRef<corvado::BaseNode> hintWindow;

@@ -753,6 +753,28 @@ std::vector<SButtonOpens> screenButtons()
         opening<GInGameMenuScene>(GGamePlayScene::documentPath, "MenuButton"),
         opening<GHelpScene>(GGamePlayScene::documentPath, "HelpButton"),
         opening<GLevelObjectivesScene>(GGamePlayScene::documentPath, "GoalsButton"),
+        // The building menu's buttons and the goal lines act on the level in place.
+        inPlace(GGamePlayScene::documentPath, "AbortButton"),
+        inPlace(GGamePlayScene::documentPath, "UpgradeButton"),
+        inPlace(GGamePlayScene::documentPath, "DestroyButton"),
+        inPlace(GGamePlayScene::documentPath, "SellButton"),
+        inPlace(GGamePlayScene::documentPath, "RepairButton"),
+        inPlace(GGamePlayScene::documentPath, "CustomAction1Button"),
+        inPlace(GGamePlayScene::documentPath, "ActiveFeature1Button"),
+        inPlace(GGamePlayScene::documentPath, "ActiveFeature2Button"),
+        inPlace(GGamePlayScene::documentPath, "CleanButton"),
+        inPlace(GGamePlayScene::documentPath, "CustomServeButton"),
+        inPlace(GGamePlayScene::documentPath, "BuyButton"),
+        inPlace(GGamePlayScene::documentPath, "AcceptSellOfferButton"),
+        inPlace(GGamePlayScene::documentPath, "DeclineSellOfferButton"),
+        inPlace(GGamePlayScene::documentPath, "Goal1"),
+        inPlace(GGamePlayScene::documentPath, "Goal2"),
+        inPlace(GGamePlayScene::documentPath, "Goal3"),
+        inPlace(GGamePlayScene::documentPath, "Goal4"),
+        inPlace(GGamePlayScene::documentPath, "BackToBuildButton"),
+        inPlace(GGamePlayScene::documentPath, "HotelsButton"),
+        inPlace(GGamePlayScene::documentPath, "JoysButton"),
+        inPlace(GGamePlayScene::documentPath, "FactoriesButton"),
     };
 }
 
@@ -1106,6 +1128,130 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         {"scenes/ShopScene.qscn", "Scene/ShopButtonHLNode/Frame", ENT_BASE_NODE, "On;Off", true},
         {"scenes/ShopScene.qscn", "Scene/BackButton", ENT_CONTROL_NODE, "", true},
     };
+    // The play screen's display, tabs and information cards.
+    {
+        const std::string play = "scenes/GamePlayScene.qscn";
+        const std::string menu = "InternalGamePlayScene/GameMenu/";
+        const std::string tabs = menu + "ActionsTabScene/";
+        const std::vector<std::pair<std::string, s32>> parts = {
+            {menu + "MoneyNode", ENT_BASE_NODE},
+            {menu + "MoneyNode/MoneyText", ENT_TEXT_NODE},
+            {menu + "MoneyNode/IncomeText", ENT_TEXT_NODE},
+            {menu + "MoneyNode/ProgressBar", ENT_BASE_PROGRESS_BAR_NODE},
+            {menu + "RatingNode/ProgressBarText", ENT_TEXT_NODE},
+            {menu + "RatingNode/ProgressBar", ENT_BASE_PROGRESS_BAR_NODE},
+            {menu + "TimeNode/TargetTimeText", ENT_TEXT_NODE},
+            {menu + "TimeNode/LongArrow", ENT_BASE_NODE},
+            {menu + "GoalsNode", ENT_BASE_NODE},
+            {menu + "MaterialsAmountTabText", ENT_TEXT_NODE},
+            {menu + "WorkersAmountTabText", ENT_TEXT_NODE},
+            {tabs + "Tab6/ProgressNode", ENT_BASE_NODE},
+            {tabs + "Tab6/ProgressNode/AbortButton", ENT_CONTROL_NODE},
+            {tabs + "Tab6/ProgressNode/ProgressBar", ENT_BASE_PROGRESS_BAR_NODE},
+            {tabs + "Tab6/ProgressNode/Text", ENT_TEXT_NODE},
+            {tabs + "Tab6/ProgressNode/HintText", ENT_TEXT_NODE},
+            {tabs + "Tab6/HintText", ENT_TEXT_NODE},
+            {tabs + "Tab6/HotelButtonsNode", ENT_CONTROL_NODE},
+            {tabs + "Tab6/JoyButtonsNode", ENT_CONTROL_NODE},
+            {tabs + "Tab6/CustomServiceButtonsNode", ENT_CONTROL_NODE},
+            {tabs + "Tab6/CustomServiceButtonsNode/CustomServeButton", ENT_CONTROL_NODE},
+            {tabs + "Tab7/BuyButton", ENT_CONTROL_NODE},
+            {tabs + "Tab7/PriceText", ENT_TEXT_NODE},
+            {tabs + "Tab7/HintText", ENT_TEXT_NODE},
+            {tabs + "Tab9/OfferPriceText", ENT_TEXT_NODE},
+            {tabs + "Tab9/AcceptSellOfferButton", ENT_CONTROL_NODE},
+            {tabs + "Tab9/DeclineSellOfferButton", ENT_CONTROL_NODE},
+            {tabs + "Tab9/HintText", ENT_TEXT_NODE},
+        };
+        for (const auto& [path, kind] : parts)
+            nodes.push_back({play, path, kind, "", true});
+        for (int i = 1; i <= 10; ++i)
+            nodes.push_back({play, tabs + "Tab" + std::to_string(i), ENT_BASE_NODE, "", true});
+        for (const char* button : {"UpgradeButton", "DestroyButton", "SellButton", "RepairButton", "CustomAction1Button"})
+            nodes.push_back({play, tabs + "Tab6/HotelButtonsNode/" + button, ENT_CONTROL_NODE, "", true});
+        for (const char* button :
+             {"DestroyButton", "SellButton", "ActiveFeature1Button", "ActiveFeature2Button", "CleanButton"})
+            nodes.push_back({play, tabs + "Tab6/JoyButtonsNode/" + button, ENT_CONTROL_NODE, "", true});
+        for (const char* text : {"LevelText", "MoneyText", "IncomeText", "GuestsText", "PossibleIncomeText",
+                                 "PossibleGuestsText"})
+            nodes.push_back({play, tabs + "Tab8/" + text, ENT_TEXT_NODE, "", true});
+        for (int i = 1; i <= 6; ++i) {
+            nodes.push_back({play, menu + "RatingNode/Star" + std::to_string(i), ENT_BASE_NODE, "Full;Empty", true});
+            nodes.push_back({play, tabs + "Tab8/RatingNode/Star" + std::to_string(i), ENT_BASE_NODE, "Full;Empty", true});
+        }
+        for (int i = 1; i <= 4; ++i) {
+            nodes.push_back({play, menu + "GoalsNode/Goal" + std::to_string(i), ENT_CHECK_BOX_NODE, "", true});
+            nodes.push_back({play, tabs + "Tab8/GoalsNode/Goal" + std::to_string(i), ENT_CHECK_BOX_NODE, "", true});
+        }
+        for (const char* tab : {"Tab6", "Tab7", "Tab9"}) {
+            const std::string card = tabs + tab + "/BuildingInfoNode/";
+            for (const char* text : {"NameText", "StatsText", "AfterUpgradeNode/IncomeNode/Text",
+                                     "AfterUpgradeNode/GuestsNode/Text", "DescriptionNode/Text"})
+                nodes.push_back({play, card + text, ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, card + "BrokenNode", ENT_BASE_NODE, "", true});
+            nodes.push_back({play, card + "Preview", ENT_SPRITE_NODE, "", true});
+            nodes.push_back({play, card + "Preview/Star1", ENT_SPRITE_NODE, "", true});
+        }
+        for (const char* name : {"Game_SellButton", "Game_UnSellButton", "Game_RestoreButton", "Game_CafeOrderButton",
+                                 "Game_U", "CafeFeature1Button", "AquaParkFeature1Button", "AquaParkFeature2Button",
+                                 "TruckStationFeature1Button"}) {
+            nodes.push_back({"scenes/TemplateCollection.qscn", std::string(name) + "/Fill", ENT_SPRITE_NODE, "", true});
+            nodes.push_back({"scenes/TemplateCollection.qscn", std::string(name) + "/Cap", ENT_SPRITE_NODE, "", true});
+        }
+        nodes.push_back({"scenes/TemplateCollection.qscn", "Game_U/AddImage", ENT_SPRITE_NODE, "", true});
+    }
+    // The play screen's build menu, offers panels, tooltips and popups, and the
+    // templates of their lists.
+    {
+        const std::string play = "scenes/GamePlayScene.qscn";
+        const std::string menu = "InternalGamePlayScene/GameMenu/";
+        const std::string tabs = menu + "ActionsTabScene/";
+        const std::pair<const char*, const char*> buildTabs[] = {
+            {"Tab1", "HotelsBuildList"}, {"Tab2", "FactoriesBuildList"}, {"Tab3", "JoysBuildList"}};
+        for (const auto& [tab, list] : buildTabs) {
+            nodes.push_back({play, tabs + tab + "/" + list, ENT_LIST_NODE, "", true});
+            for (const char* text : {"HintText", "Label", "LabelText"})
+                nodes.push_back({play, tabs + tab + "/" + text, ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/BuildingInfoNode/NameText", ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/BackToBuildButton", ENT_CONTROL_NODE, "", true});
+        }
+        for (const char* button : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"})
+            nodes.push_back({play, tabs + "Tab10/" + button, ENT_CONTROL_NODE, "", true});
+        nodes.push_back({play, tabs + "Tab10/HintText", ENT_TEXT_NODE, "", true});
+        nodes.push_back({play, tabs + "Tab10/BuildingInfoNode/NameText", ENT_TEXT_NODE, "", true});
+        const std::pair<const char*, const char*> offerTabs[] = {{"Tab4", "BuyMaterialsList"},
+                                                                 {"Tab5", "TrainWorkersList"}};
+        for (const auto& [tab, list] : offerTabs) {
+            nodes.push_back({play, tabs + tab + "/ProgressNode", ENT_BASE_NODE, "", false});
+            nodes.push_back({play, tabs + tab + "/ProgressNode/ProgressBar", ENT_BASE_PROGRESS_BAR_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/ProgressNode/Text", ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/ButtonsNode/" + list, ENT_LIST_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/HintText", ENT_TEXT_NODE, "", true});
+        }
+        const std::pair<const char*, std::vector<const char*>> tips[] = {
+            {"MaterialsWorkersTooltipNode", {"NameText", "MaterialsText", "WorkersText"}},
+            {"WorkersInfoNode", {"NameText", "WorkersText"}},
+            {"MoneyInfoNode", {"NameText", "MoneyText"}},
+            {"FeatureInfoNode", {"NameText"}},
+            {"IncomeGuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
+            {"GuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}}};
+        for (const auto& [tip, texts] : tips) {
+            nodes.push_back({play, menu + tip, ENT_BASE_NODE, "", false});
+            for (const char* text : texts)
+                nodes.push_back({play, menu + tip + "/" + text, ENT_TEXT_NODE, "", true});
+        }
+        const std::string templates = "scenes/TemplateCollection.qscn";
+        for (const char* list : {"Game_HotelsBuildList", "Game_JoysBuildList", "Game_FactoriesBuildList"})
+            nodes.push_back({templates, std::string(list) + "/Element/Image", ENT_SPRITE_NODE, "", true});
+        for (const char* list : {"Game_BuyMaterialsList", "Game_TrainWorkersList"})
+            nodes.push_back({templates, std::string(list) + "/Element/Text", ENT_TEXT_NODE, "", true});
+        for (int i = 1; i <= 5; ++i) {
+            for (const char* kind : {"Game_MaterialsButton", "Game_WorkersButton"})
+                nodes.push_back({templates, kind + std::to_string(i) + "/Frame", ENT_SPRITE_NODE,
+                                 "Normal;NormalDisable", true});
+        }
+        nodes.push_back({templates, "MoneyStar", ENT_BASE_NODE, "", true});
+    }
     // The nine locations, from the first level past the auction at 7.
     for (int i = 1; i <= 9; ++i)
         nodes.push_back({"scenes/MapScene.qscn", "Scene/LocationButtons/Location" + std::to_string(i),
