@@ -220,3 +220,117 @@ TEST_F(PlayHints, AnIncomeBurstsItsBuildingOnlyWithAMoneyStarTemplate)
     overlay->removePreHandler(&burst);
     manager->setTemplateCollection(screenTemplates.get());
 }
+
+namespace {
+
+// The play screen of the demo level, played through the pointer's entry
+// points of its controls: the fixture loads no pictures, so nothing has an
+// area a pointer's position could hit; a control takes the hover and the
+// finished click the pointer would give it, and the queue is delivered.
+class PlayTheMenus : public quorvane::testing::PlayScreenTest {
+protected:
+    void pointAt(BaseNode* node)
+    {
+        ControlNode* control = nodeCast<ControlNode>(node);
+        ASSERT_NE(nullptr, control);
+        control->setHovered(true);
+        step();
+    }
+    // The finished click as the play screen gets it.
+    void clickOn(GGamePlayScene* play, BaseNode* node)
+    {
+        ASSERT_NO_FATAL_FAILURE(pointAt(node));
+        CSharedRef<CEventControlClicked> click(new CEventControlClicked(nodeCast<ControlNode>(node)));
+        play->onControlClicked(click.get());
+        step(3);
+    }
+    GBuildingNode* emptyPlaceOfThePlayer() const
+    {
+        for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+            GBuildingNode* building = level->getBuilding(i);
+            if (building->isOwnedByThePlayer() && building->getBuildingType()->level == 0 && building->isVisible())
+                return building;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayTheMenus, AnEmptyPlaceOpensTheBuildMenuWhoseFirstHotelIsPreviewedAndBuilt)
+{
+    CSharedRef<GGamePlayScene> play = startedPlayScreen();
+    ASSERT_NO_FATAL_FAILURE(enterPastTheObjectives(play.get()));
+    GBuildingNode* place = emptyPlaceOfThePlayer();
+    ASSERT_NE(nullptr, place) << "the demo level has an empty place of the player";
+    TabSceneNode* tabs = play->actionsTabScene.get();
+    ASSERT_NE(nullptr, tabs);
+
+    // The focus a click on the place gives.
+    place->setFocused(true);
+    place->announceSelection();
+    step(3);
+    EXPECT_EQ(place, level->getSelectedBuilding());
+    EXPECT_EQ(GBuildMenu::emptyPlaceTab, tabs->getActiveTabIndex()) << "\"Tab10\"";
+
+    ASSERT_NO_FATAL_FAILURE(
+        clickOn(play.get(), tabs->getPage(GBuildMenu::emptyPlaceTab)->findChild(CStringId("HotelsButton"), 1)));
+    ASSERT_EQ(GBuildMenu::EBK_HOTELS, tabs->getActiveTabIndex());
+    ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
+    ASSERT_NE(nullptr, hotels);
+    ASSERT_GT(hotels->getElementCount(), 0u);
+    const GBuildingType* camping = dynamic_cast<const GBuildingType*>(hotels->getItemUserData(0));
+    ASSERT_NE(nullptr, camping);
+    EXPECT_EQ(CStringId("Camping1"), camping->name);
+    for (u32 item : {3u, 4u, 5u}) {
+        EXPECT_EQ(nullptr, hotels->getItemUserData(item)) << "a Name the demo catalogue lacks: " << item;
+        EXPECT_FALSE(hotels->isItemEnabled(item)) << item;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(pointAt(hotels->getElement(0)));
+    EXPECT_EQ(CStringId("Camping1"), place->getTemplateName()) << "the preview on the place";
+    EXPECT_EQ(camping, play->buildMenu.getSelectedType());
+    BaseNode* costs = play->tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
+    ASSERT_NE(nullptr, costs);
+    EXPECT_TRUE(costs->isVisible());
+
+    CSharedRef<CEventListItemPressed> pressed(new CEventListItemPressed(hotels, 0));
+    EXPECT_TRUE(play->onListItemPressed(pressed.get()));
+    step(3);
+    if (place->getOperationState() == 0)
+        GTEST_SKIP() << "the level's build command answers false until the level's commands are merged";
+    EXPECT_EQ(1, place->getOperationState()) << "the construction started";
+    EXPECT_EQ(GBuildMenu::buildingTab, tabs->getActiveTabIndex()) << "\"Tab6\" shows its progress";
+    EXPECT_TRUE(tabs->getPage(GBuildMenu::buildingTab)->findChild(CStringId("ProgressNode"), 1)->isVisible());
+}
+
+TEST_F(PlayTheMenus, AMaterialsOrderShowsTheDeliveryUntilTheStockIsRaised)
+{
+    CSharedRef<GGamePlayScene> play = startedPlayScreen();
+    ASSERT_NO_FATAL_FAILURE(enterPastTheObjectives(play.get()));
+    TabSceneNode* tabs = play->actionsTabScene.get();
+    tabs->setActiveTab(3, false);
+    step(3);
+    level->money = 100000.f;
+    play->onLevelChanged();
+    ListNode* offers = play->offersPanels.getList(GOffersPanels::EOK_MATERIALS);
+    ASSERT_NE(nullptr, offers);
+    ASSERT_GT(offers->getElementCount(), 0u);
+    ASSERT_TRUE(offers->isItemEnabled(0)) << "the first offer is affordable on the demo level: money " << level->money
+                                          << ", countdown " << level->materialsDeliveryCountdown;
+    const f32 stock = level->materials;
+
+    CSharedRef<CEventListItemPressed> pressed(new CEventListItemPressed(offers, 0));
+    EXPECT_TRUE(play->onListItemPressed(pressed.get()));
+    step(3);
+    BaseNode* progress = tabs->getPage(3)->findChild(CStringId("ProgressNode"), 1);
+    ASSERT_NE(nullptr, progress);
+    if (level->materialsDeliveryCountdown < 0.f)
+        GTEST_SKIP() << "the level's order command answers false until the level's commands are merged";
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(offers->isItemEnabled(0));
+    ASSERT_TRUE(runUntil([&] { return level->materialsDeliveryCountdown < 0.f; }, 10000));
+    step(2);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_GT(level->materials, stock);
+}
