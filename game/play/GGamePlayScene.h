@@ -86,8 +86,8 @@ public:
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
-    // Binds the display's nodes, each among the direct children of its
-    // parent; nothing without "InternalGamePlayScene" and its "GameMenu".
+    // Binds "InternalGamePlayScene" and, under its "GameMenu", the display's
+    // nodes, each among the direct children of its parent.
     void onLoaded() override;
 
     // Nine steps: the configuration with its scores entry, the paths, the
@@ -158,6 +158,11 @@ public:
     // after-upgrade or broken notes, picture and stars.
     void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
                       bool fullDescription);
+
+    // A feature button's recharge indicator: its template's first two
+    // sprites, the second covering the part still to recharge (p clamped to
+    // 0 to 1); p -1 for none.
+    static void showRecharge(corvado::ControlNode* button, corvado::f32 p);
 
     // The tooltips' operations.
     virtual void hideCostsTooltip();

@@ -93,9 +93,9 @@ bool coversRepair(const GGameLevelScene& level, const GBuildingType& type, const
            level.freeWorkers >= type.getRepairWorkersCost(configuration);
 }
 
-// The recharge indicator of a feature button: its template's first two
-// sprites, the second covering the part still to recharge; p -1 for none.
-void showRecharge(ControlNode* button, f32 p)
+} // namespace
+
+void GGamePlayScene::showRecharge(ControlNode* button, f32 p)
 {
     ControlNode* root = button ? button->getTemplateRoot() : nullptr;
     if (!root || root->getChildCount() < 2)
@@ -118,6 +118,8 @@ void showRecharge(ControlNode* button, f32 p)
     cap->setBounds(core::vector3df(119.f, 101.f - h, 0.f));
     cap->setImagePivotPoint(core::vector2df(0.f, h));
 }
+
+namespace {
 
 struct SProgressTexts {
     const char* label;

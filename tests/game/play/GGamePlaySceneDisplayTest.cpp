@@ -5,6 +5,7 @@
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/SpriteNode.h"
+#include "game/model/GCue.h"
 #include "game/model/GObjective.h"
 #include "tests/engine/widgets/SpriteTestSupport.h"
 #include "tests/game/play/PlayTestSupport.h"
@@ -33,7 +34,11 @@ public:
     {
         return note(std::string("feature") + std::to_string(index), b);
     }
-    bool sellBuilding(GBuildingNode* b) override { return note("sell", b); }
+    bool sellBuilding(GBuildingNode* b) override
+    {
+        money += saleMoney;
+        return note("sell", b);
+    }
     bool buyBuilding(GBuildingNode* b) override { return note("buy", b); }
     void recalculate() override { calls.push_back("recalculate"); }
 
@@ -46,6 +51,13 @@ public:
     std::vector<std::string> calls;
     bool buildable = true;
     bool buyable = true;
+    f32 saleMoney = 0.f;
+};
+
+class SelectionCues : public IGCueRecorder {
+public:
+    void onCue(CStringId cue, bool) override { cues.push_back(cue.getString().c_str()); }
+    std::vector<std::string> cues;
 };
 
 // An operation at a quarter that counts its finishes.
@@ -427,6 +439,105 @@ TEST_F(PlayDisplay, TheTabFitsTheSelectedBuilding)
     place->setOperation(EBO_NONE, nullptr);
 }
 
+TEST_F(PlayDisplay, ANewSelectionStartsItsSoundOnceAndTheTickFollowsItsOperation)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    SelectionCues cues;
+    setCueRecorder(&cues);
+    GBuildingType camping = *catalogue->findType(CStringId("Camping1"));
+    camping.selectedSoundCue = CStringId("CampingSelected");
+    GBuildingNode* first = building("Camping1");
+    first->setBuildingType(&camping, false);
+    GBuildingNode* second = building("Camping1");
+    CSharedRef<QuarterOperation> work(new QuarterOperation);
+    second->setOperation(EBO_CONSTRUCTION, work.get());
+    play->selectBuilding(first, nullptr);
+    play->selectBuilding(first, first);
+    play->selectBuilding(second, first);
+    setCueRecorder(nullptr);
+    EXPECT_EQ(cues.cues, (std::vector<std::string>{"CampingSelected", second->getSoundCue().getString().c_str()}));
+
+    // Each tick fills the running operation's progress again.
+    ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == play.get(); }));
+    play->pendingStep = GGamePlayScene::EPS_NONE;
+    play->progressBar->setValue(0.f);
+    play->onTimer(20);
+    EXPECT_EQ(play->progressBar->getValue(), 0.25f);
+    second->setOperation(EBO_NONE, nullptr);
+}
+
+TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* hotel = building("Camping1");
+    recording->materials = 0.f;
+    recording->freeWorkers = 0;
+    select(hotel);
+    TextNode* hint = textOf(play->tabs[5].get(), "HintText");
+    ControlNode* hotelGroup = play->hotelButtons.get();
+    struct SRow {
+        const char* button;
+        s32 condition;
+        const char* hint;
+    };
+    const SRow rows[] = {
+        {nullptr, EBC_NONE, "%Hint_BuildingTab%"},
+        {"SellButton", EBC_NONE, "%Hint_BuildingSellButton%"},
+        {"UpgradeButton", EBC_NONE, "%Hint_BuildingTabUpgrade%"},
+        {"UpgradeButton", EBC_BROKEN, "%Hint_BuildingTabCantUpgrade%"},
+        {"RepairButton", EBC_BROKEN, "%Hint_BuildingTabCantRepare%"},
+        {"RepairButton", EBC_NONE, "%Hint_BuildingTabNoRepare%"},
+        {"DestroyButton", EBC_NONE, "%Hint_BuildingTabCantDestroy%"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.hint);
+        hotel->setCondition(row.condition);
+        play->fillBuildingTab();
+        play->showTabHint(row.button ? tab6Button(hotelGroup, row.button) : nullptr);
+        EXPECT_EQ(core::stringc(hint->getText().c_str()), core::stringc(row.hint));
+    }
+    hotel->setCondition(EBC_NONE);
+    GBuildingType top = *hotel->getBuildingType();
+    top.nextLevelName = CStringId();
+    hotel->setBuildingType(&top, false);
+    play->fillBuildingTab();
+    play->showTabHint(tab6Button(hotelGroup, "UpgradeButton"));
+    EXPECT_EQ(core::stringc(hint->getText().c_str()), core::stringc("%Hint_BuildingTabNoUpgrade%"));
+
+    // The purchase: not for sale without the level's bonus, then by the money.
+    GBuildingNode* foreign = building("Camping1", false);
+    select(foreign);
+    TextNode* buyHint = textOf(play->tabs[6].get(), "HintText");
+    EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_BuyTab%"));
+    BaseNode* buy = play->tabs[6]->findChild(CStringId("BuyButton"), 1);
+    play->showTabHint(buy);
+    EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_CantBuyNotForSaleButton%"));
+    foreign->setForSale(true);
+    recording->money = foreign->getPrice(nullptr);
+    play->showTabHint(buy);
+    EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_BuyButton%"));
+    recording->money -= 1.f;
+    play->showTabHint(buy);
+    EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_CantBuyButton%"));
+    EXPECT_NE(text(play->tabs[6].get(), "PriceText").find('$'), std::string::npos);
+}
+
+TEST_F(PlayDisplay, AnAcceptedOfferSetsTheMoneyAchievements)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* sold = building("Camping1");
+    recording->money = 0.f;
+    recording->saleMoney = 123456.f;
+    CSharedRef<ButtonNode> accept(new ButtonNode(CContentKey(content.get(), "B"), nullptr, nullptr));
+    accept->setName(CStringId("AcceptSellOfferButton"));
+    recording->calls.clear();
+    EXPECT_FALSE(clicked(accept.get()));
+    EXPECT_EQ(recording->calls, std::vector<std::string>{"sell"});
+    EXPECT_EQ(sold, recording->selectedBuilding.get());
+    for (s32 counter : {7, 8, 9})
+        EXPECT_EQ(achievements->getCounter(counter), 123456) << counter;
+}
+
 TEST_F(PlayDisplay, ProgressPanelAndAbortButtonByOperation)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -568,6 +679,46 @@ TEST_F(PlayDisplay, FeatureButtonsStandByTheirCountAndShowTheRecharge)
     EXPECT_EQ(cap->getBounds().Y, 101.f - h);
     EXPECT_EQ(cap->getImagePivotPoint(), core::vector2df(0.f, h));
     EXPECT_EQ(cap->getImageStretchY(), SpriteNode::EIS_CROP);
+
+    // Cleaning a dirty decoration takes the repair costs: one short disables it.
+    garden.serveAreaIncomeBonus = 10.f;
+    joy->setBuildingType(&garden, false);
+    joy->setCondition(EBC_DIRTY);
+    ControlNode* clean = tab6Button(play->joyButtons.get(), "CleanButton");
+    for (int shortOf = 0; shortOf < 3; ++shortOf) {
+        recording->materials = garden.getRepairMaterialsCost(configuration) - (shortOf == 1 ? 1.f : 0.f);
+        recording->freeWorkers = garden.getRepairWorkersCost(configuration) - (shortOf == 2 ? 1 : 0);
+        play->fillBuildingTab();
+        EXPECT_TRUE(clean->isVisible());
+        EXPECT_EQ(clean->isEnabled(), shortOf == 0) << shortOf;
+    }
+}
+
+TEST_F(PlayDisplay, TheRechargeIndicatorStaysWithinItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ControlNode* button = tab6Button(play->joyButtons.get(), "ActiveFeature1Button");
+    ASSERT_TRUE(button->getTemplateRoot());
+    SpriteNode* fill = nodeCast<SpriteNode>(button->getTemplateRoot()->getChild(0));
+    SpriteNode* cap = nodeCast<SpriteNode>(button->getTemplateRoot()->getChild(1));
+    ASSERT_TRUE(fill && cap);
+    struct SRow {
+        f32 p;
+        f32 h; // 0: no progress
+    };
+    for (const SRow& row : {SRow{-1.f, 0.f}, SRow{0.f, 96.f}, SRow{0.5f, 51.f}, SRow{1.f, 5.f}, SRow{1.5f, 5.f}}) {
+        SCOPED_TRACE(row.p);
+        GGamePlayScene::showRecharge(button, row.p);
+        if (row.h == 0.f) {
+            EXPECT_EQ(fill->getBounds(), core::vector3df(119.f, 101.f, 0.f));
+            EXPECT_FALSE(cap->isVisible());
+            continue;
+        }
+        EXPECT_EQ(fill->getBounds(), core::vector3df(119.f, row.h, 0.f));
+        EXPECT_TRUE(cap->isVisible());
+        EXPECT_EQ(cap->getPosition(), core::vector3df(0.f, row.h, 0.01f));
+        EXPECT_EQ(cap->getBounds(), core::vector3df(119.f, 101.f - row.h, 0.f));
+    }
 }
 
 TEST_F(PlayDisplay, TheSpecialServiceButtonChecksItsCosts)
@@ -766,9 +917,31 @@ TEST_F(PlayDisplay, TheHighlightTintsEveryBuildingAndFocusOffHidesTheServeArea)
         ASSERT_TRUE(nodeCast<SpriteNode>(const_cast<BaseNode*>(picture))) << i;
         EXPECT_EQ(picture->getTintColor().color, b == chosen ? 0xFF202020u : 0xFF000000u) << i;
     }
-    play->highlightBuilding(nullptr, nullptr);
-    CSharedRef<CEventControlFocusOffNotify> off(new CEventControlFocusOffNotify(chosen, nullptr));
+    // A place previewing a statue shows the statue's serve area, and the
+    // level's selection (the garden) its own.
+    GBuildingNode* garden = nullptr;
+    GBuildingNode* place = nullptr;
+    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+        GBuildingNode* b = level->getBuilding(i);
+        if (b->getBuildingType()->name == CStringId("Garden"))
+            garden = b;
+        else if (!place && b->getBuildingType()->level == 0)
+            place = b;
+    }
+    ASSERT_TRUE(garden && place);
+    const auto serveArea = [](const GBuildingNode* b) {
+        const BaseNode* area = b->findChild(CStringId("ServeArea"), 1);
+        return area && area->isVisible();
+    };
+    level->selectedBuilding = CSharedRef<GBuildingNode>::share(garden);
+    play->highlightBuilding(catalogue->findType(CStringId("Statue")), place);
+    EXPECT_TRUE(serveArea(place));
+    EXPECT_TRUE(serveArea(garden));
+    CSharedRef<CEventControlFocusOffNotify> off(new CEventControlFocusOffNotify(place, nullptr));
     EXPECT_TRUE(play->onControlFocusOff(off.get()));
+    EXPECT_FALSE(serveArea(place));
+    EXPECT_TRUE(serveArea(garden));
+    level->selectedBuilding.reset();
 }
 
 } // namespace
