@@ -24,23 +24,6 @@ using namespace corvado;
 
 namespace {
 
-const CStringId& stateNavTo()
-{
-    static const CStringId id("NavTo");
-    return id;
-}
-
-const CStringId& stateNavFrom()
-{
-    static const CStringId id("NavFrom");
-    return id;
-}
-
-bool controlNamed(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
-
 s32 roundedCost(f32 value)
 {
     return static_cast<s32>(std::floor(value + 0.5f));
@@ -113,7 +96,7 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs)
         if (shown) {
             hintCountdown = 0;
             hintHiding = true;
-            hintWindow->setState(stateNavFrom(), nullptr);
+            hintWindow->setState(SceneManager::stateNavFrom(), nullptr);
         }
         return;
     }
@@ -123,7 +106,7 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs)
     if (shown) {
         hintCountdown = hintRestMs;
         hintHiding = true;
-        hintWindow->setState(stateNavFrom(), nullptr);
+        hintWindow->setState(SceneManager::stateNavFrom(), nullptr);
         return;
     }
     for (const core::stringw& seen : shownHints) {
@@ -133,7 +116,7 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs)
     playCue("TutorialWindow");
     hintCountdown = hintShowMs;
     hintHiding = false;
-    hintWindow->setState(stateNavTo(), nullptr);
+    hintWindow->setState(SceneManager::stateNavTo(), nullptr);
     setNodeText(bindChild<TextNode>(hintWindow.get(), "Text").get(), level->hintText);
     shownHints.push_back(level->hintText);
 }
@@ -144,7 +127,7 @@ bool GGamePlayScene::closeHintWindow()
         return false;
     hintCountdown = 0;
     hintHiding = true;
-    hintWindow->setState(stateNavFrom(), nullptr);
+    hintWindow->setState(SceneManager::stateNavFrom(), nullptr);
     return true;
 }
 
@@ -183,14 +166,14 @@ bool GGamePlayScene::onControlHoverOn(CEventControlHoverOn* msg)
             buildMenu.highlight(building->getBuildingType(), building);
         return false;
     }
-    if (controlNamed(control, "BackToBuildButton")) {
+    if (isNamed(control, "BackToBuildButton")) {
         GBuildingNode* selected = level ? level->getSelectedBuilding() : nullptr;
         for (GBuildMenu::EKind kind : {GBuildMenu::EBK_HOTELS, GBuildMenu::EBK_FACTORIES, GBuildMenu::EBK_JOYS})
             buildMenu.setBuildTabTexts(kind, nullptr, selected);
         return true;
     }
     for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton"}) {
-        if (controlNamed(control, name)) {
+        if (isNamed(control, name)) {
             buildMenu.setEmptyPlaceHint(control);
             return true;
         }
@@ -201,14 +184,14 @@ bool GGamePlayScene::onControlHoverOn(CEventControlHoverOn* msg)
                                               "CustomServeButton"};
     bool tabControl = false;
     for (const char* name : tabControls)
-        tabControl = tabControl || controlNamed(control, name);
+        tabControl = tabControl || isNamed(control, name);
     if (!tabControl)
-        return controlNamed(control, "SkipTutorialButton");
-    if (controlNamed(control, "SellButton"))
+        return isNamed(control, "SkipTutorialButton");
+    if (isNamed(control, "SellButton"))
         buildMenu.setEmptyPlaceHint(control);
-    if (controlNamed(control, "ActiveFeature1Button"))
+    if (isNamed(control, "ActiveFeature1Button"))
         hoveredFeature = 0;
-    else if (controlNamed(control, "ActiveFeature2Button"))
+    else if (isNamed(control, "ActiveFeature2Button"))
         hoveredFeature = 1;
     showTabHint(control);
     showControlTooltip(control);
@@ -223,30 +206,30 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
         return;
     const GLevelConfiguration* configuration = level->getLevelConfiguration();
     const core::vector3df at(control->getPosition().X, GPlayTooltips::tooltipY, 0.f);
-    if (controlNamed(control, "SellButton")) {
+    if (isNamed(control, "SellButton")) {
         tooltips.showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedCost(selected->getPrice(nullptr)));
-    } else if (controlNamed(control, "UpgradeButton")) {
+    } else if (isNamed(control, "UpgradeButton")) {
         const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
         if (const GBuildingType* next = catalogue ? catalogue->findType(type->nextLevelName) : nullptr)
             tooltips.showCostsTooltip(at, L"%Hint_UpgradeBuildingTitle%",
                                       static_cast<f32>(roundedCost(next->getBuildMaterialsCost(configuration))),
                                       next->getBuildWorkersCost(configuration));
-    } else if (controlNamed(control, "RepairButton")) {
+    } else if (isNamed(control, "RepairButton")) {
         tooltips.showCostsTooltip(at, L"%Hint_RepairBuildingTitle%",
                                   static_cast<f32>(roundedCost(type->getRepairMaterialsCost(configuration))),
                                   type->getRepairWorkersCost(configuration));
-    } else if (controlNamed(control, "CleanButton")) {
+    } else if (isNamed(control, "CleanButton")) {
         tooltips.showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%", type->getRepairWorkersCost(configuration));
-    } else if (controlNamed(control, "DestroyButton")) {
+    } else if (isNamed(control, "DestroyButton")) {
         tooltips.showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%", type->getDestroyWorkersCost(configuration));
-    } else if (controlNamed(control, "BuyButton")) {
+    } else if (isNamed(control, "BuyButton")) {
         tooltips.showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, roundedCost(selected->getPrice(nullptr)));
-    } else if (controlNamed(control, "ActiveFeature1Button") || controlNamed(control, "ActiveFeature2Button")) {
-        const u32 index = controlNamed(control, "ActiveFeature1Button") ? 0 : 1;
+    } else if (isNamed(control, "ActiveFeature1Button") || isNamed(control, "ActiveFeature2Button")) {
+        const u32 index = isNamed(control, "ActiveFeature1Button") ? 0 : 1;
         if (index < type->activeFeatures.size() && !type->activeFeatures[index].name.empty() &&
             (index == 0 || selected->isFeatureUnlocked(index)))
             tooltips.showFeatureTooltip(at, type->activeFeatures[index].name);
-    } else if (controlNamed(control, "CustomServeButton")) {
+    } else if (isNamed(control, "CustomServeButton")) {
         if (type->type == 5 && selected->getCondition() != 3 && !type->activeFeatures.empty()) {
             tooltips.showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                                       roundedCost(type->activeFeatures[0].moneyCost));
@@ -284,14 +267,14 @@ bool GGamePlayScene::onControlHoverOff(CEventControlHoverOff* msg)
             building->showServeArea(nullptr);
         return false;
     }
-    if (controlNamed(control, "BackToBuildButton")) {
+    if (isNamed(control, "BackToBuildButton")) {
         buildMenu.setBuildTabTextsForNone();
         return true;
     }
     for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"}) {
-        if (controlNamed(control, name)) {
+        if (isNamed(control, name)) {
             buildMenu.setEmptyPlaceHint(nullptr);
-            if (controlNamed(control, "SellButton"))
+            if (isNamed(control, "SellButton"))
                 showTabHint(nullptr);
             return true;
         }
@@ -299,7 +282,7 @@ bool GGamePlayScene::onControlHoverOff(CEventControlHoverOff* msg)
     for (const char* name : {"BuyButton", "AcceptSellOfferButton", "DeclineSellOfferButton", "UpgradeButton",
                              "RepairButton", "CleanButton", "DestroyButton", "CustomServeButton",
                              "ActiveFeature1Button", "ActiveFeature2Button"}) {
-        if (controlNamed(control, name)) {
+        if (isNamed(control, name)) {
             hoveredFeature = -1;
             showTabHint(nullptr);
             return true;

@@ -334,3 +334,62 @@ TEST_F(PlayTheMenus, AMaterialsOrderShowsTheDeliveryUntilTheStockIsRaised)
     EXPECT_FALSE(progress->isVisible());
     EXPECT_GT(level->materials, stock);
 }
+
+TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    play->fillBuildAndOffers();
+    GGameLevelScene* played = play->getLevel();
+    GBuildingNode* building = played->getBuilding(0);
+    building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
+    building->setOwned(true);
+    building->setFocused(true);
+    played->money = 0.f;
+    BaseNode* tabs = play->actionsTabScene.get();
+    const auto tabButton = [&](const char* path) {
+        BaseNode* node = tabs;
+        std::string rest = path;
+        for (size_t at; node && (at = rest.find('/')) != std::string::npos; rest = rest.substr(at + 1))
+            node = node->findChild(CStringId(rest.substr(0, at).c_str()), 1);
+        return node ? nodeCast<ControlNode>(node->findChild(CStringId(rest.c_str()), 1)) : nullptr;
+    };
+    const auto hover = [&](ControlNode* control, bool on) {
+        ASSERT_NE(nullptr, control);
+        if (on) {
+            CSharedRef<CEventControlHoverOn> msg(new CEventControlHoverOn(nullptr, control));
+            play->onControlHoverOn(msg.get());
+        } else {
+            CSharedRef<CEventControlHoverOff> msg(new CEventControlHoverOff(control, nullptr));
+            play->onControlHoverOff(msg.get());
+        }
+    };
+    BaseNode* money = play->tooltips.getTooltip(GPlayTooltips::ETT_MONEY);
+    ASSERT_NE(nullptr, money);
+    const TextNode* moneyText = nodeCast<TextNode>(money->findChild(CStringId("MoneyText"), 1));
+    ASSERT_NE(nullptr, moneyText);
+
+    const struct {
+        const char* button;
+        u32 tint;
+    } buttons[] = {{"Tab7/BuyButton", GPlayTooltips::unaffordableTint},
+                   {"Tab6/HotelButtonsNode/SellButton", GPlayTooltips::affordableTint}};
+    for (const auto& entry : buttons) {
+        SCOPED_TRACE(entry.button);
+        ASSERT_NO_FATAL_FAILURE(hover(tabButton(entry.button), true));
+        EXPECT_TRUE(money->isVisible());
+        EXPECT_EQ(entry.tint, moneyText->getTintColor().color);
+        EXPECT_EQ(0u, std::wstring(moneyText->getText().c_str()).find(L"x "));
+        ASSERT_NO_FATAL_FAILURE(hover(tabButton(entry.button), false));
+        EXPECT_FALSE(money->isVisible());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(hover(building, true));
+    const BaseNode* popup = play->tooltips.getIncomeGuestsPopup();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(GPlayTooltips::popupZ, popup->getPosition().Z);
+    EXPECT_EQ(building, play->buildMenu.getSelectedPlace()) << "the building pointed at is the selection";
+    ASSERT_NO_FATAL_FAILURE(hover(building, false));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(nullptr, play->buildMenu.getSelectedPlace());
+}
