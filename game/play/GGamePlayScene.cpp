@@ -10,7 +10,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
-#include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/profiles/CProfileManager.h"
@@ -24,6 +23,7 @@
 #include "game/model/GLevelProgress.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
+#include "game/model/GNumbers.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/nodes/GEllipseSectorNode.h"
@@ -332,18 +332,12 @@ bool GGamePlayScene::onWindowFocus(CEventWindowFocus* msg)
 
 void GGamePlayScene::openObjectives()
 {
-    CContentManager* content = findContentManager();
-    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GLevelObjectivesScene::documentPath, false)
-                                        : nullptr);
-    GLevelObjectivesScene* objectives = nodeCast<GLevelObjectivesScene>(loaded.get());
-    if (!objectives) {
-        CEngineLog::Instance().log(loaded ? "The screen's document holds another class; the screen stays"
-                                          : "The screen's document did not load; the screen stays",
-                                   GLevelObjectivesScene::documentPath, ELS_ERROR);
+    const CSharedRef<GLevelObjectivesScene> objectives =
+        loadScreen<GLevelObjectivesScene>(GLevelObjectivesScene::documentPath);
+    if (!objectives)
         return;
-    }
     objectives->setLevel(level.get());
-    switchTo(objectives, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    switchTo(objectives.get(), true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 
 bool GGamePlayScene::onTimer(u32 periodMs)
@@ -529,9 +523,7 @@ void GGamePlayScene::checkMoneyAchievements()
 {
     GAchievements* progress = achievements();
     if (level && progress) {
-        const f64 rounded = std::floor(static_cast<f64>(level->money) + 0.5);
-        const s32 money = rounded >= 2147483647.0 ? 2147483647 : rounded <= -2147483648.0 ? -2147483647 - 1
-                                                                                           : static_cast<s32>(rounded);
+        const s32 money = truncatedToS32(std::floor(static_cast<f64>(level->money) + 0.5));
         bool changed = false;
         for (s32 counter : moneyAchievements) {
             if (money <= progress->getCounter(counter))
@@ -547,11 +539,9 @@ void GGamePlayScene::checkMoneyAchievements()
 
 // ---- Level end -----------------------------------------------------------------------------
 
-SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
-                                              GAchievements* progress, std::vector<s32>& reached)
+s32 GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
+                                  GAchievements* progress, std::vector<s32>& reached)
 {
-    SLevelEndResult result;
-    result.total = total;
     const s32 index = profile.getInt("LevelIndex");
     if (profile.getInt("MaxUnlockedLevelIndex") < index) {
         profile.setInt("MaxUnlockedLevelIndex", index);
@@ -562,15 +552,15 @@ SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s
     if (!isStorableProgressIndex(index)) {
         CEngineLog::Instance().log("The level index has no place in the progress lists; nothing is stored",
                                    std::to_string(index).c_str(), ELS_WARNING);
-        return result;
+        return 0;
     }
     const u32 entries = static_cast<u32>(index) + 1;
     core::array<s32> scores = readProgressList(profile, kScoresKey, entries);
-    result.previous = scores[index];
-    if (result.previous < total) {
+    const s32 previous = scores[index];
+    if (previous < total) {
         if (total == expertScore && progress && progress->addProgress(expertAchievement, 1))
             reached.push_back(expertAchievement);
-        if (result.previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
+        if (previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
             reached.push_back(firstCompletionAchievement);
         scores[index] = total;
     }
@@ -578,9 +568,9 @@ SLevelEndResult GGamePlayScene::writeProgress(CProperties& profile, s32 total, s
 
     core::array<s32> times = readProgressList(profile, kTimesKey, entries);
     if (times[index] == 0 || levelTimeMs < static_cast<f32>(times[index]))
-        times[index] = levelTimeMs >= 2147483647.f ? 2147483647 : static_cast<s32>(levelTimeMs);
+        times[index] = truncatedToS32(levelTimeMs);
     writeProgressList(profile, kTimesKey, times);
-    return result;
+    return previous;
 }
 
 void GGamePlayScene::completeLevel(bool normalScoreOnly)
@@ -598,21 +588,22 @@ void GGamePlayScene::completeLevel(bool normalScoreOnly)
     if (!normalScoreOnly && configuration &&
         level->levelTime <= static_cast<f32>(configuration->levelTime) * 1000.f)
         bonus = configuration->expertScore;
-    const f64 sum = static_cast<f64>(bonus) + static_cast<f64>(level->score);
-    const s32 total = sum >= 2147483647.0 ? 2147483647 : sum <= -2147483648.0 ? -2147483647 - 1 : static_cast<s32>(sum);
+    const s32 total = truncatedToS32(static_cast<f64>(bonus) + static_cast<f64>(level->score));
 
     s32 previous = 0;
     if (CProfileProperties* player = findActivePlayer()) {
         GAchievements* progress = achievements();
-        const SLevelEndResult result = writeProgress(*player, total, configuration ? configuration->expertScore : 0,
-                                                     level->levelTime, progress, pendingAchievements);
-        previous = result.previous;
-        if (!progress || !progress->save())
+        previous = writeProgress(*player, total, configuration ? configuration->expertScore : 0, level->levelTime,
+                                 progress, pendingAchievements);
+        // The achievements' save writes the whole profile.
+        if (progress)
+            progress->save();
+        else
             saveActivePlayer();
         IGameServices* game = services();
         if (GResultsStore* results = game ? game->getResultsStore() : nullptr)
             results->addResult(player->getString("LevelName"),
-                               SLevelResult{player->getName(), -1, static_cast<s32>(level->levelTime / 1000.f)});
+                               SLevelResult{player->getName(), -1, truncatedToS32(level->levelTime / 1000.0)});
     }
     level->score = static_cast<f32>(std::max(0, total - previous));
     if (!showNextAchievementPopup())
@@ -625,27 +616,17 @@ bool GGamePlayScene::showNextAchievementPopup()
         return false;
     const s32 achievement = pendingAchievements.front();
     pendingAchievements.erase(pendingAchievements.begin());
-    CContentManager* content = findContentManager();
-    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GAchievementUnlockedScene::documentPath, false)
-                                        : nullptr);
-    GAchievementUnlockedScene* popup = nodeCast<GAchievementUnlockedScene>(loaded.get());
-    if (!popup)
-        return false;
-    popup->showAchievement(achievement);
-    playCue(soundCueName::achievementUnlocked);
-    return switchTo(popup, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    return GAchievementUnlockedScene::openOver(*this, achievement);
 }
 
 bool GGamePlayScene::openLevelCompletedScene()
 {
-    CContentManager* content = findContentManager();
-    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GLevelCompletedScene::documentPath, false)
-                                        : nullptr);
-    GLevelCompletedScene* results = nodeCast<GLevelCompletedScene>(loaded.get());
+    const CSharedRef<GLevelCompletedScene> results =
+        loadScreen<GLevelCompletedScene>(GLevelCompletedScene::documentPath);
     if (!results)
         return false;
     results->setLevel(level.get());
-    return switchTo(results, false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    return switchTo(results.get(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 
 void GGamePlayScene::finishTutorial()

@@ -39,14 +39,6 @@ class GLevelChangedMessage;
 class GLevelCompletedMessage;
 class GOperationDoneMessage;
 
-// Where the progress of a level end lands in a profile.
-struct SLevelEndResult {
-    // Integer part of bonus + the level's score value.
-    corvado::s32 total = 0;
-    // The stored score of the level before (0 without one).
-    corvado::s32 previous = 0;
-};
-
 class GGamePlayScene : public corvado::TNodeClass<GGamePlayScene, GPlaySceneBase, EGT_GAME_PLAY_SCENE> {
 public:
     static const wchar_t* staticClassName() { return L"GGamePlayScene"; }
@@ -223,12 +215,13 @@ public:
     // Out of the four pre-handler lists, finished, released; nothing without one.
     void finishTutorial();
 
-    // The progress rules of a level end on profile (index = its
-    // "LevelIndex"), the achievements they reach appended to reached. Writes
-    // neither list for an index outside 0 to kMaxProgressIndex (logged).
-    static SLevelEndResult writeProgress(corvado::CProperties& profile, corvado::s32 total, corvado::s32 expertScore,
-                                         corvado::f32 levelTimeMs, GAchievements* achievements,
-                                         std::vector<corvado::s32>& reached);
+    // The progress rules of a level end of total on profile (index = its
+    // "LevelIndex"), the achievements they reach appended to reached; the
+    // level's stored score before (0 without one). Writes neither list for
+    // an index outside 0 to kMaxProgressIndex (logged).
+    static corvado::s32 writeProgress(corvado::CProperties& profile, corvado::s32 total, corvado::s32 expertScore,
+                                      corvado::f32 levelTimeMs, GAchievements* achievements,
+                                      std::vector<corvado::s32>& reached);
 
     // Lent; null before startLevel.
     GGameLevelScene* getLevel() const { return level.get(); }

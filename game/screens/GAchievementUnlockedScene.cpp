@@ -6,7 +6,10 @@
 #include "engine/platform/graphics/AtlasTexture.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "engine/platform/sound/CSoundManager.h"
 #include "game/model/GAchievements.h"
+#include "game/model/GSoundCueNames.h"
+#include "game/screens/GServiceLookup.h"
 
 namespace quorvane {
 
@@ -57,6 +60,17 @@ void GAchievementUnlockedScene::showAchievement(s32 index)
         name->setText(GAchievements::getName(index));
     if (description)
         description->setText(GAchievements::getDescriptionAfter(index));
+}
+
+bool GAchievementUnlockedScene::openOver(GBaseSceneNode& over, s32 index)
+{
+    const CSharedRef<GAchievementUnlockedScene> popup = over.loadScreen<GAchievementUnlockedScene>(documentPath);
+    if (!popup)
+        return false;
+    popup->showAchievement(index);
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->playCue(CStringId(soundCueName::achievementUnlocked), false, 0);
+    return over.switchTo(popup.get(), true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 
 } // namespace quorvane

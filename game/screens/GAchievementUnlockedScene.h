@@ -35,6 +35,10 @@ public:
     // The icon, name and earned description of achievement index (each part
     // only when bound).
     void showAchievement(corvado::s32 index);
+    // The popup of achievement index over over, which keeps running, with the
+    // cue "AchievementUnlocked"; false when the popup does not load or the
+    // switch is refused.
+    static bool openOver(GBaseSceneNode& over, corvado::s32 index);
 
     corvado::CSharedRef<corvado::SpriteNode> image;
     corvado::CSharedRef<corvado::TextNode> name;

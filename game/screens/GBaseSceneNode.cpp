@@ -200,9 +200,8 @@ bool GBaseSceneNode::onKeyUp(CEventKeyUp* msg)
     return true;
 }
 
-SceneNode* GBaseSceneNode::openScreenOfClass(SceneNode& from, const core::stringc& path, s32 typeId,
-                                             const wchar_t* className, bool keepRunning, CStringId outState,
-                                             CStringId inState)
+CSharedRef<SceneNode> GBaseSceneNode::loadScreenOfClass(const SceneNode& from, const core::stringc& path, s32 typeId,
+                                                        const wchar_t* className)
 {
     IContentResolver* content = from.getContentKey().manager;
     CSharedRef<BaseNode> root(content && !path.empty() ? content->getSceneNode(path, true) : nullptr);
@@ -211,12 +210,19 @@ SceneNode* GBaseSceneNode::openScreenOfClass(SceneNode& from, const core::string
         CEngineLog::Instance().log(root ? "The screen's document holds another class; the screen stays"
                                         : "The screen's document did not load; the screen stays",
                                    hint.c_str(), ELS_ERROR);
-        return nullptr;
+        return CSharedRef<SceneNode>();
     }
-    SceneNode* target = static_cast<SceneNode*>(root.get());
+    return CSharedRef<SceneNode>::share(static_cast<SceneNode*>(root.get()));
+}
+
+SceneNode* GBaseSceneNode::openScreenOfClass(SceneNode& from, const core::stringc& path, s32 typeId,
+                                             const wchar_t* className, bool keepRunning, CStringId outState,
+                                             CStringId inState)
+{
+    const CSharedRef<SceneNode> target = loadScreenOfClass(from, path, typeId, className);
     // The SceneManager's tree (and the content cache) hold the scene once
     // switched.
-    return from.switchTo(target, keepRunning, outState, inState) ? target : nullptr;
+    return target && from.switchTo(target.get(), keepRunning, outState, inState) ? target.get() : nullptr;
 }
 
 void GBaseSceneNode::closeToPrevious()

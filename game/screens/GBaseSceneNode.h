@@ -5,6 +5,7 @@
 // items their click and hover sounds, logs what happened to its controls, and
 // may go back on Escape or Enter. Made by the node factory from scene
 // documents; the SceneManager's tree holds it. Main thread only.
+#include "engine/core/CSharedRef.h"
 #include "engine/core/CTimerCallback.h"
 #include "engine/core/SceneNode.h"
 #include "game/nodes/GameNodeTypes.h"
@@ -123,6 +124,18 @@ public:
         return static_cast<Screen*>(openScreenOfClass(*this, path, Screen::typeId, Screen::staticClassName(),
                                                       keepRunning, outState, inState));
     }
+    // The screen document at path loaded as a Screen but not switched to, so
+    // that it can be filled first; else openScreen's error line, and null.
+    template <class Screen>
+    corvado::CSharedRef<Screen> loadScreen(const corvado::core::stringc& path) const
+    {
+        const corvado::CSharedRef<corvado::SceneNode> root =
+            loadScreenOfClass(*this, path, Screen::typeId, Screen::staticClassName());
+        return corvado::CSharedRef<Screen>::share(static_cast<Screen*>(root.get()));
+    }
+    static corvado::CSharedRef<corvado::SceneNode> loadScreenOfClass(const corvado::SceneNode& from,
+                                                                    const corvado::core::stringc& path,
+                                                                    corvado::s32 typeId, const wchar_t* className);
     // openScreen from any scene, with the expected class given by its type id
     // and name (a SceneNode kind).
     static corvado::SceneNode* openScreenOfClass(corvado::SceneNode& from, const corvado::core::stringc& path,

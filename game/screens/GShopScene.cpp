@@ -366,15 +366,7 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 
 bool GShopScene::showAchievementUnlocked(s32 index)
 {
-    CContentManager* content = findContentManager();
-    CSharedRef<BaseNode> loaded(content ? content->getSceneNode(GAchievementUnlockedScene::documentPath, false)
-                                        : nullptr);
-    GAchievementUnlockedScene* popup = nodeCast<GAchievementUnlockedScene>(loaded.get());
-    if (!popup)
-        return false;
-    popup->showAchievement(index);
-    playCue(soundCueName::achievementUnlocked);
-    return switchTo(popup, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+    return GAchievementUnlockedScene::openOver(*this, index);
 }
 
 void GShopScene::releaseTutorial()

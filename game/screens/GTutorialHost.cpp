@@ -1,6 +1,5 @@
 #include "game/screens/GTutorialHost.h"
 
-#include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
@@ -51,11 +50,8 @@ bool GTutorialHost::open(const char* scriptPath, const char* playerFlag, const S
     CSharedRef<ITutorial> made(services->createTutorial(owner, findScreenTemplates(host), content));
     if (!made)
         return true;
-    if (!made->load(reader.get(), place.requestTarget)) {
-        CEngineLog::Instance().log("The tutorial script was refused", scriptPath, ELS_ERROR);
-        made->finish();
-        return true;
-    }
+    // A script cut short still runs the hints read (the tutorial logs it).
+    made->load(reader.get(), place.requestTarget);
     release();
     tutorial = made;
     host.addPreHandler(tutorial.get());

@@ -44,7 +44,8 @@ public:
     // becomes the player's flag of that tutorial and, when the host has the
     // place's owner, the tutorial the services make (none: the script is
     // ignored) reads it and joins the pre-handlers of the host and of the
-    // watched nodes; a script it refuses is logged and the tutorial let go.
+    // watched nodes, also when the script is cut short (it runs the hints
+    // read).
     bool open(const char* scriptPath, const char* playerFlag, const STutorialPlace& place = STutorialPlace());
     // The timer step: the tutorial's update, released when it has ended.
     void update(corvado::u32 periodMs);

@@ -501,6 +501,7 @@ TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
     top.nextLevelName = CStringId();
     hotel->setBuildingType(&top, false);
     play->fillBuildingTab();
+    EXPECT_FALSE(tab6Button(hotelGroup, "UpgradeButton")->isEnabled()) << "no next level";
     play->showTabHint(tab6Button(hotelGroup, "UpgradeButton"));
     EXPECT_EQ(core::stringc(hint->getText().c_str()), core::stringc("%Hint_BuildingTabNoUpgrade%"));
 

@@ -83,8 +83,7 @@ TEST_F(PlaySceneEnd, WritesTheScoreTimeAndIndexesOfTheLevelToThePlayer)
         EXPECT_FLOAT_EQ(row.scoreValueAfter, level->score);
         EXPECT_EQ(1u, sounds.plays("LevelCompleted"));
         sounds.record->played.clear();
-        levelManager->setScene(nullptr);
-        step();
+        clearScreens();
     }
 }
 
@@ -116,8 +115,7 @@ TEST_F(PlaySceneEnd, ALevelIndexOutsideTheListsWritesNoList)
                   logged(ELS_WARNING));
         EXPECT_EQ(index < 0 ? -1 : index, stored->getInt("MaxUnlockedLevelIndex"));
         EXPECT_FLOAT_EQ(2500.f, level->score) << "nothing stored before: the whole total";
-        levelManager->setScene(nullptr);
-        step();
+        clearScreens();
     }
 }
 

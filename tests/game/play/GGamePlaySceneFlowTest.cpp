@@ -217,18 +217,11 @@ TEST_F(PlaySceneFlow, TheTutorialStartsOnceAfterTheObjectivesAndIsSteppedOnlyThe
     step(3);
     EXPECT_EQ(nullptr, play->getTutorial());
     EXPECT_LE(1, tutorial->finishes);
-    const auto holdsIt = [&](const IEventHandler* node) {
-        const core::array<IEventHandler*>& list = node->getPreHandlers();
-        for (u32 i = 0; i < list.size(); ++i)
-            if (list[i] == tutorial.get())
-                return true;
-        return false;
-    };
-    EXPECT_FALSE(holdsIt(play.get()));
-    EXPECT_FALSE(holdsIt(level.get()));
-    EXPECT_FALSE(holdsIt(play->actionsTabScene.get()));
+    EXPECT_EQ(0u, play->getPreHandlers().size());
+    EXPECT_EQ(0u, level->getPreHandlers().size());
+    EXPECT_EQ(0u, play->actionsTabScene->getPreHandlers().size());
     for (u32 i = 0; i < level->getBuildingCount(); ++i)
-        EXPECT_FALSE(holdsIt(level->getBuilding(i))) << i;
+        EXPECT_EQ(0u, level->getBuilding(i)->getPreHandlers().size()) << i;
 }
 
 // The play screen going first takes its tutorial out of the lists of the

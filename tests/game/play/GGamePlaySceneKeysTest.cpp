@@ -53,6 +53,13 @@ protected:
         CSharedRef<CEventKeyUp> up(new CEventKeyUp(0, key, shift, false));
         return play->handleMessage(up.get());
     }
+    // The level unwatched, a fresh recorder, both managers empty.
+    void endRow()
+    {
+        level->removePreHandler(recorder.get());
+        recorder = CSharedRef<GameMessageRecorder>(new GameMessageRecorder());
+        clearScreens();
+    }
     ControlNode* menuButton(GGamePlayScene* play, const char* name)
     {
         return nodeCast<ControlNode>(play->gameMenu->findChild(CStringId(name), 1));
@@ -97,11 +104,7 @@ TEST_F(PlaySceneKeys, TheDeveloperKeysWorkOnlyInTheDeveloperMode)
             if (!recorder->rains.empty())
                 EXPECT_EQ((std::pair<s32, s32>{30000, 30000}), recorder->rains[0]);
             EXPECT_TRUE(player->getString("Scores").empty());
-            level->removePreHandler(recorder.get());
-            recorder = CSharedRef<GameMessageRecorder>(new GameMessageRecorder());
-            manager->setScene(nullptr);
-            levelManager->setScene(nullptr);
-            step(2);
+            endRow();
         }
     }
 }
@@ -131,9 +134,7 @@ TEST_F(PlaySceneKeys, ECompletesTheLevelAndShiftTakesThePlainScore)
             ASSERT_TRUE(runUntil([&] { return current<GLevelCompletedScene>() != nullptr; }))
                 << "the developer's end opens the results although the level is not complete";
         }
-        manager->setScene(nullptr);
-        levelManager->setScene(nullptr);
-        step(2);
+        clearScreens();
     }
 }
 
@@ -172,10 +173,7 @@ TEST_F(PlaySceneKeys, EscapeAndTheMenuButtonsOpenTheirScreensOverThePlayScreen)
             EXPECT_EQ(play.get(), opened->getPreviousScene());
             if (GLevelObjectivesScene* objectives = nodeCast<GLevelObjectivesScene>(opened))
                 EXPECT_EQ(level.get(), objectives->getLevel());
-            level->removePreHandler(recorder.get());
-            manager->setScene(nullptr);
-            levelManager->setScene(nullptr);
-            step(2);
+            endRow();
         }
     }
 }
@@ -202,11 +200,7 @@ TEST_F(PlaySceneKeys, SkipTutorialFinishesItAndKeepsTutorialsOff)
         EXPECT_FALSE(player->getBool("ShowTutorialOn"));
         EXPECT_FALSE(saved()->getBool("ShowTutorialOn"));
         EXPECT_EQ(tutorialMode ? std::vector<bool>{false} : std::vector<bool>{}, recorder->modes);
-        level->removePreHandler(recorder.get());
-        recorder = CSharedRef<GameMessageRecorder>(new GameMessageRecorder());
-        manager->setScene(nullptr);
-        levelManager->setScene(nullptr);
-        step(2);
+        endRow();
     }
 }
 

@@ -16,15 +16,6 @@ using testing::PlayScreenTest;
 
 class PlaySceneStart : public PlayScreenTest {};
 
-bool holds(const IEventHandler* node, const IEventHandler* handler)
-{
-    const core::array<IEventHandler*>& list = node->getPreHandlers();
-    u32 found = 0;
-    for (u32 i = 0; i < list.size(); ++i)
-        found += list[i] == handler ? 1 : 0;
-    return found == 1;
-}
-
 TEST_F(PlaySceneStart, RefusesWithoutWhatItNeedsAndLogsOnlyAMissingConfiguration)
 {
     const core::stringc noConfiguration = fixture("NoConfiguration");
@@ -117,8 +108,7 @@ TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
         const BaseNode* skip = window->findChild(CStringId("SkipTutorialButton"), 1);
         ASSERT_NE(nullptr, skip);
         EXPECT_FALSE(skip->isVisible());
-        levelManager->setScene(nullptr);
-        step();
+        clearScreens();
     }
 }
 
@@ -172,14 +162,13 @@ TEST_F(PlaySceneStart, MakesTheTutorialOnlyWhenDueAndHooksItInFrontOfTheLevel)
         EXPECT_EQ(1, made->loads);
         EXPECT_EQ(level.get(), made->requestTarget);
         EXPECT_EQ(0, made->starts);
-        EXPECT_TRUE(holds(play.get(), made));
-        EXPECT_TRUE(holds(level.get(), made));
-        EXPECT_TRUE(holds(play->actionsTabScene.get(), made));
+        EXPECT_TRUE(holdsOnce(play.get(), made));
+        EXPECT_TRUE(holdsOnce(level.get(), made));
+        EXPECT_TRUE(holdsOnce(play->actionsTabScene.get(), made));
         ASSERT_LT(0u, level->getBuildingCount());
         for (u32 i = 0; i < level->getBuildingCount(); ++i)
-            EXPECT_TRUE(holds(level->getBuilding(i), made)) << i;
-        levelManager->setScene(nullptr);
-        step();
+            EXPECT_TRUE(holdsOnce(level->getBuilding(i), made)) << i;
+        clearScreens();
     }
 }
 

@@ -202,6 +202,23 @@ protected:
         step(3);
     }
 
+    // Both managers empty again before a table's next row.
+    void clearScreens()
+    {
+        manager->setScene(nullptr);
+        levelManager->setScene(nullptr);
+        step(2);
+    }
+    // handler is in node's pre-handler list exactly once.
+    static bool holdsOnce(const corvado::IEventHandler* node, const corvado::IEventHandler* handler)
+    {
+        const corvado::core::array<corvado::IEventHandler*>& list = node->getPreHandlers();
+        corvado::u32 found = 0;
+        for (corvado::u32 i = 0; i < list.size(); ++i)
+            found += list[i] == handler ? 1 : 0;
+        return found == 1;
+    }
+
     // Steps until done answers true; false when it never did.
     bool runUntil(const std::function<bool()>& done, int maxSteps = 500)
     {
