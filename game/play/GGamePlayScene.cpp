@@ -152,6 +152,10 @@ void GGamePlayScene::onLoaded()
     timeText = bindChild<TextNode>(timeNode.get(), "TimeText");
     ellipse = bindChild<GEllipseSectorNode>(timeNode.get(), "Ellipse");
     bindDisplay();
+    tooltips.bind(gameMenu.get());
+    buildMenu.bind(actionsTabScene.get());
+    buildMenu.setTooltips(&tooltips);
+    offersPanels.bind(actionsTabScene.get());
 }
 
 // ---- Level start ---------------------------------------------------------------------
@@ -278,7 +282,7 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         levels->setScene(level.get());
         musicStarted = false;
     }
-    // The build menu's and panels' fills join here with their screens.
+    fillBuildAndOffers();
     onTimer(0);
     onLevelChanged();
     fillGoalPanels();
@@ -374,13 +378,16 @@ bool GGamePlayScene::onTimer(u32 periodMs)
     updateClock();
     if (needsTabTicks())
         fillBuildingTab();
-    // The materials and workers panels join here with theirs.
+    for (GOffersPanels::EKind kind : {GOffersPanels::EOK_MATERIALS, GOffersPanels::EOK_WORKERS}) {
+        if (offersPanels.isDelivering(kind))
+            offersPanels.refreshOffersPanel(kind);
+    }
     if (tutorial.get()) {
         // Only a started tutorial is stepped: its first hint shows on start.
         if (tutorialStarted)
             tutorial.update(periodMs);
     }
-    // Without a tutorial the hint window joins here with the hints.
+    updateHintWindow(periodMs);
     return true;
 }
 
@@ -431,6 +438,7 @@ bool GGamePlayScene::onKeyUp(CEventKeyUp* msg)
 bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
 {
     GBaseSceneNode::onControlClicked(msg);
+    closeHintWindow();
     const BaseNode* control = msg->control;
     if (isNamed(control, "MenuButton")) {
         openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
@@ -440,6 +448,9 @@ bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
         openScreen<GHelpScene>(helpPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         return true;
     }
+    // The empty place's sell button before the building tab's.
+    if (buildMenu.onClicked(control))
+        return true;
     if (runBuildingCommand(control))
         return true;
     if (isNamed(control, "GoalsButton")) {
@@ -469,11 +480,6 @@ bool GGamePlayScene::onLevelCompleted(GLevelCompletedMessage* msg)
     return true;
 }
 
-bool GGamePlayScene::onDayEnded(GDayEndedMessage* msg)
-{
-    return true;
-}
-
 bool GGamePlayScene::onUnusedMessage(CEvent* msg)
 {
     return true;
@@ -482,11 +488,6 @@ bool GGamePlayScene::onUnusedMessage(CEvent* msg)
 bool GGamePlayScene::onLevelChangedMessage(GLevelChangedMessage* msg)
 {
     onLevelChanged();
-    return true;
-}
-
-bool GGamePlayScene::onBuildingIncome(GBuildingIncomeMessage* msg)
-{
     return true;
 }
 

@@ -14,6 +14,9 @@
 #include "engine/widgets/TextNode.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/nodes/GEllipseSectorNode.h"
+#include "game/play/GBuildMenu.h"
+#include "game/play/GOffersPanels.h"
+#include "game/play/GPlayTooltips.h"
 #include "game/screens/GPlaySceneBase.h"
 #include "game/screens/GTutorialHost.h"
 
@@ -137,8 +140,8 @@ public:
     void fillBuildingTab();
     void fillBuyTab();
     void fillBuyRequestTab();
-    // The empty-place tab's fill joins here with the build menu.
-    void fillEmptyPlaceTab() {}
+    // "Tab10": the sell button's template and the place's card.
+    void fillEmptyPlaceTab();
     // Every building's tint dark, building's bright with type's serve area.
     void highlightBuilding(const GBuildingType* type, GBuildingNode* building);
     // The tab's "HintText" for the control under the pointer (null: none).
@@ -153,12 +156,50 @@ public:
     // 0 to 1); p -1 for none.
     static void showRecharge(corvado::ControlNode* button, corvado::f32 p);
 
-    // The tooltips' operations; their fills join here with the hints.
-    virtual void hideCostsTooltip() {}
-    virtual void hideWorkersTooltip() {}
-    virtual void hideMoneyTooltip() {}
+    // The tooltips' operations.
+    virtual void hideCostsTooltip();
+    virtual void hideWorkersTooltip();
+    virtual void hideMoneyTooltip();
     // The feature whose button is under the pointer; -1 for none.
     corvado::s32 hoveredFeature = -1;
+
+    // ---- Build menu, offers, hints and effects --------------------------------------------
+
+    // The pointer on a control: the popups hidden, then the tooltip and the
+    // hint of the control; a building becomes the selection.
+    bool onControlHoverOn(corvado::CEventControlHoverOn* msg) override;
+    // The tooltips hidden, then what the control left had changed.
+    bool onControlHoverOff(corvado::CEventControlHoverOff* msg) override;
+    // The build lists and the offers lists; consumed.
+    bool onListItemPressed(corvado::CEventListItemPressed* msg) override;
+    bool onListItemHovered(corvado::CEventListItemHovered* msg) override;
+    // The costs, workers, money or feature tooltip of a building-menu
+    // button, for the selected building.
+    void showControlTooltip(const corvado::ControlNode* control);
+    // The build lists, the offers and the build buttons; on entering.
+    void fillBuildAndOffers();
+    // The build lists (hotels, attractions, supply businesses) and the
+    // offers panels; from the full refresh.
+    void refreshBuildAndOffers();
+    // The hint window's step of a tick: a hint shown 10 s, then 30 s of rest,
+    // each text once, on levels above 2 without a tutorial.
+    void updateHintWindow(corvado::u32 elapsedMs);
+    // A visible window whose countdown runs hides; true when it did.
+    bool closeHintWindow();
+    // The configuration's Name as a decimal number; 0 for none.
+    corvado::s32 getLevelNumber() const;
+    // The building's "MoneyBurst" overlay shown and its state played.
+    static void burstMoney(GBuildingNode* building);
+
+    static constexpr corvado::s32 hintShowMs = 10000;
+    static constexpr corvado::s32 hintRestMs = 30000;
+    static constexpr corvado::s32 firstHintLevel = 3;
+
+    GPlayTooltips tooltips;
+    GBuildMenu buildMenu;
+    GOffersPanels offersPanels;
+    // The hint window's "NavFrom" was played and no "NavTo" since.
+    bool hintHiding = false;
 
     // ---- Level end -----------------------------------------------------------------------
 

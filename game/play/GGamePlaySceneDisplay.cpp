@@ -161,10 +161,10 @@ void GGamePlayScene::onLevelChanged()
     setNodeText(workersText.get(), decimal(level->freeWorkers) + L"/" + decimal(level->totalWorkers));
     refreshRating();
     refreshGoals();
-    // The build lists and the offers panels join here with the build menu.
+    refreshBuildAndOffers();
     refreshMenus();
     fillLevelPanel();
-    // The info popups and the tooltips join here with the hints.
+    tooltips.refreshTooltips();
     if (highlighted)
         highlightBuilding(highlighted->getBuildingType(), highlighted.get());
 }

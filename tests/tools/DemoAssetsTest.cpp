@@ -775,6 +775,10 @@ std::vector<SButtonOpens> screenButtons()
         inPlace(GGamePlayScene::documentPath, "Goal2"),
         inPlace(GGamePlayScene::documentPath, "Goal3"),
         inPlace(GGamePlayScene::documentPath, "Goal4"),
+        inPlace(GGamePlayScene::documentPath, "BackToBuildButton"),
+        inPlace(GGamePlayScene::documentPath, "HotelsButton"),
+        inPlace(GGamePlayScene::documentPath, "JoysButton"),
+        inPlace(GGamePlayScene::documentPath, "FactoriesButton"),
     };
 }
 
@@ -1199,6 +1203,58 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
             nodes.push_back({"scenes/TemplateCollection.qscn", std::string(name) + "/Cap", ENT_SPRITE_NODE, "", true});
         }
         nodes.push_back({"scenes/TemplateCollection.qscn", "Game_U/AddImage", ENT_SPRITE_NODE, "", true});
+    }
+    // The play screen's build menu, offers panels, tooltips and popups, and the
+    // templates of their lists.
+    {
+        const std::string play = "scenes/GamePlayScene.qscn";
+        const std::string menu = "InternalGamePlayScene/GameMenu/";
+        const std::string tabs = menu + "ActionsTabScene/";
+        const std::pair<const char*, const char*> buildTabs[] = {
+            {"Tab1", "HotelsBuildList"}, {"Tab2", "FactoriesBuildList"}, {"Tab3", "JoysBuildList"}};
+        for (const auto& [tab, list] : buildTabs) {
+            nodes.push_back({play, tabs + tab + "/" + list, ENT_LIST_NODE, "", true});
+            for (const char* text : {"HintText", "Label", "LabelText"})
+                nodes.push_back({play, tabs + tab + "/" + text, ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/BuildingInfoNode/NameText", ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/BackToBuildButton", ENT_CONTROL_NODE, "", true});
+        }
+        for (const char* button : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"})
+            nodes.push_back({play, tabs + "Tab10/" + button, ENT_CONTROL_NODE, "", true});
+        nodes.push_back({play, tabs + "Tab10/HintText", ENT_TEXT_NODE, "", true});
+        nodes.push_back({play, tabs + "Tab10/BuildingInfoNode/NameText", ENT_TEXT_NODE, "", true});
+        const std::pair<const char*, const char*> offerTabs[] = {{"Tab4", "BuyMaterialsList"},
+                                                                 {"Tab5", "TrainWorkersList"}};
+        for (const auto& [tab, list] : offerTabs) {
+            nodes.push_back({play, tabs + tab + "/ProgressNode", ENT_BASE_NODE, "", false});
+            nodes.push_back({play, tabs + tab + "/ProgressNode/ProgressBar", ENT_BASE_PROGRESS_BAR_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/ProgressNode/Text", ENT_TEXT_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/ButtonsNode/" + list, ENT_LIST_NODE, "", true});
+            nodes.push_back({play, tabs + tab + "/HintText", ENT_TEXT_NODE, "", true});
+        }
+        const std::pair<const char*, std::vector<const char*>> tips[] = {
+            {"MaterialsWorkersTooltipNode", {"NameText", "MaterialsText", "WorkersText"}},
+            {"WorkersInfoNode", {"NameText", "WorkersText"}},
+            {"MoneyInfoNode", {"NameText", "MoneyText"}},
+            {"FeatureInfoNode", {"NameText"}},
+            {"IncomeGuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
+            {"GuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}}};
+        for (const auto& [tip, texts] : tips) {
+            nodes.push_back({play, menu + tip, ENT_BASE_NODE, "", false});
+            for (const char* text : texts)
+                nodes.push_back({play, menu + tip + "/" + text, ENT_TEXT_NODE, "", true});
+        }
+        const std::string templates = "scenes/TemplateCollection.qscn";
+        for (const char* list : {"Game_HotelsBuildList", "Game_JoysBuildList", "Game_FactoriesBuildList"})
+            nodes.push_back({templates, std::string(list) + "/Element/Image", ENT_SPRITE_NODE, "", true});
+        for (const char* list : {"Game_BuyMaterialsList", "Game_TrainWorkersList"})
+            nodes.push_back({templates, std::string(list) + "/Element/Text", ENT_TEXT_NODE, "", true});
+        for (int i = 1; i <= 5; ++i) {
+            for (const char* kind : {"Game_MaterialsButton", "Game_WorkersButton"})
+                nodes.push_back({templates, kind + std::to_string(i) + "/Frame", ENT_SPRITE_NODE,
+                                 "Normal;NormalDisable", true});
+        }
+        nodes.push_back({templates, "MoneyStar", ENT_BASE_NODE, "", true});
     }
     // The nine locations, from the first level past the auction at 7.
     for (int i = 1; i <= 9; ++i)

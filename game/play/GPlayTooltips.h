@@ -1,0 +1,70 @@
+#pragma once
+// The play screen's tooltips and information popups under "GameMenu": the
+// costs, workers, money and feature tooltips (a cost the player cannot meet
+// tinted red) and the income and guests popup of a building. Keeps the last
+// tooltip's values so that a refresh fills a visible one again. Holds one
+// reference to each bound node; the level is lent. Main thread only.
+#include "engine/core/BaseNode.h"
+#include "engine/core/CSharedRef.h"
+#include "engine/widgets/TextNode.h"
+
+namespace quorvane {
+
+class GBuildingNode;
+class GBuildingType;
+class GGameLevelScene;
+
+class GPlayTooltips {
+public:
+    static constexpr corvado::u32 affordableTint = 0xFFFFFFFF;
+    static constexpr corvado::u32 unaffordableTint = 0xFFFF8888;
+    // Where the tooltips of the menu stand.
+    static constexpr corvado::f32 tooltipY = 632.f;
+    // The popup's x is kept inside these.
+    static constexpr corvado::f32 popupMinX = 38.f;
+    static constexpr corvado::f32 popupMaxX = 846.f;
+    static constexpr corvado::f32 popupZ = 100.f;
+
+    enum ETooltip : corvado::s32 { ETT_NONE = -1, ETT_COSTS, ETT_WORKERS, ETT_MONEY, ETT_FEATURE, ETT_COUNT };
+
+    // The six nodes among gameMenu's direct children; missing ones are skipped.
+    void bind(const corvado::BaseNode* gameMenu);
+    void setLevel(GGameLevelScene* played) { level = played; }
+
+    void showCostsTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title,
+                          corvado::f32 materials, corvado::s32 workers);
+    void showWorkersTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title,
+                            corvado::s32 workers);
+    void showMoneyTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title, bool check,
+                          corvado::s32 amount);
+    void showFeatureTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title);
+    void hideTooltip(ETooltip which);
+    void hideTooltips();
+    // The visible tooltips filled again from their stored values (the stock
+    // or the money may have changed).
+    void refreshTooltips();
+
+    // Nothing for a type with nothing to show (Type 0 of Level 0, another
+    // Type without ServeIncome).
+    void showInfoPopup(const GBuildingType* type, GBuildingNode* building);
+    void hideInfoPopups();
+
+    corvado::BaseNode* getTooltip(ETooltip which) const;
+    corvado::BaseNode* getIncomeGuestsPopup() const { return incomeGuestsInfo.get(); }
+    corvado::BaseNode* getGuestsPopup() const { return guestsInfo.get(); }
+
+private:
+    void fillTooltip(ETooltip which);
+
+    GGameLevelScene* level = nullptr;
+    corvado::CSharedRef<corvado::BaseNode> tooltips[ETT_COUNT];
+    corvado::CSharedRef<corvado::BaseNode> incomeGuestsInfo;
+    corvado::CSharedRef<corvado::BaseNode> guestsInfo;
+    // The last tooltip's values.
+    corvado::core::stringw title;
+    corvado::f32 amount = 0.f;
+    corvado::s32 workers = 0;
+    bool check = false;
+};
+
+} // namespace quorvane
