@@ -171,7 +171,7 @@ TEST_F(GTutorialActionTest, EachGeneratorSendsOneRequestWithBothLists)
         SCOPED_TRACE(row.type);
         const std::string element = std::string("<Action Type=\"") + row.type +
                                     "\" BuildingTypes=\"Camping1;Hostel1\" PlaceNames=\" Place3 \"/>";
-        CSharedRef<testing::RecordingLevel> level(new testing::RecordingLevel());
+        CSharedRef<testing::RecordingRequestTarget> level(new testing::RecordingRequestTarget());
         CSharedRef<GTutorialAction> action = actionOf(element, level.get());
         EXPECT_TRUE(level->ids.empty()) << "nothing before the first update";
         EXPECT_TRUE(action->isDone());
@@ -194,7 +194,7 @@ TEST_F(GTutorialActionTest, EachGeneratorSendsOneRequestWithBothLists)
 
 TEST_F(GTutorialActionTest, ThePauseRequestHoldsTheTutorialModeFromStartToStop)
 {
-    CSharedRef<testing::RecordingLevel> level(new testing::RecordingLevel());
+    CSharedRef<testing::RecordingRequestTarget> level(new testing::RecordingRequestTarget());
     CSharedRef<GTutorialAction> pause = actionOf("<Action Type=\"GeneratePauseRequest\"/>", level.get());
     EXPECT_EQ(std::vector<bool>{true}, level->modes);
     for (int i = 0; i < 10; ++i)
@@ -212,7 +212,7 @@ TEST_F(GTutorialActionTest, ThePauseRequestHoldsTheTutorialModeFromStartToStop)
 
 TEST_F(GTutorialActionTest, BuildingCompletedOrExistAsksTheLevelOnEveryUpdate)
 {
-    CSharedRef<testing::RecordingLevel> level(new testing::RecordingLevel());
+    CSharedRef<testing::RecordingRequestTarget> level(new testing::RecordingRequestTarget());
     CSharedRef<GTutorialAction> query =
         actionOf("<Action Type=\"BuildingCompletedOrExist\" BuildingTypes=\"Camping1;Camping2\"/>", level.get());
     query->update(20);

@@ -182,7 +182,7 @@ protected:
     testing::FakeDevice device;
     u32 receiversBefore = 0;
     testing::CueRecorder cues;
-    CSharedRef<testing::RecordingLevel> level{new testing::RecordingLevel()};
+    CSharedRef<testing::RecordingRequestTarget> level{new testing::RecordingRequestTarget()};
     SceneRef screen;
     BaseNode* owner = nullptr;
     CSharedRef<GTutorial> tutorial;

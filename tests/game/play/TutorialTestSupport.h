@@ -49,7 +49,7 @@ inline std::string tutorialTemplates()
 
 // The level's side: every game message it gets, by id, the last request's
 // lists, and the answer it gives to a buildings query.
-class RecordingLevel : public corvado::IEventHandler {
+class RecordingRequestTarget : public corvado::IEventHandler {
 public:
     bool handleMessage(corvado::CEvent* msg) override
     {
