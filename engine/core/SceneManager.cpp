@@ -749,8 +749,13 @@ bool pixelsOf(const core::rectf& rect, const core::dimension2du& target, core::r
     if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y))
         return false;
     const auto edge = [](f32 value, f32 limit, bool down) {
-        const f32 clamped = std::fmax(-1.f, std::fmin(value, limit + 1.f));
-        return static_cast<s32>(down ? std::floor(clamped) - 1.f : std::ceil(clamped) + 1.f);
+        // Finite here, so max and min clamp as fmax and fmin would; the
+        // floor or ceiling of a value within the target's size, in integers.
+        const f32 clamped = std::max(-1.f, std::min(value, limit + 1.f));
+        const s32 whole = static_cast<s32>(clamped);
+        if (down)
+            return whole - (clamped < static_cast<f32>(whole) ? 1 : 0) - 1;
+        return whole + (clamped > static_cast<f32>(whole) ? 1 : 0) + 1;
     };
     const f32 w = f32(target.Width);
     const f32 h = f32(target.Height);
@@ -806,6 +811,11 @@ bool SceneManager::sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before
 
 bool SceneManager::prepareFrame(video::IVideoDriver* driver)
 {
+    return buildFrame(driver, true);
+}
+
+bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
+{
     discardFrame();
     if (!driver)
         return false;
@@ -841,7 +851,7 @@ bool SceneManager::prepareFrame(video::IVideoDriver* driver)
         drawn.hasPixels = entryHasRect[i] && pixelsOf(entryRects[i], frameTargetSize, drawn.pixels);
         frameEntries.push_back(drawn);
     }
-    if (!frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
+    if (!compare || !frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
         return false;
     bool same = frameEntries.size() == drawnEntries.size();
     for (u32 i = 0; same && i < frameEntries.size(); ++i)
@@ -914,8 +924,9 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
         discardFrame();
         return;
     }
+    // Drawn whole: the comparison with the last frame would go unused.
     if (!framePrepared)
-        prepareFrame(driver);
+        buildFrame(driver, false);
     IRenderBatch* batch = getRenderBatch(driver);
     if (batch) {
         batch->flush();

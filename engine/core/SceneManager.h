@@ -256,6 +256,9 @@ private:
     // Marks the entries not drawn: wholly outside the target, or inside an
     // opaque rectangle of an entry drawn after them.
     void cullEntries();
+    // prepareFrame's work; without compare the frame is not set against the
+    // last one (answers false, no changed regions): render draws it whole.
+    bool buildFrame(video::IVideoDriver* driver, bool compare);
     // Fills changedRegions for a frame found to differ from the last drawn.
     void findChangedRegions();
     // Appends the unmerged regions; false when the frame must be whole.

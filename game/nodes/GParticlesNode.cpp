@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane {
 
@@ -45,6 +46,9 @@ s32 wholeDegrees(f32 angle)
 {
     if (!std::isfinite(angle))
         return 0;
+    // Below a turn the remainder is the angle itself.
+    if (angle > -360.f && angle < 360.f)
+        return static_cast<s32>(angle);
     return static_cast<s32>(std::fmod(angle, 360.f));
 }
 
@@ -65,6 +69,13 @@ bool readTrack(IXMLReader* reader, u32 depth, TParticleTimeline& timeline)
         return false;
     timeline.swap(keys);
     return true;
+}
+
+// Exactly: the coordinates are copied as they are.
+bool sameFrame(const core::rectf& a, const core::rectf& b)
+{
+    return a.UpperLeftCorner.X == b.UpperLeftCorner.X && a.UpperLeftCorner.Y == b.UpperLeftCorner.Y &&
+           a.LowerRightCorner.X == b.LowerRightCorner.X && a.LowerRightCorner.Y == b.LowerRightCorner.Y;
 }
 
 } // namespace
@@ -104,8 +115,8 @@ f32 ageRateOf(const core::vector2df& lifetimeRange)
 GParticlesNode::GParticlesNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager,
                                u32 particleCapacity, const wchar_t* rootElement)
     : BaseNode(key, parentNode, manager), capacity(particleCapacity), rootName(rootElement),
-      mesh(new C2DMeshBuffer()), corners(4 * particleCapacity), emissionRemainder(0.f), enabled(true),
-      showing(false)
+      mesh(new C2DMeshBuffer()), corners(4 * particleCapacity), preparedFrame(0.f, 0.f, 0.f, 0.f),
+      preparedVertices(0), mapped(false), mappedBy(), emissionRemainder(0.f), enabled(true), showing(false)
 {
     setPeriodMs(30);
     mesh->getMaterial() = C2DMaterials::make(E2DMT_ALPHA_BLENDED);
@@ -156,6 +167,7 @@ bool GParticlesNode::readConfiguration(IXMLReader* reader)
     clearParticles();
     showing = false;
     mesh->getVertices().set_used(0);
+    mapped = false;
     mesh->setPrimitiveCount(0);
     markChanged();
     return true;
@@ -219,10 +231,13 @@ core::vector2df GParticlesNode::frameSize() const
 void GParticlesNode::writeQuad(u32 index, const core::vector2df& centre, f32 halfWidth, f32 halfHeight,
                                f32 rotation, f32 alpha)
 {
-    const s32 degrees = wholeDegrees(rotation);
+    // rotateByDegrees on both corners, its sine and cosine looked up once.
+    const s32 turn = wholeDegrees(rotation) % 360;
+    const f32 s = sineOfDegrees(turn);
+    const f32 c = sineOfDegrees(turn + 90);
     core::vector2df turned[2] = {core::vector2df(-halfWidth, -halfHeight), core::vector2df(halfWidth, -halfHeight)};
-    rotateByDegrees(turned[0], degrees);
-    rotateByDegrees(turned[1], degrees);
+    for (core::vector2df& v : turned)
+        v.set(v.X * c - v.Y * s, v.X * s + v.Y * c);
     core::vector2df* at = &corners[4 * index];
     at[0] = centre + turned[0];
     at[1] = centre + turned[1];
@@ -230,8 +245,11 @@ void GParticlesNode::writeQuad(u32 index, const core::vector2df& centre, f32 hal
     at[3] = centre - turned[1];
 
     const f32 scaled = std::isnan(alpha) ? 0.f : std::clamp(alpha, 0.f, 1.f) * 255.f;
-    const video::SColor colour =
-        modulateColor(video::SColor(static_cast<u32>(std::lround(scaled)), 255, 255, 255), getAbsoluteColor());
+    // Rounded half away from zero, as lround: the fraction of a value below
+    // 256 is exact.
+    const u32 whole = static_cast<u32>(scaled);
+    const u32 rounded = whole + (scaled - static_cast<f32>(whole) >= 0.5f ? 1u : 0u);
+    const video::SColor colour = modulateColor(video::SColor(rounded, 255, 255, 255), getAbsoluteColor());
     video::S3DVertex* vertex = &mesh->getVertices()[4 * index];
     for (u32 c = 0; c < 4; ++c)
         vertex[c].Color = colour;
@@ -242,19 +260,29 @@ bool GParticlesNode::rebuildQuads()
     const u32 count = getParticleCount();
     core::array<video::S3DVertex>& vertices = mesh->getVertices();
     vertices.set_used(4 * count);
-    core::vector2df uv[4] = {};
-    if (const AtlasTexture* texture = picture.getTexture()) {
-        const core::rectf& frame = texture->getUvRect();
+    core::rectf frame(0.f, 0.f, 0.f, 0.f);
+    if (const AtlasTexture* texture = picture.getTexture())
+        frame = texture->getUvRect();
+    // The array keeps its storage when it shrinks: normals and coordinates
+    // once written stay until the frame changes.
+    if (!sameFrame(frame, preparedFrame)) {
+        preparedFrame = frame;
+        preparedVertices = 0;
+    }
+    if (preparedVertices < vertices.size()) {
+        core::vector2df uv[4];
         uv[0].set(frame.UpperLeftCorner.X, frame.UpperLeftCorner.Y);
         uv[1].set(frame.LowerRightCorner.X, frame.UpperLeftCorner.Y);
         uv[2].set(frame.LowerRightCorner.X, frame.LowerRightCorner.Y);
         uv[3].set(frame.UpperLeftCorner.X, frame.LowerRightCorner.Y);
-    }
-    for (u32 v = 0; v < vertices.size(); ++v) {
-        vertices[v].Normal.set(0.f, 0.f, -1.f);
-        vertices[v].TCoords = uv[v & 3u];
+        for (u32 v = preparedVertices; v < vertices.size(); ++v) {
+            vertices[v].Normal.set(0.f, 0.f, -1.f);
+            vertices[v].TCoords = uv[v & 3u];
+        }
+        preparedVertices = vertices.size();
     }
     writeQuads();
+    mapped = false;
     mesh->setPrimitiveCount(2 * count);
     const bool wasShowing = showing;
     showing = count > 0;
@@ -308,11 +336,18 @@ void GParticlesNode::renderWith(CQuadBatch* batch)
     // The texture is taken anew: a new video driver makes it again.
     mesh->getMaterial().setTexture(0, picture.getContent()->getTexture());
     const core::matrix4& absolute = getAbsoluteTransform();
-    core::array<video::S3DVertex>& vertices = mesh->getVertices();
-    for (u32 v = 0; v < vertices.size(); ++v) {
-        const core::vector2df& p = corners[v];
-        vertices[v].Pos.set(absolute[0] * p.X + absolute[4] * p.Y + absolute[12],
-                            absolute[1] * p.X + absolute[5] * p.Y + absolute[13], 0.f);
+    const f32 mapping[6] = {absolute[0], absolute[1], absolute[4], absolute[5], absolute[12], absolute[13]};
+    // Between timer updates the frames draw the same quads: mapped again only
+    // when they or the transform changed.
+    if (!mapped || std::memcmp(mapping, mappedBy, sizeof mapping) != 0) {
+        core::array<video::S3DVertex>& vertices = mesh->getVertices();
+        for (u32 v = 0; v < vertices.size(); ++v) {
+            const core::vector2df& p = corners[v];
+            vertices[v].Pos.set(mapping[0] * p.X + mapping[2] * p.Y + mapping[4],
+                                mapping[1] * p.X + mapping[3] * p.Y + mapping[5], 0.f);
+        }
+        std::memcpy(mappedBy, mapping, sizeof mapping);
+        mapped = true;
     }
     batch->flush();
     batch->addMeshBuffer(mesh.get());

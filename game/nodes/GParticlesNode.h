@@ -167,6 +167,14 @@ private:
     // The quads' corners in node space, 4 a particle; mapped into the mesh
     // when drawn.
     std::vector<corvado::core::vector2df> corners;
+    // The frame whose coordinates the first preparedVertices vertices hold,
+    // with their normals.
+    corvado::core::rectf preparedFrame;
+    corvado::u32 preparedVertices;
+    // Whether the mesh's positions are the corners mapped by the transform
+    // entries mappedBy (0, 1, 4, 5, 12, 13), compared bit for bit.
+    bool mapped;
+    corvado::f32 mappedBy[6];
     corvado::f32 emissionRemainder;
     bool enabled;
     // Whether the last rebuild left quads to draw.

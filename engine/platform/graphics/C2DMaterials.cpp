@@ -131,6 +131,10 @@ bool C2DMaterials::drawsIn2D(const video::SMaterial& material)
 
 bool C2DMaterials::differ(const video::SMaterial& a, const video::SMaterial& b)
 {
+    // What tells neighbouring quads apart most often, before the whole walk:
+    // their texture and their blending.
+    if (a.TextureLayer[0].Texture != b.TextureLayer[0].Texture || a.MaterialTypeParam != b.MaterialTypeParam)
+        return true;
     if ((a.MaterialType != b.MaterialType) | (a.AmbientColor != b.AmbientColor) | (a.DiffuseColor != b.DiffuseColor) |
         (a.EmissiveColor != b.EmissiveColor) | (a.SpecularColor != b.SpecularColor) | (a.Shininess != b.Shininess) |
         (a.MaterialTypeParam != b.MaterialTypeParam) | (a.MaterialTypeParam2 != b.MaterialTypeParam2) |

@@ -161,8 +161,12 @@ void CQuadBatch::addMeshBuffer(const C2DMeshBuffer* buffer)
     std::memcpy(static_cast<void*>(vertices + vertexCount), buffer->getVertices().const_pointer(),
                 addedVertices * sizeof(video::S3DVertex));
     const u16 base = static_cast<u16>(vertexCount);
-    for (u32 i = 0; i < addedIndices; ++i)
-        indices[indexCount + i] = static_cast<u16>(source[i] + base);
+    if (base == 0) {
+        std::memcpy(indices + indexCount, source, addedIndices * sizeof(u16));
+    } else {
+        for (u32 i = 0; i < addedIndices; ++i)
+            indices[indexCount + i] = static_cast<u16>(source[i] + base);
+    }
     vertexCount += addedVertices;
     indexCount += addedIndices;
     primitiveCount += buffer->getPrimitiveCount();

@@ -589,6 +589,47 @@ TEST_F(ParticleStage, TheWobbleMovesTheQuadAlongTheNormalAndTheRotationTurnsIt)
     EXPECT_NEAR(centre.Y + corner.Y, v[0].Pos.Y, 1e-3);
 }
 
+// The quads keep what does not change between draws (coordinates, normals,
+// positions): a new frame still reaches every quad, old and new, and a timer
+// step moves the drawn quads.
+TEST_F(ParticleStage, ANewFrameReachesEveryQuadAndATimerStepMovesTheDrawnOnes)
+{
+    CSharedRef<GWeatherParticlesNode> weather = place<GWeatherParticlesNode>();
+    SWeatherSettings settings = stillWeather(100);
+    settings.speedRange = core::vector2df(100.f, 100.f);
+    weather->setSettings(settings);
+    weather->setAtlasTexture(texture.get());
+    show();
+    step(2);
+    const auto expectFrame = [](const std::vector<video::S3DVertex>& v, const core::rectf& frame) {
+        const f32 uv[4][2] = {{frame.UpperLeftCorner.X, frame.UpperLeftCorner.Y},
+                              {frame.LowerRightCorner.X, frame.UpperLeftCorner.Y},
+                              {frame.LowerRightCorner.X, frame.LowerRightCorner.Y},
+                              {frame.UpperLeftCorner.X, frame.LowerRightCorner.Y}};
+        for (u32 i = 0; i < v.size(); ++i) {
+            ASSERT_EQ(uv[i % 4][0], v[i].TCoords.X) << i;
+            ASSERT_EQ(uv[i % 4][1], v[i].TCoords.Y) << i;
+            ASSERT_EQ(core::vector3df(0.f, 0.f, -1.f), v[i].Normal) << i;
+        }
+    };
+    const u32 before = weather->getParticleCount();
+    ASSERT_GT(before, 0u);
+
+    CSharedRef<AtlasTexture> other(new AtlasTexture(CContentKey(manager.get(), "p.png"), texture->getTextureContent(),
+                                                    core::rectf(0.5f, 0.5f, 1.f, 1.f), {0, 0}, {0, 0}));
+    weather->setAtlasTexture(other.get());
+    const std::vector<video::S3DVertex> swapped = drawnVertices(*weather);
+    ASSERT_EQ(4 * before, swapped.size());
+    expectFrame(swapped, other->getUvRect());
+    EXPECT_EQ(swapped[0].Pos, drawnVertices(*weather)[0].Pos) << "no timer step, no move";
+
+    step(2);
+    ASSERT_GT(weather->getParticleCount(), before);
+    const std::vector<video::S3DVertex> grown = drawnVertices(*weather);
+    expectFrame(grown, other->getUvRect());
+    EXPECT_NE(swapped[0].Pos, grown[0].Pos) << "the first particle fell";
+}
+
 // ---- Hint bursts ------------------------------------------------------------------
 
 TEST_F(ParticleStage, AHintBurstSpacesItsParticlesEvenlyAroundTheRingFlyingOutward)
