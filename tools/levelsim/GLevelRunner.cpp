@@ -16,6 +16,7 @@
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
@@ -102,6 +103,22 @@ public:
 
 private:
     CSharedRef<SceneManager> manager;
+};
+
+// The level's drawing on the NULL driver shows nothing: every node still
+// registers and renders, but its quads and meshes are dropped here instead
+// of being sorted into draws that the driver then ignores.
+class GDiscardingQuadBatch : public CQuadBatch {
+public:
+    using CQuadBatch::CQuadBatch;
+
+    void addQuad(const SQuad&) override {}
+    void addQuad(const video::SMaterial*, const core::vector2df&, const core::vector2df&, const core::vector2df&,
+                 const core::vector2df&, const core::vector2df&, const core::vector2df&, const core::vector2df&,
+                 const core::vector2df&, f32, video::SColor) override
+    {
+    }
+    void addMeshBuffer(const C2DMeshBuffer*) override {}
 };
 
 } // namespace
@@ -215,7 +232,10 @@ GLevelRunner::~GLevelRunner()
     renderer.reset();
     if (root && sceneManager)
         root->removeChild(sceneManager.get());
+    if (sceneManager)
+        sceneManager->setRenderBatch(nullptr);
     sceneManager.reset();
+    discardingBatch.reset();
     root.reset();
     timers.reset();
     catalogue.reset();
@@ -310,6 +330,8 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     sceneManager->sortRenderList = true;
     sceneManager->setTimersManager(timers.get());
     root->addChild(sceneManager.get());
+    discardingBatch = CSharedRef<IRenderBatch>(new GDiscardingQuadBatch(device->getVideoDriver()));
+    sceneManager->setRenderBatch(discardingBatch.get());
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 

@@ -22,6 +22,7 @@ class CContentManager;
 class CIrrDeviceLinux;
 class CTimersManager;
 class IEventHandler;
+class IRenderBatch;
 class SceneManager;
 } // namespace corvado
 
@@ -108,6 +109,7 @@ private:
     corvado::CSharedRef<corvado::BaseNode> root;
     corvado::CSharedRef<corvado::SceneManager> sceneManager;
     corvado::CSharedRef<corvado::IEventHandler> renderer;
+    corvado::CSharedRef<corvado::IRenderBatch> discardingBatch;
     corvado::CSharedRef<GBuildingsConfiguration> catalogue;
     corvado::CSharedRef<GUpgradesConfiguration> upgrades;
     corvado::CSharedRef<GGameLevelScene> level;
