@@ -1,8 +1,9 @@
-// The demo's tutorial scripts over their hosts: each script of the map and
-// the shop loads whole into the real tutorial made over its host document's
-// "Scene" with the screens' templates, makes an action of every "Action" it
-// holds, names only controls its host has (a misspelt name would swallow
-// every click) and texts the dictionary has; and the map and the shop run
+// The demo's tutorial scripts over their hosts: each script of the map, the
+// shop and the levels loads whole into the real tutorial made over its host
+// document's tutorial owner with the screens' templates, makes an action of
+// every "Action" it holds, names only controls, lists and building types its
+// host and the catalogue have (a misspelt name would swallow every click) and
+// texts the dictionary has; and the map and the shop run
 // theirs for a player who is due for them, clicked as a player clicks.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
