@@ -102,6 +102,29 @@ std::string InProcessGame::currentScreen() const
     return scene ? scene->getName().getString().c_str() : "";
 }
 
+SceneNode* InProcessGame::current() const
+{
+    return app && app->getScreenSceneManager() ? app->getScreenSceneManager()->getCurrentScene() : nullptr;
+}
+
+bool InProcessGame::showing(s32 kind) const
+{
+    const SceneNode* scene = current();
+    return scene && scene->isKindOf(kind) && !app->getScreenSceneManager()->isInTransition(scene);
+}
+
+bool InProcessGame::clickOn(const BaseNode* node, u32 settleMs)
+{
+    if (!node)
+        return false;
+    const core::matrix4& at = node->getAbsoluteTransform();
+    const core::vector3df& bounds = node->getBounds();
+    const s32 x = static_cast<s32>(at[12] + bounds.X * at[0] / 2.f);
+    const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
+    return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
+           client.pressButton(1, false) && runFor(settleMs);
+}
+
 bool InProcessGame::pressKey(const char* keysym, std::initializer_list<const char*> modifiers)
 {
     if (!client.setInputFocus(window()))

@@ -23,7 +23,9 @@
 #include <string>
 
 namespace corvado {
+class BaseNode;
 class CIrrDeviceLinux;
+class SceneNode;
 }
 
 namespace quorvane {
@@ -72,6 +74,15 @@ protected:
     bool closeWindow();
     // The application, then the device.
     void shutDown();
+
+    // The screen scene manager's current scene, or null.
+    corvado::SceneNode* current() const;
+    // The current scene is of kind, and its transitions are over.
+    bool showing(corvado::s32 kind) const;
+    // A left click at the centre of node as the window shows it: the pointer
+    // moves there, the button goes down and up, and the loop runs between and
+    // settleMs after. False for a null node or when X or the loop failed.
+    bool clickOn(const corvado::BaseNode* node, corvado::u32 settleMs = 20);
 
     corvado::u64 window() const;
     // The device's per-user data folder, where profiles and screenshots go;

@@ -1287,12 +1287,20 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
         const std::string level = std::string("levels/") + folder + "/Level.qscn";
         nodes.push_back({level, "Background", ENT_SPRITE_NODE, "", true});
         nodes.push_back({level, "Buildings", ENT_CONTROL_NODE, "", true});
-        for (int place = 1; place <= 6; ++place)
+        // The short level has three places.
+        const int places = std::string(folder) == "level2" ? 3 : 6;
+        for (int place = 1; place <= places; ++place)
             nodes.push_back({level, "Buildings/Place" + std::to_string(place), quorvane::EGT_BUILDING_NODE, "", true});
         nodes.push_back({level, "CargosNode", ENT_BASE_NODE, "", true});
         nodes.push_back({level, "Pedestrians", ENT_BASE_NODE, "", false});
     }
     nodes.push_back({"levels/level1/Level.qscn", "Spawner", quorvane::EGT_ONCE_SPAWNER_NODE, "", true});
+    // The short level's decoration: walkers three levels below the level.
+    for (const char* walker : {"Street/Walker1", "Street/Walker2"})
+        nodes.push_back({"levels/level2/Level.qscn", std::string("Decorations/") + walker, quorvane::EGT_PEDESTRIAN_NODE,
+                         "", true});
+    for (const char* bird : {"Sky/Bird1", "Sky/Bird2"})
+        nodes.push_back({"levels/level2/Level.qscn", std::string("Decorations/") + bird, quorvane::EGT_BIRD_NODE, "", true});
     // The auction: what its class and the mini-game base bind.
     const std::string auction = "levels/minigame_auction/Level.qscn";
     nodes.push_back({auction, "Scene", ENT_CONTROL_NODE, "NavTo;NavFrom;NavBackTo;NavBackFrom", true});

@@ -1,8 +1,9 @@
-// The demo's tutorial scripts over their hosts: each script of the map and
-// the shop loads whole into the real tutorial made over its host document's
-// "Scene" with the screens' templates, makes an action of every "Action" it
-// holds, names only controls its host has (a misspelt name would swallow
-// every click) and texts the dictionary has; and the map and the shop run
+// The demo's tutorial scripts over their hosts: each script of the map, the
+// shop and the levels loads whole into the real tutorial made over its host
+// document's tutorial owner with the screens' templates, makes an action of
+// every "Action" it holds, names only controls, lists and building types its
+// host and the catalogue have (a misspelt name would swallow every click) and
+// texts the dictionary has; and the map and the shop run
 // theirs for a player who is due for them, clicked as a player clicks.
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CNodeFactory.h"
@@ -197,6 +198,18 @@ protected:
         step(15);
     }
 
+    // Every control, list and building type the script names is in the
+    // host's document or the catalogue.
+    void expectNamedExist(BaseNode* host, const SNamedInScript& named)
+    {
+        for (const std::string& name : named.controls)
+            EXPECT_TRUE(nodeCast<ControlNode>(host->findChild(CStringId(name.c_str())))) << name;
+        for (const std::string& name : named.lists)
+            EXPECT_TRUE(nodeCast<ListNode>(host->findChild(CStringId(name.c_str())))) << name;
+        for (const std::string& name : named.buildingTypes)
+            EXPECT_NE(nullptr, buildings->findType(CStringId(name.c_str()))) << name;
+    }
+
     std::vector<std::string> errors;
     IFileSystem* files = nullptr;
     core::stringc previousFolder;
@@ -233,12 +246,7 @@ TEST_F(DemoTutorials, EveryScriptLoadsWholeAndNamesWhatItsHostHas)
         for (u32 i = 0; i < tutorial->getHintCount(); ++i)
             made += tutorial->getHint(i)->actions.size();
         EXPECT_EQ(named.actions, made) << "no Type skipped";
-        for (const std::string& name : named.controls)
-            EXPECT_TRUE(nodeCast<ControlNode>(host->findChild(CStringId(name.c_str())))) << name;
-        for (const std::string& name : named.lists)
-            EXPECT_TRUE(nodeCast<ListNode>(host->findChild(CStringId(name.c_str())))) << name;
-        for (const std::string& name : named.buildingTypes)
-            EXPECT_NE(nullptr, buildings->findType(CStringId(name.c_str()))) << name;
+        expectNamedExist(host.get(), named);
 
         // Every hint shown in turn, its text found in the dictionary.
         tutorial->start();
@@ -262,6 +270,38 @@ TEST_F(DemoTutorials, EveryScriptLoadsWholeAndNamesWhatItsHostHas)
             EXPECT_TRUE(tutorial->update(30));
         }
         EXPECT_FALSE(tutorial->update(30)) << "ended after its last hint";
+        tutorial->finish();
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors);
+}
+
+// The levels' scripts over the play screen, whose "InternalGamePlayScene"
+// holds the tutorial; the building places they name come from the catalogue.
+TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
+{
+    CSharedRef<BaseNode> host(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+    ASSERT_TRUE(host);
+    BaseNode* owner = host->findChild(CStringId("InternalGamePlayScene"), 1);
+    ASSERT_NE(nullptr, owner);
+    for (const char* script : {"levels/level1/Tutorial.xml", "levels/level2/Tutorial.xml"}) {
+        SCOPED_TRACE(script);
+        CSharedRef<GTutorial> tutorial(new GTutorial(owner, collection.get(), content.get()));
+        EXPECT_TRUE(tutorial->load(reader(script).get(), nullptr));
+        ASSERT_LT(0u, tutorial->getHintCount());
+
+        SNamedInScript named;
+        collectNamed(reader(script).get(), named);
+        u32 made = 0;
+        for (u32 i = 0; i < tutorial->getHintCount(); ++i) {
+            const quorvane::GTutorialHint* hint = tutorial->getHint(i);
+            made += hint->actions.size();
+            const std::string text = toUtf8(services.dictionary->substitute(hint->text)).c_str();
+            EXPECT_FALSE(text.empty()) << "hint " << i;
+            EXPECT_EQ(std::string::npos, text.find('%')) << "hint " << i << ": " << text;
+        }
+        EXPECT_EQ(named.actions, made) << "no Type skipped";
+        EXPECT_FALSE(named.controls.empty() || named.lists.empty() || named.buildingTypes.empty());
+        expectNamedExist(host.get(), named);
         tutorial->finish();
     }
     EXPECT_EQ(std::vector<std::string>(), errors);

@@ -39,24 +39,6 @@ const core::recti meadowPatch(560, 264, 760, 344);
 
 class WeatherInALevel : public testing::InProcessGame {
 protected:
-    SceneManager* screens() const { return app->getScreenSceneManager(); }
-    SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
-    bool showing(s32 kind) const
-    {
-        const SceneNode* scene = current();
-        return scene && scene->isKindOf(kind) && !screens()->isInTransition(scene);
-    }
-    bool clickOn(const BaseNode* node)
-    {
-        if (!node)
-            return false;
-        const core::matrix4& at = node->getAbsoluteTransform();
-        const core::vector3df& bounds = node->getBounds();
-        const s32 x = static_cast<s32>(at[12] + bounds.X * at[0] / 2.f);
-        const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
-        return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
-               client.pressButton(1, false) && runFor(20);
-    }
     const BaseNode* find(const c8* name, u32 depth = 6) const
     {
         return current() ? current()->findChild(CStringId(name), depth) : nullptr;

@@ -30,26 +30,6 @@ constexpr u32 auctionLocation = 7;
 class AuctionFromTheMap : public testing::InProcessGame {
 protected:
     SceneManager* screens() const { return app->getScreenSceneManager(); }
-    SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
-    // The current scene is of kind, and its transitions are over.
-    bool showing(s32 kind) const
-    {
-        const SceneNode* scene = current();
-        return scene && scene->isKindOf(kind) && !screens()->isInTransition(scene);
-    }
-    // A left click at the centre of node as the screen shows it: the pointer
-    // moves there, the button goes down and up, and the game runs between.
-    bool clickOn(const BaseNode* node)
-    {
-        if (!node)
-            return false;
-        const core::matrix4& at = node->getAbsoluteTransform();
-        const core::vector3df& bounds = node->getBounds();
-        const s32 x = static_cast<s32>(at[12] + bounds.X * at[0] / 2.f);
-        const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
-        return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
-               client.pressButton(1, false) && runFor(20);
-    }
     static const BaseNode* sceneChild(const BaseNode* screen, const char* name)
     {
         const BaseNode* scene = screen ? screen->findChild(CStringId("Scene"), 1) : nullptr;

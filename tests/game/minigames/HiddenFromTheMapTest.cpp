@@ -47,12 +47,6 @@ void setHidden2Player(CProfileProperties& player)
 class HiddenFromTheMap : public testing::InProcessGame {
 protected:
     SceneManager* screens() const { return app->getScreenSceneManager(); }
-    SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
-    bool showing(s32 kind) const
-    {
-        const SceneNode* scene = current();
-        return scene && scene->isKindOf(kind) && !screens()->isInTransition(scene);
-    }
     // Where the screen shows the centre of node.
     static core::vector2di centreOf(const BaseNode& node)
     {

@@ -180,6 +180,22 @@ TEST_F(LevelsimProgram, TheCheckPassesOnTheDemoAndNamesWhatAScratchCopyLacks)
     }
 }
 
+// The short demo level passes the check, and whatever the seed nothing in two
+// minutes breaks or gets dirty.
+TEST_F(LevelsimProgram, TheShortDemoLevelChecksAndNothingBreaksOrGetsDirtyWhateverTheSeed)
+{
+    const SRun check = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --check", errFile());
+    EXPECT_EQ(0, check.exitCode) << readFile(errFile());
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(seed);
+        const SRun run = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed " + seed + " --ms 120000", errFile());
+        ASSERT_EQ(0, run.exitCode) << readFile(errFile());
+        EXPECT_NE(std::string::npos, run.out.find("day   29 ")) << "two minutes of 4 s days";
+        for (const char* kind : {" 4112 ", " 4113 "})
+            EXPECT_EQ(std::string::npos, run.out.find(kind)) << kind;
+    }
+}
+
 TEST_F(LevelsimProgram, AScriptThatDoesNotOpenEndsWithExitCodeOne)
 {
     const SRun run = levelsim(demo("1", "100") + " --script " + quoted(home.path() + "/none.script"), errFile());

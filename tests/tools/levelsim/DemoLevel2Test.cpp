@@ -1,0 +1,100 @@
+// The short demo level "levels/level2" headless: every place is bound and
+// nothing breaks, gets dirty or completes by itself; two campings built by
+// commands complete it within its scores time. (The levelsim program runs it
+// for five seeds in LevelsimProgramTest.cpp.)
+#include "engine/core/CEngineLog.h"
+#include "game/model/GBuildingNode.h"
+#include "game/model/GBuildingType.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GGameMessage.h"
+#include "game/model/GLevelConfiguration.h"
+#include "tests/support/ScratchHome.h"
+#include "tools/levelsim/GLevelRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+using namespace corvado;
+
+class ShortDemoLevel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.make());
+        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
+            if (level >= 2)
+                errors.push_back(std::string(text ? text : "") + " [" + (hint ? hint : "") + "]");
+        });
+        options.assetsFolder = QUORVANE_SOURCE_ASSETS;
+        options.level = "level2";
+    }
+    void TearDown() override { CEngineLog::Instance().setSink(nullptr); }
+
+    // The steps of the messages of these kinds, at the level or above it.
+    static std::vector<u32> stepsOf(const GLevelRunner& runner, std::initializer_list<s32> kinds, bool atLevel)
+    {
+        std::vector<u32> found;
+        for (const SRecordedMessage& message : runner.getMessages())
+            for (s32 kind : kinds)
+                if (message.type == kind && message.atLevel == atLevel)
+                    found.push_back(message.step);
+        return found;
+    }
+
+    test::CScratchHome home;
+    std::vector<std::string> errors;
+    SLevelRunOptions options;
+};
+
+TEST_F(ShortDemoLevel, BindsEveryPlaceAndNothingBreaksOrGetsDirty)
+{
+    GLevelRunner runner;
+    ASSERT_TRUE(runner.load(options));
+    EXPECT_TRUE(runner.checkData());
+    GGameLevelScene* level = runner.getLevel();
+    ASSERT_NE(nullptr, level->getLevelConfiguration());
+    EXPECT_EQ(core::stringw(L"2"), level->getLevelConfiguration()->name);
+    EXPECT_EQ(360, level->getLevelConfiguration()->levelTime);
+    ASSERT_EQ(3u, level->getBuildingCount());
+    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+        const GBuildingNode* place = level->getBuilding(i);
+        EXPECT_EQ(level, place->getLevel());
+        EXPECT_EQ(level->getLevelConfiguration(), place->getLevelConfiguration());
+        ASSERT_NE(nullptr, place->getBuildingType());
+        EXPECT_EQ(CStringId("BuildingPlace"), place->getBuildingType()->name);
+        EXPECT_TRUE(place->isOwnedByThePlayer());
+    }
+    runner.run(120000);
+    for (bool atLevel : {true, false})
+        EXPECT_EQ(std::vector<u32>(),
+                  stepsOf(runner, {EGM_BROKEN_BUILDING_REQUEST, EGM_DIRTY_BUILDING_REQUEST}, atLevel));
+    EXPECT_EQ(std::vector<u32>(), stepsOf(runner, {EGM_LEVEL_COMPLETED}, false)) << "nothing built, nothing won";
+    EXPECT_EQ(std::vector<std::string>(), errors);
+}
+
+TEST_F(ShortDemoLevel, TwoCampingsCompleteItWithinItsScoresTime)
+{
+    options.scriptFile = std::string(QUORVANE_LEVELSIM_FIXTURES) + "/Level2Campings.script";
+    GLevelRunner runner;
+    ASSERT_TRUE(runner.load(options));
+    runner.run(60000);
+    const std::vector<u32> constructed = stepsOf(runner, {EGM_BUILDING_CONSTRUCTED}, false);
+    const std::vector<u32> completed = stepsOf(runner, {EGM_LEVEL_COMPLETED}, false);
+    ASSERT_EQ(2u, constructed.size());
+    ASSERT_EQ(1u, completed.size());
+    EXPECT_LE(constructed.back(), completed.front()) << "the second camping completes it";
+    EXPECT_LT(completed.front() * GLevelRunner::stepMs, 360u * 1000u);
+    u32 campings = 0;
+    for (u32 i = 0; i < runner.getLevel()->getBuildingCount(); ++i)
+        campings += runner.getLevel()->getBuilding(i)->getBuildingType()->name == CStringId("Camping1");
+    EXPECT_EQ(2u, campings);
+    EXPECT_EQ(std::vector<std::string>(), errors);
+}
+
+} // namespace
+} // namespace quorvane
