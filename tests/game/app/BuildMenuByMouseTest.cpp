@@ -1,19 +1,24 @@
-// The build menu as a player opens it: the whole game in process under its
+// The first building as a player makes it: the whole game in process under its
 // own Xvfb, every step an X mouse event at a point the live scene hits. New
 // game and the objectives' OK, then a click on an empty place of the player
-// opens the build menu, whose "HotelsButton" opens the hotels list.
+// opens the build menu, "HotelsButton" the hotels list, its first item starts
+// the camping's construction, and once it stands a click on it shows its card.
 #include "tests/support/InProcessGame.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GBuildingNode.h"
+#include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/play/GGamePlayScene.h"
 #include "tests/game/app/PointerTargets.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <string>
 
 namespace quorvane {
@@ -63,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(BuildMenuByMouse, AClickOnAnEmptyPlaceOpensTheBuildMenuAndItsHotelsButtonTheHotelsListUnderXvfb)
+TEST_F(BuildMenuByMouse, AnEmptyPlaceTheHotelsListAndItsFirstItemBuildACampingWhoseCardShowsUnderXvfb)
 {
     ASSERT_TRUE(startGame(true, newPlayerWithoutTutorials));
     if (!client.hasXTest())
@@ -94,6 +99,37 @@ TEST_F(BuildMenuByMouse, AClickOnAnEmptyPlaceOpensTheBuildMenuAndItsHotelsButton
     ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
     ASSERT_NE(nullptr, hotels);
     ASSERT_GT(hotels->getElementCount(), 0u);
+    const f32 moneyBefore = level->money;
+    ASSERT_TRUE(clickOn(hotels->getElement(0)));
+    ASSERT_EQ(1, place->getOperationState()) << "the construction started";
+    EXPECT_EQ(CStringId("Camping1"), place->getBuildingType()->name);
+    EXPECT_LT(level->money, moneyBefore);
+    ASSERT_TRUE(runUntil([&] { return !tabs->isSwitching(); }, 2000));
+    EXPECT_EQ(GBuildMenu::buildingTab, tabs->getActiveTabIndex()) << "\"Tab6\" shows the progress";
+    EXPECT_TRUE(tabs->getPage(GBuildMenu::buildingTab)->findChild(CStringId("ProgressNode"), 1)->isVisible());
+
+    // The camping is built in its build time of the level clock.
+    ASSERT_TRUE(runUntil([&] { return place->getOperationState() == 0; }, 40000));
+    EXPECT_EQ(CStringId("Camping1"), place->getBuildingType()->name);
+
+    // Away to another empty place, then the camping itself.
+    GBuildingNode* other = emptyPlaceOfThePlayer(level);
+    ASSERT_NE(nullptr, other) << "the demo level has a second empty place of the player";
+    ASSERT_NE(place, other);
+    ASSERT_TRUE(clickOn(other));
+    ASSERT_TRUE(runUntil([&] { return !tabs->isSwitching(); }, 2000));
+    ASSERT_EQ(GBuildMenu::emptyPlaceTab, tabs->getActiveTabIndex());
+    ASSERT_TRUE(clickOn(place));
+    ASSERT_TRUE(runUntil([&] { return !tabs->isSwitching(); }, 2000));
+    EXPECT_EQ(place, level->getSelectedBuilding());
+    ASSERT_EQ(GBuildMenu::buildingTab, tabs->getActiveTabIndex()) << "the card of the built camping";
+    const BaseNode* card = tabs->getPage(GBuildMenu::buildingTab)->findChild(CStringId("BuildingInfoNode"), 2);
+    ASSERT_NE(nullptr, card);
+    const TextNode* name = nodeCast<TextNode>(card->findChild(CStringId("NameText"), 1));
+    ASSERT_NE(nullptr, name);
+    std::wstring shown = name->getText().c_str();
+    std::transform(shown.begin(), shown.end(), shown.begin(), ::towlower);
+    EXPECT_NE(std::wstring::npos, shown.find(L"camping")) << std::string(shown.begin(), shown.end());
 }
 
 } // namespace
