@@ -37,6 +37,10 @@ class BuildMenuByMouse : public testing::InProcessGame {
 protected:
     SceneManager* screens() const { return app->getScreenSceneManager(); }
     SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
+    GGameLevelScene* playedLevel() const
+    {
+        return nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene());
+    }
     bool showing(s32 kind) const
     {
         const SceneNode* scene = current();
@@ -50,7 +54,7 @@ protected:
     bool clickOn(const BaseNode* node)
     {
         core::vector2di at;
-        if (!testing::pointOn(current(), nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene()), node, at)) {
+        if (!testing::pointOn(current(), playedLevel(), node, at)) {
             ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
             return false;
         }

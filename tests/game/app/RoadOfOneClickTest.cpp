@@ -78,6 +78,10 @@ protected:
     }
     SceneManager* screens() const { return app->getScreenSceneManager(); }
     SceneNode* current() const { return screens()->getCurrentScene(); }
+    GGameLevelScene* playedLevel() const
+    {
+        return nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene());
+    }
     bool showing(s32 kind) const
     {
         const SceneNode* scene = current();
@@ -97,7 +101,8 @@ protected:
     void clickOn(const BaseNode* node)
     {
         core::vector2di at;
-        ASSERT_TRUE(testing::pointOn(current(), nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene()), node, at)) << "no point hits " << (node ? node->getName().getString().c_str() : "null");
+        ASSERT_TRUE(testing::pointOn(current(), playedLevel(), node, at))
+            << "no point hits " << (node ? node->getName().getString().c_str() : "null");
         send(EOET_MOUSE_MOVE, at);
         send(EOET_BUTTON_DOWN, at);
         send(EOET_BUTTON_UP, at);
