@@ -51,6 +51,11 @@ void GPlayTooltips::bind(const BaseNode* gameMenu)
         tooltips[i] = bindChild(gameMenu, tooltipNames[i]);
     incomeGuestsInfo = bindChild(gameMenu, "IncomeGuestsInfoNode");
     guestsInfo = bindChild(gameMenu, "GuestsInfoNode");
+    // The popups show over the building pointed at: a press there is the
+    // building's, never the menu's.
+    for (BaseNode* popup : {incomeGuestsInfo.get(), guestsInfo.get()})
+        if (popup)
+            popup->setCanBeHit(false);
 }
 
 BaseNode* GPlayTooltips::getTooltip(ETooltip which) const

@@ -297,8 +297,6 @@ TEST_F(PlayTheMenus, AnEmptyPlaceOpensTheBuildMenuWhoseFirstHotelIsPreviewedAndB
     CSharedRef<CEventListItemPressed> pressed(new CEventListItemPressed(hotels, 0));
     EXPECT_TRUE(play->onListItemPressed(pressed.get()));
     step(3);
-    if (place->getOperationState() == 0)
-        GTEST_SKIP() << "the level's build command answers false until the level's commands are merged";
     EXPECT_EQ(1, place->getOperationState()) << "the construction started";
     EXPECT_EQ(GBuildMenu::buildingTab, tabs->getActiveTabIndex()) << "\"Tab6\" shows its progress";
     EXPECT_TRUE(tabs->getPage(GBuildMenu::buildingTab)->findChild(CStringId("ProgressNode"), 1)->isVisible());
@@ -325,8 +323,6 @@ TEST_F(PlayTheMenus, AMaterialsOrderShowsTheDeliveryUntilTheStockIsRaised)
     step(3);
     BaseNode* progress = tabs->getPage(3)->findChild(CStringId("ProgressNode"), 1);
     ASSERT_NE(nullptr, progress);
-    if (level->materialsDeliveryCountdown < 0.f)
-        GTEST_SKIP() << "the level's order command answers false until the level's commands are merged";
     EXPECT_TRUE(progress->isVisible());
     EXPECT_FALSE(offers->isItemEnabled(0));
     ASSERT_TRUE(runUntil([&] { return level->materialsDeliveryCountdown < 0.f; }, 10000));
