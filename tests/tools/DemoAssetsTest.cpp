@@ -779,6 +779,9 @@ std::vector<SButtonOpens> screenButtons()
         inPlace(GGamePlayScene::documentPath, "HotelsButton"),
         inPlace(GGamePlayScene::documentPath, "JoysButton"),
         inPlace(GGamePlayScene::documentPath, "FactoriesButton"),
+        // The tab scene's own buttons of the materials and workers tabs.
+        inPlace(GGamePlayScene::documentPath, "Tab4Button"),
+        inPlace(GGamePlayScene::documentPath, "Tab5Button"),
     };
 }
 
