@@ -3,6 +3,7 @@
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "game/app/GGameApplication.h"
 
 namespace quorvane {
@@ -57,6 +58,13 @@ CSharedRef<CProfileManager> readStoredPlayers(IDevice& device)
     if (!store || !store->loadProfiles())
         return CSharedRef<CProfileManager>();
     return store;
+}
+
+void setNewPlayerWithoutTutorials(CProfileProperties& player)
+{
+    player.setInt("MaxUnlockedLevelIndex", -1);
+    player.setInt("LevelIndex", 0);
+    player.setBool("ShowTutorialOn", false);
 }
 
 void resetProfileStore()

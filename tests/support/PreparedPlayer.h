@@ -24,6 +24,10 @@ constexpr const wchar_t* preparedPlayerName = L"Tester";
 // profile before it is saved; the game fills in the rest from its defaults.
 using PlayerValues = std::function<void(corvado::CProfileProperties& player)>;
 
+// A new player's values: no location completed, the first one chosen, the
+// tutorials off (they have tests of their own).
+void setNewPlayerWithoutTutorials(corvado::CProfileProperties& player);
+
 // False when the store could not be saved.
 bool writePreparedPlayer(corvado::IDevice& device, const wchar_t* name = preparedPlayerName,
                          const PlayerValues& values = PlayerValues());

@@ -26,25 +26,11 @@ namespace {
 
 using namespace corvado;
 
-void newPlayerWithoutTutorials(CProfileProperties& player)
-{
-    player.setInt("MaxUnlockedLevelIndex", -1);
-    player.setInt("LevelIndex", 0);
-    player.setBool("ShowTutorialOn", false);
-}
-
 class BuildMenuByMouse : public testing::InProcessGame {
 protected:
-    SceneManager* screens() const { return app->getScreenSceneManager(); }
-    SceneNode* current() const { return screens() ? screens()->getCurrentScene() : nullptr; }
     GGameLevelScene* playedLevel() const
     {
         return nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene());
-    }
-    bool showing(s32 kind) const
-    {
-        const SceneNode* scene = current();
-        return scene && scene->isKindOf(kind) && !screens()->isInTransition(scene);
     }
     const BaseNode* find(const c8* name, u32 depth = 6) const
     {
@@ -74,7 +60,7 @@ protected:
 
 TEST_F(BuildMenuByMouse, AnEmptyPlaceTheHotelsListAndItsFirstItemBuildACampingWhoseCardShowsUnderXvfb)
 {
-    ASSERT_TRUE(startGame(true, newPlayerWithoutTutorials));
+    ASSERT_TRUE(startGame(true, testing::setNewPlayerWithoutTutorials));
     if (!client.hasXTest())
         GTEST_SKIP() << "the X server has no XTEST";
     ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();

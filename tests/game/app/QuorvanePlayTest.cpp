@@ -25,15 +25,6 @@ namespace {
 using test::CGameProcess;
 using test::Masks;
 
-// A new player: no location completed, the first chosen. The tutorials
-// stay off: they have their own tests.
-void setNewPlayer(CProfileProperties& player)
-{
-    player.setInt("MaxUnlockedLevelIndex", -1);
-    player.setInt("LevelIndex", 0);
-    player.setBool("ShowTutorialOn", false);
-}
-
 const core::vector2di MENU_NEW_GAME_BUTTON(512, 260);
 const core::vector2di OBJECTIVES_OK_BUTTON(512, 572);
 const core::vector2di IN_GAME_MENU_MAIN_MENU_BUTTON(512, 508);
@@ -68,7 +59,7 @@ protected:
         test::CGameScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(preparePlayer(setNewPlayer));
+        ASSERT_NO_FATAL_FAILURE(preparePlayer(quorvane::testing::setNewPlayerWithoutTutorials));
         ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
         if (!client->hasXTest())
             GTEST_SKIP() << "the X server has no XTEST";

@@ -24,14 +24,6 @@ namespace {
 
 using namespace corvado;
 
-// A new player without tutorials, the first location chosen.
-void setNewPlayer(CProfileProperties& player)
-{
-    player.setInt("MaxUnlockedLevelIndex", -1);
-    player.setInt("LevelIndex", 0);
-    player.setBool("ShowTutorialOn", false);
-}
-
 constexpr const c8* developerSequence = "zxcvbnml";
 // Meadow between the upper places and the road, right of the crossroads:
 // nothing but the weather crosses it.
@@ -67,7 +59,7 @@ protected:
 
 TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNodeRestsUnderXvfb)
 {
-    ASSERT_TRUE(startGame(true, setNewPlayer));
+    ASSERT_TRUE(startGame(true, testing::setNewPlayerWithoutTutorials));
     if (!client.hasXTest())
         GTEST_SKIP() << "the X server has no XTEST";
     ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
