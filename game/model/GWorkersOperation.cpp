@@ -235,13 +235,6 @@ void GWorkersOperation::finish()
     sendToLevel(level, new GOperationDoneMessage(building.get(), materials, workers));
 }
 
-GCleanOperation::GCleanOperation(GGameLevelScene* owner, GBuildingNode* place, BaseNode* cargos,
-                                 TemplateCollectionNode* templates, GLevelPath* busPath, f32 materialsTaken,
-                                 s32 workersTaken)
-    : GWorkersOperation(owner, place, cargos, templates, busPath, materialsTaken, workersTaken)
-{
-}
-
 void GCleanOperation::onWorkDone()
 {
     building->stopSound();
@@ -252,13 +245,6 @@ void GCleanOperation::onWorkCancelled()
 {
     building->stopSound();
     building->setCondition(EBC_DIRTY);
-}
-
-GRepairOperation::GRepairOperation(GGameLevelScene* owner, GBuildingNode* place, BaseNode* cargos,
-                                   TemplateCollectionNode* templates, GLevelPath* busPath, f32 materialsTaken,
-                                   s32 workersTaken)
-    : GWorkersOperation(owner, place, cargos, templates, busPath, materialsTaken, workersTaken)
-{
 }
 
 void GRepairOperation::onWorkDone()

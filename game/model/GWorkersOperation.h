@@ -74,11 +74,12 @@ public:
     virtual void onWorkDone() = 0;
     virtual void onWorkCancelled() = 0;
 
-protected:
+    // Abstract: the cleaning and the repair take this constructor as theirs.
     GWorkersOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
                       corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
                       corvado::s32 workersTaken);
 
+protected:
     corvado::f32 materials;
     corvado::s32 workers;
     corvado::f32 duration;
@@ -87,18 +88,14 @@ protected:
 
 class GCleanOperation : public GWorkersOperation {
 public:
-    GCleanOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
-                    corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
-                    corvado::s32 workersTaken);
+    using GWorkersOperation::GWorkersOperation;
     void onWorkDone() override;
     void onWorkCancelled() override;
 };
 
 class GRepairOperation : public GWorkersOperation {
 public:
-    GRepairOperation(GGameLevelScene* owner, GBuildingNode* place, corvado::BaseNode* cargos,
-                     corvado::TemplateCollectionNode* templates, GLevelPath* busPath, corvado::f32 materialsTaken,
-                     corvado::s32 workersTaken);
+    using GWorkersOperation::GWorkersOperation;
     void onWorkDone() override;
     void onWorkCancelled() override;
 };

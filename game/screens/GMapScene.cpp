@@ -11,6 +11,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
+#include "game/model/GLevelProgress.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -64,9 +65,9 @@ s32 profileInt(const CProfileProperties* player, const char* key)
     return player ? player->getInt(key) : 0;
 }
 
-core::array<s32> profileInts(const CProfileProperties* player, const char* key)
+core::array<s32> progressList(const CProfileProperties* player, const char* key)
 {
-    return player ? parseIntList(player->getString(key)) : core::array<s32>();
+    return player ? readProgressList(*player, key) : core::array<s32>();
 }
 
 bool saveProfiles()
@@ -322,8 +323,8 @@ void GMapScene::buildLevelRecords()
     levelRecords.assign(locations.size(), GMapLevelRecord());
     const CProfileProperties* player = findActivePlayer();
     const s32 reached = profileInt(player, "MaxUnlockedLevelIndex");
-    const core::array<s32> scores = profileInts(player, "Scores");
-    const core::array<s32> times = profileInts(player, "Times");
+    const core::array<s32> scores = progressList(player, kScoresKey);
+    const core::array<s32> times = progressList(player, kTimesKey);
     const core::array<CStringId> bought =
         player ? splitNameIds(player->getString("BoughtUpgrades")) : core::array<CStringId>();
     IGameServices* services = IGameServices::getInstance();
@@ -354,7 +355,7 @@ void GMapScene::refreshLocations()
 {
     const CProfileProperties* player = findActivePlayer();
     const s32 reached = profileInt(player, "MaxUnlockedLevelIndex");
-    const core::array<s32> scores = profileInts(player, "Scores");
+    const core::array<s32> scores = progressList(player, kScoresKey);
     for (u32 i = 0; i < locations.size(); ++i) {
         GMapLocationButton* location = locations[i].get();
         if (i > static_cast<u32>(reached + 1) || !hasItsLevel(*location)) {

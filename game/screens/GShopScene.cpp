@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GAchievements.h"
+#include "game/model/GLevelProgress.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "game/screens/GAchievementUnlockedScene.h"
@@ -242,7 +243,7 @@ void GShopScene::refresh(bool saveAchievements)
     const CProfileProperties* player = findActivePlayer();
     if (!player)
         return;
-    const core::array<s32> scores = parseIntList(player->getString("Scores"));
+    const core::array<s32> scores = readProgressList(*player, kScoresKey);
     s32 total = 0;
     for (u32 i = 0; i < scores.size(); ++i)
         total += scores[i];
