@@ -37,6 +37,7 @@ const Masks menuMovingLayers = {{110, 90, 174, 186}, {850, 150, 914, 246}, {312,
 // Centres of controls several tests click, as the demo documents place them.
 const core::vector2di MENU_OPTIONS_BUTTON(512, 400);
 const core::vector2di MENU_QUIT_BUTTON(512, 610);
+const core::vector2di QUIT_YES_BUTTON(368, 448);
 const core::vector2di LIST_OK_BUTTON(224, 628);
 
 inline bool updatingReferences()

@@ -11,6 +11,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
 #include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TabSceneNode.h"
@@ -23,6 +25,7 @@
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GTutorial.h"
 #include "game/screens/GLevelOpening.h"
+#include "game/screens/GServiceLookup.h"
 #include "tests/support/RgbImage.h"
 
 #include <cstdlib>
@@ -80,6 +83,20 @@ protected:
         ASSERT_EQ(3u, level->getBuildingCount());
         ASSERT_TRUE(runUntil([&] { return tutorial() && tutorial()->isStarted(); }, 5000)) << "the tutorial started";
     }
+    // Whether "ButtonMissed" played since the last call. Its group is held
+    // paused, so that a cue shorter than a click stays listed until it is
+    // looked for; the look stops it.
+    bool missedCueHeard()
+    {
+        CSoundManager* sounds = findSoundManager();
+        if (!sounds)
+            return false;
+        const bool heard = sounds->isCuePlaying(CStringId("ButtonMissed"));
+        const s32 group = sounds->findCue(CStringId("ButtonMissed"))->getGroupId();
+        sounds->stopGroup(group);
+        sounds->setGroupPaused(true, group);
+        return heard;
+    }
     GTutorial* tutorial() const { return play ? dynamic_cast<GTutorial*>(play->getTutorial()) : nullptr; }
     bool atHint(u32 index)
     {
@@ -135,13 +152,25 @@ TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheSecondCompletes
     ASSERT_TRUE(click(first));
     ASSERT_TRUE(atHint(3)) << "the empty place pressed";
     ASSERT_EQ(GBuildMenu::emptyPlaceTab, play->actionsTabScene->getActiveTabIndex());
-    // A click the hint does not ask for is held back: the other place stays
-    // unselected.
+    // A click the hint does not ask for is held back with the miss cue: the
+    // other place stays unselected.
+    EXPECT_FALSE(missedCueHeard());
     ASSERT_TRUE(click(level->getBuilding(1)));
+    EXPECT_TRUE(missedCueHeard());
     EXPECT_EQ(first, level->getSelectedBuilding());
     EXPECT_EQ(GBuildMenu::emptyPlaceTab, play->actionsTabScene->getActiveTabIndex());
     EXPECT_EQ(3u, tutorial()->getCurrentHintIndex());
+    // The attractions are not built here: their button, off beside the
+    // hotels', opens no list; the click is a miss too.
+    ControlNode* joys = nodeCast<ControlNode>(emptyPlaceButton("JoysButton"));
+    ASSERT_NE(nullptr, joys);
+    ASSERT_FALSE(joys->isEnabled());
+    ASSERT_TRUE(click(joys));
+    EXPECT_TRUE(missedCueHeard());
+    EXPECT_EQ(GBuildMenu::emptyPlaceTab, play->actionsTabScene->getActiveTabIndex());
+    EXPECT_EQ(3u, tutorial()->getCurrentHintIndex());
     ASSERT_NO_FATAL_FAILURE(buildFirstHotel());
+    EXPECT_FALSE(missedCueHeard()) << "the asked clicks are no misses";
     ASSERT_TRUE(atHint(5)) << "the camping chosen";
     picture("construction");
     ASSERT_TRUE(builtCamping(first));

@@ -57,10 +57,10 @@ const Masks menuBalloons = {menuMovingLayers[0], menuMovingLayers[1], menuMoving
 using test::LIST_OK_BUTTON;
 using test::MENU_OPTIONS_BUTTON;
 using test::MENU_QUIT_BUTTON;
+using test::QUIT_YES_BUTTON;
 
 // Centres of more controls the tests click, as the demo documents place them.
 const core::vector2di NAME_FIELD(512, 344);
-const core::vector2di QUIT_YES_BUTTON(368, 448);
 const core::vector2di OPTIONS_FULLSCREEN_BUTTON(608, 468);
 // The full-screen switch, whose look shows its state.
 const core::recti OPTIONS_FULLSCREEN_SWITCH(480, 440, 736, 496);

@@ -1,10 +1,12 @@
 // The game program's road into the first level, started as a new player
 // starts it on its own Xvfb: New game shows the objectives of level 1 over
 // the level, their OK the play screen with the level under its bar, Escape
-// the in-game menu, whose MainMenu goes back to the main menu.
+// the in-game menu, whose MainMenu goes back to the main menu. A player who
+// keeps the tutorials meets the level's first hint over the play screen and
+// can skip them from its window.
 //
-// The stored frames under reference/ (PlayObjectives, PlayLevel, PlayMenu)
-// are rewritten with
+// The stored frames under reference/ (PlayObjectives, PlayLevel, PlayMenu,
+// PlayBackToMenu, PlayTutorialHint) are rewritten with
 //   QUORVANE_UPDATE_REFERENCE=1 ctest -R QuorvaneExecutable
 // The level moves (cars, requests over the buildings, weather), so the
 // comparison of the play screen looks at the bar and at one patch of meadow
@@ -12,6 +14,7 @@
 // meadow elsewhere.
 #include "tests/game/app/GameScreenSupport.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "tests/support/PreparedPlayer.h"
 #include "tests/support/RgbImage.h"
 
@@ -28,13 +31,17 @@ using test::Masks;
 const core::vector2di MENU_NEW_GAME_BUTTON(512, 260);
 const core::vector2di OBJECTIVES_OK_BUTTON(512, 572);
 const core::vector2di IN_GAME_MENU_MAIN_MENU_BUTTON(512, 508);
+// The tutorial's window at its default place, the guide beside it, and its
+// skip button.
+const core::recti TUTORIAL_WINDOW(520, 460, 990, 630);
+const core::vector2di TUTORIAL_SKIP_BUTTON(818, 607);
 // The objectives' panel; the level around it moves.
 const core::recti OBJECTIVES_PANEL(262, 124, 762, 644);
 // Below the play screen's bar the level moves, but for this patch of meadow
 // between the upper places and the road, right of the crossroads.
 const core::recti MEADOW_PATCH(560, 264, 760, 344);
-// A point of the meadow no path crosses, left of the lower places.
-const core::vector2di MEADOW_POINT(40, 700);
+// A point of the meadow no path crosses, below the lower left place.
+const core::vector2di MEADOW_POINT(120, 620);
 
 Masks aroundMeadowPatch()
 {
@@ -44,44 +51,54 @@ Masks aroundMeadowPatch()
             core::recti(patch.LowerRightCorner.X, patch.UpperLeftCorner.Y, 1024, patch.LowerRightCorner.Y)};
 }
 
-Masks aroundObjectives()
+// Everything of the 1024x768 screen but the area.
+Masks outside(const core::recti& area)
 {
-    const core::recti& panel = OBJECTIVES_PANEL;
-    return {core::recti(0, 0, 1024, panel.UpperLeftCorner.Y), core::recti(0, panel.LowerRightCorner.Y, 1024, 768),
-            core::recti(0, panel.UpperLeftCorner.Y, panel.UpperLeftCorner.X, panel.LowerRightCorner.Y),
-            core::recti(panel.LowerRightCorner.X, panel.UpperLeftCorner.Y, 1024, panel.LowerRightCorner.Y)};
+    return {core::recti(0, 0, 1024, area.UpperLeftCorner.Y), core::recti(0, area.LowerRightCorner.Y, 1024, 768),
+            core::recti(0, area.UpperLeftCorner.Y, area.UpperLeftCorner.X, area.LowerRightCorner.Y),
+            core::recti(area.LowerRightCorner.X, area.UpperLeftCorner.Y, 1024, area.LowerRightCorner.Y)};
 }
 
 class QuorvaneExecutable : public test::CGameScreenTest {
 protected:
-    void SetUp() override
+    // The prepared player with these values, the screen, the game and its
+    // main menu.
+    void startAtTheMenu(const quorvane::testing::PlayerValues& player)
     {
-        test::CGameScreenTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(preparePlayer(quorvane::testing::setNewPlayerWithoutTutorials));
+        ASSERT_NO_FATAL_FAILURE(preparePlayer(player));
         ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
         if (!client->hasXTest())
             GTEST_SKIP() << "the X server has no XTEST";
+        game = &startGame(runFolder());
+        window = waitForWindow(*game);
+        ASSERT_NE(0u, window) << game->log();
+        test::SRgbImage menu;
+        ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+        ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
     }
+
+    // New game, then OK on the first level's objectives.
+    void playNewGame()
+    {
+        ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_NEW_GAME_BUTTON));
+        const test::SRgbImage shownMenu = frame;
+        ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "PlayObjectives.png", 1.0, &shownMenu, frame,
+                                                   outside(OBJECTIVES_PANEL)));
+        ASSERT_NO_FATAL_FAILURE(clickAt(window, OBJECTIVES_OK_BUTTON));
+    }
+
+    CGameProcess* game = nullptr;
+    u64 window = 0;
+    test::SRgbImage frame;
 };
 
 TEST_F(QuorvaneExecutable, NewGameReachesAPlayableFirstLevelAndItsMenuGoesBackUnderXvfb)
 {
-    CGameProcess& game = startGame(runFolder());
-    const u64 window = waitForWindow(game);
-    ASSERT_NE(0u, window) << game.log();
-    test::SRgbImage menu;
-    test::SRgbImage frame;
-    ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
-    ASSERT_NO_FATAL_FAILURE(expectMenu(game, window, menu, frame));
-
-    ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_NEW_GAME_BUTTON));
-    const test::SRgbImage shownMenu = frame;
-    ASSERT_NO_FATAL_FAILURE(
-        expectStoredScreen(game, window, "PlayObjectives.png", 1.0, &shownMenu, frame, aroundObjectives()));
-
-    ASSERT_NO_FATAL_FAILURE(clickAt(window, OBJECTIVES_OK_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(startAtTheMenu(quorvane::testing::setNewPlayerWithoutTutorials));
+    if (IsSkipped())
+        return;
+    CGameProcess& game = *this->game;
+    ASSERT_NO_FATAL_FAILURE(playNewGame());
     const test::SRgbImage objectives = frame;
     ASSERT_NO_FATAL_FAILURE(
         expectStoredScreen(game, window, "PlayLevel.png", 1.0, &objectives, frame, aroundMeadowPatch()));
@@ -103,6 +120,51 @@ TEST_F(QuorvaneExecutable, NewGameReachesAPlayableFirstLevelAndItsMenuGoesBackUn
         expectStoredScreen(game, window, "PlayBackToMenu.png", 1.0, &inGameMenu, frame, test::menuMovingLayers));
     EXPECT_EQ(std::string::npos, game.log().find("Unable to")) << game.log();
     closeAndExpectCleanEnd(game, window);
+}
+
+// A new player keeps the tutorials: the first level's first hint comes up
+// over the play screen; its skip button takes it away for good, and the
+// player leaves through the menus.
+TEST_F(QuorvaneExecutable, NewGameShowsTheFirstHintWhoseSkipButtonEndsTheTutorialsUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startAtTheMenu([](CProfileProperties& player) {
+        quorvane::testing::setNewPlayerWithoutTutorials(player);
+        player.setBool("ShowTutorialOn", true);
+    }));
+    if (IsSkipped())
+        return;
+    CGameProcess& game = *this->game;
+    ASSERT_NO_FATAL_FAILURE(playNewGame());
+    const test::SRgbImage objectives = frame;
+    ASSERT_NO_FATAL_FAILURE(expectStoredScreen(game, window, "PlayTutorialHint.png", 1.0, &objectives, frame,
+                                               outside(TUTORIAL_WINDOW)));
+    // The window's dark-tinted text back.
+    test::expectColourAt(frame, 700, 520, 0x34506c);
+
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, TUTORIAL_SKIP_BUTTON));
+    test::SRgbImage level;
+    ASSERT_NO_FATAL_FAILURE(loadReference("PlayLevel.png", level));
+    ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, level, "skipped.png", frame, outside(TUTORIAL_WINDOW)));
+
+    ASSERT_NO_FATAL_FAILURE(typeKey("Escape"));
+    test::SRgbImage inGameMenu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("PlayMenu.png", inGameMenu));
+    ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, inGameMenu, "in-game-menu.png", frame));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, IN_GAME_MENU_MAIN_MENU_BUTTON));
+    test::SRgbImage menu;
+    ASSERT_NO_FATAL_FAILURE(loadReference("PlayBackToMenu.png", menu));
+    ASSERT_NO_FATAL_FAILURE(expectScreen(game, window, menu, "menu.png", frame, test::menuMovingLayers));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, test::MENU_QUIT_BUTTON));
+    ASSERT_TRUE(waitForStillFrame(game, window, 0.5, &menu, frame, test::menuMovingLayers)) << game.log();
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, test::QUIT_YES_BUTTON));
+    ASSERT_TRUE(game.waitForExit(test::exitSeconds)) << "Yes did not end the game\n" << game.log();
+    EXPECT_EQ(0, game.exitStatus()) << game.log();
+    expectCleanLog(game);
+
+    CSharedRef<CProfileManager> stored = quorvane::testing::readStoredPlayers(IDevice::Instance());
+    ASSERT_TRUE(stored);
+    ASSERT_NE(nullptr, stored->activeProfile);
+    EXPECT_FALSE(stored->activeProfile->getBool("ShowTutorialOn"));
 }
 
 } // namespace
