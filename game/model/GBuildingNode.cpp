@@ -131,6 +131,24 @@ u32 serveAreaTint(const GBuildingType& type)
     return type.serveAreaIncomeBonus > 0.f ? 0xFF000030u : 0xFF003000u;
 }
 
+// The tint that shows a picture of its own tint own with the colour added.
+// The engine's additive sprites add texture x tint to what lies below them,
+// so the picture itself would go (with the neutral black, entirely): the
+// picture stays alpha-blended, its tint raised by the colour where it can
+// rise and turned towards the colour's hue (a grey, the selection's, only
+// raises it; black leaves it as it is).
+video::SColor tintWithAdded(video::SColor own, u32 added)
+{
+    const video::SColor colour(added);
+    const u32 strongest = std::max({colour.getRed(), colour.getGreen(), colour.getBlue()});
+    const auto channel = [strongest](u32 mine, u32 more) {
+        const u32 raised = std::min(255u, mine + more);
+        return raised * (255 - (strongest - more)) / 255;
+    };
+    return video::SColor(own.getAlpha(), channel(own.getRed(), colour.getRed()),
+                         channel(own.getGreen(), colour.getGreen()), channel(own.getBlue(), colour.getBlue()));
+}
+
 // Each channel target x weight + start x (1 - weight), truncated.
 video::SColor blend(video::SColor start, video::SColor target, f32 weight)
 {
@@ -456,15 +474,27 @@ void GBuildingNode::setPictureTint(u32 colour)
                 candidates.push_back(root->getChild(i));
         }
     }
+    std::vector<STintedPicture> tinted;
     for (u32 i = 0; i < candidates.size(); ++i) {
         BaseNode* candidate = candidates[i];
         if (isOverlayName(candidate->getName()))
             continue;
-        if (SpriteNode* sprite = nodeCast<SpriteNode>(candidate)) {
-            sprite->setBlendType(1);
-            sprite->setTintColor(video::SColor(colour));
-        }
+        SpriteNode* sprite = nodeCast<SpriteNode>(candidate);
+        if (!sprite)
+            continue;
+        const auto known = std::find_if(tintedPictures.begin(), tintedPictures.end(),
+                                        [sprite](const STintedPicture& p) { return p.sprite.get() == sprite; });
+        STintedPicture picture{CSharedRef<SpriteNode>::share(sprite), sprite->getTintColor(), video::SColor()};
+        // A tint changed since the last one is the sprite's own again.
+        if (known != tintedPictures.end() && known->shown == sprite->getTintColor())
+            picture.own = known->own;
+        picture.shown = tintWithAdded(picture.own, colour);
+        sprite->setBlendType(0);
+        sprite->setTintColor(picture.shown);
+        tinted.push_back(picture);
     }
+    // Pictures a new template replaced are let go.
+    tintedPictures.swap(tinted);
 }
 
 void GBuildingNode::showBuildPreview(const GBuildingType* type)

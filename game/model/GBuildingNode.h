@@ -19,6 +19,7 @@
 #include <irrlicht/rect.h>
 
 #include <map>
+#include <vector>
 
 namespace quorvane {
 
@@ -132,7 +133,8 @@ public:
     void updateIconPositions();
     // 0 hides the text; else "x" and count.
     void setWorkersText(corvado::s32 count);
-    // The picture's sprites, not the overlays, become additive with colour.
+    // The picture's sprites, not the overlays, show the colour added to
+    // them: black leaves them as they are.
     void setPictureTint(corvado::u32 colour);
     // The picture of type on an empty place; null ends the preview.
     void showBuildPreview(const GBuildingType* type);
@@ -284,6 +286,14 @@ private:
     void sendToLevel(GGameMessage* message);
     corvado::f32 getBoostAmount() const;
 
+    // A picture sprite under a picture tint: the tint it has of its own (its
+    // template's, or a state's since) and the one it was given.
+    struct STintedPicture {
+        corvado::CSharedRef<corvado::SpriteNode> sprite;
+        corvado::video::SColor own;
+        corvado::video::SColor shown;
+    };
+    std::vector<STintedPicture> tintedPictures;
     corvado::core::vector3df workersHome;
     corvado::core::vector3df smileHome;
     corvado::s32 operationState;

@@ -1,8 +1,9 @@
 // The first building as a player makes it: the whole game in process under its
 // own Xvfb, every step an X mouse event at a point the live scene hits. New
 // game and the objectives' OK, then a click on an empty place of the player
-// opens the build menu, "HotelsButton" the hotels list, its first item starts
-// the camping's construction, and once it stands a click on it shows its card.
+// opens the build menu (the other buildings' pictures stay as they were),
+// "HotelsButton" the hotels list, its first item starts the camping's
+// construction, and once it stands a click on it shows its card.
 #include "tests/support/InProcessGame.h"
 
 #include "engine/core/SceneManager.h"
@@ -16,6 +17,7 @@
 #include "game/model/GGameLevelScene.h"
 #include "game/play/GGamePlayScene.h"
 #include "tests/game/app/PointerTargets.h"
+#include "tests/support/RgbImage.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -46,6 +48,31 @@ protected:
         }
         return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
                runFor(30) && client.pressButton(1, false) && runFor(200);
+    }
+    test::SRgbImage frame()
+    {
+        test::SRgbImage image;
+        EXPECT_TRUE(client.readWindow(window(), image));
+        return image;
+    }
+    // The share of the building's middle, half its size, that shows in both
+    // frames alike (rain may cross it).
+    static double sameShare(const test::SRgbImage& a, const test::SRgbImage& b, const GBuildingNode* building)
+    {
+        const core::vector3df at = building->getPosition();
+        const core::vector3df size = building->getBounds();
+        u32 same = 0;
+        u32 all = 0;
+        for (u32 y = u32(at.Y + size.Y / 4); y < u32(at.Y + size.Y * 3 / 4); ++y)
+            for (u32 x = u32(at.X + size.X / 4); x < u32(at.X + size.X * 3 / 4); ++x, ++all) {
+                const u32 p = a.at(x, y);
+                const u32 q = b.at(x, y);
+                bool near = true;
+                for (u32 shift : {0u, 8u, 16u})
+                    near = near && std::abs(s32((p >> shift) & 0xFF) - s32((q >> shift) & 0xFF)) <= 24;
+                same += near ? 1 : 0;
+            }
+        return all ? double(same) / all : 0.;
     }
     GBuildingNode* emptyPlaceOfThePlayer(GGameLevelScene* level) const
     {
@@ -78,8 +105,12 @@ TEST_F(BuildMenuByMouse, AnEmptyPlaceTheHotelsListAndItsFirstItemBuildACampingWh
 
     GBuildingNode* place = emptyPlaceOfThePlayer(level);
     ASSERT_NE(nullptr, place);
+    GBuildingNode* truckStation = level->getBuilding(level->getBuildingCount() - 1);
+    ASSERT_EQ(CStringId("TruckStation"), truckStation->getBuildingType()->name);
+    const test::SRgbImage unselected = frame();
     ASSERT_TRUE(clickOn(place));
     EXPECT_EQ(place, level->getSelectedBuilding());
+    EXPECT_LT(0.9, sameShare(unselected, frame(), truckStation)) << "the truck station's picture shows on";
     ASSERT_TRUE(runUntil([&] { return !tabs->isSwitching(); }, 2000));
     ASSERT_EQ(GBuildMenu::emptyPlaceTab, tabs->getActiveTabIndex()) << "\"Tab10\"";
 

@@ -599,8 +599,8 @@ TEST_F(BuildingNodeTest, APictureTintSkipsTheOverlays)
     building->setCondition(EBC_DIRTY);
     building->setPictureTint(0xFF003000);
 
-    EXPECT_EQ(1, ownPicture->getBlendType());
-    EXPECT_EQ(0xFF003000u, ownPicture->getTintColor().color);
+    EXPECT_EQ(0, ownPicture->getBlendType());
+    EXPECT_EQ(0xFFCFFFCFu, ownPicture->getTintColor().color) << "green added: towards green";
     for (const char* overlay : {"Selector", "DirtyIcon", "PhoneIcon"}) {
         SCOPED_TRACE(overlay);
         const BaseNode* found = building->findChild(CStringId(overlay), 1);
@@ -617,11 +617,35 @@ TEST_F(BuildingNodeTest, APictureTintSkipsTheOverlays)
     SpriteNode* inTemplate = new SpriteNode(CContentKey(), building->getTemplateRoot(), manager.get());
     inTemplate->drop();
     building->setPictureTint(0xFF000030);
-    EXPECT_EQ(0, inTemplate->getBlendType());
+    EXPECT_EQ(0xFFFFFFFFu, inTemplate->getTintColor().color);
     building->getTemplateRoot()->setTintColor(video::SColor(0xFFFFFFFF));
     building->setPictureTint(0xFF000030);
-    EXPECT_EQ(1, inTemplate->getBlendType());
-    EXPECT_EQ(0, star->getBlendType()) << "inside the star row, not a direct part";
+    EXPECT_EQ(0xFFCFCFFFu, inTemplate->getTintColor().color);
+    EXPECT_EQ(0xFFFFFFFFu, star->getTintColor().color) << "inside the star row, not a direct part";
+}
+
+// A picture tint adds its colour to the picture's own tint, which comes back
+// with the play screen's neutral tint (black added): the picture stays
+// alpha-blended, never additive, which would draw it away. A tint a state
+// gives the picture meanwhile becomes its own.
+TEST_F(BuildingNodeTest, APictureTintAddsToThePicturesOwnTintWhichBlackBringsBack)
+{
+    GBuildingNode* building = place(makeBuildingType("Hotel", 1));
+    SpriteNode* picture = new SpriteNode(CContentKey(), building, manager.get());
+    picture->drop();
+    picture->setTintColor(video::SColor(0xFFC8ECB0));
+    const struct {
+        u32 added;
+        u32 shown;
+    } steps[] = {{0xFF202020, 0xFFE8FFD0}, {0xFF000030, 0xFFA2BFE0}, {0xFF000000, 0xFFC8ECB0}};
+    for (const auto& step : steps) {
+        building->setPictureTint(step.added);
+        EXPECT_EQ(0, picture->getBlendType()) << std::hex << step.added;
+        EXPECT_EQ(step.shown, picture->getTintColor().color) << std::hex << step.added;
+    }
+    picture->setTintColor(video::SColor(0xFFA89878));
+    building->setPictureTint(0xFF000000);
+    EXPECT_EQ(0xFFA89878u, picture->getTintColor().color);
 }
 
 TEST_F(BuildingNodeTest, ABuildPreviewShowsTheNewPictureOnlyOnAnEmptyPlace)

@@ -53,6 +53,10 @@ std::string namesOf(const core::array<GBuildingNode*>& buildings)
     return text;
 }
 
+// Green (0xFF003000 added) and blue (0xFF000030 added) on white pictures.
+const u32 greenHighlight = 0xFFCFFFCF;
+const u32 blueHighlight = 0xFFCFCFFF;
+
 u32 tintOf(const GBuildingNode* building)
 {
     const SpriteNode* picture = nodeCast<SpriteNode>(building->findChild(CStringId("Picture"), 1));
@@ -276,14 +280,14 @@ TEST_F(BuildingServing, TheServeAreaShowsOnA40UnitGridClippedToTheLevel)
     EXPECT_EQ(core::vector3df(92.5f, 35.f, -500.f), area->getPosition());
     ASSERT_NE(nullptr, area->getCurrentState());
     EXPECT_EQ(CStringId("Green"), area->getCurrentState()->getName());
-    EXPECT_EQ(0xFF003000u, tintOf(left));
-    EXPECT_EQ(0xFF003000u, tintOf(empty)) << "an empty place shows where to build";
+    EXPECT_EQ(greenHighlight, tintOf(left));
+    EXPECT_EQ(greenHighlight, tintOf(empty)) << "an empty place shows where to build";
     EXPECT_EQ(0xFFFFFFFFu, tintOf(right)) << "broken";
 
     cafe.serveAreaIncomeBonus = 5.f;
     service->showServeArea(&cafe);
     EXPECT_EQ(CStringId("Blue"), area->getCurrentState()->getName());
-    EXPECT_EQ(0xFF000030u, tintOf(left));
+    EXPECT_EQ(blueHighlight, tintOf(left));
 
     service->showServeArea(nullptr);
     EXPECT_FALSE(area->isVisible());
@@ -306,8 +310,8 @@ TEST_F(BuildingServing, AHotelsServeAreaMarksItsServersAndBonusSources)
     service->claimServedBuildings();
     building->updateBonuses();
     building->showServeArea(&hotel);
-    EXPECT_EQ(0xFF003000u, tintOf(service));
-    EXPECT_EQ(0xFF000030u, tintOf(decoration));
+    EXPECT_EQ(greenHighlight, tintOf(service));
+    EXPECT_EQ(blueHighlight, tintOf(decoration));
     EXPECT_FALSE(fixtures::EconomyLevel::overlay(building, "ServeArea")->isVisible()) << "no rectangle";
 }
 

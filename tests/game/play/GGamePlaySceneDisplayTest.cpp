@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace quorvane {
 namespace {
 
@@ -910,13 +913,26 @@ TEST_F(PlayDisplay, TheHighlightTintsEveryBuildingAndFocusOffHidesTheServeArea)
     ASSERT_TRUE(play);
     ASSERT_GT(level->getBuildingCount(), 1u);
     GBuildingNode* chosen = level->getBuilding(1);
+    const auto pictureOf = [](const GBuildingNode* b) {
+        const ControlNode* root = b->getTemplateRoot();
+        return nodeCast<SpriteNode>(root && root->getChildCount() ? root->getChild(0) : nullptr);
+    };
+    std::vector<video::SColor> own;
+    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+        ASSERT_TRUE(pictureOf(level->getBuilding(i))) << i;
+        own.push_back(pictureOf(level->getBuilding(i))->getTintColor());
+    }
+    // The chosen one's picture raised by 0x20 a channel, the others as they
+    // were, all drawn alpha-blended.
     play->highlightBuilding(chosen->getBuildingType(), chosen);
     for (u32 i = 0; i < level->getBuildingCount(); ++i) {
         const GBuildingNode* b = level->getBuilding(i);
-        const ControlNode* root = b->getTemplateRoot();
-        const BaseNode* picture = root && root->getChildCount() ? root->getChild(0) : nullptr;
-        ASSERT_TRUE(nodeCast<SpriteNode>(const_cast<BaseNode*>(picture))) << i;
-        EXPECT_EQ(picture->getTintColor().color, b == chosen ? 0xFF202020u : 0xFF000000u) << i;
+        const SpriteNode* picture = pictureOf(b);
+        const auto raised = [&](u32 c) { return b == chosen ? std::min(255u, c + 0x20) : c; };
+        const video::SColor expected(own[i].getAlpha(), raised(own[i].getRed()), raised(own[i].getGreen()),
+                                     raised(own[i].getBlue()));
+        EXPECT_EQ(expected.color, picture->getTintColor().color) << i;
+        EXPECT_EQ(0, picture->getBlendType()) << i;
     }
     // A place previewing a statue shows the statue's serve area, and the
     // level's selection (the garden) its own.
