@@ -181,6 +181,17 @@ protected:
         expectScreen(game, window, menu, "menu.png", frame, menuMovingLayers);
     }
 
+    // The game from the run folder, its window, and the stored main menu.
+    void startToTheMenu(CGameProcess*& game, u64& window, SRgbImage& frame)
+    {
+        game = &startGame(runFolder());
+        window = waitForWindow(*game);
+        ASSERT_NE(0u, window) << game->log();
+        SRgbImage menu;
+        ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
+        ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
+    }
+
     // The stored screen of that name shows (the masks left out). While the
     // references are rewritten, the first frame that stays still for
     // stillSeconds and is not notThis is stored under that name instead.

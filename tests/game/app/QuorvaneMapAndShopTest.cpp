@@ -125,12 +125,7 @@ protected:
     // (stored as Map.png), its platforms in their colours.
     void openMap(CGameProcess*& game, u64& window, test::SRgbImage& frame)
     {
-        game = &startGame(runFolder());
-        window = waitForWindow(*game);
-        ASSERT_NE(0u, window) << game->log();
-        test::SRgbImage menu;
-        ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
-        ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
+        ASSERT_NO_FATAL_FAILURE(startToTheMenu(game, window, frame));
         ASSERT_NO_FATAL_FAILURE(clickAt(window, MENU_NEW_GAME_BUTTON));
         const test::SRgbImage shownMenu = frame;
         ASSERT_NO_FATAL_FAILURE(

@@ -69,12 +69,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
         if (!client->hasXTest())
             GTEST_SKIP() << "the X server has no XTEST";
-        game = &startGame(runFolder());
-        window = waitForWindow(*game);
-        ASSERT_NE(0u, window) << game->log();
-        test::SRgbImage menu;
-        ASSERT_NO_FATAL_FAILURE(loadReference("MainMenu.png", menu));
-        ASSERT_NO_FATAL_FAILURE(expectMenu(*game, window, menu, frame));
+        ASSERT_NO_FATAL_FAILURE(startToTheMenu(game, window, frame));
     }
 
     // New game, then OK on the first level's objectives.
