@@ -11,9 +11,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundCue.h"
-#include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "game/app/GGameApplication.h"
@@ -89,10 +89,11 @@ protected:
     bool missedCueHeard()
     {
         CSoundManager* sounds = findSoundManager();
-        if (!sounds)
+        const SoundCue* cue = sounds ? sounds->findCue(CStringId("ButtonMissed")) : nullptr;
+        if (!cue)
             return false;
-        const bool heard = sounds->isCuePlaying(CStringId("ButtonMissed"));
-        const s32 group = sounds->findCue(CStringId("ButtonMissed"))->getGroupId();
+        const bool heard = sounds->isCuePlaying(cue->getNameId());
+        const s32 group = cue->getGroupId();
         sounds->stopGroup(group);
         sounds->setGroupPaused(true, group);
         return heard;
