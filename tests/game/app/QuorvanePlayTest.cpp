@@ -155,6 +155,7 @@ TEST_F(QuorvaneExecutable, NewGameShowsTheFirstHintWhoseSkipButtonEndsTheTutoria
     ASSERT_TRUE(game.waitForExit(test::exitSeconds)) << "Yes did not end the game\n" << game.log();
     EXPECT_EQ(0, game.exitStatus()) << game.log();
     expectCleanLog(game);
+    EXPECT_EQ(std::string::npos, game.log().find("Missing content")) << game.log();
 
     CSharedRef<CProfileManager> stored = quorvane::testing::readStoredPlayers(IDevice::Instance());
     ASSERT_TRUE(stored);
