@@ -20,6 +20,7 @@
 #include "tests/support/RgbImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <string>
 
