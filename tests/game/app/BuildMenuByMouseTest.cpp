@@ -16,11 +16,11 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/play/GGamePlayScene.h"
+#include "tests/game/app/GameScreenSupport.h"
 #include "tests/game/app/PointerTargets.h"
 #include "tests/support/RgbImage.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cwctype>
 #include <string>
 
@@ -62,18 +62,10 @@ protected:
     {
         const core::vector3df at = building->getPosition();
         const core::vector3df size = building->getBounds();
-        u32 same = 0;
-        u32 all = 0;
-        for (u32 y = u32(at.Y + size.Y / 4); y < u32(at.Y + size.Y * 3 / 4); ++y)
-            for (u32 x = u32(at.X + size.X / 4); x < u32(at.X + size.X * 3 / 4); ++x, ++all) {
-                const u32 p = a.at(x, y);
-                const u32 q = b.at(x, y);
-                bool near = true;
-                for (u32 shift : {0u, 8u, 16u})
-                    near = near && std::abs(s32((p >> shift) & 0xFF) - s32((q >> shift) & 0xFF)) <= 24;
-                same += near ? 1 : 0;
-            }
-        return all ? double(same) / all : 0.;
+        const core::recti middle(s32(at.X + size.X / 4), s32(at.Y + size.Y / 4), s32(at.X + size.X * 3 / 4),
+                                 s32(at.Y + size.Y * 3 / 4));
+        const double all = double(middle.getArea());
+        return all > 0 ? 1. - test::changedIn(a, b, middle) / all : 0.;
     }
     GBuildingNode* emptyPlaceOfThePlayer(GGameLevelScene* level) const
     {

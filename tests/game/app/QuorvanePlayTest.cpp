@@ -43,20 +43,18 @@ const core::recti MEADOW_PATCH(560, 264, 760, 344);
 // A point of the meadow no path crosses, below the lower left place.
 const core::vector2di MEADOW_POINT(120, 620);
 
-Masks aroundMeadowPatch()
+// Everything of the 1024x768 screen below top but the area.
+Masks outside(const core::recti& area, s32 top = 0)
 {
-    const core::recti& patch = MEADOW_PATCH;
-    return {core::recti(0, 64, 1024, patch.UpperLeftCorner.Y), core::recti(0, patch.LowerRightCorner.Y, 1024, 768),
-            core::recti(0, patch.UpperLeftCorner.Y, patch.UpperLeftCorner.X, patch.LowerRightCorner.Y),
-            core::recti(patch.LowerRightCorner.X, patch.UpperLeftCorner.Y, 1024, patch.LowerRightCorner.Y)};
-}
-
-// Everything of the 1024x768 screen but the area.
-Masks outside(const core::recti& area)
-{
-    return {core::recti(0, 0, 1024, area.UpperLeftCorner.Y), core::recti(0, area.LowerRightCorner.Y, 1024, 768),
+    return {core::recti(0, top, 1024, area.UpperLeftCorner.Y), core::recti(0, area.LowerRightCorner.Y, 1024, 768),
             core::recti(0, area.UpperLeftCorner.Y, area.UpperLeftCorner.X, area.LowerRightCorner.Y),
             core::recti(area.LowerRightCorner.X, area.UpperLeftCorner.Y, 1024, area.LowerRightCorner.Y)};
+}
+
+// The bar and the meadow patch compared.
+Masks aroundMeadowPatch()
+{
+    return outside(MEADOW_PATCH, 64);
 }
 
 class QuorvaneExecutable : public test::CGameScreenTest {

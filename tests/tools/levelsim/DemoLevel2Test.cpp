@@ -2,13 +2,12 @@
 // nothing breaks, gets dirty or completes by itself; two campings built by
 // commands complete it within its scores time. (The levelsim program runs it
 // for five seeds in LevelsimProgramTest.cpp.)
-#include "engine/core/CEngineLog.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingType.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessage.h"
 #include "game/model/GLevelConfiguration.h"
-#include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/LevelRunFixture.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +20,13 @@ namespace {
 
 using namespace corvado;
 
-class ShortDemoLevel : public ::testing::Test {
+class ShortDemoLevel : public levelsimtest::LevelRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.make());
-        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
-            if (level >= 2)
-                errors.push_back(std::string(text ? text : "") + " [" + (hint ? hint : "") + "]");
-        });
-        options.assetsFolder = QUORVANE_SOURCE_ASSETS;
+        ASSERT_NO_FATAL_FAILURE(LevelRunFixture::SetUp());
         options.level = "level2";
     }
-    void TearDown() override { CEngineLog::Instance().setSink(nullptr); }
 
     // The steps of the messages of these kinds, at the level or above it.
     static std::vector<u32> stepsOf(const GLevelRunner& runner, std::initializer_list<s32> kinds, bool atLevel)
@@ -45,10 +38,6 @@ protected:
                     found.push_back(message.step);
         return found;
     }
-
-    test::CScratchHome home;
-    std::vector<std::string> errors;
-    SLevelRunOptions options;
 };
 
 TEST_F(ShortDemoLevel, BindsEveryPlaceAndNothingBreaksOrGetsDirty)

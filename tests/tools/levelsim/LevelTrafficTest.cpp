@@ -2,7 +2,6 @@
 // runner: cars spawned from the "NeutralCar" paths drive to their ends under
 // "CargosNode" alike for one seed, and a construction, an upgrade and a
 // repair run to their ends on the demo templates.
-#include "engine/core/CEngineLog.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
 #include "game/model/GBuildingNode.h"
@@ -14,7 +13,7 @@
 #include "game/model/GWorkersOperation.h"
 #include "game/nodes/GCarNode.h"
 #include "game/nodes/GLevelPaths.h"
-#include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/LevelRunFixture.h"
 #include "tests/tools/levelsim/RunApart.h"
 #include "tools/levelsim/GLevelRunner.h"
 
@@ -52,20 +51,14 @@ std::string carSpots(const GGameLevelScene* level)
     return spots;
 }
 
-class LevelTraffic : public ::testing::Test {
+class LevelTraffic : public levelsimtest::LevelRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.make());
-        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
-            if (level >= 2)
-                errors.push_back(std::string(text ? text : "") + " [" + (hint ? hint : "") + "]");
-        });
-        options.assetsFolder = QUORVANE_SOURCE_ASSETS;
+        ASSERT_NO_FATAL_FAILURE(LevelRunFixture::SetUp());
         options.level = "level1";
         options.seed = 1;
     }
-    void TearDown() override { CEngineLog::Instance().setSink(nullptr); }
 
     // The cars of every step of a run in a child process.
     std::string carsOfARunApart() const
@@ -82,10 +75,6 @@ protected:
             return trace;
         });
     }
-
-    test::CScratchHome home;
-    SLevelRunOptions options;
-    std::vector<std::string> errors;
 };
 
 TEST_F(LevelTraffic, NeutralCarsDriveToTheirPathsEndsAlikeForOneSeed)

@@ -2,12 +2,11 @@
 // ("WalkersLevel": birds, and pedestrians three levels below the level) in a
 // scratch assets folder beside the demo's shared folders, 30 s of the
 // runner's 10 ms steps.
-#include "engine/core/CEngineLog.h"
 #include "engine/core/CRandom.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/nodes/GBirdNode.h"
 #include "game/nodes/GPedestrianNode.h"
-#include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/LevelRunFixture.h"
 #include "tests/tools/levelsim/RunApart.h"
 #include "tests/tools/levelsim/ScratchLevelAssets.h"
 #include "tools/levelsim/GLevelRunner.h"
@@ -57,11 +56,11 @@ std::string walkerSpots(const GGameLevelScene* level)
     return spots;
 }
 
-class LevelWalkers : public ::testing::Test {
+class LevelWalkers : public levelsimtest::LevelRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.make());
+        ASSERT_NO_FATAL_FAILURE(LevelRunFixture::SetUp());
         namespace fs = std::filesystem;
         const fs::path source(QUORVANE_SOURCE_ASSETS);
         const fs::path assets = home.folder("assets");
@@ -72,12 +71,7 @@ protected:
         options.assetsFolder = assets.string();
         options.level = "walkers";
         options.seed = 2;
-        CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
-            if (level >= 2)
-                errors.push_back(std::string(text ? text : "") + " [" + (hint ? hint : "") + "]");
-        });
     }
-    void TearDown() override { CEngineLog::Instance().setSink(nullptr); }
 
     // The walkers' spots after ms of a run in a child process, which starts
     // from this process's generator as it is now.
@@ -91,10 +85,6 @@ protected:
             return walkerSpots(runner.getLevel());
         });
     }
-
-    test::CScratchHome home;
-    SLevelRunOptions options;
-    std::vector<std::string> errors;
 };
 
 TEST_F(LevelWalkers, BirdsFlyOffAndPedestriansWalkAndStandAsTheirTimersSay)
