@@ -7,6 +7,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/EditNode.h"
 #include "engine/widgets/ListNode.h"
+#include "engine/widgets/TextNode.h"
 #include "game/model/GAchievements.h"
 #include "game/screens/IGameServices.h"
 
@@ -36,6 +37,24 @@ void enable(ControlNode* control, bool on)
 {
     if (control)
         control->setEnabled(on);
+}
+
+// The list marks the row it selects on every refill but leaves a row
+// selected before as it was: every other shown row goes back to its plain
+// look.
+void showSelectionAlone(ListNode* list)
+{
+    const s32 selectedSlot = list->getElementSlot(list->getSelectedItem());
+    for (u32 slot = 0; slot < list->getElementCount(); ++slot) {
+        BaseNode* element = list->getElement(slot);
+        const ControlNode* control = nodeCast<ControlNode>(element);
+        if (!element || static_cast<s32>(slot) == selectedSlot || !element->isVisible() ||
+            (control && control->isFocused()))
+            continue;
+        element->setChildrenState(control && !control->isEnabled() ? ControlNode::stateNormalDisable()
+                                                                    : ControlNode::stateNormal(),
+                                  nullptr);
+    }
 }
 
 s32 activeIndex()
@@ -83,6 +102,7 @@ bool GSelectPlayerScene::onTransitionStart(CEventSceneTransitionStart* msg)
                 if (count != playerCountOnLeave && count != 0) {
                     playersList->setSelectedItem(static_cast<s32>(count) - 1, true);
                     playersList->refreshElements();
+                    showSelectionAlone(playersList.get());
                 }
                 playersList->setFocused(true);
             }
@@ -184,6 +204,7 @@ void GSelectPlayerScene::deleteSelectedPlayer()
     if (count > 0) {
         playersList->setSelectedItem(std::min(index, static_cast<s32>(count) - 1), true);
         playersList->refreshElements();
+        showSelectionAlone(playersList.get());
     } else {
         enable(okButton.get(), false);
     }
@@ -234,6 +255,7 @@ void GSelectPlayerInputNameScene::onLoaded()
         nameEdit->removePreHandler(enterFilter.get());
     nameEdit = CSharedRef<EditNode>::share(childOfKind<EditNode>(scene, "NameEdit"));
     okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
+    reasonText = CSharedRef<TextNode>::share(childOfKind<TextNode>(scene, "ReasonText"));
     if (nameEdit) {
         if (!enterFilter)
             enterFilter = CSharedRef<IEventHandler>(new CEnterKeyFilter);
@@ -257,6 +279,8 @@ bool GSelectPlayerInputNameScene::onTransitionStart(CEventSceneTransitionStart* 
         nameEdit->setFocused(true);
     }
     enable(okButton.get(), false);
+    if (reasonText)
+        reasonText->setText(core::stringw());
     return true;
 }
 
@@ -302,8 +326,14 @@ void GSelectPlayerInputNameScene::validateName()
         return;
     const core::stringw name = typedName(nameEdit.get());
     CProfileManager& store = profiles();
-    okButton->setEnabled(!name.empty() && !store.find(name) &&
-                         store.getProfileCount() < GSelectPlayerScene::maxPlayers);
+    const bool taken = !name.empty() && store.find(name);
+    const bool full = store.getProfileCount() >= GSelectPlayerScene::maxPlayers;
+    okButton->setEnabled(!name.empty() && !taken && !full);
+    if (reasonText)
+        reasonText->setText(name.empty() ? core::stringw()
+                            : full       ? core::stringw(L"%SelectPlayer_NoPlaceLeft%")
+                            : taken      ? core::stringw(L"%SelectPlayer_NameTaken%")
+                                         : core::stringw());
 }
 
 void GSelectPlayerInputNameScene::acceptName()

@@ -9,6 +9,7 @@
 
 namespace corvado {
 class EditNode;
+class TextNode;
 class ListNode;
 } // namespace corvado
 
@@ -76,8 +77,8 @@ public:
                                 corvado::SceneManager* manager);
     ~GSelectPlayerInputNameScene() override;
 
-    // "NameEdit" (an EditNode) and "OkButton" under "Scene"; Enter never
-    // reaches the field.
+    // "NameEdit" (an EditNode), "OkButton" and the optional "ReasonText"
+    // under "Scene"; Enter never reaches the field.
     void onLoaded() override;
 
     // Entered: an empty name and OK disabled; consumed.
@@ -90,7 +91,8 @@ public:
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
 
     // OK enabled exactly when the name is not empty, no player has exactly
-    // that name and fewer than the most players exist.
+    // that name and fewer than the most players exist; "ReasonText" says
+    // why OK stays disabled for a name that is typed.
     void validateName();
     // Adds a player of the typed name (not made active), saves the profiles
     // and goes back. A name taken, empty, or one player too many adds and
@@ -100,6 +102,7 @@ public:
 
     corvado::CSharedRef<corvado::EditNode> nameEdit;
     corvado::CSharedRef<corvado::ControlNode> okButton;
+    corvado::CSharedRef<corvado::TextNode> reasonText;
 
 private:
     void cancel();

@@ -95,10 +95,10 @@ const core::vector2di MENU_NEW_GAME_BUTTON(512, 260);
 const core::vector2di MAP_SHOP_BUTTON(512, 718);
 const core::vector2di SHOP_BACK_BUTTON(140, 718);
 const core::vector2di SHOP_CAFE_BUTTON(332, 330);
-// The Cafe's bought tick (green) and the points line of the shop.
+// The Cafe's bought badge (blue) and the points line of the shop.
 const u32 shopCafeTickX = 396;
 const u32 shopCafeTickY = 282;
-const u32 tickGreen = 0x3AB04A;
+const u32 badgeBlue = 0x2A6AC8;
 const core::recti SHOP_POINTS(312, 64, 712, 96);
 // The rows of prices under the shop's buttons.
 const core::recti shopPrices[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
@@ -212,7 +212,7 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     ASSERT_NO_FATAL_FAILURE(
         expectAsStoredIn(frame, "Shop.png", {SHOP_POINTS, shopPrices[0], shopPrices[1], shopPrices[2]}));
     const test::SRgbImage shop = frame;
-    EXPECT_FALSE(test::channelsNear(frame.at(shopCafeTickX, shopCafeTickY), tickGreen))
+    EXPECT_FALSE(test::channelsNear(frame.at(shopCafeTickX, shopCafeTickY), badgeBlue))
         << "the Cafe shows as bought before the purchase";
 
     // The Cafe bought: 9,200 points left, its tick shown, and the store
@@ -221,7 +221,7 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "ShopAfterPurchase.png", 1.0, &shop, frame));
     ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_CAFE_INFO}));
     EXPECT_EQ(boughtAfterPurchase, waitForBoughtUpgrades(*game, boughtAfterPurchase));
-    test::expectColourAt(frame, shopCafeTickX, shopCafeTickY, tickGreen);
+    test::expectColourAt(frame, shopCafeTickX, shopCafeTickY, badgeBlue);
     EXPECT_LT(20u, test::changedIn(shop, frame, SHOP_POINTS)) << "the points did not change";
 
     // Back on the map, the location that needed the Cafe stands open.

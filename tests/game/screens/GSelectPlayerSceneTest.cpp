@@ -49,7 +49,9 @@ protected:
         useTemplates(
             node("ListNode", "PlayerList", vectorProperty("Bounds", 300, 400),
                  node("BaseNode", "Element", vectorProperty("Bounds", 300, 40),
-                      node("TextNode", "Text", vectorProperty("Bounds", 300, 40)))) +
+                      node("TextNode", "Text", vectorProperty("Bounds", 300, 40)) +
+                          node("BaseNode", "Look", "",
+                               states(timedState("Normal", 10) + timedState("Focus", 10))))) +
             node("BaseNode", "EditLook", "",
                  node("TextNode", "Text", vectorProperty("Bounds", 300, 30), node("BaseNode", "Cursor"))) +
             node("BaseNode", "MessageBox2Buttons", vectorProperty("Bounds", 400, 200),
@@ -70,6 +72,7 @@ protected:
                         node("EditNode", "NameEdit",
                              vectorProperty("Position", 300, 300) + stringProperty("TemplateName", "EditLook") +
                                  intProperty("MaxTextLength", 16)) +
+                            node("TextNode", "ReasonText", vectorProperty("Position", 300, 400)) +
                             playerButton("OkButton", 300, 500) + playerButton("CancelButton", 500, 500))));
         menu = load<GBaseSceneNode>("menu.qscn");
         ASSERT_TRUE(manager->setScene(menu.get()));
@@ -186,6 +189,27 @@ TEST_F(GSelectPlayerSceneTest, AFirstPlayerIsNamedSelectedAndConfirmed)
     EXPECT_EQ(core::stringw(L"Ann"), next->activeProfile->getName());
 }
 
+// The row selected before a second player was added goes back to its plain
+// look when the new player's row is selected.
+TEST_F(GSelectPlayerSceneTest, OnlyTheNewPlayersRowLooksSelectedAfterAnAdd)
+{
+    ASSERT_TRUE(profiles.addPlayer(L"Ann", true));
+    GSelectPlayerScene* list = openList();
+    ASSERT_NE(nullptr, list);
+    step(5);
+    auto look = [&](u32 slot) { return stateName(childNamed(list->playersList->getElement(slot), "Look")); };
+    EXPECT_EQ("Focus", look(0));
+    GSelectPlayerInputNameScene* entry = openNameEntry(list);
+    ASSERT_NE(nullptr, entry);
+    type(entry, L"Bob");
+    press(entry->okButton.get());
+    step(8);
+    ASSERT_EQ(list, manager->getCurrentScene());
+    EXPECT_EQ(1, list->playersList->getSelectedItem());
+    EXPECT_EQ("Focus", look(1));
+    EXPECT_EQ("Normal", look(0));
+}
+
 TEST_F(GSelectPlayerSceneTest, ANameIsStoredAndShownAsTypedAndEnterAcceptsIt)
 {
     GSelectPlayerScene* list = openList();
@@ -249,14 +273,18 @@ TEST_F(GSelectPlayerSceneTest, TakenNamesAndAnEleventhPlayerAreRefused)
     GSelectPlayerScene* list = openList();
     GSelectPlayerInputNameScene* entry = openNameEntry(list);
     ASSERT_NE(nullptr, entry);
+    ASSERT_TRUE(entry->reasonText);
+    EXPECT_EQ(core::stringw(), entry->reasonText->getText());
     type(entry, L"Ann");
     EXPECT_FALSE(entry->okButton->isEnabled()) << "exactly the same name";
+    EXPECT_EQ(core::stringw(L"%SelectPlayer_NameTaken%"), entry->reasonText->getText()) << "the reason is shown";
     releaseKey(keyEnter);
     EXPECT_EQ(entry, manager->getCurrentScene());
     // A name that differs only in case is another player.
     entry->nameEdit->setText(L"ann");
     entry->validateName();
     EXPECT_TRUE(entry->okButton->isEnabled());
+    EXPECT_EQ(core::stringw(), entry->reasonText->getText());
 
     // Refused at the accept itself: the name taken meanwhile, then no place.
     profiles.addPlayer(L"ann", false);
@@ -268,6 +296,7 @@ TEST_F(GSelectPlayerSceneTest, TakenNamesAndAnEleventhPlayerAreRefused)
     entry->nameEdit->setText(L"Eleventh");
     entry->validateName();
     EXPECT_FALSE(entry->okButton->isEnabled());
+    EXPECT_EQ(core::stringw(L"%SelectPlayer_NoPlaceLeft%"), entry->reasonText->getText());
     entry->acceptName();
     step(5);
     EXPECT_EQ(entry, manager->getCurrentScene());

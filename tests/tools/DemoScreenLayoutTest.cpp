@@ -1,0 +1,546 @@
+// The demo screens as a player sees them: every screen document of scenes/
+// and of the mini-game levels is shown with the real fonts and templates (on
+// the process device's NULL video driver) and run through its entering
+// states, with a player who has played the first locations; every tab of a
+// tab scene is looked at in turn, and the questions the screens open are
+// opened. Then no text's laid-out glyphs leave the text's own rectangle, no
+// shown text leaves the 1024 x 768 design screen, and no two controls that
+// take clicks overlap unless one holds the other. Each exception below says
+// why it is one.
+#include "engine/core/CEngineLog.h"
+#include "engine/core/CNodeFactory.h"
+#include "engine/core/ControlNode.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/content/CDictionary.h"
+#include "engine/platform/device/IDevice.h"
+#include "engine/platform/files/CVirtualFile.h"
+#include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/files/XMLFactory.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
+#include "engine/platform/graphics/BaseFont.h"
+#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "game/app/GGameApplication.h"
+#include "game/app/GIntroScene.h"
+#include "game/app/GNodeClassRow.h"
+#include "game/model/GAchievements.h"
+#include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GUpgradesConfiguration.h"
+#include "tests/game/screens/GameScenesTestSupport.h"
+#include "tests/game/screens/LevelRoadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace corvado {
+namespace {
+
+const f32 layoutScreenWidth = 1024.f;
+const f32 layoutScreenHeight = 768.f;
+// Glyph quads are widened by half a unit on each side and placed on whole
+// units: a unit of slack either way.
+const f32 layoutSlack = 1.f;
+
+// Places the rules do not hold for, by document and the node paths a
+// problem names (a path that ends in '*' covers every node under it; an
+// empty second path any second node), with the reason.
+struct SLayoutException {
+    const char* document;
+    const char* first;
+    const char* second;
+    const char* reason;
+};
+const SLayoutException layoutExceptions[] = {
+    {"scenes/DemoMenuScene.qscn", "*", "", "the engine's demo screen, not one of the game's"},
+    {"scenes/DemoSecondScene.qscn", "*", "", "the engine's demo screen, not one of the game's"},
+    {"scenes/MainMenuScene.qscn", "MainMenu/BgScene", "MainMenu/Scene*",
+     "the town behind the menu: the menu lies over it and takes its clicks first"},
+};
+
+// The building tab shows one of its four groups at a time: the buttons of a
+// hotel, of an attraction, of a service, or the progress of an operation.
+const char* const buildingTabGroups[] = {
+    "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HotelButtonsNode",
+    "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/JoyButtonsNode",
+    "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/CustomServiceButtonsNode",
+    "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/ProgressNode",
+};
+
+struct SLayoutProblem {
+    std::string first;
+    std::string second;
+    std::string text;
+};
+
+bool layoutPathMatches(const std::string& pattern, const std::string& path)
+{
+    if (pattern.empty())
+        return true;
+    if (pattern.back() == '*')
+        return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    return path == pattern;
+}
+
+// The group of the building tab a node belongs to, or -1.
+int buildingTabGroup(const std::string& path)
+{
+    for (size_t i = 0; i < sizeof(buildingTabGroups) / sizeof(buildingTabGroups[0]); ++i)
+        if (layoutPathMatches(std::string(buildingTabGroups[i]) + "*", path))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool layoutExempt(const std::string& document, const SLayoutProblem& problem)
+{
+    if (document == "scenes/GamePlayScene.qscn" && !problem.second.empty()) {
+        const int a = buildingTabGroup(problem.first), b = buildingTabGroup(problem.second);
+        if (a >= 0 && b >= 0 && a != b)
+            return true;
+    }
+    for (const SLayoutException& row : layoutExceptions)
+        if (document == row.document && layoutPathMatches(row.first, problem.first) &&
+            layoutPathMatches(row.second, problem.second))
+            return true;
+    return false;
+}
+
+std::string layoutNarrow(const core::stringw& text)
+{
+    std::string out;
+    for (u32 i = 0; i < text.size(); ++i)
+        out += text[i] < 128 ? static_cast<char>(text[i]) : '?';
+    return out;
+}
+
+// The node's path from the document's root: names joined by '/', a
+// control's template parts under "[template]".
+std::string layoutPath(const BaseNode* node)
+{
+    std::string path;
+    for (const BaseNode* at = node; at && at->getParent(); at = at->getParent()) {
+        const ControlNode* control = nodeCast<ControlNode>(at);
+        const std::string name = control && control->isInternal() ? std::string("[template]")
+                                 : at->getName().isEmpty()       ? std::string("()")
+                                                                 : std::string(at->getName().getString().c_str());
+        path = path.empty() ? name : name + "/" + path;
+    }
+    return path;
+}
+
+// (0, 0)-Bounds through the absolute transform, as an axis-aligned rectangle.
+core::rectf layoutScreenRect(const BaseNode* node)
+{
+    const core::matrix4& m = node->getAbsoluteTransform();
+    const core::vector3df& b = node->getBounds();
+    core::rectf rect(m[12], m[13], m[12], m[13]);
+    for (const core::vector2df& corner : {core::vector2df(b.X, 0), core::vector2df(0, b.Y), core::vector2df(b.X, b.Y)})
+        rect.addInternalPoint(m[12] + m[0] * corner.X + m[4] * corner.Y, m[13] + m[1] * corner.X + m[5] * corner.Y);
+    return rect;
+}
+
+std::string layoutDescribe(const core::rectf& r)
+{
+    return std::to_string(static_cast<int>(r.UpperLeftCorner.X)) + "," +
+           std::to_string(static_cast<int>(r.UpperLeftCorner.Y)) + "-" +
+           std::to_string(static_cast<int>(r.LowerRightCorner.X)) + "," +
+           std::to_string(static_cast<int>(r.LowerRightCorner.Y));
+}
+
+bool layoutInside(const core::rectf& inner, const core::rectf& outer)
+{
+    return inner.UpperLeftCorner.X >= outer.UpperLeftCorner.X - layoutSlack &&
+           inner.UpperLeftCorner.Y >= outer.UpperLeftCorner.Y - layoutSlack &&
+           inner.LowerRightCorner.X <= outer.LowerRightCorner.X + layoutSlack &&
+           inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y + layoutSlack;
+}
+
+// Visible all the way up, its template owners included.
+bool layoutShown(const BaseNode* node)
+{
+    for (const BaseNode* at = node; at; at = at->getParent())
+        if (!at->isVisible())
+            return false;
+    return node->getAbsoluteColor().getAlpha() > 0;
+}
+
+bool layoutHolds(const BaseNode* outer, const BaseNode* inner)
+{
+    for (const BaseNode* at = inner; at; at = at->getParent())
+        if (at == outer)
+            return true;
+    return false;
+}
+
+// Every node of the tree, a control's template parts included.
+void layoutWalk(BaseNode* node, const std::function<void(BaseNode*)>& visit)
+{
+    if (!node)
+        return;
+    visit(node);
+    if (ControlNode* control = nodeCast<ControlNode>(node))
+        layoutWalk(control->getTemplateRoot(), visit);
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        layoutWalk(node->getChild(i), visit);
+}
+
+// What a control's own parts hit at point: its template and its children,
+// as BaseNode::hitTest walks them, the controls it holds left out.
+bool layoutOwnHit(BaseNode* node, const core::vector3df& point, bool top)
+{
+    if (!node->isVisible() || !node->getCanBeHit())
+        return false;
+    ControlNode* control = nodeCast<ControlNode>(node);
+    if (control && !top && !control->isInternal())
+        return false;
+    if (!control && node->isHit(point))
+        return true;
+    if (control && control->getTemplateRoot() && layoutOwnHit(control->getTemplateRoot(), point, false))
+        return true;
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        if (layoutOwnHit(node->getChild(i), point, false))
+            return true;
+    return false;
+}
+
+// Where the parts of a control that hit could be: the union of the screen
+// rectangles of its visible parts.
+bool layoutHitBox(BaseNode* node, bool top, core::rectf& box, bool& any)
+{
+    if (!node->isVisible() || !node->getCanBeHit())
+        return false;
+    ControlNode* control = nodeCast<ControlNode>(node);
+    if (control && !top && !control->isInternal())
+        return false;
+    if (!control && node->getBounds().X > 0 && node->getBounds().Y > 0) {
+        const core::rectf rect = layoutScreenRect(node);
+        if (any)
+            box.addInternalPoint(rect.UpperLeftCorner), box.addInternalPoint(rect.LowerRightCorner);
+        else
+            box = rect, any = true;
+    }
+    if (control && control->getTemplateRoot())
+        layoutHitBox(control->getTemplateRoot(), false, box, any);
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        layoutHitBox(node->getChild(i), false, box, any);
+    return any;
+}
+
+// Controls that take clicks: shown, enabled, every one above them taking
+// mouse messages; template roots belong to their control.
+bool layoutTakesClicks(const ControlNode* control)
+{
+    if (control->isInternal() || !control->isEnabled() || !layoutShown(control))
+        return false;
+    for (const BaseNode* at = control; at; at = at->getParent())
+        if (!at->acceptsCategory(EEC_MOUSE) || !at->getCanBeHit())
+            return false;
+    return true;
+}
+
+// The problems of a screen as it stands.
+void layoutProblems(SceneNode* scene, std::vector<SLayoutProblem>& found)
+{
+    scene->updateAbsoluteTransform();
+    scene->updateAbsoluteColor();
+    const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
+    std::vector<ControlNode*> controls;
+    layoutWalk(scene, [&](BaseNode* node) {
+        if (ControlNode* control = nodeCast<ControlNode>(node)) {
+            if (node != scene && layoutTakesClicks(control))
+                controls.push_back(control);
+        }
+        const TextNode* text = nodeCast<TextNode>(node);
+        core::rectf drawn;
+        if (!text || !text->getDrawnRect(drawn))
+            return;
+        const std::string shown = layoutNarrow(text->getDisplayText());
+        const core::rectf own = layoutScreenRect(text);
+        if (!layoutInside(drawn, own))
+            found.push_back({layoutPath(text), "",
+                             "leaves its box: " + layoutDescribe(drawn) + " in " + layoutDescribe(own) + " \"" + shown +
+                                 "\""});
+        if (layoutShown(text) && !layoutInside(drawn, design))
+            found.push_back({layoutPath(text), "", "leaves the screen: " + layoutDescribe(drawn) + " \"" + shown + "\""});
+    });
+    for (size_t a = 0; a < controls.size(); ++a) {
+        core::rectf boxA;
+        bool anyA = false;
+        if (!layoutHitBox(controls[a], true, boxA, anyA))
+            continue;
+        for (size_t b = a + 1; b < controls.size(); ++b) {
+            if (layoutHolds(controls[a], controls[b]) || layoutHolds(controls[b], controls[a]))
+                continue;
+            core::rectf boxB;
+            bool anyB = false;
+            if (!layoutHitBox(controls[b], true, boxB, anyB) || !boxA.isRectCollided(boxB))
+                continue;
+            core::rectf both = boxA;
+            both.clipAgainst(boxB);
+            bool overlap = false;
+            for (f32 y = both.UpperLeftCorner.Y + 1; y < both.LowerRightCorner.Y - 1 && !overlap; y += 2)
+                for (f32 x = both.UpperLeftCorner.X + 1; x < both.LowerRightCorner.X - 1 && !overlap; x += 2) {
+                    const core::vector3df point(x, y, 0);
+                    overlap = layoutOwnHit(controls[a], point, true) && layoutOwnHit(controls[b], point, true);
+                    if (overlap)
+                        found.push_back({layoutPath(controls[a]), layoutPath(controls[b]),
+                                         "overlaps at " + std::to_string(static_cast<int>(x)) + "," +
+                                             std::to_string(static_cast<int>(y))});
+                }
+        }
+    }
+}
+
+class DemoScreenLayout : public controls::ControlsTest {
+protected:
+    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        registerWidgetClasses(CNodeFactory::Instance());
+        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
+        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
+        IDevice& device = IDevice::Instance();
+        files = device.getFileSystem();
+        previousFolder = files->getWorkingDirectory();
+        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
+        content = CSharedRef<CContentManager>(device.createContentManager());
+        ASSERT_TRUE(content);
+        ASSERT_TRUE(device.getDictionary()->load("strings/Dictionary.xml"));
+        // The atlases hold the frames the sprites draw and hit with.
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "atlases"))
+            if (entry.path().extension() == ".xml") {
+                const std::string atlas = "atlases/" + entry.path().filename().string();
+                atlases.emplace_back(content->getContentByPath(atlasTextureCollectionContentType, atlas.c_str(), false));
+                ASSERT_TRUE(atlases.back()) << atlas;
+            }
+        services.contentManager = content.get();
+        services.fileSystem = files;
+        services.dictionary = device.getDictionary();
+        services.screenSceneManager = manager.get();
+        services.soundManager = sounds.manager.get();
+        for (const char* cue : {"MenuMusic", "ObjectivesWindow", "AchievementUnlocked", "MiniGamesMusic", "ComicsMusic",
+                                "ComicsText", "MainMenuAmbient"})
+            sounds.addCue(cue, std::strstr(cue, "Music") ? 1 : 0);
+        readConfiguration(scores, quorvane::GLevelScores::documentPath);
+        readConfiguration(upgrades, "levels/common/UpgradesConfiguration.xml");
+        readConfiguration(buildings, quorvane::GBuildingsConfiguration::documentPath);
+        services.levelScores = scores.get();
+        services.upgrades = upgrades.get();
+        services.buildings = buildings.get();
+        services.achievements = achievements.get();
+        CSharedRef<BaseNode> templates(content->getSceneNode("scenes/TemplateCollection.qscn", false));
+        ASSERT_TRUE(templates && templates->isKindOf(ENT_TEMPLATE_COLLECTION_NODE));
+        collection = CSharedRef<TemplateCollectionNode>::share(nodeCast<TemplateCollectionNode>(templates.get()));
+        manager->setTemplateCollection(collection.get());
+        // A player on the third location who has played the first two.
+        CProfileProperties* player = quorvane::testing::activatePlayer(L"Quinn");
+        ASSERT_NE(nullptr, player);
+        player->setInt("MaxUnlockedLevelIndex", 1);
+        player->setInt("LevelIndex", 2);
+        player->setString("Scores", "1200;900");
+        player->setString("Times", "200000;310000");
+        player->setBool("ShowTutorialOn", false);
+        CProfileManager::Instance().addProfile(L"Rowan");
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        manager->setTemplateCollection(nullptr);
+        collection.reset();
+        atlases.clear();
+        content->clearCache();
+        content.reset();
+        files->changeWorkingDirectoryTo(previousFolder);
+        quorvane::testing::emptyProfileStore();
+    }
+
+    template <class Config>
+    void readConfiguration(CSharedRef<Config>& into, const char* path)
+    {
+        CSharedRef<IXMLReader> reader(files->createXMLReader(path));
+        ASSERT_TRUE(reader) << path;
+        into = CSharedRef<Config>(new Config());
+        ASSERT_TRUE(into->load(reader.get())) << path;
+    }
+
+    // The problems of a document: shown, entered, each tab in turn, and
+    // each question its screen opens.
+    void documentProblems(const std::string& path, std::vector<std::string>& found)
+    {
+        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+        ASSERT_TRUE(root) << path;
+        SceneNode* scene = nodeCast<SceneNode>(root.get());
+        if (!scene || root->isKindOf(ENT_TEMPLATE_COLLECTION_NODE))
+            return;
+        ASSERT_TRUE(manager->setScene(scene)) << path;
+        scene->updateAbsoluteTransform();
+        for (int i = 0; i < 300 && manager->isInTransition(scene); ++i)
+            step();
+        step(100);
+        std::vector<SLayoutProblem> problems;
+        layoutProblems(scene, problems);
+        std::vector<TabSceneNode*> tabs;
+        layoutWalk(scene, [&](BaseNode* node) {
+            if (TabSceneNode* tab = nodeCast<TabSceneNode>(node))
+                tabs.push_back(tab);
+        });
+        for (TabSceneNode* tab : tabs) {
+            const s32 active = tab->getActiveTabIndex();
+            for (s32 i = 0; i < tab->getTabsCount(); ++i) {
+                if (i == active || !tab->getPage(i))
+                    continue;
+                tab->setActiveTab(i, true);
+                step(60);
+                layoutProblems(scene, problems);
+            }
+            tab->setActiveTab(active, true);
+            step(60);
+        }
+        for (const char* box : {"MessageBox2Buttons", "MessageBox1Button"}) {
+            if (path != "scenes/SelectPlayerScene.qscn")
+                break;
+            core::array<core::stringw> texts;
+            texts.push_back(L"%Yes%");
+            texts.push_back(L"%No%");
+            SceneNode* question =
+                scene->showMessageBox(CStringId(box), texts, core::stringw(), L"%SelectPlayer_WantDelete%");
+            ASSERT_NE(nullptr, question) << box;
+            step(60);
+            layoutProblems(question, problems);
+            manager->setScene(nullptr);
+            step();
+            ASSERT_TRUE(manager->setScene(scene));
+            step(60);
+        }
+        manager->setScene(nullptr);
+        step();
+        std::vector<std::string> lines;
+        for (const SLayoutProblem& problem : problems)
+            if (!layoutExempt(path, problem))
+                lines.push_back(path + ": " + problem.first + (problem.second.empty() ? "" : " and " + problem.second) +
+                                " " + problem.text);
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        found.insert(found.end(), lines.begin(), lines.end());
+    }
+
+    // The screens' documents and the mini-game levels', as paths under assets/.
+    static std::vector<std::string> screenDocuments()
+    {
+        std::vector<std::string> found;
+        const std::filesystem::path root(QUORVANE_SOURCE_ASSETS);
+        for (const auto& entry : std::filesystem::directory_iterator(root / "scenes"))
+            if (entry.path().extension() == ".qscn" && entry.path().filename() != "TemplateCollection.qscn")
+                found.push_back("scenes/" + entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(root / "levels"))
+            if (entry.path().filename().string().rfind("minigame_", 0) == 0)
+                found.push_back("levels/" + entry.path().filename().string() + "/Level.qscn");
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    IFileSystem* files = nullptr;
+    core::stringc previousFolder;
+    CSharedRef<CContentManager> content;
+    std::vector<CSharedRef<IContent>> atlases;
+    quorvane::testing::FakeServices services;
+    quorvane::testing::CueRecorder sounds;
+    CSharedRef<quorvane::GLevelScores> scores;
+    CSharedRef<quorvane::GUpgradesConfiguration> upgrades;
+    CSharedRef<quorvane::GBuildingsConfiguration> buildings;
+    CSharedRef<quorvane::GAchievements> achievements{new quorvane::GAchievements()};
+};
+
+TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
+{
+    std::vector<std::string> found;
+    for (const std::string& path : screenDocuments()) {
+        SCOPED_TRACE(path);
+        ASSERT_NO_FATAL_FAILURE(documentProblems(path, found));
+    }
+    std::string list;
+    for (const std::string& line : found)
+        list += line + "\n";
+    EXPECT_TRUE(found.empty()) << found.size() << " problems:\n" << list;
+}
+
+// The rules themselves, on a small screen: a text longer than its box, a
+// text off the screen and two sibling buttons over each other are found;
+// a button inside a panel control is not.
+TEST_F(DemoScreenLayout, TheRulesFindWhatTheySay)
+{
+    auto text = [&](const char* name, const char* at, const char* size, const char* words) {
+        return std::string("<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"") + name +
+               "\"/><vector3d Name=\"Position\" Value=\"" + at + "\"/><vector3d Name=\"Bounds\" Value=\"" + size +
+               "\"/><stringw Name=\"Text\" Value=\"" + words + "\"/></Properties></SceneNode>";
+    };
+    auto button = [&](const char* name, const char* at, const std::string& inside = "") {
+        return std::string("<SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"") + name +
+               "\"/><vector3d Name=\"Position\" Value=\"" + at +
+               "\"/><vector3d Name=\"Bounds\" Value=\"256;56;0\"/><string Name=\"TemplateName\" "
+               "Value=\"MenuButton\"/></Properties>" +
+               inside + "</SceneNode>";
+    };
+    const std::string document =
+        "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"Fixture\"/>"
+        "<vector3d Name=\"Bounds\" Value=\"1024;768;0\"/></Properties>" +
+        text("Long", "10;10;0", "40;20;0", "A sentence far wider than forty units") +
+        text("Fits", "10;40;0", "300;20;0", "Short") + text("Off", "1000;100;0", "300;20;0", "Past the edge") +
+        button("First", "100;300;0") + button("Second", "200;320;0") + button("Apart", "600;300;0") +
+        "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Panel\"/>"
+        "<vector3d Name=\"Position\" Value=\"600;500;0\"/><vector3d Name=\"Bounds\" Value=\"300;100;0\"/>"
+        "</Properties><SceneNode Type=\"NineGridSpriteNode\"><Properties><vector3d Name=\"Bounds\" "
+        "Value=\"300;100;0\"/><atlasTexture Name=\"AtlasTexture\" Value=\"scenes/images/MainMenu/White.png\"/>"
+        "</Properties></SceneNode>" +
+        button("Held", "10;10;0") + "</SceneNode></SceneNode>";
+    CSharedRef<CVirtualFile> file(new CVirtualFile("fixture.qscn", 256));
+    file->write(document.data(), static_cast<u32>(document.size()));
+    file->seek(0);
+    CSharedRef<IXMLReader> reader(createXMLReader(file.get()));
+    CSharedRef<BaseNode> root(loadSceneDocument(reader.get(), CContentKey(content.get(), "fixture.qscn")));
+    SceneNode* scene = nodeCast<SceneNode>(root.get());
+    ASSERT_NE(nullptr, scene);
+    // A document read outside the content manager finds no font by its path.
+    CSharedRef<IContent> font(content->getContentByPath(fontContentType, "scenes/fonts/arial_14_crisp.qfnt", false));
+    ASSERT_TRUE(font);
+    layoutWalk(scene, [&](BaseNode* node) {
+        if (TextNode* text = nodeCast<TextNode>(node))
+            text->setFont(static_cast<BaseFont*>(font.get()));
+    });
+    ASSERT_TRUE(manager->setScene(scene));
+    step(10);
+    std::vector<SLayoutProblem> found;
+    layoutProblems(scene, found);
+    auto has = [&](const char* first, const char* second, const char* kind) {
+        return std::any_of(found.begin(), found.end(), [&](const SLayoutProblem& line) {
+            return line.first == first && line.second == second && line.text.rfind(kind, 0) == 0;
+        });
+    };
+    EXPECT_TRUE(has("Fixture/Long", "", "leaves its box"));
+    EXPECT_TRUE(has("Fixture/Off", "", "leaves the screen"));
+    EXPECT_TRUE(has("Fixture/First", "Fixture/Second", "overlaps"));
+    std::vector<std::string> others;
+    for (const SLayoutProblem& line : found)
+        if (!(line.first == "Fixture/Long" || line.first == "Fixture/Off" ||
+              (line.first == "Fixture/First" && line.second == "Fixture/Second")))
+            others.push_back(line.first + " " + line.second + " " + line.text);
+    EXPECT_EQ(std::vector<std::string>(), others);
+    manager->setScene(nullptr);
+    step();
+}
+
+} // namespace
+} // namespace corvado
