@@ -315,6 +315,7 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     device->setFrameStepMs(stepMs);
     if (!device->getVideoDriver() || !device->getFileSystem())
         return fail("Unable to create the headless device", "");
+    device->getFileSystem()->setAssetNamesConfined(true);
     if (!device->getFileSystem()->addFileArchive(options.assetsFolder.c_str(), false, false))
         return false;
 

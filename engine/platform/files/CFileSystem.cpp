@@ -103,6 +103,28 @@ IReadFile* CFileSystem::createAndOpenFile(const core::stringc& path)
     return nullptr;
 }
 
+IReadFile* CFileSystem::openAssetFile(const core::stringc& name)
+{
+    if (name.empty())
+        return nullptr;
+    if (!acceptsAssetName(name)) {
+        if (refusedNames.insert(name).second)
+            CEngineLog::Instance().log("Refused a file name outside the assets", name.c_str(), ELS_ERROR);
+        return nullptr;
+    }
+    return createAndOpenFile(name);
+}
+
+void CFileSystem::setAssetNamesConfined(bool confined)
+{
+    assetNamesConfined = confined;
+}
+
+bool CFileSystem::acceptsAssetName(const core::stringc& name) const
+{
+    return !assetNamesConfined || isAssetName(name);
+}
+
 IReadFile* CFileSystem::createMemoryReadFile(const void* memory, s32 length, const core::stringc& name,
                                              bool deleteWhenDropped)
 {
@@ -211,7 +233,7 @@ IXMLReader* CFileSystem::createXMLReader(IReadFile* file)
 
 IXMLReader* CFileSystem::createXMLReader(const core::stringc& path)
 {
-    CSharedRef<IReadFile> file(createAndOpenFile(path));
+    CSharedRef<IReadFile> file(openAssetFile(path));
     return file ? createXMLReader(file.get()) : nullptr;
 }
 
