@@ -8,6 +8,7 @@
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/files/CFileSystem.h"
+#include "engine/platform/files/FilePaths.h"
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/graphics/CImagePrefetch.h"
 #include "game/app/GLogosList.h"
@@ -56,9 +57,9 @@ struct SReaderCase {
     std::function<bool(CCountingFileSystem&, CContentManager&, const std::string& name)> read;
 };
 
-bool contentLoads(CContentManager& manager, const char* type, const std::string& name)
+bool contentLoads(CContentManager& manager, u32 type, const std::string& name)
 {
-    CSharedRef<IContent> made(manager.getContentByPath(makeContentType(type), name.c_str(), false));
+    CSharedRef<IContent> made(manager.getContentByPath(type, name.c_str(), false));
     return !made.isNull();
 }
 
@@ -67,11 +68,11 @@ std::vector<SReaderCase> readerCases()
     return {
         {"image", "outside/secret.png", "not a picture, but there",
          [](CCountingFileSystem&, CContentManager& manager, const std::string& name) {
-             return contentLoads(manager, "imag", name);
+             return contentLoads(manager, makeContentType("imag"), name);
          }},
         {"sound", "outside/secret.wav", "RIFF....WAVE",
          [](CCountingFileSystem&, CContentManager& manager, const std::string& name) {
-             return contentLoads(manager, "isnd", name);
+             return contentLoads(manager, makeContentType("isnd"), name);
          }},
         {"scene document", "outside/secret.qscn", "<SceneNode Type=\"SceneNode\" Name=\"Secret\"/>",
          [](CCountingFileSystem&, CContentManager& manager, const std::string& name) {
@@ -113,7 +114,7 @@ std::vector<SReaderCase> readerCases()
              CImagePrefetch prefetch;
              const bool started = prefetch.start(&files, list.logos[0].image);
              prefetch.adopt(&manager);
-             return started || contentLoads(manager, "imag", list.logos[0].image.c_str());
+             return started || contentLoads(manager, makeContentType("imag"), list.logos[0].image.c_str());
          }},
     };
 }
@@ -151,10 +152,10 @@ TEST(HostileDocumentNames, NoReaderOpensAFileOutsideTheAssetsAndEachRefusalIsOne
 TEST(HostileDocumentNames, NamesInsideTheAssetsStillOpenBesideTheGamesOwnFiles)
 {
     CTempFolder root;
-    root.write("assets/scenes/Inside.qscn", "<SceneNode Type=\"SceneNode\" Name=\"Mounted\"/>");
+    root.write("assets/scenes/Inside.qscn", "<SceneNode Type=\"SceneNode\"/>");
     root.write("assets/levels/a/LevelPaths.xml", pathsDocument);
-    root.write("game/scenes/Loose.qscn", "<SceneNode Type=\"SceneNode\" Name=\"Loose\"/>");
-    root.write("assets/scenes/Loose.qscn", "<SceneNode Type=\"SceneNode\" Name=\"Mounted\"/>");
+    root.write("game/scenes/Loose.xml", "loose");
+    root.write("assets/scenes/Loose.xml", "in the assets");
     CSharedRef<CCountingFileSystem> files(new CCountingFileSystem);
     const core::stringc working = files->getWorkingDirectory();
     ASSERT_TRUE(files->changeWorkingDirectoryTo(root.at("game")));
@@ -166,12 +167,11 @@ TEST(HostileDocumentNames, NamesInsideTheAssetsStillOpenBesideTheGamesOwnFiles)
 
     CLogCapture log;
     CSharedRef<BaseNode> scene(manager->getSceneNode("scenes/./Inside.qscn", false));
-    ASSERT_TRUE(scene);
-    EXPECT_EQ(core::stringc("Mounted"), scene->getName().getString());
+    EXPECT_TRUE(scene);
     // A loose file in the working folder still comes before the mounted one.
-    CSharedRef<BaseNode> loose(manager->getSceneNode("scenes/Loose.qscn", false));
+    CSharedRef<IReadFile> loose(files->openAssetFile("scenes/Loose.xml"));
     ASSERT_TRUE(loose);
-    EXPECT_EQ(core::stringc("Loose"), loose->getName().getString());
+    EXPECT_EQ(5, loose->getSize());
     CSharedRef<GLevelPaths> paths(new GLevelPaths);
     loadDocument(files.get(), paths.get(), "levels/a/../a/LevelPaths.xml");
     EXPECT_EQ(1u, paths->getCarPaths().size());

@@ -255,7 +255,9 @@ TEST_F(QuorvaneHostileFiles, AFileSizeLimitEndsInTheFailedSaveBoxUnderXvfb)
         test::pause();
     }
     ASSERT_TRUE(waitForLog(game, "The player is told that the progress cannot be saved", menuSeconds)) << game.log();
-    EXPECT_NE(std::string::npos, game.log().find("Could not write profile file")) << game.log();
+    // The store is written whole at its close, where the limit strikes.
+    EXPECT_NE(std::string::npos, game.log().find("Could not write file: " + dataFolder() + "/profile.dat"))
+        << game.log();
     closeAndExpectCleanEnd(game, window);
 }
 
