@@ -7,8 +7,10 @@
 #include "tests/game/app/GameProcessSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,6 +260,55 @@ TEST_F(QuorvaneHostileFiles, AFileSizeLimitEndsInTheFailedSaveBoxUnderXvfb)
     // The store is written whole at its close, where the limit strikes.
     EXPECT_NE(std::string::npos, game.log().find("Could not write file: " + dataFolder() + "/profile.dat"))
         << game.log();
+    closeAndExpectCleanEnd(game, window);
+}
+
+// The tasks (threads) whose real user is uid, from /proc.
+unsigned tasksOfUser(uid_t uid)
+{
+    unsigned tasks = 0;
+    for (const test::fs::directory_entry& entry : test::fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        bool mine = false;
+        while (std::getline(status, line)) {
+            if (line.rfind("Uid:", 0) == 0)
+                mine = std::stoul(line.substr(4)) == uid;
+            else if (mine && line.rfind("Threads:", 0) == 0)
+                tasks += std::stoul(line.substr(8));
+        }
+    }
+    return tasks;
+}
+
+// No thread can be started (the process limit at the user's own count, and
+// the software renderer told to start none): the audio start-up fails, the
+// game runs without sound and says so, and ends at the close request. The
+// kernel does not hold the superuser to that limit, so as root the game runs
+// as the unprivileged user "nobody", in a copy of its folder made its own.
+TEST_F(QuorvaneHostileFiles, NoThreadToStartLeavesTheGameWithoutSoundUnderXvfb)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the game as another user, which needs root";
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    const uid_t nobody = 65534;
+    const std::string folder = folderWith({programName, "assets", "assets.qca"});
+    setVariable("LP_NUM_THREADS", "0");
+    setVariable("HOME", root);
+    ASSERT_EQ(0, lchown(root.c_str(), nobody, nobody));
+    for (const test::fs::directory_entry& entry : test::fs::recursive_directory_iterator(root))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), nobody, nobody)) << entry.path();
+    SGameStart how;
+    how.prefix = {"prlimit", "--nproc=" + std::to_string(tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
+                  "--regid=65534", "--clear-groups"};
+    how.logThroughPipe = true;
+    CGameProcess& game = startGame(folder, how);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
+    const std::string log = game.log();
+    EXPECT_EQ(1u, count(log, "Could not start a thread; the game runs without sound")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Using audio:")) << log;
     closeAndExpectCleanEnd(game, window);
 }
 
