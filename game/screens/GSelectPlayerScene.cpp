@@ -6,7 +6,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/EditNode.h"
+#include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/ListNode.h"
+#include "engine/widgets/MessageBoxNode.h"
 #include "game/model/GAchievements.h"
 #include "game/screens/IGameServices.h"
 
@@ -48,6 +50,30 @@ s32 activeIndex()
     return -1;
 }
 
+// Answers the delete question by key while it is open: Enter is its first
+// button ("%Yes%"), Escape its second ("%No%"), as a click on them. A
+// pre-handler of the box; the list takes it off when the answer comes or the
+// list goes.
+class CDeleteQuestionKeys : public IEventHandler {
+public:
+    explicit CDeleteQuestionKeys(MessageBoxNode* question) : box(question) {}
+
+    bool handleMessage(CEvent* msg) override
+    {
+        if (!msg || msg->getType() != EET_KEY_UP)
+            return false;
+        const u32 key = static_cast<CEventKeyUp*>(msg)->key;
+        ButtonNode* button = key == keyEnter ? box->getButton(0) : key == keyEscape ? box->getButton(1) : nullptr;
+        if (!button)
+            return false;
+        CSharedRef<CEventControlClickedNotify> click(new CEventControlClickedNotify(button));
+        return box->onControlClicked(click.get());
+    }
+
+private:
+    MessageBoxNode* box; // the box holds this handler only while it lives
+};
+
 } // namespace
 
 // ---- Player list -------------------------------------------------------------------
@@ -57,7 +83,18 @@ GSelectPlayerScene::GSelectPlayerScene(const CContentKey& key, BaseNode* parentN
 {
 }
 
-GSelectPlayerScene::~GSelectPlayerScene() = default;
+GSelectPlayerScene::~GSelectPlayerScene()
+{
+    releaseDeleteQuestion();
+}
+
+void GSelectPlayerScene::releaseDeleteQuestion()
+{
+    if (deleteQuestion && deleteKeys)
+        deleteQuestion->removePreHandler(deleteKeys.get());
+    deleteQuestion.reset();
+    deleteKeys.reset();
+}
 
 void GSelectPlayerScene::onLoaded()
 {
@@ -108,9 +145,15 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
-        deleteAsked = showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(),
-                                     L"%SelectPlayer_WantDelete%")
-            != nullptr;
+        releaseDeleteQuestion();
+        SceneNode* question =
+            showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(), L"%SelectPlayer_WantDelete%");
+        deleteAsked = question != nullptr;
+        if (MessageBoxNode* box = nodeCast<MessageBoxNode>(question)) {
+            deleteQuestion = CSharedRef<SceneNode>::share(box);
+            deleteKeys = CSharedRef<IEventHandler>(new CDeleteQuestionKeys(box));
+            box->addPreHandler(deleteKeys.get());
+        }
     } else {
         return false;
     }
@@ -122,6 +165,7 @@ bool GSelectPlayerScene::onMessageBoxResult(CEventMessageBoxResult* msg)
     GBaseSceneNode::onMessageBoxResult(msg);
     const bool asked = deleteAsked;
     deleteAsked = false;
+    releaseDeleteQuestion();
     if (asked && msg->result == 0)
         deleteSelectedPlayer();
     return true;

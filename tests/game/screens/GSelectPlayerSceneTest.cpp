@@ -324,6 +324,34 @@ TEST_F(GSelectPlayerSceneTest, DeletingSelectsTheNewLastItemAndTheOnlyPlayerDisa
     EXPECT_TRUE(savedNames().empty());
 }
 
+TEST_F(GSelectPlayerSceneTest, TheDeleteQuestionAnswersEnterAsYesAndEscapeAsNo)
+{
+    for (const wchar_t* name : {L"Ann", L"Bob"})
+        ASSERT_TRUE(profiles.addPlayer(name, false));
+    GSelectPlayerScene* list = openList();
+    ASSERT_NE(nullptr, list);
+    const struct {
+        u32 key;
+        std::vector<std::wstring> left;
+    } cases[] = {
+        {keyEscape, {L"Ann", L"Bob"}},
+        {keyEnter, {L"Ann"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        list->playersList->setSelectedItem(1, true);
+        press(list->deletePlayerButton.get());
+        step(5);
+        ASSERT_NE(nullptr, nodeCast<MessageBoxNode>(manager->getCurrentScene()));
+        releaseKey(c.key);
+        step(8);
+        ASSERT_EQ(list, manager->getCurrentScene()) << "the question closed";
+        EXPECT_EQ(c.left, shownNames(list));
+        EXPECT_EQ(nullptr, profiles.store().activeProfile) << "the key answered the question, not the list";
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Ann"}), savedNames());
+}
+
 TEST_F(GSelectPlayerSceneTest, EscapeConfirmsTheSelectedPlayerAndDoesNothingWithoutPlayers)
 {
     GSelectPlayerScene* list = openList();
