@@ -317,3 +317,18 @@ TEST_F(CFileSystemTest, ConfinedAssetNamesStayInsideAndEachRefusalIsLoggedOnce)
     EXPECT_TRUE(own);
     EXPECT_EQ(0u, log.errors());
 }
+
+TEST_F(CFileSystemTest, AZipInTheAssetArchivesPlaceMountsWithoutALineAndGarbageGetsOne)
+{
+    temp.write("assets.qca", makeZip({{"data/item.txt", "zipped", 8}}).bytes);
+    temp.write("garbage.qca", std::string(64, 'x'));
+    CLogCapture log;
+    IFileArchive* zip = fileSystem->addFileArchive("assets.qca", false, false);
+    ASSERT_NE(nullptr, zip);
+    EXPECT_STREQ("zip", zip->getTypeName());
+    EXPECT_EQ("zipped", open("data/item.txt"));
+    EXPECT_EQ(0u, log.errors());
+    EXPECT_EQ(nullptr, fileSystem->addFileArchive("garbage.qca", false, false));
+    EXPECT_EQ(1u, log.errors());
+    EXPECT_EQ(1u, log.count("Could not create archive for"));
+}
