@@ -9,10 +9,12 @@
 #include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/MessageBoxNode.h"
+#include "engine/widgets/TextNode.h"
 #include "game/model/GAchievements.h"
 #include "game/screens/IGameServices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvane {
 
@@ -247,13 +249,35 @@ void GSelectPlayerScene::updateButtons()
 
 namespace {
 
-// Consumes the key press of Enter before the field it watches sees it.
-class CEnterKeyFilter : public IEventHandler {
+// Takes the name field's key presses before the field sees them: Enter (it
+// accepts the name here), and a character the field's font has no glyph for,
+// refused with a line: the list, in the same font, could not show it.
+class CNameKeyFilter : public IEventHandler {
 public:
+    explicit CNameKeyFilter(const EditNode* field) : edit(field) {}
+
     bool handleMessage(CEvent* msg) override
     {
-        return msg && msg->getType() == EET_KEY_DOWN && static_cast<CEventKeyDown*>(msg)->key == keyEnter;
+        if (!msg || msg->getType() != EET_KEY_DOWN)
+            return false;
+        const CEventKeyDown* press = static_cast<CEventKeyDown*>(msg);
+        if (press->key == keyEnter)
+            return true;
+        if (press->character < 0x20 || press->character == 0x7f || press->control)
+            return false;
+        const TextNode* text = edit->getTextPart();
+        const BaseFont* font = text ? text->getFont() : nullptr;
+        if (!font || font->hasGlyph(static_cast<wchar_t>(press->character)))
+            return false;
+        c8 hint[16];
+        std::snprintf(hint, sizeof hint, "U+%04X", static_cast<unsigned>(press->character));
+        CEngineLog::Instance().log("The name field's font has no glyph for this character; it is not taken", hint,
+                                   ELS_WARNING);
+        return true;
     }
+
+private:
+    const EditNode* edit; // the scene holds the field and takes this filter off it first
 };
 
 } // namespace
@@ -279,8 +303,7 @@ void GSelectPlayerInputNameScene::onLoaded()
     nameEdit = CSharedRef<EditNode>::share(childOfKind<EditNode>(scene, "NameEdit"));
     okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
     if (nameEdit) {
-        if (!enterFilter)
-            enterFilter = CSharedRef<IEventHandler>(new CEnterKeyFilter);
+        enterFilter = CSharedRef<IEventHandler>(new CNameKeyFilter(nameEdit.get()));
         nameEdit->addPreHandler(enterFilter.get());
         // No longer than a stored name may be.
         const s32 bound = static_cast<s32>(CProfileManager::maxNameLength);

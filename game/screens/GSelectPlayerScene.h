@@ -82,7 +82,7 @@ public:
     ~GSelectPlayerInputNameScene() override;
 
     // "NameEdit" (an EditNode) and "OkButton" under "Scene"; Enter never
-    // reaches the field.
+    // reaches the field, nor a character its font has no glyph for.
     void onLoaded() override;
 
     // Entered: an empty name and OK disabled; consumed.
@@ -109,7 +109,8 @@ public:
 private:
     void cancel();
     // Watches the name field: an empty input mask lets the field break a
-    // line on Enter, which here takes the name instead.
+    // line on Enter, which here takes the name instead; a character the
+    // field's font cannot draw is refused (logged).
     corvado::CSharedRef<corvado::IEventHandler> enterFilter;
 };
 
