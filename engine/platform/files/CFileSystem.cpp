@@ -61,6 +61,9 @@ bool CFileSystem::archivesHave(const core::stringc& path) const
 
 bool CFileSystem::existFile(const core::stringc& path, bool checkArchives) const
 {
+    // Asked about an asset: a name outside the assets is none.
+    if (checkArchives && refusesAssetName(path))
+        return false;
     if (checkArchives && archivesHave(path))
         return true;
     // Only a regular file can open; asking about anything else reads nothing.
@@ -105,14 +108,18 @@ IReadFile* CFileSystem::createAndOpenFile(const core::stringc& path)
 
 IReadFile* CFileSystem::openAssetFile(const core::stringc& name)
 {
-    if (name.empty())
+    if (name.empty() || refusesAssetName(name))
         return nullptr;
-    if (!acceptsAssetName(name)) {
-        if (refusedNames.insert(name).second)
-            CEngineLog::Instance().log("Refused a file name outside the assets", name.c_str(), ELS_ERROR);
-        return nullptr;
-    }
     return createAndOpenFile(name);
+}
+
+bool CFileSystem::refusesAssetName(const core::stringc& name) const
+{
+    if (acceptsAssetName(name))
+        return false;
+    if (refusedNames.insert(name).second)
+        CEngineLog::Instance().log("Refused a file name outside the assets", name.c_str(), ELS_ERROR);
+    return true;
 }
 
 void CFileSystem::setAssetNamesConfined(bool confined)

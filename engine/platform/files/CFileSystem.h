@@ -70,6 +70,8 @@ protected:
                                         const core::array<IArchiveLoader*>& tried);
     void mount(IFileArchive* archive);
     bool archivesHave(const core::stringc& path) const;
+    // A name acceptsAssetName does not take: logged once per name.
+    bool refusesAssetName(const core::stringc& name) const;
 
     CSharedRef<CDiskFiles> diskFiles;
     core::array<IArchiveLoader*> archiveLoaders;
@@ -79,7 +81,7 @@ protected:
     HeadCheck headCheck;
     bool assetNamesConfined = false;
     // Names openAssetFile refused, each logged once.
-    std::set<core::stringc> refusedNames;
+    mutable std::set<core::stringc> refusedNames;
 };
 
 } // namespace corvado

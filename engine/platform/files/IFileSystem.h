@@ -39,6 +39,8 @@ public:
     static constexpr u32 headCheckBytes = 1024;
 
     // checkArchives: a mounted archive's findFile counts first; then the disk.
+    // With checkArchives the path is an asset's: a name acceptsAssetName
+    // refuses is not there (logged as openAssetFile logs it).
     virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
     virtual bool removeFile(const core::stringc& path) = 0;
     virtual bool renameFile(const core::stringc& from, const core::stringc& to) = 0;

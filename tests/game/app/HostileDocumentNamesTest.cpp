@@ -90,6 +90,15 @@ std::vector<SReaderCase> readerCases()
              CSharedRef<IXMLReader> reader(files.createXMLReader(name.c_str()));
              return !reader.isNull();
          }},
+        // The play screen's and the tutorials' optional documents: asked
+        // about first, read only when there.
+        {"optional document", "outside/secret.xml", pathsDocument,
+         [](CCountingFileSystem& files, CContentManager&, const std::string& name) {
+             if (!files.existFile(name.c_str()))
+                 return false;
+             CSharedRef<IXMLReader> reader(files.createXMLReader(name.c_str()));
+             return !reader.isNull();
+         }},
         {"paths", "outside/secret.xml", pathsDocument,
          [](CCountingFileSystem& files, CContentManager&, const std::string& name) {
              CSharedRef<GLevelPaths> paths(new GLevelPaths);
