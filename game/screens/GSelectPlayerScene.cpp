@@ -5,8 +5,8 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileManager.h"
-#include "engine/widgets/EditNode.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/EditNode.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/MessageBoxNode.h"
 #include "engine/widgets/TextNode.h"
@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    MessageBoxNode* box; // the box holds this handler only while it lives
+    MessageBoxNode* box; // held by the list while this handler watches it
 };
 
 } // namespace
