@@ -338,6 +338,8 @@ void GGameApplication::mountAssets(IDevice& device)
 {
     if (!device.getFileSystem() || !device.getSettings())
         return;
+    // From here on a document names files of the assets only.
+    device.getFileSystem()->setAssetNamesConfined(true);
     const core::stringc folder = device.getSettings()->getString(engineSettings::assetsFolder.key);
     if (folder.empty())
         return;

@@ -9,6 +9,7 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/particles/ParticleCollection.h"
+#include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundPack.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
@@ -65,6 +66,18 @@
 namespace quorvane {
 
 using namespace corvado;
+
+namespace {
+
+// A screen the start-up needs did not load: said once, and the start ends.
+void endStartUp(const char* text, const char* path)
+{
+    CEngineLog::Instance().log(text, path, ELS_ERROR);
+    if (IGameServices* services = IGameServices::getInstance())
+        services->abandonStartup();
+}
+
+} // namespace
 
 const GIntroScene::SLoadingStep GIntroScene::loadingSteps[GIntroScene::stepCount] = {
     {&GIntroScene::registerNodeClasses, 10.f},   {&GIntroScene::loadSounds, 20.f},
@@ -179,17 +192,27 @@ bool GIntroScene::onTimer(u32 periodMs)
             // load is not asked for again.
             menuRequested = true;
             setManager(nullptr);
-            if (!openScreen<GMainMenuScene>(mainMenuPath, false, SceneManager::stateNavFrom(),
-                                            SceneManager::stateNavTo())) {
-                CEngineLog::Instance().log("The main menu did not load; the start-up ends", mainMenuPath, ELS_ERROR);
-                if (IGameServices* services = IGameServices::getInstance())
-                    services->abandonStartup();
-            }
+            if (!playerScreensLoad())
+                endStartUp("The player screens did not load; the start-up ends", GSelectPlayerScene::documentPath);
+            else if (!openScreen<GMainMenuScene>(mainMenuPath, false, SceneManager::stateNavFrom(),
+                                                 SceneManager::stateNavTo()))
+                endStartUp("The main menu did not load; the start-up ends", mainMenuPath);
             return true;
         }
     }
     updateProgressBar();
     return true;
+}
+
+bool GIntroScene::playerScreensLoad() const
+{
+    if (CProfileManager::Instance().activeProfile)
+        return true;
+    const CSharedRef<GSelectPlayerScene> list = loadScreen<GSelectPlayerScene>(GSelectPlayerScene::documentPath);
+    const CSharedRef<GSelectPlayerInputNameScene> entry =
+        loadScreen<GSelectPlayerInputNameScene>(GSelectPlayerScene::inputNamePath);
+    return list && list->playersList && list->okButton && list->newPlayerButton && entry && entry->nameEdit &&
+           entry->okButton;
 }
 
 void GIntroScene::updateProgressBar()

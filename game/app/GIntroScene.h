@@ -57,8 +57,9 @@ public:
 
     // The step runner: the base tick, a step on every second tick, the main
     // menu once every step has run and the bar has caught up, then the bar.
-    // The timer stops once the menu is asked for; a menu that does not load
-    // is reported once and ends the start-up (IGameServices::abandonStartup).
+    // The timer stops once the menu is asked for; a menu that does not load,
+    // or player screens a first start needs that do not (playerScreensLoad),
+    // are reported once and end the start-up (IGameServices::abandonStartup).
     bool onTimer(corvado::u32 periodMs) override;
     // Moves the bar by a fiftieth of the whole towards the steps run so far.
     void updateProgressBar();
@@ -90,6 +91,11 @@ public:
     std::vector<corvado::CSharedRef<corvado::IContent>> heldParticleCollections;
 
 private:
+    // Without an active player the menu opens the player list and the name
+    // entry at once: both must load with the nodes that add and choose a
+    // player, or the start would end in a list where nothing can be done.
+    // True with an active player.
+    bool playerScreensLoad() const;
     corvado::CContentManager* findContentManager() const;
     // The content of type under path in the current folder, with one
     // reference; null when it does not load.

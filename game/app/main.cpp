@@ -18,6 +18,7 @@
 #include "engine/platform/os/CSingleInstanceGuard.h"
 #include "engine/platform/os/OsFiles.h"
 #include "engine/platform/os/OsPaths.h"
+#include "engine/platform/os/OsSignals.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -165,5 +166,8 @@ int main()
 {
     // Before anything else, so that no crash of the game goes unreported.
     corvado::CMiniDumpWriter::install(nullptr);
+    // A launcher that stopped reading the log, or a file-size limit, fails
+    // the write; the game goes on.
+    corvado::osIgnoreWriteSignals();
     return runGame();
 }

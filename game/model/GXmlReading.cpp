@@ -40,9 +40,10 @@ void logMissingDocument(const c8* path)
 CSharedRef<IXMLReader> openConfigurationDocument(IFileSystem* files, const c8* path)
 {
     const core::stringc name(path ? path : "");
-    CSharedRef<IReadFile> file(files ? files->createAndOpenFile(name) : nullptr);
+    CSharedRef<IReadFile> file(files ? files->openAssetFile(name) : nullptr);
     if (!file) {
-        if (files && !files->existFile(name))
+        // A name outside the assets was refused (and logged) by the file system.
+        if (files && files->acceptsAssetName(name) && !files->existFile(name))
             logMissingDocument(name.c_str());
         return CSharedRef<IXMLReader>();
     }

@@ -5,13 +5,16 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/EditNode.h"
 #include "engine/widgets/ListNode.h"
+#include "engine/widgets/MessageBoxNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GAchievements.h"
 #include "game/screens/IGameServices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvane {
 
@@ -67,6 +70,30 @@ s32 activeIndex()
     return -1;
 }
 
+// Answers the delete question by key while it is open: Enter is its first
+// button ("%Yes%"), Escape its second ("%No%"), as a click on them. A
+// pre-handler of the box; the list takes it off when the answer comes or the
+// list goes.
+class CDeleteQuestionKeys : public IEventHandler {
+public:
+    explicit CDeleteQuestionKeys(MessageBoxNode* question) : box(question) {}
+
+    bool handleMessage(CEvent* msg) override
+    {
+        if (!msg || msg->getType() != EET_KEY_UP)
+            return false;
+        const u32 key = static_cast<CEventKeyUp*>(msg)->key;
+        ButtonNode* button = key == keyEnter ? box->getButton(0) : key == keyEscape ? box->getButton(1) : nullptr;
+        if (!button)
+            return false;
+        CSharedRef<CEventControlClickedNotify> click(new CEventControlClickedNotify(button));
+        return box->onControlClicked(click.get());
+    }
+
+private:
+    MessageBoxNode* box; // held by the list while this handler watches it
+};
+
 } // namespace
 
 // ---- Player list -------------------------------------------------------------------
@@ -76,7 +103,18 @@ GSelectPlayerScene::GSelectPlayerScene(const CContentKey& key, BaseNode* parentN
 {
 }
 
-GSelectPlayerScene::~GSelectPlayerScene() = default;
+GSelectPlayerScene::~GSelectPlayerScene()
+{
+    releaseDeleteQuestion();
+}
+
+void GSelectPlayerScene::releaseDeleteQuestion()
+{
+    if (deleteQuestion && deleteKeys)
+        deleteQuestion->removePreHandler(deleteKeys.get());
+    deleteQuestion.reset();
+    deleteKeys.reset();
+}
 
 void GSelectPlayerScene::onLoaded()
 {
@@ -128,9 +166,15 @@ bool GSelectPlayerScene::onControlClicked(CEventControlClicked* msg)
         core::array<core::stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
-        deleteAsked = showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(),
-                                     L"%SelectPlayer_WantDelete%")
-            != nullptr;
+        releaseDeleteQuestion();
+        SceneNode* question =
+            showMessageBox(CStringId("MessageBox2Buttons"), buttons, core::stringw(), L"%SelectPlayer_WantDelete%");
+        deleteAsked = question != nullptr;
+        if (MessageBoxNode* box = nodeCast<MessageBoxNode>(question)) {
+            deleteQuestion = CSharedRef<SceneNode>::share(box);
+            deleteKeys = CSharedRef<IEventHandler>(new CDeleteQuestionKeys(box));
+            box->addPreHandler(deleteKeys.get());
+        }
     } else {
         return false;
     }
@@ -142,6 +186,7 @@ bool GSelectPlayerScene::onMessageBoxResult(CEventMessageBoxResult* msg)
     GBaseSceneNode::onMessageBoxResult(msg);
     const bool asked = deleteAsked;
     deleteAsked = false;
+    releaseDeleteQuestion();
     if (asked && msg->result == 0)
         deleteSelectedPlayer();
     return true;
@@ -224,13 +269,35 @@ void GSelectPlayerScene::updateButtons()
 
 namespace {
 
-// Consumes the key press of Enter before the field it watches sees it.
-class CEnterKeyFilter : public IEventHandler {
+// Takes the name field's key presses before the field sees them: Enter (it
+// accepts the name here), and a character the field's font has no glyph for,
+// refused with a line: the list, in the same font, could not show it.
+class CNameKeyFilter : public IEventHandler {
 public:
+    explicit CNameKeyFilter(const EditNode* field) : edit(field) {}
+
     bool handleMessage(CEvent* msg) override
     {
-        return msg && msg->getType() == EET_KEY_DOWN && static_cast<CEventKeyDown*>(msg)->key == keyEnter;
+        if (!msg || msg->getType() != EET_KEY_DOWN)
+            return false;
+        const CEventKeyDown* press = static_cast<CEventKeyDown*>(msg);
+        if (press->key == keyEnter)
+            return true;
+        if (press->character < 0x20 || press->character == 0x7f || press->control)
+            return false;
+        const TextNode* text = edit->getTextPart();
+        const BaseFont* font = text ? text->getFont() : nullptr;
+        if (!font || font->hasGlyph(static_cast<wchar_t>(press->character)))
+            return false;
+        c8 hint[16];
+        std::snprintf(hint, sizeof hint, "U+%04X", static_cast<unsigned>(press->character));
+        CEngineLog::Instance().log("The name field's font has no glyph for this character; it is not taken", hint,
+                                   ELS_WARNING);
+        return true;
     }
+
+private:
+    const EditNode* edit; // the scene holds the field and takes this filter off it first
 };
 
 } // namespace
@@ -257,8 +324,7 @@ void GSelectPlayerInputNameScene::onLoaded()
     okButton = CSharedRef<ControlNode>::share(childOfKind<ControlNode>(scene, "OkButton"));
     reasonText = CSharedRef<TextNode>::share(childOfKind<TextNode>(scene, "ReasonText"));
     if (nameEdit) {
-        if (!enterFilter)
-            enterFilter = CSharedRef<IEventHandler>(new CEnterKeyFilter);
+        enterFilter = CSharedRef<IEventHandler>(new CNameKeyFilter(nameEdit.get()));
         nameEdit->addPreHandler(enterFilter.get());
         // No longer than a stored name may be.
         const s32 bound = static_cast<s32>(CProfileManager::maxNameLength);

@@ -35,9 +35,9 @@ public:
     bool onTransitionStart(corvado::CEventSceneTransitionStart* msg) override;
     // "OkButton", "NewPlayerButton" and "DeletePlayerButton"; consumed.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // The first button ("%Yes%") of the delete question deletes the
-    // selected player; the result of any other box over the list deletes
-    // nothing.
+    // The first button ("%Yes%") of the delete question, or Enter on it,
+    // deletes the selected player; "%No%" and Escape do not, nor does the
+    // result of any other box over the list.
     bool onMessageBoxResult(corvado::CEventMessageBoxResult* msg) override;
     // Escape or Enter confirm the selected player; consumed.
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
@@ -53,10 +53,15 @@ public:
     // without a valid selection.
     void deleteSelectedPlayer();
     void updateButtons();
+    // Takes the key answers off the delete question and lets it go.
+    void releaseDeleteQuestion();
 
     corvado::u32 playerCountOnLeave;
     // The delete question is open over the list.
     bool deleteAsked = false;
+    // The open delete question and its key answers (Enter yes, Escape no).
+    corvado::CSharedRef<corvado::SceneNode> deleteQuestion;
+    corvado::CSharedRef<corvado::IEventHandler> deleteKeys;
     corvado::CSharedRef<corvado::ListNode> playersList;
     corvado::CSharedRef<corvado::ControlNode> okButton;
     corvado::CSharedRef<corvado::ControlNode> newPlayerButton;
@@ -78,7 +83,8 @@ public:
     ~GSelectPlayerInputNameScene() override;
 
     // "NameEdit" (an EditNode), "OkButton" and the optional "ReasonText"
-    // under "Scene"; Enter never reaches the field.
+    // under "Scene"; Enter never reaches the field, nor a character its font
+    // has no glyph for.
     void onLoaded() override;
 
     // Entered: an empty name and OK disabled; consumed.
@@ -107,7 +113,8 @@ public:
 private:
     void cancel();
     // Watches the name field: an empty input mask lets the field break a
-    // line on Enter, which here takes the name instead.
+    // line on Enter, which here takes the name instead; a character the
+    // field's font cannot draw is refused (logged).
     corvado::CSharedRef<corvado::IEventHandler> enterFilter;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/CEngineLog.h"
+#include "engine/core/IContent.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CRandom.h"
@@ -47,6 +48,7 @@ constexpr s32 contentPriority = 1;
 constexpr s32 timersPriority = 2;
 
 const char* const templatesPath = "levels/common/TemplateCollection.qscn";
+const char* const menuAtlasPath = "atlases/MainMenu.xml";
 const char* const buildingsPath = "levels/common/BuildingsConfiguration.xml";
 const char* const upgradesPath = "levels/common/UpgradesConfiguration.xml";
 const char* const scoresPath = "levels/common/LevelScores.xml";
@@ -240,6 +242,7 @@ GLevelRunner::~GLevelRunner()
     timers.reset();
     catalogue.reset();
     upgrades.reset();
+    menuAtlas.reset();
     if (content) {
         if (device)
             device->removeMessageReceiver(content.get());
@@ -315,6 +318,7 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     device->setFrameStepMs(stepMs);
     if (!device->getVideoDriver() || !device->getFileSystem())
         return fail("Unable to create the headless device", "");
+    device->getFileSystem()->setAssetNamesConfined(true);
     if (!device->getFileSystem()->addFileArchive(options.assetsFolder.c_str(), false, false))
         return false;
 
@@ -335,6 +339,9 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 
+    // The templates' buttons and lists draw from the menu atlas, which the
+    // game holds from its intro on.
+    menuAtlas = CSharedRef<IContent>(content->getContentByPath(makeContentType("atxc"), menuAtlasPath, false));
     CSharedRef<BaseNode> templates(content->getSceneNode(templatesPath, false));
     TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
     if (!collection)

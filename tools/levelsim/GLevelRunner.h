@@ -21,6 +21,7 @@ class BaseNode;
 class CContentManager;
 class CIrrDeviceLinux;
 class CTimersManager;
+class IContent;
 class IEventHandler;
 class IRenderBatch;
 class SceneManager;
@@ -105,6 +106,7 @@ private:
 
     corvado::CSharedRef<corvado::CIrrDeviceLinux> device;
     corvado::CSharedRef<corvado::CContentManager> content;
+    corvado::CSharedRef<corvado::IContent> menuAtlas;
     corvado::CSharedRef<corvado::CTimersManager> timers;
     corvado::CSharedRef<corvado::BaseNode> root;
     corvado::CSharedRef<corvado::SceneManager> sceneManager;

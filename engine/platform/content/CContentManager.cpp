@@ -182,7 +182,7 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
                 fileSystem->setHeadCheck([processor](const u8* bytes, u32 count) {
                     return processor->acceptsHead(bytes, count);
                 });
-            opened = CSharedRef<IReadFile>(fileSystem->createAndOpenFile(key.getName()));
+            opened = CSharedRef<IReadFile>(fileSystem->openAssetFile(key.getName()));
             fileSystem->setHeadCheck(nullptr);
         }
         // Not logged: whether a missing file is a fault is the caller's call.
@@ -202,7 +202,8 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
 
 void CContentManager::reportMissing(const core::stringc& path)
 {
-    if (path.empty() || !fileSystem || fileSystem->existFile(path))
+    // A name outside the assets was refused when it was asked for.
+    if (path.empty() || !fileSystem || !fileSystem->acceptsAssetName(path) || fileSystem->existFile(path))
         return;
     const CContentKey key(this, path);
     if (reportedMissing.insert(key.nameId).second)

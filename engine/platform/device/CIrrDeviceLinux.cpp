@@ -26,6 +26,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <cstdint>
+#include <system_error>
 
 namespace corvado {
 
@@ -260,8 +261,16 @@ bool CIrrDeviceLinux::createAudioDriver(u32 kind)
         COpenALAudioDriver* opening = openingAudio.get();
         const c8* name = platform.audioDeviceName;
         if (platform.openAudioInBackground) {
-            audioOpening = std::async(std::launch::async,
-                                      [this, opening, name] { return opening->open(name, audioFailure); });
+            // Without a thread to start (a process limit) the game runs
+            // without sound: OpenAL would need threads of its own as well.
+            try {
+                audioOpening = std::async(std::launch::async,
+                                          [this, opening, name] { return opening->open(name, audioFailure); });
+            } catch (const std::system_error&) {
+                openingAudio.reset();
+                CEngineLog::Instance().log("Could not start a thread; the game runs without sound", "", ELS_ERROR);
+                return false;
+            }
             return true;
         }
         std::promise<bool> opened;

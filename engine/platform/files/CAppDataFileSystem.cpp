@@ -29,6 +29,8 @@ IFileSystem* createFileSystem()
 
 bool CAppDataFileSystem::existFile(const core::stringc& path, bool checkArchives) const
 {
+    if (checkArchives && refusesAssetName(path))
+        return false;
     if (checkArchives && archivesHave(path))
         return true;
     return diskFiles->getKind(path) != EOFK_NONE;

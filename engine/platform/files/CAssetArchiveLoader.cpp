@@ -38,8 +38,11 @@ IFileArchive* CAssetArchiveLoader::createArchive(IReadFile* file, bool ignoreCas
 
 IFileArchive* CAssetArchiveLoader::createArchive(const core::stringc& name, bool ignoreCase, bool ignorePaths)
 {
+    // Without the magic the name alone proves nothing: another loader may
+    // know the content (a ZIP in its place), and the file system logs when
+    // none does.
     CSharedRef<IReadFile> file(fileSystem->createAndOpenFile(name));
-    return file ? createArchive(file.get(), ignoreCase, ignorePaths) : nullptr;
+    return file && canLoad(file.get()) ? createArchive(file.get(), ignoreCase, ignorePaths) : nullptr;
 }
 
 } // namespace corvado

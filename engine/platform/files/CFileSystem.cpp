@@ -61,6 +61,9 @@ bool CFileSystem::archivesHave(const core::stringc& path) const
 
 bool CFileSystem::existFile(const core::stringc& path, bool checkArchives) const
 {
+    // Asked about an asset: a name outside the assets is none.
+    if (checkArchives && refusesAssetName(path))
+        return false;
     if (checkArchives && archivesHave(path))
         return true;
     // Only a regular file can open; asking about anything else reads nothing.
@@ -101,6 +104,32 @@ IReadFile* CFileSystem::createAndOpenFile(const core::stringc& path)
         if (IReadFile* file = fileArchives[i]->openFile(path))
             return file;
     return nullptr;
+}
+
+IReadFile* CFileSystem::openAssetFile(const core::stringc& name)
+{
+    if (name.empty() || refusesAssetName(name))
+        return nullptr;
+    return createAndOpenFile(name);
+}
+
+bool CFileSystem::refusesAssetName(const core::stringc& name) const
+{
+    if (acceptsAssetName(name))
+        return false;
+    if (refusedNames.insert(name).second)
+        CEngineLog::Instance().log("Refused a file name outside the assets", name.c_str(), ELS_ERROR);
+    return true;
+}
+
+void CFileSystem::setAssetNamesConfined(bool confined)
+{
+    assetNamesConfined = confined;
+}
+
+bool CFileSystem::acceptsAssetName(const core::stringc& name) const
+{
+    return !assetNamesConfined || isAssetName(name);
 }
 
 IReadFile* CFileSystem::createMemoryReadFile(const void* memory, s32 length, const core::stringc& name,
@@ -211,7 +240,7 @@ IXMLReader* CFileSystem::createXMLReader(IReadFile* file)
 
 IXMLReader* CFileSystem::createXMLReader(const core::stringc& path)
 {
-    CSharedRef<IReadFile> file(createAndOpenFile(path));
+    CSharedRef<IReadFile> file(openAssetFile(path));
     return file ? createXMLReader(file.get()) : nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/platform/files/CDiskFiles.h"
 #include "engine/platform/files/IFileSystem.h"
 
+#include <set>
+
 namespace corvado {
 
 class CFileSystem : public IFileSystem {
@@ -22,6 +24,9 @@ public:
     core::stringc getTemporaryFileName(const core::stringc& folder, const core::stringc& prefix) override;
 
     IReadFile* createAndOpenFile(const core::stringc& path) override;
+    IReadFile* openAssetFile(const core::stringc& name) override;
+    void setAssetNamesConfined(bool confined) override;
+    bool acceptsAssetName(const core::stringc& name) const override;
     IReadFile* createMemoryReadFile(const void* memory, s32 length, const core::stringc& name,
                                     bool deleteWhenDropped) override;
     IWriteFile* createMemoryWriteFile(void* memory, s32 length, const core::stringc& name,
@@ -65,6 +70,8 @@ protected:
                                         const core::array<IArchiveLoader*>& tried);
     void mount(IFileArchive* archive);
     bool archivesHave(const core::stringc& path) const;
+    // A name acceptsAssetName does not take: logged once per name.
+    bool refusesAssetName(const core::stringc& name) const;
 
     CSharedRef<CDiskFiles> diskFiles;
     core::array<IArchiveLoader*> archiveLoaders;
@@ -72,6 +79,9 @@ protected:
     SettingReader settingReader;
     InterruptCheck interruptCheck;
     HeadCheck headCheck;
+    bool assetNamesConfined = false;
+    // Names openAssetFile refused, each logged once.
+    mutable std::set<core::stringc> refusedNames;
 };
 
 } // namespace corvado

@@ -1,6 +1,5 @@
 #include "engine/platform/files/CFolderArchive.h"
 
-#include "engine/core/CEngineLog.h"
 #include "engine/platform/files/CReadFile.h"
 #include "engine/platform/files/FilePaths.h"
 
@@ -35,11 +34,11 @@ IReadFile* CFolderArchive::openFile(s32 index)
 
 bool CFolderArchive::diskPathOf(const core::stringc& name, core::stringc& path) const
 {
+    // Not logged: a name outside is simply not here. Names from documents
+    // are refused (and logged) where they enter, IFileSystem::openAssetFile.
     core::stringc inside;
-    if (!normalizeInsidePath(name, inside)) {
-        CEngineLog::Instance().log("Refused a file name outside the mounted folder", name.c_str(), ELS_ERROR);
+    if (!normalizeInsidePath(name, inside))
         return false;
-    }
     path = basePath + inside;
     return true;
 }

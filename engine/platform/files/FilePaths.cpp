@@ -180,4 +180,10 @@ bool normalizeInsidePath(const core::stringc& name, core::stringc& normalized)
     return true;
 }
 
+bool isAssetName(const core::stringc& name)
+{
+    core::stringc ignored;
+    return normalizeInsidePath(name, ignored);
+}
+
 } // namespace corvado

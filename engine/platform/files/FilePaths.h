@@ -34,5 +34,8 @@ bool isSafeArchiveName(const core::stringc& name);
 // name with '/' separators and its "." and "x/.." parts folded; false when it
 // is absolute or climbs above its start. Used for names looked up in a folder.
 bool normalizeInsidePath(const core::stringc& name, core::stringc& normalized);
+// A name that documents may give for a file of the assets: normalizeInsidePath
+// accepts it.
+bool isAssetName(const core::stringc& name);
 
 } // namespace corvado

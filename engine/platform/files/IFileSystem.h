@@ -39,6 +39,8 @@ public:
     static constexpr u32 headCheckBytes = 1024;
 
     // checkArchives: a mounted archive's findFile counts first; then the disk.
+    // With checkArchives the path is an asset's: a name acceptsAssetName
+    // refuses is not there (logged as openAssetFile logs it).
     virtual bool existFile(const core::stringc& path, bool checkArchives = true) const = 0;
     virtual bool removeFile(const core::stringc& path) = 0;
     virtual bool renameFile(const core::stringc& from, const core::stringc& to) = 0;
@@ -48,6 +50,17 @@ public:
     // The disk first (relative to the working folder), then every mounted
     // archive in order. Null when nothing has the file.
     virtual IReadFile* createAndOpenFile(const core::stringc& path) = 0;
+    // A file named by a document (or by the game after one): createAndOpenFile
+    // for a name acceptsAssetName takes; any other opens nothing and is logged
+    // ("Refused a file name outside the assets"), once per name. The game's
+    // own files (profiles, archives) are opened by createAndOpenFile.
+    virtual IReadFile* openAssetFile(const core::stringc& name) = 0;
+    // While on (the game turns it on before it mounts its assets), names from
+    // documents must lie inside the assets (isAssetName, FilePaths.h): not
+    // absolute, not above the folder they start from. Off at construction:
+    // the engine's tools and tests name files where they are.
+    virtual void setAssetNamesConfined(bool confined) = 0;
+    virtual bool acceptsAssetName(const core::stringc& name) const = 0;
     // deleteWhenDropped: memory was made with new u8[]. Null for null memory.
     virtual IReadFile* createMemoryReadFile(const void* memory, s32 length, const core::stringc& name,
                                             bool deleteWhenDropped) = 0;
@@ -69,7 +82,8 @@ public:
     virtual void addArchiveLoader(IArchiveLoader* loader) = 0;
 
     virtual IXMLReader* createXMLReader(IReadFile* file) = 0;
-    // Null without a log line when the file is missing.
+    // A configuration document through openAssetFile; null without a log line
+    // when the file is missing.
     virtual IXMLReader* createXMLReader(const core::stringc& path) = 0;
     virtual IXMLWriter* createXMLWriter(IWriteFile* file) = 0;
     virtual IXMLWriter* createXMLWriter(const core::stringc& path) = 0;

@@ -135,6 +135,11 @@ s32 BaseFont::getGlyphIndex(wchar_t ch) const
     return found == charMap.end() ? defaultGlyph : found->second;
 }
 
+bool BaseFont::hasGlyph(wchar_t ch) const
+{
+    return static_cast<u32>(ch) <= 0xFFFF && charMap.count(static_cast<u16>(ch)) != 0;
+}
+
 const Glyph* BaseFont::getGlyph(s32 index) const
 {
     return index >= 0 && static_cast<size_t>(index) < glyphs.size() ? &glyphs[static_cast<size_t>(index)] : nullptr;

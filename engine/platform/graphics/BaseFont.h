@@ -89,6 +89,9 @@ public:
     // Null for an index outside the glyphs.
     const Glyph* getGlyph(s32 index) const;
     const Glyph* findGlyph(wchar_t ch) const { return getGlyph(getGlyphIndex(ch)); }
+    // ch has a glyph of its own (not the default one). False beyond the
+    // 16-bit characters the font's tables hold.
+    bool hasGlyph(wchar_t ch) const;
     // The pair's kerning amount, 0 when the pair has none.
     s32 getKerning(wchar_t first, wchar_t second) const;
     // The texture of a page: null for a page index outside the pages (a

@@ -10,6 +10,8 @@
 
 #include <irrlicht/IImage.h>
 
+#include <system_error>
+
 namespace corvado {
 
 CImagePrefetch::~CImagePrefetch()
@@ -22,7 +24,7 @@ bool CImagePrefetch::start(IFileSystem* fileSystem, const core::stringc& filePat
 {
     if (decoding.valid() || !fileSystem || filePath.empty())
         return false;
-    CSharedRef<IReadFile> file(fileSystem->createAndOpenFile(filePath));
+    CSharedRef<IReadFile> file(fileSystem->openAssetFile(filePath));
     if (!file)
         return false;
     const long size = file->getSize();
@@ -40,7 +42,17 @@ bool CImagePrefetch::start(IFileSystem* fileSystem, const core::stringc& filePat
     path = filePath;
     error.clear();
     // The worker owns bytes, decoded and error until adopt has waited for it.
-    decoding = std::async(std::launch::async, [this] { return decodePng(bytes.data(), bytes.size(), decoded, error); });
+    // Without a thread to start there is no prefetch: the image loads when
+    // it is asked for.
+    try {
+        decoding =
+            std::async(std::launch::async, [this] { return decodePng(bytes.data(), bytes.size(), decoded, error); });
+    } catch (const std::system_error&) {
+        CEngineLog::Instance().log("Could not start a thread; the image is not prefetched", filePath.c_str(),
+                                   ELS_WARNING);
+        std::vector<u8>().swap(bytes);
+        return false;
+    }
     return true;
 }
 
@@ -55,7 +67,7 @@ bool CImagePrefetch::adopt(CContentManager* manager)
         return false;
     }
     // Keyed as the manager keys a file's image: by the name of the file it opens.
-    CSharedRef<IReadFile> file(manager->getFileSystem()->createAndOpenFile(manager->makePath(path)));
+    CSharedRef<IReadFile> file(manager->getFileSystem()->openAssetFile(manager->makePath(path)));
     video::IImage* image = file ? makeIrrlichtImage(CImageLoaderRegistry::Instance().getNullDriver(), decoded) : nullptr;
     decoded = SDecodedPng();
     if (!image)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -73,7 +74,7 @@ bool openUrl(const c8* address)
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+    for (int signal : {SIGPIPE, SIGXFSZ, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
@@ -89,11 +90,16 @@ bool openUrl(const c8* address)
     }
     // xdg-open may run as long as the browser does; a small thread collects
     // its status so that no zombie is left, and the game does not wait.
-    std::thread([child]() {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    // Without a thread to start the child is collected when the game ends.
+    try {
+        std::thread([child]() {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        CEngineLog::Instance().log("Could not start a thread to wait for the URL opener", address, ELS_WARNING);
+    }
     return true;
 }
 

@@ -60,6 +60,19 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// How a start differs from a player's plain start.
+struct SGameStart {
+    // Words run before the program, which they then run ("prlimit",
+    // "--fsize=256"); found on the PATH.
+    std::vector<std::string> prefix;
+    // Standard error is a pipe whose reader has gone (standard output stays
+    // the log).
+    bool stderrReaderGone = false;
+    // The log reaches its file through a pipe that this process copies, so
+    // that a file-size limit of the game does not cut it.
+    bool logThroughPipe = false;
+};
+
 // One start of the game: its process, its log (standard output and error)
 // and its exit status once it ended.
 class CGameProcess {
@@ -71,20 +84,46 @@ public:
 
     // Started from the root folder, so that only the program's own folder can
     // lead it to its assets.
-    bool start(const std::string& program, const std::string& log)
+    bool start(const std::string& program, const std::string& log, const SGameStart& how = SGameStart())
     {
         logPath = log;
+        int logPipe[2] = {-1, -1};
+        int gonePipe[2] = {-1, -1};
+        if ((how.logThroughPipe && ::pipe(logPipe) != 0) || (how.stderrReaderGone && ::pipe(gonePipe) != 0))
+            return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (how.logThroughPipe)
+            posix_spawn_file_actions_adddup2(&actions, logPipe[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, how.stderrReaderGone ? gonePipe[1] : 1, 2);
+        for (int fd : {logPipe[0], logPipe[1], gonePipe[0], gonePipe[1]})
+            if (fd >= 0)
+                posix_spawn_file_actions_addclose(&actions, fd);
         posix_spawn_file_actions_addchdir_np(&actions, "/");
-        const char* argv[] = {program.c_str(), nullptr};
-        const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+        std::vector<std::string> words = how.prefix;
+        words.push_back(program);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        for (int fd : {logPipe[1], gonePipe[0], gonePipe[1]})
+            if (fd >= 0)
+                ::close(fd);
         if (failed)
             pid = -1;
+        if (logPipe[0] >= 0)
+            copier = std::thread([source = logPipe[0], log] {
+                std::ofstream out(log, std::ios::binary | std::ios::app);
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(source, buffer, sizeof buffer)) > 0;)
+                    out.write(buffer, got).flush();
+                ::close(source);
+            });
         return !failed;
     }
 
@@ -104,6 +143,8 @@ public:
                 return false;
             pause();
         }
+        if (copier.joinable())
+            copier.join();
         return ended;
     }
 
@@ -125,6 +166,9 @@ public:
             waitpid(pid, &ignored, 0);
             pid = -1;
         }
+        // The copy ends when the last writer of the pipe has gone.
+        if (copier.joinable())
+            copier.join();
     }
 
 private:
@@ -144,6 +188,7 @@ private:
     bool ended = false;
     int status = -1;
     std::string logPath;
+    std::thread copier;
 };
 
 class CGameStartTest : public ::testing::Test {
@@ -207,12 +252,12 @@ protected:
         return folder;
     }
 
-    CGameProcess& startGame(const std::string& folder)
+    CGameProcess& startGame(const std::string& folder, const SGameStart& how = SGameStart())
     {
         games.emplace_back();
         CGameProcess& game = games.back();
         const std::string log = root + "/logs/game" + std::to_string(games.size()) + ".log";
-        EXPECT_TRUE(game.start(folder + "/" + programName, log));
+        EXPECT_TRUE(game.start(folder + "/" + programName, log, how));
         return game;
     }
 

@@ -7,8 +7,10 @@
 #include "tests/game/app/GameProcessSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ namespace corvado {
 namespace {
 
 using test::CGameProcess;
+using test::SGameStart;
 using test::Clock;
 using test::exitSeconds;
 using test::lockFileName;
@@ -195,6 +198,118 @@ TEST_F(QuorvaneHostileFiles, AMisspeltIntroClassEndsTheStartUpWithStatusOneUnder
     EXPECT_NE(std::string::npos, log.find("Unknown ClassOverride, the node is made as its Type: Intro: GIntroScenf"))
         << log;
     EXPECT_EQ(1u, count(log, "The intro document holds no intro scene; the start-up ends")) << log;
+}
+
+// A first start opens the name entry over the player list at once: without
+// it no player could be made, and the start ends as one without its menu.
+TEST_F(QuorvaneHostileFiles, AFirstStartWithoutItsNameEntryEndsWithStatusOneUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    const std::string folder = folderWith({programName, "assets"});
+    test::fs::remove(folder + "/assets/scenes/SelectPlayerInputNameScene.qscn");
+    CGameProcess& game = startGame(folder);
+    expectFailedStartUp(game);
+    EXPECT_EQ(1u, count(game.log(), "The player screens did not load; the start-up ends")) << game.log();
+}
+
+// A launcher that stopped reading the game's log: the next log line fails,
+// and the game goes on to the close request.
+TEST_F(QuorvaneHostileFiles, ALogReaderThatHasGoneEndsNothingUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    SGameStart how;
+    how.stderrReaderGone = true;
+    CGameProcess& game = startGame(runFolder(), how);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << "status " << game.exitStatus();
+    // The logos, the intro and the menu write their lines meanwhile.
+    const Clock::time_point started = Clock::now();
+    while (secondsSince(started) < 6.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(game.isRunning()) << "status " << game.exitStatus();
+    ASSERT_TRUE(client->sendCloseRequest(window));
+    ASSERT_TRUE(game.waitForExit(exitSeconds));
+    EXPECT_EQ(0, game.exitStatus());
+}
+
+// A file-size limit smaller than the profile store: the first player's save
+// fails as a full disk does, told in the log and in the box, and the game
+// runs on to the close request.
+TEST_F(QuorvaneHostileFiles, AFileSizeLimitEndsInTheFailedSaveBoxUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    SGameStart how;
+    how.prefix = {"prlimit", "--fsize=256"};
+    how.logThroughPipe = true;
+    CGameProcess& game = startGame(runFolder(), how);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
+    // The menu slides in and opens the name entry over the list.
+    const Clock::time_point menu = Clock::now();
+    while (secondsSince(menu) < 3.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(client->setInputFocus(window));
+    for (const char* key : {"a", "Return"}) {
+        ASSERT_TRUE(client->pressKey(key, true));
+        ASSERT_TRUE(client->pressKey(key, false));
+        client->sync();
+        test::pause();
+    }
+    ASSERT_TRUE(waitForLog(game, "The player is told that the progress cannot be saved", menuSeconds)) << game.log();
+    // The store is written whole at its close, where the limit strikes.
+    EXPECT_NE(std::string::npos, game.log().find("Could not write file: " + dataFolder() + "/profile.dat"))
+        << game.log();
+    closeAndExpectCleanEnd(game, window);
+}
+
+// The tasks (threads) whose real user is uid, from /proc.
+unsigned tasksOfUser(uid_t uid)
+{
+    unsigned tasks = 0;
+    for (const test::fs::directory_entry& entry : test::fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        bool mine = false;
+        while (std::getline(status, line)) {
+            if (line.rfind("Uid:", 0) == 0)
+                mine = std::stoul(line.substr(4)) == uid;
+            else if (mine && line.rfind("Threads:", 0) == 0)
+                tasks += std::stoul(line.substr(8));
+        }
+    }
+    return tasks;
+}
+
+// No thread can be started (the process limit at the user's own count, and
+// the software renderer told to start none): the audio start-up fails, the
+// game runs without sound and says so, and ends at the close request. The
+// kernel does not hold the superuser to that limit, so as root the game runs
+// as the unprivileged user "nobody", in a copy of its folder made its own.
+TEST_F(QuorvaneHostileFiles, NoThreadToStartLeavesTheGameWithoutSoundUnderXvfb)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the game as another user, which needs root";
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    const uid_t nobody = 65534;
+    const std::string folder = folderWith({programName, "assets", "assets.qca"});
+    setVariable("LP_NUM_THREADS", "0");
+    setVariable("HOME", root);
+    ASSERT_EQ(0, lchown(root.c_str(), nobody, nobody));
+    for (const test::fs::directory_entry& entry : test::fs::recursive_directory_iterator(root))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), nobody, nobody)) << entry.path();
+    SGameStart how;
+    how.prefix = {"prlimit", "--nproc=" + std::to_string(tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
+                  "--regid=65534", "--clear-groups"};
+    how.logThroughPipe = true;
+    CGameProcess& game = startGame(folder, how);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
+    const std::string log = game.log();
+    EXPECT_EQ(1u, count(log, "Could not start a thread; the game runs without sound")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Using audio:")) << log;
+    closeAndExpectCleanEnd(game, window);
 }
 
 // FIFOs without a writer as the profile store and as an asset: a blocking open

@@ -1,6 +1,7 @@
 #include "tests/game/screens/GameScenesTestSupport.h"
 
 #include "engine/platform/device/CDeviceClock.h"
+#include "engine/platform/graphics/BitmapFont.h"
 #include "engine/widgets/EditNode.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/MessageBoxNode.h"
@@ -9,6 +10,7 @@
 #include "game/screens/GSelectPlayerScene.h"
 #include "tests/engine/widgets/ListTestSupport.h"
 #include "tests/support/ProfileStoreScope.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <cwctype>
 
@@ -229,6 +231,36 @@ TEST_F(GSelectPlayerSceneTest, ANameIsStoredAndShownAsTypedAndEnterAcceptsIt)
 // The spaces around a typed name are not part of it: a name of spaces only
 // is refused as an empty one, and " Ann " is the taken "Ann". The field takes
 // no more than a stored name may hold.
+// A name the list's font cannot draw would show as an empty row: the field
+// takes only characters its font (the list's) has glyphs for.
+TEST_F(GSelectPlayerSceneTest, CharactersTheFontCannotDrawAreRefusedWithALine)
+{
+    GSelectPlayerScene* list = openList();
+    GSelectPlayerInputNameScene* entry = openNameEntry(list);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_NE(nullptr, entry->nameEdit->getTextPart());
+    SFontTables tables;
+    for (wchar_t c : std::wstring(L"Jo "))
+        tables.addGlyph(c, Glyph());
+    CSharedRef<BitmapFont> font(new BitmapFont(CContentKey(nullptr, "latin.qfnt")));
+    font->setTables(tables);
+    entry->nameEdit->getTextPart()->setFont(font.get());
+
+    fixtures::LogCapture log;
+    for (wchar_t c : std::wstring(L"J\u03bbo \u4e2d"))
+        pressKey(entry->nameEdit.get(), 0, c);
+    step(2);
+    EXPECT_EQ(core::stringw(L"Jo "), entry->nameEdit->getText());
+    const std::vector<std::string> refused = {
+        "1|The name field's font has no glyph for this character; it is not taken|U+03BB",
+        "1|The name field's font has no glyph for this character; it is not taken|U+4E2D"};
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines)
+        if (line.find("no glyph") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(refused, lines);
+}
+
 TEST_F(GSelectPlayerSceneTest, TypedNamesAreTrimmedABlankOneIsRefusedAndTheFieldIsBounded)
 {
     ASSERT_TRUE(profiles.addPlayer(L"Ann", false));
@@ -351,6 +383,34 @@ TEST_F(GSelectPlayerSceneTest, DeletingSelectsTheNewLastItemAndTheOnlyPlayerDisa
     profiles.store().removeProfile(0);
     list->deleteSelectedPlayer();
     EXPECT_TRUE(savedNames().empty());
+}
+
+TEST_F(GSelectPlayerSceneTest, TheDeleteQuestionAnswersEnterAsYesAndEscapeAsNo)
+{
+    for (const wchar_t* name : {L"Ann", L"Bob"})
+        ASSERT_TRUE(profiles.addPlayer(name, false));
+    GSelectPlayerScene* list = openList();
+    ASSERT_NE(nullptr, list);
+    const struct {
+        u32 key;
+        std::vector<std::wstring> left;
+    } cases[] = {
+        {keyEscape, {L"Ann", L"Bob"}},
+        {keyEnter, {L"Ann"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        list->playersList->setSelectedItem(1, true);
+        press(list->deletePlayerButton.get());
+        step(5);
+        ASSERT_NE(nullptr, nodeCast<MessageBoxNode>(manager->getCurrentScene()));
+        releaseKey(c.key);
+        step(8);
+        ASSERT_EQ(list, manager->getCurrentScene()) << "the question closed";
+        EXPECT_EQ(c.left, shownNames(list));
+        EXPECT_EQ(nullptr, profiles.store().activeProfile) << "the key answered the question, not the list";
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Ann"}), savedNames());
 }
 
 TEST_F(GSelectPlayerSceneTest, EscapeConfirmsTheSelectedPlayerAndDoesNothingWithoutPlayers)

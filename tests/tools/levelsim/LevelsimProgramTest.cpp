@@ -89,6 +89,7 @@ protected:
 TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
 {
     const SRun first = levelsim(demo("1", "21000"), errFile());
+    EXPECT_EQ(std::string::npos, readFile(errFile()).find("Missing content")) << readFile(errFile());
     const SRun again = levelsim(demo("1", "21000"), errFile());
     const SRun other = levelsim(demo("2", "21000"), errFile());
     ASSERT_EQ(0, first.exitCode) << readFile(errFile());

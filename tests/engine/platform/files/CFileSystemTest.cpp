@@ -285,3 +285,50 @@ TEST_F(CFileSystemTest, SpecialFilesAreRefusedWithoutWaiting)
     CSharedRef<IXMLReader> reader(fileSystem->createXMLReader("profile.dat"));
     EXPECT_FALSE(reader);
 }
+
+TEST_F(CFileSystemTest, ConfinedAssetNamesStayInsideAndEachRefusalIsLoggedOnce)
+{
+    temp.write("assets/inside.xml", "<a/>");
+    temp.write("secret.xml", "<secret/>");
+    ASSERT_TRUE(fileSystem->addFileArchive("assets", false, false));
+    const std::string absolute = temp.at("secret.xml").c_str();
+    const char* outside[] = {absolute.c_str(), "../secret.xml", "a/../../secret.xml", "..\\secret.xml", "C:secret.xml"};
+
+    // Unconfined (the engine's default), a name is opened where it stands.
+    CSharedRef<IReadFile> plain(fileSystem->openAssetFile(absolute.c_str()));
+    EXPECT_TRUE(plain);
+
+    fileSystem->setAssetNamesConfined(true);
+    for (const char* name : outside) {
+        SCOPED_TRACE(name);
+        CLogCapture log;
+        EXPECT_FALSE(fileSystem->acceptsAssetName(name));
+        EXPECT_EQ(nullptr, fileSystem->openAssetFile(name));
+        EXPECT_EQ(nullptr, fileSystem->createXMLReader(name));
+        EXPECT_EQ(1u, log.count("Refused a file name outside the assets"));
+    }
+    CLogCapture log;
+    CSharedRef<IReadFile> inside(fileSystem->openAssetFile("inside.xml"));
+    EXPECT_TRUE(inside);
+    CSharedRef<IXMLReader> folded(fileSystem->createXMLReader("x/../inside.xml"));
+    EXPECT_TRUE(folded);
+    // The game's own files open by createAndOpenFile as before.
+    CSharedRef<IReadFile> own(fileSystem->createAndOpenFile(absolute.c_str()));
+    EXPECT_TRUE(own);
+    EXPECT_EQ(0u, log.errors());
+}
+
+TEST_F(CFileSystemTest, AZipInTheAssetArchivesPlaceMountsWithoutALineAndGarbageGetsOne)
+{
+    temp.write("assets.qca", makeZip({{"data/item.txt", "zipped", 8}}).bytes);
+    temp.write("garbage.qca", std::string(64, 'x'));
+    CLogCapture log;
+    IFileArchive* zip = fileSystem->addFileArchive("assets.qca", false, false);
+    ASSERT_NE(nullptr, zip);
+    EXPECT_STREQ("zip", zip->getTypeName());
+    EXPECT_EQ("zipped", open("data/item.txt"));
+    EXPECT_EQ(0u, log.errors());
+    EXPECT_EQ(nullptr, fileSystem->addFileArchive("garbage.qca", false, false));
+    EXPECT_EQ(1u, log.errors());
+    EXPECT_EQ(1u, log.count("Could not create archive for"));
+}

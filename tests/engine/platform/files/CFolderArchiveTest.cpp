@@ -68,7 +68,9 @@ TEST_F(CFolderArchiveTest, NamesThatLeaveTheFolderAreRefused)
         CLogCapture log;
         EXPECT_EQ(nullptr, archive->openFile(name));
         EXPECT_EQ(-1, archive->findFile(name));
-        EXPECT_EQ(2u, log.count("Refused a file name outside the mounted folder"));
+        // Only "not here": names from documents are refused, once, where they
+        // enter the file system.
+        EXPECT_EQ(0u, log.errors());
     }
     CSharedRef<IReadFile> inside(archive->openFile("images\\..\\Scenes/menu.xml"));
     ASSERT_TRUE(inside);
