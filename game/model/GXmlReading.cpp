@@ -42,8 +42,8 @@ CSharedRef<IXMLReader> openConfigurationDocument(IFileSystem* files, const c8* p
     const core::stringc name(path ? path : "");
     CSharedRef<IReadFile> file(files ? files->createAndOpenFile(name) : nullptr);
     if (!file) {
-        if (files && !files->existFile(name))
-            logMissingDocument(name.c_str());
+        // Also a file that is there but does not open (no read permission).
+        logMissingDocument(name.c_str());
         return CSharedRef<IXMLReader>();
     }
     if (file->getSize() > maxConfigurationBytes) {

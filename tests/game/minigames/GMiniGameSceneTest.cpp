@@ -5,6 +5,7 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "game/model/GResultsStore.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -135,11 +136,60 @@ TEST_F(GMiniGameSceneFiles, AMissingConfigurationIsLoggedAndLeavesTheValuesAtZer
     EXPECT_EQ(0, game->maxLevelTime);
     EXPECT_EQ(0, game->expertScore);
     EXPECT_FALSE(game->configurationLoaded);
+    EXPECT_TRUE(game->isPlayable()) << "a game without its file runs on its defaults";
 
     EXPECT_TRUE(game->loadConfiguration(testing::auctionFolder));
     EXPECT_EQ(20000, game->maxLevelTime);
     EXPECT_EQ(150, game->expertScore);
     EXPECT_TRUE(game->configurationLoaded);
+    EXPECT_TRUE(game->isPlayable());
+}
+
+// A file that is there but damaged (cut, garbage, no time to play) is one
+// error line, and the game is not played.
+TEST_F(GMiniGameSceneFiles, ADamagedConfigurationIsLoggedAndTheGameIsNotPlayable)
+{
+    const std::string good = configurationDocument("<MaxLevelTime Value=\"20000\"/><ExpertScore Value=\"150\"/>");
+    const std::string notWhole = "Could not read the minigame configuration whole; not played";
+    const std::string noTime = "Minigame MaxLevelTime not above 0; not played";
+    const struct {
+        const char* what;
+        std::string document;
+        std::string line;
+    } cases[] = {
+        {"cut", good.substr(0, good.size() - 5), notWhole},
+        {"random bytes", std::string("\x01\xfe<<\x9c&&\x00zq", 10), notWhole},
+        {"<MiniGame/> alone", "<MiniGame/>", notWhole},
+        {"no time", configurationDocument("<ExpertScore Value=\"150\"/>"), noTime},
+        {"time 0", configurationDocument("<MaxLevelTime Value=\"0\"/>"), noTime},
+        {"time below 0", configurationDocument("<MaxLevelTime Value=\"-5\"/>"), noTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(testing::auctionConfiguration, c.document);
+        CSharedRef<GMiniGameAuctionScene> game = load<GMiniGameAuctionScene>(testing::auctionDocument);
+        ASSERT_TRUE(game);
+        errors.clear();
+        EXPECT_FALSE(game->loadConfiguration(testing::auctionFolder));
+        EXPECT_EQ(std::vector<std::string>{c.line + " [" + testing::auctionConfiguration + "]"}, errors);
+        EXPECT_FALSE(game->isPlayable());
+        EXPECT_FALSE(game->configurationLoaded);
+        content->clearCache();
+    }
+}
+
+TEST_F(GMiniGameSceneFiles, AnExpertScoreOutOfRangeIsBoundedWithAWarning)
+{
+    write(testing::auctionConfiguration,
+          configurationDocument("<MaxLevelTime Value=\"20000\"/><ExpertScore Value=\"-40\"/>"));
+    CSharedRef<GMiniGameAuctionScene> game = load<GMiniGameAuctionScene>(testing::auctionDocument);
+    ASSERT_TRUE(game);
+    fixtures::LogCapture log;
+    EXPECT_TRUE(game->loadConfiguration(testing::auctionFolder));
+    EXPECT_EQ(0, game->expertScore);
+    EXPECT_EQ(std::vector<std::string>{std::string("1|Minigame ExpertScore out of range, bounded|") +
+                                       testing::auctionConfiguration},
+              log.lines);
 }
 
 // Each case: the stored progress, the game's result, what the next start
@@ -212,7 +262,7 @@ TEST_F(GMiniGameSceneFiles, NothingIsStoredWithoutAPlayerAPlayedGameOrAStorableI
         bool configuration;
     } cases[] = {
         {"no player", false, 7, true},
-        {"no configuration: the game ended at once", true, 7, false},
+        {"no configuration: no time, the game ended at once", true, 7, false},
         {"index -1", true, -1, true},
         {"index 5000000", true, 5000000, true},
     };
