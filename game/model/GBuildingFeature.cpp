@@ -27,9 +27,8 @@ const SBound<f32> costBounds[] = {
 void boundFeatureValues(GBuildingFeature& feature)
 {
     const auto warn = [&feature](const c8* key) {
-        CEngineLog::Instance().log("Feature value out of range, bounded",
-                                   (core::stringc(key) + " of feature " + feature.buttonName.getString().c_str()).c_str(),
-                                   ELS_WARNING);
+        const core::stringc hint = core::stringc(key) + " of feature " + feature.buttonName.getString().c_str();
+        CEngineLog::Instance().log("Feature value out of range, bounded", hint.c_str(), ELS_WARNING);
     };
     boundFields(feature, timeBounds, warn);
     boundFields(feature, costBounds, warn);

@@ -216,9 +216,11 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
     const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties);
     // A level without Properties has no money, no name and no day: played, it
     // would be won before it began.
-    const c8* text = !ended                           ? "Could not read the level configuration whole; what was read is kept"
-                     : needsProperties && !hasProperties ? "The level configuration holds no Properties"
-                                                         : nullptr;
+    const c8* text = nullptr;
+    if (!ended)
+        text = "Could not read the level configuration whole; what was read is kept";
+    else if (needsProperties && !hasProperties)
+        text = "The level configuration holds no Properties";
     if (!text)
         return true;
     if (documentName)

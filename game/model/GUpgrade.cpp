@@ -76,8 +76,8 @@ bool GUpgrade::read(IXMLReader* reader)
             return false;
     }
     boundFields(*this, intBounds, [this](const c8* key) {
-        CEngineLog::Instance().log("Upgrade value out of range, bounded",
-                                   (core::stringc(key) + " of upgrade " + name.getString().c_str()).c_str(), ELS_WARNING);
+        const core::stringc hint = core::stringc(key) + " of upgrade " + name.getString().c_str();
+        CEngineLog::Instance().log("Upgrade value out of range, bounded", hint.c_str(), ELS_WARNING);
     });
     return !children.isTruncated();
 }
