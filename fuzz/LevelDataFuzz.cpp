@@ -4,8 +4,10 @@
 // clock and run a while, so their drawn ranges are used too; the paths are
 // picked from a while; the objectives read answer on an empty level; the catalogues' modifiers are applied to the
 // configuration and their costs, guests and upgrade effects asked for, the
-// effects again after the upgrades were read anew.
+// effects again after the upgrades were read anew; the bytes are also read
+// as a level to play and as a stored progress list.
 #include "FuzzSupport.h"
+#include "engine/core/CProperties.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/core/IXMLReader.h"
@@ -13,6 +15,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GLevelProgress.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -50,6 +53,19 @@ CSharedRef<GLevelConfiguration> readConfiguration(const uint8_t* data, size_t si
     timers->update(30000);
     configuration->randomEvents.stop();
     return configuration;
+}
+
+// The start's stricter read, and the bytes as a stored progress list read
+// field by field and written back.
+void readAsLevelToPlayAndAsProgress(const uint8_t* data, size_t size)
+{
+    CSharedRef<GLevelConfiguration> whole(new GLevelConfiguration());
+    whole->loadWhole(readerOver(data, size, "LevelConfiguration.xml").get(), "LevelConfiguration.xml");
+    CSharedRef<CProperties> profile(new CProperties());
+    profile->setString(kScoresKey, core::stringc(reinterpret_cast<const c8*>(data), static_cast<u32>(size)));
+    const core::array<s32> scores = readProgressList(*profile, kScoresKey, 4);
+    writeProgressList(*profile, kScoresKey, scores);
+    readProgressList(*profile, kScoresKey);
 }
 
 void askObjectives(GLevelConfiguration& configuration)
@@ -152,5 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readPaths(data, size);
     readCatalogues(data, size, *configuration);
     readScores(data, size);
+    readAsLevelToPlayAndAsProgress(data, size);
     return 0;
 }

@@ -112,6 +112,11 @@ bool GMiniGameAuctionScene::onTimer(u32 periodMs)
     return true;
 }
 
+bool GMiniGameAuctionScene::wasPlayed() const
+{
+    return GMiniGameScene::wasPlayed() && maxLevelTime > 0;
+}
+
 void GMiniGameAuctionScene::showClock(u32 remainingMs, f32 angle)
 {
     setNodeText(timeLeftText.get(), formatMinutesSeconds(remainingMs));

@@ -47,6 +47,9 @@ public:
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
     // "Sequence", read and kept.
     void readConfigurationElement(corvado::IXMLReader* reader) override;
+    // As the base's, and only with a time to play (a game without one ends
+    // on its first playing tick).
+    bool wasPlayed() const override;
 
     // Draws the next three distinct values, never in the arrangement shown
     // last, and shows them.

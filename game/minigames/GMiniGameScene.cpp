@@ -28,7 +28,8 @@ constexpr u32 hiddenGuideTextColor = 0x00FFFFFF;
 
 GMiniGameScene::GMiniGameScene(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager), state(EGS_CREATED), stateTimeMs(0), openingPauseMs(defaultOpeningPauseMs),
-      timeMs(0), score(0), maxLevelTime(0), expertScore(0), configurationLoaded(false), finished(false)
+      timeMs(0), score(0), maxLevelTime(0), expertScore(0), configurationLoaded(false), configurationDamaged(false),
+      finished(false)
 {
     setPeriodMs(basePeriodMs);
 }
@@ -43,15 +44,40 @@ BaseNode* GMiniGameScene::clone(BaseNode* parentNode, SceneManager* manager) con
 bool GMiniGameScene::loadConfiguration(const core::stringc& folder)
 {
     IFileSystem* files = findFileSystem();
-    CSharedRef<IXMLReader> reader(files ? files->createXMLReader(folder + configurationFileName) : nullptr);
+    const core::stringc path = folder + configurationFileName;
+    CSharedRef<IXMLReader> reader(files ? files->createXMLReader(path) : nullptr);
     configurationLoaded = false;
+    configurationDamaged = false;
     if (!reader) {
         CEngineLog::Instance().log("Unable to find configuration for the minigame", folder.c_str(), ELS_ERROR);
         return false;
     }
-    readConfiguration(reader.get());
+    // A file read in part, or one that gives the game no time, would end the
+    // game at once as if it had been played: it is not played at all.
+    const c8* damage = !readConfiguration(reader.get()) ? "Could not read the minigame configuration whole; not played"
+                       : maxLevelTime <= 0           ? "Minigame MaxLevelTime not above 0; not played"
+                                                     : nullptr;
+    if (damage) {
+        CEngineLog::Instance().log(damage, path.c_str(), ELS_ERROR);
+        configurationDamaged = true;
+        return false;
+    }
+    if (expertScore < 0 || expertScore > maxExpertScore) {
+        expertScore = expertScore < 0 ? 0 : maxExpertScore;
+        CEngineLog::Instance().log("Minigame ExpertScore out of range, bounded", path.c_str(), ELS_WARNING);
+    }
     configurationLoaded = true;
     return true;
+}
+
+bool GMiniGameScene::isPlayable() const
+{
+    return !configurationDamaged;
+}
+
+bool GMiniGameScene::wasPlayed() const
+{
+    return !configurationDamaged;
 }
 
 bool GMiniGameScene::readConfiguration(IXMLReader* reader)
@@ -157,9 +183,8 @@ s32 GMiniGameScene::storeResult()
     if (!player)
         return 0;
     const s32 index = player->getInt("LevelIndex");
-    // A game whose configuration did not load ended at once: it was not
-    // played, and unlocks nothing.
-    if (!configurationLoaded || !isStorableProgressIndex(index))
+    // A game that ended before it was played unlocks nothing.
+    if (!wasPlayed() || !isStorableProgressIndex(index))
         return 0;
     if (player->getInt("MaxUnlockedLevelIndex") < index) {
         player->setInt("MaxUnlockedLevelIndex", index);

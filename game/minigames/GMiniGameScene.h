@@ -23,6 +23,7 @@ public:
     // Each game's own timer period.
     static constexpr corvado::u32 gamePeriodMs = 10;
     static constexpr corvado::u32 defaultOpeningPauseMs = 300;
+    static constexpr corvado::s32 maxExpertScore = 2000000000;
 
     enum EGameState {
         EGS_CREATED = 0,
@@ -38,8 +39,13 @@ public:
     corvado::BaseNode* clone(corvado::BaseNode* parentNode, corvado::SceneManager* manager) const override;
 
     // Reads folder followed by "MiniGameConfiguration.xml"; false, with one
-    // error line naming the folder, when the file does not open.
+    // error line, when the file does not open (the game is played with what
+    // it has) or is damaged: it does not read whole, or leaves MaxLevelTime
+    // at 0 or less (the game is not played). An ExpertScore out of 0 to
+    // maxExpertScore is bounded with a warning.
     bool loadConfiguration(const corvado::core::stringc& folder) override;
+    // False after a damaged configuration.
+    bool isPlayable() const override;
     // Reads up to the end tag of "MiniGame" (true when it came). "MaxLevelTime"
     // and "ExpertScore" take their "Value" when it is there; every other
     // element, the root included, goes to readConfigurationElement with the
@@ -57,11 +63,14 @@ public:
     // text transparent, the instructions play its "Appear", the game makes
     // the guide and its text play "Disappear".
     void setGameState(corvado::s32 newState);
-    // Once a game: writes the result to the active player's progress (not
-    // after a configuration that did not load, nor for a location index
-    // outside 0 to kMaxProgressIndex), hands it to the results store and
-    // opens the results screen with the gain.
+    // Once a game: writes the result to the active player's progress (only
+    // for a game that was played, wasPlayed, and a location index from 0 to
+    // kMaxProgressIndex), hands it to the results store and opens the results
+    // screen with the gain.
     void finishGame();
+    // The game ran on a configuration that was not damaged (a missing one is
+    // no damage: the game runs on its defaults).
+    virtual bool wasPlayed() const;
 
     corvado::s32 state;
     corvado::u32 stateTimeMs;
@@ -72,8 +81,10 @@ public:
     corvado::s32 score;
     corvado::s32 maxLevelTime;
     corvado::s32 expertScore;
-    // The last loadConfiguration read its file.
+    // The last loadConfiguration read its file whole.
     bool configurationLoaded;
+    // The last loadConfiguration found its file damaged.
+    bool configurationDamaged;
     // finishGame ran for this game.
     bool finished;
 

@@ -1,5 +1,6 @@
 #include "game/model/GBuildingType.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataFloat.h"
 #include "engine/core/CPropertyDataInt.h"
@@ -69,6 +70,57 @@ const SFieldBinding<core::stringw> wideTextFields[] = {
     {"FullDescription", &GBuildingType::fullDescription},
 };
 
+template <class Value>
+using SBound = SFieldBound<GBuildingType, Value>;
+
+// What a catalogue record may hold; beyond, or not a number, a value is
+// bounded with a warning naming the field and the type.
+const SBound<s32> intBounds[] = {
+    {"Level", &GBuildingType::level, 0, 1000},
+    {"Type", &GBuildingType::type, 0, 1000},
+    {"BuildWorkersCost", &GBuildingType::buildWorkersCost, 0, 1000000},
+    {"RepairWorkersCost", &GBuildingType::repairWorkersCost, 0, 1000000},
+    {"DestroyWorkersCost", &GBuildingType::destroyWorkersCost, 0, 1000000},
+    {"GuestsCount", &GBuildingType::guestsCount, 0, 1000000},
+};
+
+const SBound<f32> floatBounds[] = {
+    {"PreviewScale", &GBuildingType::previewScale, 0.f, 100.f},
+    {"BuildTime", &GBuildingType::buildTime, 0.f, 1e8f},
+    {"RepairTime", &GBuildingType::repairTime, 0.f, 1e8f},
+    {"DestroyTime", &GBuildingType::destroyTime, 0.f, 1e8f},
+    {"ServeAreaIncomeBonus", &GBuildingType::serveAreaIncomeBonus, -1e6f, 1e6f},
+    {"ServeTime", &GBuildingType::serveTime, 0.f, 1e8f},
+    {"ServeIncome", &GBuildingType::serveIncome, -1e9f, 1e9f},
+    {"ServeBoostedIncome", &GBuildingType::serveBoostedIncome, -1e9f, 1e9f},
+    {"Income", &GBuildingType::income, -1e9f, 1e9f},
+    {"SellPrice", &GBuildingType::sellPrice, 0.f, 1e12f},
+    {"Cost", &GBuildingType::cost, 0.f, 1e12f},
+    {"BrokenServeAreaIncomeBonus", &GBuildingType::brokenServeAreaIncomeBonus, -1e6f, 1e6f},
+    {"BuildMaterialsCost", &GBuildingType::buildMaterialsCost, 0.f, 1e9f},
+    {"RepairMaterialsCost", &GBuildingType::repairMaterialsCost, 0.f, 1e9f},
+};
+
+const SBound<core::vector2df> vectorBounds[] = {
+    {"ServeArea", &GBuildingType::serveArea, {0.f, 0.f}, {1e5f, 1e5f}},
+    {"BoostedServeArea", &GBuildingType::boostedServeArea, {0.f, 0.f}, {1e5f, 1e5f}},
+};
+
+// One warning a field, naming it and the building type.
+class GFieldWarning {
+public:
+    GFieldWarning(const c8* text, const GBuildingType& record) : what(text), type(record) {}
+    void operator()(const c8* key) const
+    {
+        CEngineLog::Instance().log(
+            what, (core::stringc(key) + " of building " + type.name.getString().c_str()).c_str(), ELS_WARNING);
+    }
+
+private:
+    const c8* what;
+    const GBuildingType& type;
+};
+
 // A workers cost less the level's WorkersCostA: at least 1 worker.
 s32 lessWorkersCostA(s32 cost, const GLevelConfiguration* configuration)
 {
@@ -120,10 +172,16 @@ f32 GBuildingType::getServeAreaIncomeBonus(const GBuildingNode* building) const
 
 void GBuildingType::applyProperties(const CProperties& bag)
 {
-    applyTypedFields<CPropertyDataInt>(bag, *this, intFields);
-    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields);
-    applyTypedFields<CPropertyDataVector2d>(bag, *this, vectorFields);
+    // The name first: the warnings name the type.
     applyNameFields(bag, *this, nameFields);
+    const GFieldWarning mistyped("Building value of another type, read as 0", *this);
+    applyTypedFields<CPropertyDataInt>(bag, *this, intFields, mistyped);
+    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields, mistyped);
+    applyTypedFields<CPropertyDataVector2d>(bag, *this, vectorFields, mistyped);
+    const GFieldWarning bounded("Building value out of range, bounded", *this);
+    boundFields(*this, intBounds, bounded);
+    boundFields(*this, floatBounds, bounded);
+    boundFields(*this, vectorBounds, bounded);
     applyWideTextFields(bag, *this, wideTextFields);
     const CPropertyRef shownName = bag.get("DisplayName");
     if (shownName)

@@ -34,8 +34,10 @@ public:
     bool read(corvado::IXMLReader* reader);
 
     // Takes the fields named in the bag: numbers only from values of their
-    // own type (any other type gives 0), texts and names from any value's
-    // text; absent names leave their fields unchanged.
+    // own type (any other type gives 0, with a warning), texts and names from
+    // any value's text; absent names leave their fields unchanged. Numbers
+    // out of their range (costs below 0, not a number, guests beyond a
+    // million, ...) are bounded, with a warning each.
     void applyProperties(const corvado::CProperties& properties);
 
     // The costs and guests on a level: the configuration's modifier values

@@ -631,6 +631,10 @@ void GGameLevelScene::updateWeather(u32 elapsedMs)
 bool GGameLevelScene::onTimer(u32 elapsedMs)
 {
     const CCallbackScope scope(this);
+    if (completionUnannounced && getParent() && getSceneManager()) {
+        completionUnannounced = false;
+        postUp(new GLevelCompletedMessage());
+    }
     if (carTraffic)
         carTraffic->update(elapsedMs);
     if (paused || isCompleted())
@@ -848,8 +852,11 @@ bool GGameLevelScene::onServiceReceived(GServiceReceivedMessage* msg)
 
 bool GGameLevelScene::onBuildingReady(GBuildingMessage* msg)
 {
-    if (msg->building)
-        msg->building->setOperation(EBO_NONE, nullptr);
+    // Only the record of what ended: a feature that recharged leaves a
+    // serving or another feature's operation running.
+    GBuildingNode* building = msg->building.get();
+    if (building && msg->ended && building->getOperation() == msg->ended)
+        building->setOperation(EBO_NONE, nullptr);
     refreshServiceLists();
     postUp(new GLevelChangedMessage());
     return false;
@@ -1070,8 +1077,14 @@ void GGameLevelScene::checkCompletion()
         else if (broken)
             hintText = L"%GamePlay_CompleteBlocked2Hint%";
     }
-    if (completed && hintText.empty())
+    if (!(completed && hintText.empty()))
+        return;
+    // A post without a parent would be lost, and the clock would stand with
+    // the level never ended.
+    if (getParent() && getSceneManager())
         postUp(new GLevelCompletedMessage());
+    else
+        completionUnannounced = true;
 }
 
 void GGameLevelScene::refreshServiceLists()

@@ -358,6 +358,9 @@ private:
     corvado::CSharedRef<corvado::BaseNode> weatherNode;
     // The buildings node's post-handler list holds the level.
     bool watchingBuildings;
+    // Won while the level had no parent to tell (at its set-up): the
+    // completion message goes on the first tick.
+    bool completionUnannounced = false;
 };
 
 } // namespace quorvane

@@ -80,9 +80,17 @@ public:
     using TBuildingMessage::TBuildingMessage;
 };
 
+// The building is ready again: its serving ended (ended names that
+// operation), or one of its features has recharged (ended is null).
 class GBuildingMessage : public TBuildingMessage<GBuildingMessage, EGM_BUILDING> {
 public:
-    using TBuildingMessage::TBuildingMessage;
+    explicit GBuildingMessage(GBuildingNode* about, const GBuildingOperation* endedOperation = nullptr)
+        : TBuildingMessage(about), ended(endedOperation)
+    {
+    }
+
+    // Compared only, never called: the operation may be gone once handled.
+    const GBuildingOperation* ended;
 };
 
 class GBuildingIncomeMessage : public TBuildingMessage<GBuildingIncomeMessage, EGM_BUILDING_INCOME> {

@@ -12,6 +12,8 @@
 #include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
+#include <limits>
+
 namespace quorvane {
 
 using namespace corvado;
@@ -100,18 +102,16 @@ std::vector<CSharedRef<GPurchaseOffer>> makeOffers(const SOffer (&table)[Count])
 // The range a value of a level document may take; a value outside it (or
 // not a number) is bounded, with a warning naming the field.
 template <class Value>
-struct SBound {
-    const c8* key;
-    Value GLevelConfiguration::*field;
-    Value low;
-    Value high;
-};
+using SBound = SFieldBound<GLevelConfiguration, Value>;
 
 const SBound<s32> intBounds[] = {
     // -1: no time limit.
     {"LevelTime", &GLevelConfiguration::levelTime, -1, 100000000},
     {"Score", &GLevelConfiguration::score, 0, 2000000000},
     {"ExpertScore", &GLevelConfiguration::expertScore, 0, 2000000000},
+    // An hour at most: a longer day never ends within a level. Below a second
+    // the level takes its default day.
+    {"DayLength", &GLevelConfiguration::dayLength, std::numeric_limits<s32>::min(), 3600},
     {"InitWorkersCount", &GLevelConfiguration::initialWorkers, 0, 1000000},
 };
 
@@ -134,46 +134,34 @@ const SBound<core::vector2df> rangeBounds[] = {
      {1000.f, 1000.f}},
 };
 
-void warnBounded(const c8* key, const core::stringw& level)
-{
-    CEngineLog::Instance().log("Level value out of range, bounded", (core::stringc(key) + " in level " +
-                                                                     toUtf8(level)).c_str(), ELS_WARNING);
-}
+// One warning a field, naming it and the level.
+class GFieldWarning {
+public:
+    GFieldWarning(const c8* text, const core::stringw& level) : what(text), levelName(level) {}
+    void operator()(const c8* key) const
+    {
+        CEngineLog::Instance().log(what, (core::stringc(key) + " in level " + toUtf8(levelName)).c_str(),
+                                   ELS_WARNING);
+    }
 
-// value within [low, high]; not a number gives 0 when in range, else low.
-// True when it changed.
-bool bound(f32& value, f32 low, f32 high)
-{
-    const f32 was = value;
-    if (!(value == value))
-        value = low <= 0.f && 0.f <= high ? 0.f : low;
-    value = value >= low ? (value <= high ? value : high) : low;
-    return !(was == value);
-}
+private:
+    const c8* what;
+    const core::stringw& levelName;
+};
 
 void boundValues(GLevelConfiguration& level)
 {
-    for (const SBound<s32>& b : intBounds) {
-        s32& value = level.*b.field;
-        if (value < b.low || value > b.high) {
-            value = value < b.low ? b.low : b.high;
-            warnBounded(b.key, level.name);
-        }
-    }
-    for (const SBound<f32>& b : floatBounds) {
-        if (bound(level.*b.field, b.low, b.high))
-            warnBounded(b.key, level.name);
-    }
-    for (const SBound<core::vector2df>& b : rangeBounds) {
-        core::vector2df& range = level.*b.field;
-        const bool changed = bound(range.X, b.low.X, b.high.X);
-        if (bound(range.Y, b.low.Y, b.high.Y) || changed)
-            warnBounded(b.key, level.name);
-    }
+    const GFieldWarning warn("Level value out of range, bounded", level.name);
+    boundFields(level, intBounds, warn);
+    boundFields(level, floatBounds, warn);
+    boundFields(level, rangeBounds, warn);
 }
 
-bool readChildren(IXMLReader* reader, GLevelConfiguration& target)
+// True when the root ended; hasProperties tells whether a Properties block
+// was read.
+bool readChildren(IXMLReader* reader, GLevelConfiguration& target, bool& hasProperties)
 {
+    hasProperties = false;
     CXmlChildWalk children(reader);
     while (children.next()) {
         const core::stringw& element = reader->getNodeName();
@@ -183,6 +171,7 @@ bool readChildren(IXMLReader* reader, GLevelConfiguration& target)
             read = bag->readXml(reader);
             if (read)
                 target.applyProperties(*bag);
+            hasProperties = hasProperties || read;
         } else if (element == L"Objectives") {
             read = target.objectives.load(reader);
         } else if (element == L"RandomEvents") {
@@ -208,16 +197,37 @@ GLevelConfiguration::GLevelConfiguration()
 
 GLevelConfiguration::~GLevelConfiguration() = default;
 
-bool GLevelConfiguration::load(IXMLReader* reader)
+bool GLevelConfiguration::load(IXMLReader* reader, const c8* documentName)
+{
+    return read(reader, documentName, false);
+}
+
+bool GLevelConfiguration::loadWhole(IXMLReader* reader, const c8* documentName)
+{
+    return read(reader, documentName, true);
+}
+
+bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool needsProperties)
 {
     if (!reader)
         return false;
+    bool hasProperties = false;
     const bool onRoot = reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == rootElement;
-    if (!(onRoot || moveToRootElement(reader, rootElement)) || !readChildren(reader, *this)) {
-        logUnreadableDocument("Could not read the level configuration whole; what was read is kept", rootElement);
-        return false;
-    }
-    return true;
+    const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties);
+    // A level without Properties has no money, no name and no day: played, it
+    // would be won before it began.
+    const c8* text = nullptr;
+    if (!ended)
+        text = "Could not read the level configuration whole; what was read is kept";
+    else if (needsProperties && !hasProperties)
+        text = "The level configuration holds no Properties";
+    if (!text)
+        return true;
+    if (documentName)
+        CEngineLog::Instance().log(text, documentName, ELS_ERROR);
+    else
+        logUnreadableDocument(text, rootElement);
+    return false;
 }
 
 void GLevelConfiguration::applyProperties(const CProperties& bag)
@@ -228,13 +238,14 @@ void GLevelConfiguration::applyProperties(const CProperties& bag)
     if (unlocked)
         unlockLevels = splitString(unlocked->toString(), ';');
     applyNameListFields(bag, *this, nameListFields);
-    applyTypedFields<CPropertyDataInt>(bag, *this, intFields);
-    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields);
-    applyTypedFields<CPropertyDataVector2d>(bag, *this, rangeFields);
+    const GFieldWarning mistyped("Level value of another type, read as 0", name);
+    applyTypedFields<CPropertyDataInt>(bag, *this, intFields, mistyped);
+    applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields, mistyped);
+    applyTypedFields<CPropertyDataVector2d>(bag, *this, rangeFields, mistyped);
     // Not in the file. Set, not appended: a second block must not double them.
     materialsOffers = makeOffers(materialsOfferTable);
     workersOffers = makeOffers(workersOfferTable);
-    applyTypedFields<CPropertyDataBool>(bag, *this, flagFields);
+    applyTypedFields<CPropertyDataBool>(bag, *this, flagFields, mistyped);
     boundValues(*this);
 }
 

@@ -34,15 +34,20 @@ public:
 
     // Reads the "Level" element the reader stands on, or else the document's
     // root when it is one: its "Properties", "Objectives" and "RandomEvents"
-    // children, passing over any other. False, with one error line, when the
-    // root is not "Level" or the input ends before its closing tag; what was
-    // read by then stays.
-    bool load(corvado::IXMLReader* reader);
+    // children, passing over any other. False, with one error line (naming
+    // documentName when given), when the root is not "Level" or the input
+    // ends before its closing tag; what was read by then stays.
+    bool load(corvado::IXMLReader* reader, const corvado::c8* documentName = nullptr);
+    // load, for a level to be played: false also, with its one line, when no
+    // "Properties" block was read (a "<Level/>" alone, a file cut early).
+    bool loadWhole(corvado::IXMLReader* reader, const corvado::c8* documentName);
 
     // Takes the values named in the bag. Numbers and flags only from values of
-    // their own type (any other gives 0 or false, the ranges {0, 0}), texts and
-    // name lists from any value's text; absent names leave their members as
-    // they are. The fixed purchase offers are set anew each time.
+    // their own type (any other gives 0 or false, the ranges {0, 0}, with a
+    // warning naming the field), texts and name lists from any value's text;
+    // absent names leave their members as they are. Numbers out of their
+    // range are bounded, with a warning each. The fixed purchase offers are
+    // set anew each time.
     void applyProperties(const corvado::CProperties& properties);
 
     // The threshold at index, or the last one past the list.
@@ -93,6 +98,9 @@ public:
     bool isNotOwnedDecorationsDirty = false;
     GLevelModifierValues modifierValues;
     corvado::core::array<corvado::s32> ratingThresholds;
+
+private:
+    bool read(corvado::IXMLReader* reader, const corvado::c8* documentName, bool needsProperties);
 };
 
 } // namespace quorvane

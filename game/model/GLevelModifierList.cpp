@@ -1,12 +1,24 @@
 #include "game/model/GLevelModifierList.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/core/TextUtils.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GPropertyFields.h"
+#include "game/model/GUnknownType.h"
 
 namespace quorvane {
 
 using namespace corvado;
+
+namespace {
+
+// Factors and amounts a modifier may carry; beyond, or not a number, the
+// level's values would run off to infinity.
+constexpr f32 maxModifierValue = 1e6f;
+
+} // namespace
 
 GLevelModifierList::GLevelModifierList() = default;
 
@@ -20,10 +32,17 @@ bool GLevelModifierList::load(IXMLReader* reader)
     CXmlChildWalk children(reader);
     while (children.next()) {
         ELevelModifierType type;
-        if (reader->getNodeName() == L"Modifier" &&
-            GLevelModifier::typeFromName(reader->getAttributeValue(core::stringw(L"Type")), type)) {
-            const f32 value = reader->getAttributeValueAsFloat(core::stringw(L"Value"), 0.f);
+        if (reader->getNodeName() != L"Modifier") {
+            // Passed over below.
+        } else if (GLevelModifier::typeFromName(reader->getAttributeValue(core::stringw(L"Type")), type)) {
+            f32 value = reader->getAttributeValueAsFloat(core::stringw(L"Value"), 0.f);
+            if (boundValue(value, -maxModifierValue, maxModifierValue))
+                CEngineLog::Instance().log("Modifier value out of range, bounded",
+                                           toUtf8(reader->getAttributeValue(core::stringw(L"Type"))).c_str(),
+                                           ELS_WARNING);
             parsed.push_back(CSharedRef<GLevelModifier>(new GLevelModifier(type, value)));
+        } else {
+            logUnknownType("Unknown level modifier type, skipped", reader);
         }
         // Whatever a child holds is passed over, so its insides are never
         // taken for siblings.

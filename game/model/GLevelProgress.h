@@ -23,7 +23,10 @@ constexpr const corvado::c8* kTimesKey = "Times";
 // 0 to kMaxProgressIndex.
 bool isStorableProgressIndex(corvado::s32 index);
 
-// Every number of the list under key (saturating), then 0 up to minEntries.
+// The list under key, one entry a field between ";", each at its place: a
+// field that is not a decimal number (text, empty) reads as 0 with a warning;
+// numbers are truncated and saturated to the s32 range. Then 0 up to
+// minEntries.
 corvado::core::array<corvado::s32> readProgressList(const corvado::CProperties& profile,
                                                     const corvado::c8* key,
                                                     corvado::u32 minEntries = 0);

@@ -1,7 +1,9 @@
 #include "game/model/GLevelScores.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
 #include <cstring>
@@ -16,6 +18,13 @@ constexpr const wchar_t* rootElement = L"LevelScores";
 
 // What a level without an entry reads as: no targets and six minutes.
 constexpr SLevelScore missingLevelScore{0, 0, 360};
+
+const SFieldBound<SLevelScore, s32> scoreBounds[] = {
+    {"Score", &SLevelScore::score, 0, 2000000000},
+    {"ExpertScore", &SLevelScore::expertScore, 0, 2000000000},
+    // Seconds.
+    {"Time", &SLevelScore::time, 0, 100000000},
+};
 
 } // namespace
 
@@ -37,10 +46,15 @@ bool GLevelScores::readEntries(IXMLReader* reader, EntryMap& parsed)
     CXmlChildWalk children(reader);
     while (children.next()) {
         if (reader->getNodeName() == L"Level") {
-            const SLevelScore entry{reader->getAttributeValueAsInt(core::stringw(L"Score"), 0),
-                                    reader->getAttributeValueAsInt(core::stringw(L"ExpertScore"), 0),
-                                    reader->getAttributeValueAsInt(core::stringw(L"Time"), 0)};
-            parsed[readNarrowAttribute(reader, L"Name")] = entry;
+            SLevelScore entry{reader->getAttributeValueAsInt(core::stringw(L"Score"), 0),
+                              reader->getAttributeValueAsInt(core::stringw(L"ExpertScore"), 0),
+                              reader->getAttributeValueAsInt(core::stringw(L"Time"), 0)};
+            const core::stringc name = readNarrowAttribute(reader, L"Name");
+            boundFields(entry, scoreBounds, [&name](const c8* key) {
+                CEngineLog::Instance().log("Level score out of range, bounded",
+                                           (core::stringc(key) + " of " + name).c_str(), ELS_WARNING);
+            });
+            parsed[name] = entry;
         }
         if (!skipXmlElement(reader))
             return false;
@@ -63,7 +77,11 @@ bool GLevelScores::load(IXMLReader* reader)
 
 SLevelScore GLevelScores::getScore(const core::stringc& levelName)
 {
-    return entries.emplace(levelName, missingLevelScore).first->second;
+    const auto placed = entries.emplace(levelName, missingLevelScore);
+    if (placed.second)
+        CEngineLog::Instance().log("No level scores for this level; no targets and 360 s", levelName.c_str(),
+                                   ELS_WARNING);
+    return placed.first->second;
 }
 
 bool GLevelScores::findScore(const core::stringc& levelName, SLevelScore& out) const

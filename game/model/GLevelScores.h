@@ -35,7 +35,8 @@ public:
     // line for a null reader.
     bool load(corvado::IXMLReader* reader);
 
-    // The level's entry; a name no file gave is added as {0, 0, 360} first.
+    // The level's entry; a name no file gave is added as {0, 0, 360} first,
+    // with a warning (so once a name).
     SLevelScore getScore(const corvado::core::stringc& levelName);
     // Without adding; false for a name the map lacks.
     bool findScore(const corvado::core::stringc& levelName, SLevelScore& out) const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GUnknownType.h"
 
 namespace quorvane {
 
@@ -23,6 +24,8 @@ bool GObjectiveList::load(IXMLReader* reader)
             if (objective) {
                 objective->read(reader);
                 objectives.push_back(std::move(objective));
+            } else {
+                logUnknownType("Unknown objective type, skipped", reader);
             }
         }
         if (!skipXmlElement(reader))

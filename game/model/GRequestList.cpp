@@ -2,6 +2,7 @@
 
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GUnknownType.h"
 
 namespace quorvane {
 
@@ -27,6 +28,8 @@ bool GRequestList::load(IXMLReader* reader)
             if (request) {
                 request->read(reader);
                 requests.push_back(request);
+            } else {
+                logUnknownType("Unknown random event type, skipped", reader);
             }
         }
         if (!skipXmlElement(reader))

@@ -46,7 +46,7 @@ bool GServeOperation::update(u32 elapsedMs)
     if (remaining < 0.f) {
         remaining = 0.f;
         detach(progressBar);
-        sendToLevel(level, new GBuildingMessage(building.get()));
+        sendToLevel(level, new GBuildingMessage(building.get(), this));
         return false;
     }
     showBarValue(progressBar.get(), getProgress());

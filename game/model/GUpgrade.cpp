@@ -1,7 +1,9 @@
 #include "game/model/GUpgrade.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
+#include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
 #include <limits>
@@ -20,6 +22,18 @@ s32 zeroBasedIndex(s32 fileIndex)
 {
     return fileIndex == std::numeric_limits<s32>::min() ? fileIndex : fileIndex - 1;
 }
+
+template <class Value>
+using SBound = SFieldBound<GUpgrade, Value>;
+
+// The shop and the map compute with these (Level - 1, ObligatoryLevel - 1):
+// bounded, so that no hostile value overflows there.
+const SBound<s32> intBounds[] = {
+    {"Price", &GUpgrade::price, 0, 2000000000},
+    {"Level", &GUpgrade::level, 0, 1000000},
+    // -1: none.
+    {"ObligatoryLevel", &GUpgrade::obligatoryLevel, -1, 1000000},
+};
 
 } // namespace
 
@@ -61,6 +75,10 @@ bool GUpgrade::read(IXMLReader* reader)
         if (!skipXmlElement(reader))
             return false;
     }
+    boundFields(*this, intBounds, [this](const c8* key) {
+        const core::stringc hint = core::stringc(key) + " of upgrade " + name.getString().c_str();
+        CEngineLog::Instance().log("Upgrade value out of range, bounded", hint.c_str(), ELS_WARNING);
+    });
     return !children.isTruncated();
 }
 

@@ -42,8 +42,9 @@ CSharedRef<IXMLReader> openConfigurationDocument(IFileSystem* files, const c8* p
     const core::stringc name(path ? path : "");
     CSharedRef<IReadFile> file(files ? files->openAssetFile(name) : nullptr);
     if (!file) {
-        // A name outside the assets was refused (and logged) by the file system.
-        if (files && files->acceptsAssetName(name) && !files->existFile(name))
+        // A name outside the assets was refused (and logged) by the file
+        // system; else the file is missing or does not open (no read permission).
+        if (!files || files->acceptsAssetName(name))
             logMissingDocument(name.c_str());
         return CSharedRef<IXMLReader>();
     }

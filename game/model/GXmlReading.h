@@ -32,8 +32,9 @@ constexpr long maxConfigurationBytes = 4L * 1024 * 1024;
 
 // "Missing content: <path>", once per path in the process.
 void logMissingDocument(const corvado::c8* path);
-// The reader of the document at path, or null: a file that is not there is
-// logged (logMissingDocument), one above maxConfigurationBytes too.
+// The reader of the document at path, or null: a file that is not there or
+// does not open is logged (logMissingDocument), one above
+// maxConfigurationBytes too.
 corvado::CSharedRef<corvado::IXMLReader> openConfigurationDocument(corvado::IFileSystem* files,
                                                                   const corvado::c8* path);
 

@@ -26,6 +26,7 @@
 #include "game/model/GNumbers.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GSoundCueNames.h"
+#include "game/model/GXmlReading.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GLevelPaths.h"
 #include "game/screens/GAchievementUnlockedScene.h"
@@ -168,23 +169,30 @@ bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* st
     if (folder.empty() || !started || !internalScene || !levels || !player)
         return false;
 
-    CSharedRef<IXMLReader> reader = openIfPresent(folder + "LevelConfiguration.xml");
+    const core::stringc configurationPath = folder + "LevelConfiguration.xml";
+    CSharedRef<IXMLReader> reader = openIfPresent(configurationPath);
     if (!reader) {
         CEngineLog::Instance().log("Unable to find configuration for the level", folder.c_str(), ELS_ERROR);
         return false;
     }
     CSharedRef<GLevelConfiguration> configuration(new GLevelConfiguration);
-    configuration->load(reader.get());
+    // A level read in part (cut, garbage, no Properties) would be played with
+    // no money and no goals, won at once: it is refused, its line logged by
+    // the reader.
+    if (!configuration->loadWhole(reader.get(), configurationPath.c_str()))
+        return false;
     reader.reset();
     SLevelScore score{0, 0, 360};
     if (GLevelScores* scores = game ? game->getLevelScores() : nullptr)
-        scores->findScore(core::stringc("level") + core::stringc(configuration->name.c_str()), score);
+        score = scores->getScore(core::stringc("level") + core::stringc(configuration->name.c_str()));
     configuration->score = score.score;
     configuration->expertScore = score.expertScore;
     configuration->levelTime = score.time;
 
     CSharedRef<GLevelPaths> paths(new GLevelPaths);
-    if (CSharedRef<IXMLReader> pathsReader = openIfPresent(folder + "LevelPaths.xml"))
+    // Optional, but a missing or unreadable one is logged.
+    const core::stringc pathsPath = folder + "LevelPaths.xml";
+    if (CSharedRef<IXMLReader> pathsReader = openConfigurationDocument(findFileSystem(), pathsPath.c_str()))
         paths->load(pathsReader.get());
 
     level = CSharedRef<GGameLevelScene>::share(started);

@@ -4,6 +4,7 @@
 #include "engine/core/IXMLReader.h"
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
+#include "game/model/GUnknownType.h"
 #include "game/model/GXmlReading.h"
 
 namespace quorvane {
@@ -68,8 +69,10 @@ bool GTutorialHint::loadActions(IXMLReader* reader, u32 depth)
         if (reader->getNodeName() != L"Action")
             continue;
         CSharedRef<GTutorialAction> action(GTutorialAction::create(reader->getAttributeValue(core::stringw(L"Type"))));
-        if (!action)
+        if (!action) {
+            logUnknownType("Unknown tutorial action type, skipped", reader);
             continue;
+        }
         action->load(reader);
         actions.push_back(action);
     }

@@ -140,8 +140,11 @@ bool GLoadingLevelScene::identifyLevelScene()
         return true;
     }
     if (GMiniGameSceneBase* miniGame = nodeCast<GMiniGameSceneBase>(levelScene.get())) {
-        // Its result does not matter here: the mini-game runs with what it has.
+        // Without its configuration the mini-game runs with what it has; a
+        // damaged one (logged) is not played: back to the opener.
         miniGame->loadConfiguration(getLevelFolder());
+        if (!miniGame->isPlayable())
+            return false;
         const CSharedRef<BaseNode> held = levelScene;
         const bool switched = switchTo(miniGame, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
         targetProgress = 100.f;

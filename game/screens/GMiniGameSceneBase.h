@@ -19,6 +19,9 @@ public:
     // Reads the mini-game's configuration from folder ("levels/<name>/");
     // false when it cannot be read.
     virtual bool loadConfiguration(const corvado::core::stringc& folder) = 0;
+    // After loadConfiguration: false when the game must not be played (its
+    // configuration is there but damaged).
+    virtual bool isPlayable() const { return true; }
 
 protected:
     GMiniGameSceneBase(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager)

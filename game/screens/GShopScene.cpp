@@ -19,6 +19,7 @@
 #include "game/screens/IGameServices.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvane {
 
@@ -244,12 +245,14 @@ void GShopScene::refresh(bool saveAchievements)
     if (!player)
         return;
     const core::array<s32> scores = readProgressList(*player, kScoresKey);
-    s32 total = 0;
+    // In 64 bits: a stored list may hold any s32 values, and no sum of them
+    // may wrap into negative points.
+    s64 total = 0;
     for (u32 i = 0; i < scores.size(); ++i)
-        total += scores[i];
+        total += std::max<s64>(0, scores[i]);
     const s32 reached = player->getInt("MaxUnlockedLevelIndex");
     const std::set<CStringId> bought = boughtUpgrades();
-    s32 spent = 0;
+    s64 spent = 0;
     s32 counts[achievementListCount] = {};
     for (CStringId name : bought) {
         const GUpgrade* upgrade = findUpgrade(name);
@@ -261,7 +264,7 @@ void GShopScene::refresh(bool saveAchievements)
             counts[k] += std::find(list.begin(), list.end(), name) != list.end() ? 1 : 0;
         }
     }
-    availablePoints = total - spent;
+    availablePoints = static_cast<s32>(std::clamp<s64>(total - spent, 0, std::numeric_limits<s32>::max()));
     if (scoreText)
         scoreText->setText(formatText("Shop_ScoreTxt", formatScore(availablePoints)));
 

@@ -30,6 +30,7 @@
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/model/GXmlReading.h"
 #include "game/nodes/GLevelPaths.h"
 
 #include <irrlicht/IVideoDriver.h>
@@ -373,20 +374,21 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
     if (!reader)
         return fail("Unable to find configuration for the level", folder);
     CSharedRef<GLevelConfiguration> configuration(new GLevelConfiguration);
-    if (!configuration->load(reader.get()))
-        return fail("Unable to load file", folder + "LevelConfiguration.xml");
+    // Its line is the reader's.
+    if (!configuration->loadWhole(reader.get(), (folder + "LevelConfiguration.xml").c_str()))
+        return false;
     const SLevelScore score = scores->getScore(core::stringc("level") + core::stringc(configuration->name.c_str()));
     configuration->score = score.score;
     configuration->expertScore = score.expertScore;
     configuration->levelTime = score.time;
 
+    // Optional, as in the game: a missing or unreadable one is logged and the
+    // level runs without paths; one that does not read stops the run.
     CSharedRef<GLevelPaths> paths(new GLevelPaths);
     const core::stringc pathsPath = folder + "LevelPaths.xml";
-    if (device->getFileSystem()->existFile(pathsPath)) {
-        reader = openReader(pathsPath);
-        if (!reader || !paths->load(reader.get()))
-            return fail("Unable to load file", pathsPath);
-    }
+    reader = openConfigurationDocument(device->getFileSystem(), pathsPath.c_str());
+    if (reader && !paths->load(reader.get()))
+        return fail("Unable to load file", pathsPath);
 
     core::array<CStringId> bought;
     for (const std::string& name : options.bought) {

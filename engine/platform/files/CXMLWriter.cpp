@@ -64,9 +64,20 @@ void CXMLWriter::appendEscaped(const wchar_t* text)
         case L'\'': pending += "&apos;"; break;
         case L'\n': pending += "&#xA;"; break;
         case L'\r': pending += "&#xD;"; break;
-        default: appendCharacter(static_cast<u32>(*text)); break;
+        default:
+            // XML 1.0 has no way to write the other control characters, not
+            // even as references: they are dropped, so any reader reads the
+            // document.
+            if (isXmlCharacter(static_cast<u32>(*text)))
+                appendCharacter(static_cast<u32>(*text));
+            break;
         }
     }
+}
+
+bool CXMLWriter::isXmlCharacter(u32 c)
+{
+    return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == '\t' || c == '\n' || c == '\r';
 }
 
 void CXMLWriter::appendName(const wchar_t* name)
@@ -79,7 +90,12 @@ void CXMLWriter::appendName(const wchar_t* name)
         case L'"': case L'\'': case L'&': case L'!': case L'?':
             pending += '_';
             break;
-        default: appendCharacter(static_cast<u32>(*name)); break;
+        default:
+            if (isXmlCharacter(static_cast<u32>(*name)))
+                appendCharacter(static_cast<u32>(*name));
+            else
+                pending += '_';
+            break;
         }
     }
 }
@@ -189,7 +205,8 @@ void CXMLWriter::writeComment(const wchar_t* comment)
     for (const wchar_t* at = comment; *at; ++at) {
         if (*at == L'-' && previous == L'-')
             pending += ' ';
-        appendCharacter(static_cast<u32>(*at));
+        if (isXmlCharacter(static_cast<u32>(*at)))
+            appendCharacter(static_cast<u32>(*at));
         previous = *at;
     }
     if (previous == L'-')

@@ -42,6 +42,8 @@ private:
     void appendEscaped(const wchar_t* text);
     void appendAttribute(const wchar_t* name, const wchar_t* value);
     void appendCharacter(u32 codePoint);
+    // A character XML 1.0 allows in a document.
+    static bool isXmlCharacter(u32 codePoint);
     // Hands the pending bytes to the file in one write.
     void flush();
 

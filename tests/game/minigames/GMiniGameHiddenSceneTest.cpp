@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quorvane {
 namespace {
 
@@ -215,28 +217,44 @@ TEST_F(GMiniGameHiddenSceneTest, TheHintPicksARandomTargetThatSurvivesARestart)
     EXPECT_GE(rest, hidden->hintCooldownMs);
 }
 
+// A game played to its end is stored and unlocks the next location, also
+// without its configuration (no time shown, no expert score): it was played.
 TEST_F(GMiniGameHiddenSceneTest, TheLastObjectEndsTheGameWithTheExpertScoreStoredOnce)
 {
-    ASSERT_TRUE(addPlayer(14, 15));
-    ASSERT_NO_FATAL_FAILURE(openFirstGame());
-    ASSERT_NO_FATAL_FAILURE(startPlaying());
-    const std::vector<const char*> names = {"Book", "Clock", "Lamp", "Vase", "Key"};
-    for (const char* name : names) {
-        ASSERT_EQ(hidden.get(), manager->getCurrentScene()) << name;
-        clickCentreOf(object(name));
-        frame();
+    const struct {
+        const char* what;
+        bool configured;
+        s32 score;
+        s32 maxLevelTime;
+    } cases[] = {{"configured", true, 250, 90000}, {"no configuration", false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.configured)
+            std::filesystem::remove(folder.path() + "/" + testing::hiddenFolder + configurationFileNameOf());
+        ASSERT_TRUE(addPlayer(14, 15));
+        ASSERT_NO_FATAL_FAILURE(openFirstGame());
+        ASSERT_NO_FATAL_FAILURE(startPlaying());
+        const std::vector<const char*> names = {"Book", "Clock", "Lamp", "Vase", "Key"};
+        for (const char* name : names) {
+            ASSERT_EQ(hidden.get(), manager->getCurrentScene()) << name;
+            clickCentreOf(object(name));
+            frame();
+        }
+        EXPECT_EQ(0u, hidden->hitObjects->getChildCount());
+        EXPECT_EQ(c.score, hidden->score);
+        ASSERT_TRUE(runUntil([&] { return currentResults() && !manager->isInTransition(currentResults()); }));
+        EXPECT_EQ(c.score, currentResults()->resultScore);
+        EXPECT_EQ(c.maxLevelTime, currentResults()->maxLevelTime);
+        const CProfileProperties* read = storedPlayer();
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(15, read->getInt("MaxUnlockedLevelIndex"));
+        EXPECT_EQ(16, read->getInt("LevelIndex"));
+        EXPECT_EQ(c.score, readProgressList(*read, kScoresKey, 16)[15]);
+        EXPECT_EQ(static_cast<s32>(currentResults()->resultTimeMs), readProgressList(*read, kTimesKey, 16)[15]);
+        hidden.reset();
+        game.reset();
+        closeEverything();
     }
-    EXPECT_EQ(0u, hidden->hitObjects->getChildCount());
-    EXPECT_EQ(250, hidden->score);
-    ASSERT_TRUE(runUntil([&] { return currentResults() && !manager->isInTransition(currentResults()); }));
-    EXPECT_EQ(250, currentResults()->resultScore);
-    EXPECT_EQ(90000, currentResults()->maxLevelTime);
-    const CProfileProperties* read = storedPlayer();
-    ASSERT_NE(nullptr, read);
-    EXPECT_EQ(15, read->getInt("MaxUnlockedLevelIndex"));
-    EXPECT_EQ(16, read->getInt("LevelIndex"));
-    EXPECT_EQ(250, readProgressList(*read, kScoresKey, 16)[15]);
-    EXPECT_EQ(static_cast<s32>(currentResults()->resultTimeMs), readProgressList(*read, kTimesKey, 16)[15]);
 }
 
 TEST_F(GMiniGameHiddenSceneTest, TheMenuButtonGoesBackTwoStoringNothing)

@@ -5,11 +5,16 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/platform/files/CVirtualFile.h"
 #include "game/model/GResultsStore.h"
+#include "game/screens/GLoadingLevelScene.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 namespace quorvane {
 namespace {
@@ -135,11 +140,123 @@ TEST_F(GMiniGameSceneFiles, AMissingConfigurationIsLoggedAndLeavesTheValuesAtZer
     EXPECT_EQ(0, game->maxLevelTime);
     EXPECT_EQ(0, game->expertScore);
     EXPECT_FALSE(game->configurationLoaded);
+    EXPECT_TRUE(game->isPlayable()) << "a game without its file runs on its defaults";
 
     EXPECT_TRUE(game->loadConfiguration(testing::auctionFolder));
     EXPECT_EQ(20000, game->maxLevelTime);
     EXPECT_EQ(150, game->expertScore);
     EXPECT_TRUE(game->configurationLoaded);
+    EXPECT_TRUE(game->isPlayable());
+}
+
+// A file that is there but damaged (cut, garbage, no time to play) is one
+// error line, and the game is not played.
+TEST_F(GMiniGameSceneFiles, ADamagedConfigurationIsLoggedAndTheGameIsNotPlayable)
+{
+    const std::string good = configurationDocument("<MaxLevelTime Value=\"20000\"/><ExpertScore Value=\"150\"/>");
+    const std::string notWhole = "Could not read the minigame configuration whole; not played";
+    const std::string noTime = "Minigame MaxLevelTime not above 0; not played";
+    const struct {
+        const char* what;
+        std::string document;
+        std::string line;
+    } cases[] = {
+        {"cut", good.substr(0, good.size() - 5), notWhole},
+        {"random bytes", std::string("\x01\xfe<<\x9c&&\x00zq", 10), notWhole},
+        {"<MiniGame/> alone", "<MiniGame/>", notWhole},
+        {"no time", configurationDocument("<ExpertScore Value=\"150\"/>"), noTime},
+        {"time 0", configurationDocument("<MaxLevelTime Value=\"0\"/>"), noTime},
+        {"time below 0", configurationDocument("<MaxLevelTime Value=\"-5\"/>"), noTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(testing::auctionConfiguration, c.document);
+        CSharedRef<GMiniGameAuctionScene> game = load<GMiniGameAuctionScene>(testing::auctionDocument);
+        ASSERT_TRUE(game);
+        errors.clear();
+        EXPECT_FALSE(game->loadConfiguration(testing::auctionFolder));
+        EXPECT_EQ(std::vector<std::string>{c.line + " [" + testing::auctionConfiguration + "]"}, errors);
+        EXPECT_FALSE(game->isPlayable());
+        EXPECT_FALSE(game->configurationLoaded);
+        content->clearCache();
+    }
+}
+
+TEST_F(GMiniGameSceneFiles, AnExpertScoreOutOfRangeIsBoundedWithAWarning)
+{
+    write(testing::auctionConfiguration,
+          configurationDocument("<MaxLevelTime Value=\"20000\"/><ExpertScore Value=\"-40\"/>"));
+    CSharedRef<GMiniGameAuctionScene> game = load<GMiniGameAuctionScene>(testing::auctionDocument);
+    ASSERT_TRUE(game);
+    fixtures::LogCapture log;
+    EXPECT_TRUE(game->loadConfiguration(testing::auctionFolder));
+    EXPECT_EQ(0, game->expertScore);
+    EXPECT_EQ(std::vector<std::string>{std::string("1|Minigame ExpertScore out of range, bounded|") +
+                                       testing::auctionConfiguration},
+              log.lines);
+}
+
+// The road a player takes: the map opens the loading screen for the auction.
+// A configuration that does not read whole (the demo's cut at every 64th
+// byte, random bytes) or gives no time is one error line, the game is not
+// played, nothing is stored, and the loading screen goes back to the map,
+// which opens the auction again once its file is whole.
+TEST_F(GMiniGameSceneFiles, ADamagedConfigurationSendsTheLoadingBackToTheMapStoringNothing)
+{
+    CNodeFactory::Instance().registerNodeClass<GLoadingLevelScene>();
+    write(GLoadingLevelScene::documentPath,
+          testing::screenDocument("GLoadingLevelScene",
+                                  node("BaseNode", "Scene", "",
+                                       node("BaseNode", "ProgressBg", vectorProperty("Bounds", 400, 20)) +
+                                           node("BaseNode", "Progress", vectorProperty("Bounds", 0, 20)))));
+    std::ifstream in(std::string(QUORVANE_SOURCE_ASSETS) + "/" + testing::auctionConfiguration, std::ios::binary);
+    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LT(64u, demo.size());
+    std::vector<std::string> documents;
+    for (size_t cut = 0; cut < demo.size(); cut += 64)
+        documents.push_back(demo.substr(0, cut));
+    std::mt19937 random(61);
+    for (size_t size : {3, 64, 500}) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        documents.push_back(bytes);
+    }
+    documents.push_back(configurationDocument("<MaxLevelTime Value=\"0\"/>"));
+    documents.push_back(demo);
+
+    ASSERT_TRUE(addPlayer(6, 7));
+    CSharedRef<GBaseSceneNode> map = load<GBaseSceneNode>("scenes/Map.qscn");
+    ASSERT_TRUE(map && manager->setScene(map.get()));
+    step(3);
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const bool whole = i + 1 == documents.size();
+        SCOPED_TRACE(::testing::Message() << "document " << i << " of " << documents[i].size() << " bytes");
+        write(testing::auctionConfiguration, documents[i]);
+        content->clearCache();
+        errors.clear();
+        GLoadingLevelScene* loading = GLoadingLevelScene::cast(map->gotoScene(GLoadingLevelScene::documentPath, false));
+        ASSERT_NE(nullptr, loading);
+        loading->levelName = "minigame_auction";
+        ASSERT_TRUE(runUntil([&] {
+            const SceneNode* shown = manager->getCurrentScene();
+            return shown != loading && shown && !manager->isInTransition(shown);
+        }));
+        if (whole) {
+            EXPECT_NE(nullptr, nodeCast<GMiniGameAuctionScene>(manager->getCurrentScene())) << "played";
+            EXPECT_TRUE(errors.empty());
+            break;
+        }
+        EXPECT_EQ(map.get(), manager->getCurrentScene());
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find(std::string("[") + testing::auctionConfiguration + "]"))
+            << errors[0];
+        const CProfileProperties* read = storedPlayer();
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(7, read->getInt("LevelIndex"));
+        EXPECT_EQ(6, read->getInt("MaxUnlockedLevelIndex"));
+        EXPECT_EQ(core::stringc(), read->getString("Scores"));
+    }
 }
 
 // Each case: the stored progress, the game's result, what the next start
@@ -212,7 +329,7 @@ TEST_F(GMiniGameSceneFiles, NothingIsStoredWithoutAPlayerAPlayedGameOrAStorableI
         bool configuration;
     } cases[] = {
         {"no player", false, 7, true},
-        {"no configuration: the game ended at once", true, 7, false},
+        {"no configuration: no time, the game ended at once", true, 7, false},
         {"index -1", true, -1, true},
         {"index 5000000", true, 5000000, true},
     };

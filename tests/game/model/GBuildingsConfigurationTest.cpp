@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace corvado;
 using namespace quorvane;
 using quorvane::fixtures::LogCapture;
@@ -101,6 +103,76 @@ TEST(GBuildingsConfiguration, ABrokenDocumentLeavesTheCatalogueAsItWas)
     }
     GBuildingsConfiguration buildings;
     EXPECT_FALSE(buildings.load(nullptr));
+}
+
+// A catalogue number outside what a level can run on is bounded, with one
+// warning naming the field and the type; a value of another kind reads 0 with
+// a warning.
+TEST(GBuildingsConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
+{
+    const struct {
+        const char* element;
+        const char* key;
+        const char* value;
+        std::function<f32(const GBuildingType&)> read;
+        f32 expected;
+        const char* warning;
+    } cases[] = {
+        {"float", "Cost", "-1e39", [](const GBuildingType& t) { return t.cost; }, 0.f,
+         "Building value out of range, bounded"},
+        {"float", "Income", "1e999", [](const GBuildingType& t) { return t.income; }, 1e9f,
+         "Building value out of range, bounded"},
+        {"int", "GuestsCount", "2147483647", [](const GBuildingType& t) { return f32(t.guestsCount); }, 1e6f,
+         "Building value out of range, bounded"},
+        {"float", "SellPrice", "-5", [](const GBuildingType& t) { return t.sellPrice; }, 0.f,
+         "Building value out of range, bounded"},
+        {"float", "BuildTime", "-1", [](const GBuildingType& t) { return t.buildTime; }, 0.f,
+         "Building value out of range, bounded"},
+        {"vector2d", "ServeArea", "-4;1e30", [](const GBuildingType& t) { return t.serveArea.X + t.serveArea.Y; },
+         1e5f, "Building value out of range, bounded"},
+        {"int", "BuildWorkersCost", "-3", [](const GBuildingType& t) { return f32(t.buildWorkersCost); }, 0.f,
+         "Building value out of range, bounded"},
+        {"string", "Cost", "abc", [](const GBuildingType& t) { return t.cost; }, 0.f,
+         "Building value of another type, read as 0"},
+        {"int", "BuildTime", "4000", [](const GBuildingType& t) { return t.buildTime; }, 0.f,
+         "Building value of another type, read as 0"},
+        {"float", "Cost", "1500", [](const GBuildingType& t) { return t.cost; }, 1500.f, nullptr},
+        {"float", "Income", "-20", [](const GBuildingType& t) { return t.income; }, -20.f, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        LogCapture log;
+        GBuildingsConfiguration types;
+        ASSERT_TRUE(load(types, catalogue(std::string("<Building><Properties><string Name=\"Name\" Value=\"Hut\"/><") +
+                                          c.element + " Name=\"" + c.key + "\" Value=\"" + c.value +
+                                          "\"/></Properties></Building>")));
+        const GBuildingType* hut = types.findType(CStringId("Hut"));
+        ASSERT_NE(nullptr, hut);
+        EXPECT_FLOAT_EQ(c.expected, c.read(*hut));
+        EXPECT_EQ(c.warning ? std::vector<std::string>{std::string("1|") + c.warning + "|" + c.key + " of building Hut"}
+                            : std::vector<std::string>{},
+                  log.lines);
+    }
+}
+
+TEST(GBuildingsConfiguration, FeatureTimesAndCostsAreBoundedWithAWarningEach)
+{
+    LogCapture log;
+    GBuildingsConfiguration types;
+    ASSERT_TRUE(load(types, catalogue(building("Hut", 1,
+                                               "<ActiveFeature ButtonName=\"HutButton\" DurationTime=\"-5\" "
+                                               "RechargeTime=\"2000\" MoneyCost=\"-1e39\"/>"))));
+    const GBuildingType* hut = types.findType(CStringId("Hut"));
+    ASSERT_NE(nullptr, hut);
+    ASSERT_EQ(1u, hut->activeFeatures.size());
+    EXPECT_EQ(0, hut->activeFeatures[0].durationTime);
+    EXPECT_EQ(2000, hut->activeFeatures[0].rechargeTime);
+    EXPECT_EQ(0.f, hut->activeFeatures[0].moneyCost);
+    const std::vector<std::string> expected = {
+        "1|Feature value out of range, bounded|DurationTime of feature HutButton",
+        "1|Feature value out of range, bounded|MoneyCost of feature HutButton",
+    };
+    EXPECT_EQ(expected, log.lines);
 }
 
 TEST(GBuildingsConfiguration, ReloadReplacesTheRecordsWhileKeptOnesStayAlive)

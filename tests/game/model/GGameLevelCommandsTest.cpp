@@ -230,6 +230,22 @@ TEST_F(LevelCommands, WithoutObjectivesALevelCompletesOnceNothingBlocksIt)
     EXPECT_EQ(1, received(EGM_LEVEL_COMPLETED));
 }
 
+// Won at its set-up, before it had a parent to tell: the message comes on
+// the first tick, once, so the play screen ends the level.
+TEST_F(LevelCommands, ALevelWonAtItsSetUpCompletesOnItsFirstTickOnce)
+{
+    start("<Objectives><Objective Type=\"Money\" Value=\"0\"/></Objectives>");
+    EXPECT_TRUE(level->isCompleted());
+    EXPECT_EQ(0, received(EGM_LEVEL_COMPLETED)) << "nothing before the first tick";
+    stage.step(level);
+    EXPECT_EQ(1, received(EGM_LEVEL_COMPLETED));
+    for (int i = 0; i < 5; ++i)
+        stage.step(level);
+    level->recalculate();
+    EXPECT_EQ(1, received(EGM_LEVEL_COMPLETED)) << "once";
+    EXPECT_EQ(0.f, level->levelTime) << "the won level's clock stands";
+}
+
 TEST_F(LevelCommands, TheConcurrentFeaturesLatchIsSetBehindTwoUnmetObjectives)
 {
     GBuildingType cafe = type("Cafe");
@@ -629,7 +645,8 @@ TEST_F(LevelCommands, TheOperationsMessagesActAndRiseAboveTheLevel)
         const int above = stage.received->count(id);
         const SLevelSnapshot before = sent(message);
         EXPECT_EQ(above + 1, stage.received->count(id)) << "not consumed";
-        const bool feature = id == EGM_FEATURE_ENDED;
+        // 4105 without an ended operation is a recharged feature: it clears nothing.
+        const bool feature = id == EGM_FEATURE_ENDED || id == EGM_BUILDING;
         EXPECT_EQ(feature ? EBO_WORK : EBO_NONE, hotel->getOperationState());
         EXPECT_EQ(testCase.resetsEvents ? 0 : 5000, hotel->msSinceLastEvent);
         const core::array<SDealHistoryEntry>& history = level->getDealHistory();

@@ -64,22 +64,33 @@ TEST(GLevelConfiguration, TheLevelNumberIsTheNamesLeadingInteger)
     }
 }
 
-TEST(GLevelConfiguration, ValuesOfAnotherTypeReadAsZeroWithoutALogLine)
+TEST(GLevelConfiguration, ValuesOfAnotherTypeReadAsZeroWithAWarningEach)
 {
     LogCapture log;
     GLevelConfiguration configuration;
-    ASSERT_TRUE(loadDocument(level(properties(property("float", "SettingIndex", "3") +
+    ASSERT_TRUE(loadDocument(level(properties(property("stringw", "Name", "3") +
+                                              property("float", "SettingIndex", "3") +
                                               property("int", "InitMoney", "7") +
                                               property("string", "BuildingsSellTime", "1;2") +
                                               property("int", "IsSellOn", "1") +
-                                              property("float", "Score", "900"))),
+                                              property("float", "Score", "900") +
+                                              property("string", "DayLength", "abc"))),
         configuration));
     EXPECT_EQ(0, configuration.settingIndex);
     EXPECT_EQ(0.f, configuration.initialMoney);
     EXPECT_EQ(core::vector2df(0.f, 0.f), configuration.sellTime);
     EXPECT_FALSE(configuration.isSellOn);
     EXPECT_EQ(0, configuration.score);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(0, configuration.dayLength) << "the level takes its default day for it";
+    const std::vector<std::string> expected = {
+        "1|Level value of another type, read as 0|SettingIndex in level 3",
+        "1|Level value of another type, read as 0|Score in level 3",
+        "1|Level value of another type, read as 0|DayLength in level 3",
+        "1|Level value of another type, read as 0|InitMoney in level 3",
+        "1|Level value of another type, read as 0|BuildingsSellTime in level 3",
+        "1|Level value of another type, read as 0|IsSellOn in level 3",
+    };
+    EXPECT_EQ(expected, log.lines);
 }
 
 // Values a level cannot run on are bounded, each with a warning naming the
@@ -101,8 +112,17 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
         {"float", "InitRating", "-3", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
         {"vector2d", "BuildingsSellTime", "-1e30;1e39", [](const GLevelConfiguration& c) { return c.sellTime.X + c.sellTime.Y; },
          1e9f},
+        {"float", "InitMoney", "1e999", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
+        {"float", "InitMoney", "-1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e12f},
+        {"float", "IncomeBonus1", "-1e999", [](const GLevelConfiguration& c) { return c.incomeBonus1; }, -1e6f},
+        {"int", "DayLength", "2147483647", [](const GLevelConfiguration& c) { return f32(c.dayLength); }, 3600.f},
+        {"int", "LevelTime", "2147483647", [](const GLevelConfiguration& c) { return f32(c.levelTime); }, 1e8f},
+        {"vector2d", "BuildingsBuyRequestPriceMultiplier", "-1e999;1e999",
+         [](const GLevelConfiguration& c) { return c.buyRequestPriceMultiplier.X + c.buyRequestPriceMultiplier.Y; },
+         1000.f},
         {"float", "InitMoney", "-250", [](const GLevelConfiguration& c) { return c.initialMoney; }, -250.f},
         {"int", "InitWorkersCount", "3", [](const GLevelConfiguration& c) { return f32(c.initialWorkers); }, 3.f},
+        {"int", "DayLength", "3600", [](const GLevelConfiguration& c) { return f32(c.dayLength); }, 3600.f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
@@ -111,7 +131,8 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
         ASSERT_TRUE(loadDocument(level(properties(property("stringw", "Name", "4") + property(c.type, c.key, c.value))),
                                  configuration));
         EXPECT_FLOAT_EQ(c.expected, c.read(configuration));
-        const bool inRange = std::string(c.value) == "-250" || std::string(c.value) == "3";
+        const bool inRange =
+            std::string(c.value) == "-250" || std::string(c.value) == "3" || std::string(c.value) == "3600";
         if (inRange) {
             EXPECT_TRUE(log.lines.empty());
         } else {
@@ -279,6 +300,75 @@ TEST(GLevelConfiguration, ATruncatedFileAnswersFalseAndKeepsWhatWasRead)
     GLevelConfiguration wrongRoot;
     EXPECT_FALSE(loadDocument("<Levels>" + properties(property("int", "Score", "5")) + "</Levels>", wrongRoot));
     EXPECT_EQ(0, wrongRoot.score);
+}
+
+// What a level is played from: the root read to its end with a Properties
+// block. Anything less is refused with one error line naming the document,
+// and what was read stays.
+TEST(GLevelConfiguration, ALevelToPlayIsWholeOnlyWithItsEndAndAPropertiesBlock)
+{
+    const std::string whole = level(properties(property("stringw", "Name", "5")) + "<Objectives/>");
+    const struct {
+        const char* what;
+        std::string document;
+        bool played;
+        const char* line;
+    } cases[] = {
+        {"whole", whole, true, nullptr},
+        {"properties only", level(properties(property("float", "InitMoney", "10"))), true, nullptr},
+        {"<Level/> alone", "<Level/>", false, "The level configuration holds no Properties"},
+        {"goals but no properties", level("<Objectives><Objective Type=\"Money\" Value=\"1\"/></Objectives>"), false,
+         "The level configuration holds no Properties"},
+        {"cut inside the properties", whole.substr(0, 30), false,
+         "Could not read the level configuration whole; what was read is kept"},
+        {"cut before the end tag", whole.substr(0, whole.size() - 3), false,
+         "Could not read the level configuration whole; what was read is kept"},
+        {"random bytes", std::string("\x9a\x01<\xff>&;\x7fqz\x03\x88", 12), false,
+         "Could not read the level configuration whole; what was read is kept"},
+        {"another root", "<Levels>" + properties("") + "</Levels>", false,
+         "Could not read the level configuration whole; what was read is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        GLevelConfiguration configuration;
+        EXPECT_EQ(c.played, configuration.loadWhole(readerFor(c.document).get(), "levels/x/LevelConfiguration.xml"));
+        std::vector<std::string> errors;
+        for (const std::string& line : log.lines)
+            if (line.compare(0, 2, "2|") == 0)
+                errors.push_back(line);
+        if (c.line)
+            EXPECT_EQ(std::vector<std::string>{std::string("2|") + c.line + "|levels/x/LevelConfiguration.xml"}, errors);
+        else
+            EXPECT_TRUE(errors.empty());
+    }
+    GLevelConfiguration kept;
+    EXPECT_FALSE(kept.loadWhole(readerFor(whole.substr(0, whole.size() - 3)).get(), "cut.xml"));
+    EXPECT_EQ(5, kept.levelNumber) << "what was read stays";
+    GLevelConfiguration bare;
+    EXPECT_TRUE(bare.load(readerFor("<Level/>").get())) << "load itself asks for no Properties";
+}
+
+// Goals and requests of a kind the game does not know are skipped, each with
+// a warning naming its type.
+TEST(GLevelConfiguration, UnknownGoalsAndRequestsAreSkippedWithAWarningEach)
+{
+    LogCapture log;
+    GLevelConfiguration configuration;
+    ASSERT_TRUE(loadDocument(level(properties("") +
+                                   "<Objectives><Objective Type=\"Money\" Value=\"5\"/><Objective Type=\"Fame\"/>"
+                                   "<Objective/></Objectives>"
+                                   "<RandomEvents><Event Type=\"Meteor\"/>"
+                                   "<Event Type=\"OneTimeDirtyBuildingRequest\"/></RandomEvents>"),
+                             configuration));
+    EXPECT_EQ(1u, configuration.objectives.getCount());
+    EXPECT_EQ(1u, configuration.randomEvents.getCount());
+    const std::vector<std::string> expected = {
+        "1|Unknown objective type, skipped|Fame",
+        "1|Unknown objective type, skipped|(none)",
+        "1|Unknown random event type, skipped|Meteor",
+    };
+    EXPECT_EQ(expected, log.lines);
 }
 
 TEST(GLevelConfiguration, ModifierListsApplyToItsValues)

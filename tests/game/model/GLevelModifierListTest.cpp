@@ -67,7 +67,7 @@ TEST(GLevelModifierList, EveryModifierNameReadsAsItsTypeWithItsCombination)
     }
 }
 
-TEST(GLevelModifierList, UnknownTypesAreSkippedAndMissingValuesAreZero)
+TEST(GLevelModifierList, UnknownTypesAreSkippedWithAWarningAndMissingValuesAreZero)
 {
     LogCapture log;
     GLevelModifierList list;
@@ -86,7 +86,35 @@ TEST(GLevelModifierList, UnknownTypesAreSkippedAndMissingValuesAreZero)
     EXPECT_EQ(ELMT_WORKERS_COST_A, list.getModifier(1)->getType());
     EXPECT_FLOAT_EQ(0.f, list.getModifier(1)->getValue());
     EXPECT_EQ(nullptr, list.getModifier(2));
-    EXPECT_TRUE(log.lines.empty()) << "skipped silently";
+    const std::vector<std::string> expected = {
+        "1|Unknown level modifier type, skipped|buildtimem",
+        "1|Unknown level modifier type, skipped|NoSuchModifier",
+        "1|Unknown level modifier type, skipped|(none)",
+    };
+    EXPECT_EQ(expected, log.lines) << "an element of another name is passed over silently";
+}
+
+TEST(GLevelModifierList, ValuesBeyondAMillionOrNotANumberAreBoundedWithAWarning)
+{
+    const struct {
+        const char* value;
+        f32 read;
+        bool warned;
+    } cases[] = {{"2.5", 2.5f, false}, {"-1e6", -1e6f, false}, {"1e39", 1e6f, true}, {"-1e999", -1e6f, true},
+                 {"abc", 0.f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        LogCapture log;
+        GLevelModifierList list;
+        ASSERT_TRUE(loadFirstList(std::string("<LevelModifiers><Modifier Type=\"BuildTimeM\" Value=\"") + c.value +
+                                      "\"/></LevelModifiers>",
+                                  list));
+        ASSERT_EQ(1u, list.getCount());
+        EXPECT_FLOAT_EQ(c.read, list.getModifier(0)->getValue());
+        EXPECT_EQ(c.warned ? std::vector<std::string>{"1|Modifier value out of range, bounded|BuildTimeM"}
+                           : std::vector<std::string>{},
+                  log.lines);
+    }
 }
 
 TEST(GLevelModifierList, SelfClosingListIsEmptyAndLeavesItsSiblings)

@@ -59,6 +59,28 @@ TEST(GLevelScores, AnUnknownNameIsAddedWithSixMinutes)
     EXPECT_EQ(2u, levels.getCount());
 }
 
+TEST(GLevelScores, NegativeOrHugeScoresAreBoundedAndAMissingLevelWarnsOnce)
+{
+    LogCapture log;
+    GLevelScores levels;
+    ASSERT_TRUE(load(levels, scores("<Level Name=\"level1\" Score=\"-100\" ExpertScore=\"99999999999\" Time=\"-3\"/>"
+                                    "<Level Name=\"level2\" Score=\"10\" ExpertScore=\"20\" Time=\"30\"/>")));
+    expectScore(levels, "level1", 0, 2000000000, 0);
+    expectScore(levels, "level2", 10, 20, 30);
+    const std::vector<std::string> bounded = {
+        "1|Level score out of range, bounded|Score of level1",
+        "1|Level score out of range, bounded|ExpertScore of level1",
+        "1|Level score out of range, bounded|Time of level1",
+    };
+    EXPECT_EQ(bounded, log.lines);
+
+    log.lines.clear();
+    levels.getScore("level9");
+    levels.getScore("level9");
+    levels.getScore("level2");
+    EXPECT_EQ(std::vector<std::string>{"1|No level scores for this level; no targets and 360 s|level9"}, log.lines);
+}
+
 TEST(GLevelScores, LoadReplacesEveryEntry)
 {
     GLevelScores levels;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvane {
 namespace {
 
@@ -94,6 +96,64 @@ TEST_F(ShortOperations, ServingShowsItsBarAndEndsAtTheStepPastTwoSeconds)
     EXPECT_EQ(nullptr, bar->getParent());
     EXPECT_EQ(EBO_NONE, provider->getOperationState()) << "the level cleared it on 4105";
     EXPECT_EQ(EBC_NONE, waiting->getCondition());
+}
+
+// A feature that has recharged (4105 with no operation) leaves what the
+// building records: a running serving, or another feature's operation. The
+// serving's own end (4105 naming it) still clears it.
+TEST_F(ShortOperations, AReadyFeatureLeavesTheRunningOperationRecorded)
+{
+    GBuildingFeature quick;
+    quick.durationTime = 100;
+    quick.rechargeTime = 200;
+    GBuildingFeature slow;
+    slow.durationTime = 100000;
+    slow.rechargeTime = 100000;
+    GBuildingType garage = serviceType("Garage", 1, 4);
+    garage.activeFeatures.push_back(quick);
+    GBuildingType shop = serviceType("Shop", 3, 0);
+    shop.activeFeatures.push_back(slow);
+    shop.activeFeatures.push_back(quick);
+    GBuildingNode* serving = place("P1", garage);
+    GBuildingNode* featured = place("P2", shop, 200.f);
+    GBuildingNode* waiting = place("P3", serviceType("Hotel1", 0, 0), 400.f);
+    featured->setCondition(EBC_NONE);
+    start();
+    const struct {
+        const char* what;
+        GBuildingNode* building;
+        u32 quickIndex;
+        s32 state;
+        std::function<bool()> begin;
+    } cases[] = {
+        {"a serving", serving, 0, EBO_SERVING,
+         [&] {
+             waiting->setCondition(4);
+             return level->serveRequest(waiting);
+         }},
+        {"another feature", featured, 1, EBO_FEATURE, [&] { return level->startFeature(featured, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.building->activateFeature(c.quickIndex);
+        tick(c.building, 3);
+        ASSERT_EQ(2, c.building->getFeatureState(c.quickIndex)) << "recharging";
+        ASSERT_TRUE(c.begin());
+        ASSERT_EQ(c.state, c.building->getOperationState());
+        GBuildingOperation* running = c.building->getOperation();
+        stage.deliver();
+        stage.received->ids.clear();
+        tick(c.building, 5);
+        stage.deliver();
+        ASSERT_EQ(0, c.building->getFeatureState(c.quickIndex)) << "ready";
+        EXPECT_EQ(1, stage.received->count(EGM_BUILDING));
+        EXPECT_EQ(c.state, c.building->getOperationState());
+        EXPECT_EQ(running, c.building->getOperation());
+    }
+    stage.received->ids.clear();
+    EXPECT_EQ(101u, stepsUntil(EGM_BUILDING, 120)) << "the serving's own end";
+    EXPECT_EQ(EBO_NONE, serving->getOperationState());
+    EXPECT_EQ(EBO_FEATURE, featured->getOperationState());
 }
 
 TEST_F(ShortOperations, AFeatureEndsItsOperationOnceWithOneMessageCountedOnce)

@@ -97,6 +97,38 @@ TEST(GUpgradesConfiguration, ABrokenDocumentLeavesTheCatalogueAsItWas)
     }
 }
 
+TEST(GUpgradesConfiguration, PricesAndLevelsOutOfRangeAreBoundedWithAWarningEach)
+{
+    const struct {
+        std::string extra;
+        s32 price;
+        s32 level;
+        s32 obligatoryLevel;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"", -5, 0, -1, {"1|Upgrade value out of range, bounded|Price of upgrade Shed"}},
+        {"<Level Value=\"-2147483648\"/><ObligatoryLevel Value=\"-9\"/>", 0, 0, -1,
+         {"1|Upgrade value out of range, bounded|Price of upgrade Shed",
+          "1|Upgrade value out of range, bounded|Level of upgrade Shed",
+          "1|Upgrade value out of range, bounded|ObligatoryLevel of upgrade Shed"}},
+        {"<Level Value=\"3\"/><ObligatoryLevel Value=\"2147483647\"/>", 0, 3, 1000000,
+         {"1|Upgrade value out of range, bounded|Price of upgrade Shed",
+          "1|Upgrade value out of range, bounded|ObligatoryLevel of upgrade Shed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        LogCapture log;
+        GUpgradesConfiguration upgrades;
+        ASSERT_TRUE(load(upgrades, upgradesCatalogue(upgrade("Shed", -5, c.extra))));
+        const GUpgrade* shed = upgrades.findUpgrade(CStringId("Shed"));
+        ASSERT_NE(nullptr, shed);
+        EXPECT_EQ(0, shed->price);
+        EXPECT_EQ(c.level, shed->level);
+        EXPECT_EQ(c.obligatoryLevel, shed->obligatoryLevel);
+        EXPECT_EQ(c.warnings, log.lines);
+    }
+}
+
 TEST(GUpgradesConfiguration, ReloadReplacesTheRecordsWhileKeptListsStayAlive)
 {
     GUpgradesConfiguration upgrades;

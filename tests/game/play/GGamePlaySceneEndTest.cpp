@@ -47,6 +47,8 @@ TEST_F(PlaySceneEnd, WritesTheScoreTimeAndIndexesOfTheLevelToThePlayer)
          2620.f},
         {"padded to the index", fixture("NoPaths"), 3, 3, "100;0", "", 5000.f, 250.f, false, "100;0;0;250",
          "0;0;0;5000", 3, 3, 1, 0, 250.f},
+        {"fields that are no numbers keep every score at its place", fixture("NoPaths"), 3, 3,
+         "2147483647;abc;-5", ";x;7", 5000.f, 250.f, false, "2147483647;0;-5;250", "0;0;7;5000", 3, 3, 1, 0, 250.f},
         {"a lower score keeps the list", demoLevelFolder, 0, 0, "5000", "90000", 80000.f, 0.f, false, "5000", "80000",
          0, 0, 0, 0, 0.f},
         {"a better score counts no first completion", demoLevelFolder, 0, 0, "1000", "70000", 80000.f, 0.f, false,

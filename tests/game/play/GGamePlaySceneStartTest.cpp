@@ -7,6 +7,9 @@
 #include "game/nodes/GLevelPaths.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 namespace quorvane {
 namespace {
@@ -59,6 +62,49 @@ TEST_F(PlaySceneStart, RefusesWithoutWhatItNeedsAndLogsOnlyAMissingConfiguration
     CProfileManager::Instance().activeProfile = active;
 }
 
+// A level configuration that does not read whole is never played: each of
+// the demo's level files cut at every 64th byte, and runs of random bytes,
+// are refused with one error line naming the file, and nothing is set up.
+TEST_F(PlaySceneStart, RefusesEveryConfigurationThatDoesNotReadWhole)
+{
+    std::vector<std::string> documents;
+    for (const char* demo : {"level1", "level2", "level3", "level4"}) {
+        std::ifstream in(std::string(QUORVANE_SOURCE_ASSETS) + "/levels/" + demo + "/LevelConfiguration.xml",
+                         std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_LT(64u, whole.size()) << demo;
+        for (size_t cut = 0; cut < whole.size(); cut += 64)
+            documents.push_back(whole.substr(0, cut));
+    }
+    std::mt19937 random(61);
+    for (size_t size : {1, 17, 64, 700, 4096}) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        documents.push_back(bytes);
+    }
+    documents.push_back("<Level/>");
+    documents.push_back("<Level><Objectives/></Level>");
+
+    CSharedRef<GGamePlayScene> play = loadPlayScreen();
+    ASSERT_TRUE(play);
+    CSharedRef<GGameLevelScene> started = loadLevel();
+    ASSERT_TRUE(started);
+    const std::string path = folder.path() + "/cut/LevelConfiguration.xml";
+    for (size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "document " << i << " of " << documents[i].size() << " bytes");
+        write("cut/LevelConfiguration.xml", documents[i]);
+        lines.clear();
+        EXPECT_FALSE(play->startLevel((folder.path() + "/cut/").c_str(), started.get()));
+        const std::vector<std::string> errors = logged(ELS_ERROR);
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find("[" + path + "]")) << errors[0];
+        EXPECT_EQ(nullptr, play->getLevel());
+        EXPECT_EQ(nullptr, started->getLevelConfiguration()) << "nothing is set up";
+        EXPECT_EQ(nullptr, levelManager->getCurrentScene());
+    }
+}
+
 TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
 {
     const struct {
@@ -84,6 +130,11 @@ TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
         lines.clear();
         ASSERT_TRUE(play->startLevel(row.folder, level.get()));
         EXPECT_EQ(std::vector<std::string>(), logged(ELS_ERROR));
+        const std::string pathsFile = std::string(row.folder.c_str()) + "LevelPaths.xml";
+        const bool pathsMissing = std::any_of(lines.begin(), lines.end(), [&](const testing::SLogLine& line) {
+            return line.text == "Missing content" && line.hint == pathsFile;
+        });
+        EXPECT_EQ(row.pedestrianPaths == 0, pathsMissing) << "a level without paths says so";
         EXPECT_EQ(level.get(), play->getLevel());
         const GLevelConfiguration* configuration = level->getLevelConfiguration();
         ASSERT_NE(nullptr, configuration);

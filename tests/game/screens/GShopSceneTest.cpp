@@ -180,6 +180,37 @@ TEST_F(GShopSceneTest, ThePointsAreTheScoresLessWhatWasBought)
     EXPECT_TRUE(unknown->getPriceText()->getText().empty()) << "no price shows";
 }
 
+// The scores are summed in 64 bits and the points saturate: whatever the
+// stored list holds, the shop never shows negative points.
+TEST_F(GShopSceneTest, ThePointsNeverWrapAndAreNeverNegative)
+{
+    const struct {
+        const char* scores;
+        const char* bought;
+        s32 points;
+        const wchar_t* shown;
+    } cases[] = {
+        {"2147483647;2147483647;2147483647", "", 2147483647, L"Points: 2,147,483,647"},
+        {"2147483647;abc;-5", "", 2147483647, L"Points: 2,147,483,647"},
+        {"-2147483648;-5;30", "", 30, L"Points: 30"},
+        {"10", "Hostel", 0, L"Points: 0"},
+        {";;", "", 0, L"Points: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scores);
+        player(0, c.scores, c.bought);
+        GShopScene* shop = enterShop();
+        ASSERT_NE(nullptr, shop);
+        EXPECT_EQ(c.points, shop->availablePoints);
+        EXPECT_EQ(core::stringw(c.shown), shop->scoreText->getText());
+        manager->setScene(nullptr);
+        step();
+        below.reset();
+        content->clearCache();
+        testing::emptyProfileStore();
+    }
+}
+
 TEST_F(GShopSceneTest, UpgradesAreOfferedByTheCompletedBusinessLevels)
 {
     CProfileProperties* ann = player(-1, "100000", "");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,66 @@ TEST_F(LevelsimProgram, AMissingConfigurationEndsWithExitCodeOne)
     EXPECT_EQ("", run.out);
     EXPECT_NE(std::string::npos, readFile(errFile()).find("Unable to find configuration for the level"))
         << readFile(errFile());
+}
+
+// The level's files in a scratch copy of the demo: paths that are not there
+// or do not open are a "Missing content" line and the level runs without
+// them; a configuration that does not read whole ends the run with its line.
+TEST_F(LevelsimProgram, MissingPathsAreLoggedAndAConfigurationReadInPartEndsTheRun)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    const std::string configuration = readFile((source / "levels" / "level1" / "LevelConfiguration.xml").string());
+    const struct {
+        const char* what;
+        const char* paths; // "link", "none", "folder" or "mode 000"
+        std::string configuration; // empty: the demo's
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"no paths", "none", "", 0, "Missing content: levels/level1/LevelPaths.xml"},
+        {"a folder in the paths' place", "folder", "", 0, "Missing content: levels/level1/LevelPaths.xml"},
+        {"paths that cannot be read", "mode 000", "", 0, "Missing content: levels/level1/LevelPaths.xml"},
+        {"<Level/> alone", "link", "<Level/>", 1,
+         "The level configuration holds no Properties: levels/level1/LevelConfiguration.xml"},
+        {"a cut configuration", "link", configuration.substr(0, 1000), 1,
+         "Could not read the level configuration whole; what was read is kept: "
+         "levels/level1/LevelConfiguration.xml"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.paths) == "mode 000" && geteuid() == 0)
+            continue; // the superuser reads any file
+        const fs::path assets = home.folder("assets-" + std::to_string(index++));
+        ASSERT_FALSE(assets.empty());
+        quorvane::levelsimtest::linkDemoSharedFolders(source, assets);
+        const fs::path level = assets / "levels" / "level1";
+        fs::create_directories(level);
+        for (const char* file : {"Level.qscn", "Background.png"})
+            fs::create_symlink(source / "levels" / "level1" / file, level / file);
+        const std::string paths = c.paths;
+        if (paths == "link")
+            fs::create_symlink(source / "levels" / "level1" / "LevelPaths.xml", level / "LevelPaths.xml");
+        else if (paths == "folder")
+            fs::create_directory(level / "LevelPaths.xml");
+        else if (paths == "mode 000") {
+            fs::copy_file(source / "levels" / "level1" / "LevelPaths.xml", level / "LevelPaths.xml");
+            fs::permissions(level / "LevelPaths.xml", fs::perms::none);
+        }
+        if (c.configuration.empty()) {
+            fs::create_symlink(source / "levels" / "level1" / "LevelConfiguration.xml", level / "LevelConfiguration.xml");
+        } else {
+            FILE* file = std::fopen((level / "LevelConfiguration.xml").c_str(), "wb");
+            ASSERT_NE(nullptr, file);
+            std::fwrite(c.configuration.data(), 1, c.configuration.size(), file);
+            std::fclose(file);
+        }
+        const SRun run = levelsim(quoted(assets.string()) + " level1 --seed 1 --ms 100", errFile());
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        const std::string err = readFile(errFile());
+        EXPECT_NE(std::string::npos, err.find(c.line)) << err;
+    }
 }
 
 TEST_F(LevelsimProgram, TheCheckPassesOnTheDemoAndNamesWhatAScratchCopyLacks)

@@ -124,6 +124,37 @@ TEST(CXMLWriter, EscapesAndEncoding)
               contentOf(*file));
 }
 
+// XML 1.0 cannot hold the other control characters, not even as
+// references: values, texts and comments drop them, names turn them into '_'.
+TEST(CXMLWriter, ControlCharactersAreDroppedSoTheDocumentStaysWellFormed)
+{
+    const struct {
+        std::wstring value;
+        const char* written;
+        const char* comment;
+    } cases[] = {
+        {std::wstring(L"a\x01" L"b"), "ab", "ab"},
+        {std::wstring(L"\x1F\x7F" L"c", 3), "\x7F" "c", "\x7F" "c"},
+        {std::wstring(L"\x0B\x0C\x1B[31m"), "[31m", "[31m"},
+        {std::wstring(L"t\tn\nr\r"), "t\t" "n&#xA;r&#xD;", "t\tn\nr\r"},
+        {std::wstring(L"\uFFFE\uFFFF" L"z"), "z", "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        CSharedRef<CVirtualFile> file(new CVirtualFile("controls.xml"));
+        CSharedRef<IXMLWriter> writer(createXMLWriter(file.get()));
+        writer->writeElement(L"e", true, L"v", c.value.c_str());
+        writer->writeText(c.value.c_str());
+        writer->writeComment(c.value.c_str());
+        EXPECT_EQ(std::string("<e v=\"") + c.written + "\" />" + c.written + "<!--" + c.comment + "-->",
+                  contentOf(*file));
+    }
+    CSharedRef<CVirtualFile> file(new CVirtualFile("names.xml"));
+    CSharedRef<IXMLWriter> writer(createXMLWriter(file.get()));
+    writer->writeElement(L"a\x01" L"b", true);
+    EXPECT_EQ("<a_b />", contentOf(*file));
+}
+
 // Whatever the writer writes, the reader gives back.
 TEST(CXMLWriter, ReaderReadsBackWhatWasWritten)
 {
