@@ -4,6 +4,7 @@
 #include "game/play/GTutorialHintList.h"
 #include "tests/game/play/TutorialTestSupport.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ TEST(GTutorialHintList, ReadsFlagsOnlyFromTheExactTextTrue)
 
 TEST(GTutorialHintList, ReadsAHintsValuesAndKeepsTheDefaultsOfTheMissingOnes)
 {
+    fixtures::LogCapture log;
     CSharedRef<GTutorialHintList> list = hintsOf(
         "<Tutorial><Hint><Position Value=\"300;200\"/><TextBgType Value=\"99999999999\"/>"
         "<TextPosition Value=\"5 6 7\"/><Text Value=\"%Hint_1%\"/><ImageFilename Value=\"a/b.png\"/>"
@@ -60,6 +62,9 @@ TEST(GTutorialHintList, ReadsAHintsValuesAndKeepsTheDefaultsOfTheMissingOnes)
     EXPECT_EQ(core::vector3df(0, 0, 90), read.arrows[0].rotation);
     EXPECT_EQ(core::vector3df(0, 0, 0), read.arrows[1].rotation) << "Rotation defaults to 0";
     EXPECT_EQ(1u, read.actions.size()) << "unknown and missing Types are skipped";
+    const std::vector<std::string> warned = {"1|Unknown tutorial action type, skipped|Bogus",
+                                             "1|Unknown tutorial action type, skipped|(none)"};
+    EXPECT_EQ(warned, log.lines);
 
     const GTutorialHint& plain = *list->getHint(1);
     EXPECT_EQ(core::vector3df(570, 516, 0), plain.position);

@@ -166,6 +166,38 @@ TEST_F(CProfileManagerTest, PlayerNamesAndValuesRoundTrip)
     EXPECT_TRUE(again->commonProfile->getBool("FullScreen"));
 }
 
+// XML 1.0 cannot hold control characters: the store drops them, so that it
+// stays a well-formed document for any reader, and the rest reads back.
+TEST_F(CProfileManagerTest, ControlCharactersInValuesAreDroppedFromTheStore)
+{
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* readBack;
+    } cases[] = {
+        {L"a\x01" L"b", L"ab"},
+        {L"\x1B[31mred\x1B[0m", L"[31mred[0m"},
+        {L"bell\x07;\x0B;\x0C", L"bell;;"},
+        {L"keeps\ttab and\nbreak", L"keeps\ttab and\nbreak"},
+    };
+    ASSERT_TRUE(manager->addProfile(L"Ann"));
+    for (u32 i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        manager->getProfile(0)->set(("Value" + std::to_string(i)).c_str(), CPropertyDataStringW::create(cases[i].stored));
+    manager->setActiveProfile(0);
+    ASSERT_TRUE(manager->save());
+
+    const std::string plain = temp.read(userStore());
+    for (char c : plain)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            << "byte " << static_cast<int>(c);
+    CSharedRef<CProfileManager> again = restart();
+    ASSERT_TRUE(again->load());
+    ASSERT_EQ(1u, again->getProfileCount());
+    for (u32 i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(core::stringw(cases[i].readBack),
+                  propertyToStringW(again->getProfile(0)->get(("Value" + std::to_string(i)).c_str())))
+            << i;
+}
+
 TEST_F(CProfileManagerTest, XorKeyRunsOnAcrossBlocks)
 {
     std::string plain(10000, '\0');
