@@ -6,6 +6,7 @@
 #include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "game/app/GGameApplication.h"
+#include "game/nodes/GameNodeTypes.h"
 #include "tests/support/OpenGLTestDevice.h"
 #include "tests/support/PreparedPlayer.h"
 
@@ -123,6 +124,18 @@ bool InProcessGame::clickOn(const BaseNode* node, u32 settleMs)
     const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
     return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
            client.pressButton(1, false) && runFor(settleMs);
+}
+
+bool InProcessGame::enterFirstLevelAsDeveloper(const c8* sequence)
+{
+    app->setDeveloperSequence(sequence);
+    for (const c8* letter = sequence; *letter; ++letter)
+        if (!pressKey(std::string(1, *letter).c_str()))
+            return false;
+    auto child = [this](const c8* name) { return current() ? current()->findChild(CStringId(name), 6) : nullptr; };
+    return app->isDeveloperMode() && clickOn(child("NewGameButton")) &&
+           runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 10000) && clickOn(child("OkButton")) &&
+           runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000);
 }
 
 bool InProcessGame::pressKey(const char* keysym, std::initializer_list<const char*> modifiers)

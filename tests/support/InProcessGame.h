@@ -84,6 +84,11 @@ protected:
     // settleMs after. False for a null node or when X or the loop failed.
     bool clickOn(const corvado::BaseNode* node, corvado::u32 settleMs = 20);
 
+    // From the main menu: developer mode on by typing sequence (the
+    // application is told it first), then "NewGameButton" and the
+    // objectives' "OkButton". True once the play screen shows.
+    bool enterFirstLevelAsDeveloper(const corvado::c8* sequence);
+
     corvado::u64 window() const;
     // The device's per-user data folder, where profiles and screenshots go;
     // "" without a device.

@@ -52,13 +52,7 @@ TEST_F(FailedSaveAtLevelEnd, TheBoxShowsOverTheNextScreenAndIsAnsweredUnderXvfb)
     if (!client.hasXTest())
         GTEST_SKIP() << "the X server has no XTEST";
     ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
-    app->setDeveloperSequence(developerSequence);
-    for (const c8* letter = developerSequence; *letter; ++letter)
-        ASSERT_TRUE(pressKey(std::string(1, *letter).c_str()));
-    ASSERT_TRUE(clickOn(find("NewGameButton")));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 10000)) << currentScreen();
-    ASSERT_TRUE(clickOn(find("OkButton")));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
+    ASSERT_TRUE(enterFirstLevelAsDeveloper(developerSequence)) << currentScreen();
     ASSERT_TRUE(runFor(500));
     ASSERT_EQ(0u, timesLogged(told));
 

@@ -7,8 +7,12 @@
 #include "game/model/GComicsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/nodes/GRectangleNode.h"
+#include "game/screens/GSelectPlayerScene.h"
+#include "tests/engine/widgets/ListTestSupport.h"
+#include "tests/support/ProfileStoreScope.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -29,6 +33,9 @@ protected:
         factory.registerNodeClass<TemplateCollectionNode>();
         factory.registerNodeClass<testing::FakeMenuScene>();
         services.levelSceneManager = levelManager.get();
+        // With a player active the menu opens without the player screens
+        // (a first start's are tested below).
+        ASSERT_TRUE(profiles.addPlayer(L"Ann"));
         write(GIntroScene::documentPath,
               node("GIntroScene", "Intro", vectorProperty("Bounds", 1024, 768),
                    node("BaseNode", "Scene", "",
@@ -73,9 +80,61 @@ protected:
         return 0;
     }
 
+    testing::CProfileStoreScope profiles;
     CSharedRef<SceneManager> levelManager{new SceneManager(CContentKey(nullptr, "level"))};
     CSharedRef<GIntroScene> intro;
 };
+
+// A first start (no player active) opens the name entry over the player
+// list at once: both must load with what makes and chooses a player, or the
+// start-up ends as without the menu.
+TEST_F(GIntroSceneTest, AFirstStartNeedsBothPlayerScreensWithTheirNodes)
+{
+    registerListClasses();
+    CNodeFactory& factory = CNodeFactory::Instance();
+    factory.registerNodeClass<GSelectPlayerScene>();
+    factory.registerNodeClass<GSelectPlayerInputNameScene>();
+    auto button = [](const char* name) { return node("ButtonNode", name, vectorProperty("Bounds", 100, 40)); };
+    const std::string list =
+        node("GSelectPlayerScene", "Players", "",
+             node("BaseNode", "Scene", "",
+                  node("ListNode", "PlayersList", "") + button("OkButton") + button("NewPlayerButton")));
+    const std::string entry = node("GSelectPlayerInputNameScene", "NameEntry", "",
+                                   node("BaseNode", "Scene", "", node("EditNode", "NameEdit", "") + button("OkButton")));
+    const std::string entryWithoutField =
+        node("GSelectPlayerInputNameScene", "NameEntry", "", node("BaseNode", "Scene", "", button("OkButton")));
+    const struct {
+        const char* what;
+        std::string list;
+        std::string entry;
+        bool opens;
+    } cases[] = {
+        {"both", list, entry, true},
+        {"no name entry", list, "", false},
+        {"a name entry without its field", list, entryWithoutField, false},
+        {"no list", "", entry, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        profiles.store().activeProfile = nullptr;
+        content->clearCache();
+        for (const auto& document : {std::make_pair(GSelectPlayerScene::documentPath, c.list),
+                                     std::make_pair(GSelectPlayerScene::inputNamePath, c.entry)}) {
+            if (document.second.empty())
+                std::filesystem::remove(folder.at(document.first).c_str());
+            else
+                write(document.first, document.second);
+        }
+        writeMenu();
+        services.startupsAbandoned = 0;
+        corvado::testing::CLogCapture log;
+        enter();
+        EXPECT_EQ(c.opens, ticksUntilMenu() != 0);
+        EXPECT_EQ(c.opens ? 0u : 1u, services.startupsAbandoned);
+        EXPECT_EQ(c.opens ? 0u : 1u, log.count("The player screens did not load; the start-up ends"));
+        intro.reset();
+    }
+}
 
 TEST_F(GIntroSceneTest, RunsAStepOnEverySecondTickUnderABarThatMoves3Point2PerTick)
 {

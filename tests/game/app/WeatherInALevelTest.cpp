@@ -31,10 +31,6 @@ const core::recti meadowPatch(560, 264, 760, 344);
 
 class WeatherInALevel : public testing::InProcessGame {
 protected:
-    const BaseNode* find(const c8* name, u32 depth = 6) const
-    {
-        return current() ? current()->findChild(CStringId(name), depth) : nullptr;
-    }
     // The meadow patch of the window as shown now.
     bool readPatch(test::SRgbImage& out)
     {
@@ -63,15 +59,7 @@ TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNode
     if (!client.hasXTest())
         GTEST_SKIP() << "the X server has no XTEST";
     ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
-    app->setDeveloperSequence(developerSequence);
-    for (const c8* letter = developerSequence; *letter; ++letter)
-        ASSERT_TRUE(pressKey(std::string(1, *letter).c_str()));
-    ASSERT_TRUE(app->isDeveloperMode());
-
-    ASSERT_TRUE(clickOn(find("NewGameButton")));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 10000)) << currentScreen();
-    ASSERT_TRUE(clickOn(find("OkButton")));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
+    ASSERT_TRUE(enterFirstLevelAsDeveloper(developerSequence)) << currentScreen();
     GGamePlayScene* play = nodeCast<GGamePlayScene>(current());
     ASSERT_NE(nullptr, play);
     GGameLevelScene* level = play->getLevel();
