@@ -116,6 +116,8 @@ GGamePlayScene::GGamePlayScene(const CContentKey& key, BaseNode* parentNode, Sce
 GGamePlayScene::~GGamePlayScene()
 {
     finishTutorial();
+    if (panelClicks)
+        panelClicks->detach();
     hintWindow.reset();
     if (CSoundManager* sounds = findSoundManager())
         sounds->stopCue(CStringId(almostEndCue), 0);
@@ -156,6 +158,12 @@ void GGamePlayScene::onLoaded()
     buildMenu.bind(actionsTabScene.get());
     buildMenu.setTooltips(&tooltips);
     offersPanels.bind(actionsTabScene.get());
+    // Ahead of the tutorial, which joins the tab scene's watchers later.
+    if (panelClicks)
+        panelClicks->detach();
+    panelClicks = CSharedRef<GPanelClickFilter>(new GPanelClickFilter);
+    panelClicks->attach(actionsTabScene.get());
+    panelClicks->attach(gameMenu.get());
 }
 
 // ---- Level start ---------------------------------------------------------------------
@@ -234,6 +242,9 @@ void GGamePlayScene::makeHintWindow()
     hintWindow = CSharedRef<BaseNode>::share(shape->clone(internalScene.get(), nullptr));
     if (!hintWindow)
         return;
+    // Where the tutorial's hints stand, above the bar and under every screen
+    // opened over the play screen.
+    hintWindow->setPosition(hintWindowAt);
     hintWindow->setVisible(false);
     showNode(hintWindow->findChild(CStringId("SkipTutorialButton"), 1), false);
 }
@@ -283,9 +294,11 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         musicStarted = false;
     }
     fillBuildAndOffers();
+    fillGoalPanels();
+    showTabHint(nullptr, GBuildMenu::buildingTab);
+    buildMenu.setEmptyPlaceHint(nullptr);
     onTimer(0);
     onLevelChanged();
-    fillGoalPanels();
     return false;
 }
 

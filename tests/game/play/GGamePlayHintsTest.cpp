@@ -389,3 +389,87 @@ TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(nullptr, play->buildMenu.getSelectedPlace());
 }
+
+TEST_F(PlayHints, TheHintWindowStandsWhereTheTutorialsHintsStandBehindTheScreensOverThePlayScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    const BaseNode* window = play->getHintWindow();
+    EXPECT_EQ(GGamePlayScene::hintWindowAt, window->getPosition());
+    EXPECT_EQ(core::vector3df(570.f, 516.f, GGamePlayScene::hintWindowDepth), window->getPosition())
+        << "a tutorial hint's default place";
+    EXPECT_GT(0.f, GGamePlayScene::hintWindowDepth) << "under the screens opened over it, which start at 0";
+    EXPECT_LT(play->gameMenu->getPosition().Z, GGamePlayScene::hintWindowDepth) << "over the bar";
+}
+
+TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredBusinessNamesItsFeaturesOwnCost)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    play->fillBuildAndOffers();
+    GGameLevelScene* played = play->getLevel();
+    GBuildingNode* building = played->getBuilding(0);
+    building->setOwned(true);
+    building->setFocused(true);
+    played->selectedBuilding = CSharedRef<GBuildingNode>::share(building);
+    ControlNode* serve = nodeCast<ControlNode>(
+        play->serviceButtons ? play->serviceButtons->findChild(CStringId("CustomServeButton"), 1) : nullptr);
+    ASSERT_NE(nullptr, serve);
+    BaseNode* money = play->tooltips.getTooltip(GPlayTooltips::ETT_MONEY);
+    BaseNode* costs = play->tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
+    ASSERT_TRUE(money && costs);
+    const TextNode* moneyText = nodeCast<TextNode>(money->findChild(CStringId("MoneyText"), 1));
+    ASSERT_NE(nullptr, moneyText);
+    struct SRow {
+        const char* type;
+        s32 condition;
+        bool featureCost;
+    };
+    const SRow rows[] = {{"Cafe", EBC_NONE, true},         {"Cafe", EBC_UNFINISHED, false},
+                         {"TruckStation", EBC_NONE, true}, {"AquaPark", EBC_NONE, true},
+                         {"AquaPark", EBC_UNFINISHED, false}, {"REAgency", EBC_UNFINISHED, false}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.condition == EBC_UNFINISHED ? " unfinished" : " restored"));
+        const GBuildingType* type = catalogue->findType(CStringId(row.type));
+        ASSERT_NE(nullptr, type);
+        building->setBuildingType(type, false);
+        building->setCondition(row.condition);
+        CSharedRef<CEventControlHoverOn> on(new CEventControlHoverOn(nullptr, serve));
+        play->onControlHoverOn(on.get());
+        EXPECT_EQ(row.featureCost, money->isVisible());
+        EXPECT_EQ(!row.featureCost, costs->isVisible());
+        if (row.featureCost) {
+            const std::wstring shown = moneyText->getText().c_str();
+            EXPECT_NE(std::wstring::npos, shown.find(std::to_wstring(s32(type->activeFeatures[0].moneyCost))))
+                << core::stringc(shown.c_str()).c_str();
+        }
+        CSharedRef<CEventControlHoverOff> off(new CEventControlHoverOff(serve, nullptr));
+        play->onControlHoverOff(off.get());
+    }
+}
+
+TEST_F(PlayHints, ThePopupOfTheBuildingUnderThePointerIsFilledAgainByARefresh)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    play->fillBuildAndOffers();
+    GGameLevelScene* played = play->getLevel();
+    GBuildingNode* building = played->getBuilding(0);
+    building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
+    building->setOwned(true);
+    CSharedRef<CEventControlHoverOn> on(new CEventControlHoverOn(nullptr, building));
+    play->onControlHoverOn(on.get());
+    const BaseNode* popup = play->tooltips.getIncomeGuestsPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    TextNode* guests = nodeCast<TextNode>(popup->findChild(CStringId("GuestsText"), 1));
+    ASSERT_NE(nullptr, guests);
+    const core::stringw filled = guests->getText();
+    guests->setText(L"stale");
+    play->onLevelChanged();
+    EXPECT_EQ(core::stringc(filled.c_str()), core::stringc(guests->getText().c_str()));
+
+    // Once the pointer has left, a refresh leaves the hidden popup alone.
+    CSharedRef<CEventControlHoverOff> off(new CEventControlHoverOff(building, nullptr));
+    play->onControlHoverOff(off.get());
+    guests->setText(L"stale");
+    play->onLevelChanged();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(core::stringc("stale"), core::stringc(guests->getText().c_str()));
+}

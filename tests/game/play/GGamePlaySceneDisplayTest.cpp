@@ -487,7 +487,8 @@ TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
         {nullptr, EBC_NONE, "%Hint_BuildingTab%"},
         {"SellButton", EBC_NONE, "%Hint_BuildingSellButton%"},
         {"UpgradeButton", EBC_NONE, "%Hint_BuildingTabUpgrade%"},
-        {"UpgradeButton", EBC_BROKEN, "%Hint_BuildingTabCantUpgrade%"},
+        {"UpgradeButton", EBC_BROKEN, "%Hint_BuildingTabCantUpgradeBroken%"},
+        {"UpgradeButton", EBC_DIRTY, "%Hint_BuildingTabCantUpgradeBusy%"},
         {"RepairButton", EBC_BROKEN, "%Hint_BuildingTabCantRepare%"},
         {"RepairButton", EBC_NONE, "%Hint_BuildingTabNoRepare%"},
         {"DestroyButton", EBC_NONE, "%Hint_BuildingTabCantDestroy%"},
@@ -524,6 +525,49 @@ TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
     play->showTabHint(buy);
     EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_CantBuyButton%"));
     EXPECT_NE(text(play->tabs[6].get(), "PriceText").find('$'), std::string::npos);
+}
+
+TEST_F(PlayDisplay, AnUpgradeThatCannotStartSaysWhatStandsInItsWay)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* hotel = building("Camping1");
+    const GBuildingType* next = catalogue->findType(hotel->getBuildingType()->nextLevelName);
+    ASSERT_NE(nullptr, next);
+    const f32 cost = next->cost;
+    const f32 materials = next->getBuildMaterialsCost(configuration);
+    const s32 workers = next->getBuildWorkersCost(configuration);
+    TextNode* hint = textOf(play->tabs[5].get(), "HintText");
+    struct SRow {
+        bool forSale;
+        s32 condition;
+        f32 moneyShort;
+        f32 materialsShort;
+        s32 workersShort;
+        const char* hint;
+    };
+    const SRow rows[] = {
+        {true, EBC_NONE, 0.f, 0.f, 0, "%Hint_BuildingTabCantUpgradeForSale%"},
+        {false, EBC_BROKEN, 1.f, 0.f, 0, "%Hint_BuildingTabCantUpgradeBroken%"},
+        {false, EBC_NONE, 1.f, 1.f, 1, "%Hint_BuildingTabCantUpgradeMoney%"},
+        {false, EBC_NONE, 0.f, 1.f, 1, "%Hint_BuildingTabCantUpgradeMaterials%"},
+        {false, EBC_NONE, 0.f, 0.f, 1, "%Hint_BuildingTabCantUpgradeWorkers%"},
+        {false, EBC_NONE, 0.f, 0.f, 0, "%Hint_BuildingTabCantUpgrade%"},
+    };
+    recording->buildable = false;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.hint);
+        hotel->setForSale(row.forSale);
+        hotel->setCondition(row.condition);
+        recording->money = cost - row.moneyShort;
+        recording->materials = materials - row.materialsShort;
+        recording->freeWorkers = workers - row.workersShort;
+        select(hotel);
+        ControlNode* upgrade = tab6Button(play->hotelButtons.get(), "UpgradeButton");
+        ASSERT_NE(nullptr, upgrade);
+        EXPECT_FALSE(upgrade->isEnabled());
+        play->showTabHint(upgrade);
+        EXPECT_EQ(core::stringc(hint->getText().c_str()), core::stringc(row.hint));
+    }
 }
 
 TEST_F(PlayDisplay, AnAcceptedOfferSetsTheMoneyAchievements)
@@ -796,7 +840,8 @@ TEST_F(PlayDisplay, ButtonsRunTheirCommandsOnTheSelectedBuilding)
         if (std::string(row.button) == "SellButton" && row.owned)
             EXPECT_TRUE(b->isForSale());
         if (std::string(row.button) == "AbortButton" && !row.calls.empty()) {
-            EXPECT_FALSE(recording->selectedBuilding);
+            EXPECT_EQ(b, recording->selectedBuilding.get()) << "the level keeps it selected";
+            EXPECT_EQ(nullptr, play->buildMenu.getSelectedPlace()) << "the pointing selection is cleared";
         }
         if (std::string(row.button) == "AbortButton")
             EXPECT_EQ(operation->finishes, row.calls.empty() ? 0 : 1);
