@@ -143,6 +143,26 @@ const CMessageMap& GGamePlayScene::getMessageMap()
     return map;
 }
 
+namespace {
+
+// The panel over the level is see-through: its texts and pictures take no
+// press, so that the level (a building, a money letter's icon) gets it. Its
+// controls and the looks their templates build stay as they are.
+void letPicturesAndTextsThrough(BaseNode* node)
+{
+    for (u32 i = 0; node && i < node->getChildCount(); ++i) {
+        BaseNode* child = node->getChild(i);
+        const ControlNode* control = nodeCast<ControlNode>(node);
+        if (control && child == control->getTemplateRoot())
+            continue;
+        if (nodeCast<ControlNode>(child) == nullptr)
+            child->setCanBeHit(false);
+        letPicturesAndTextsThrough(child);
+    }
+}
+
+} // namespace
+
 void GGamePlayScene::onLoaded()
 {
     GBaseSceneNode::onLoaded();
@@ -158,6 +178,7 @@ void GGamePlayScene::onLoaded()
     buildMenu.bind(actionsTabScene.get());
     buildMenu.setTooltips(&tooltips);
     offersPanels.bind(actionsTabScene.get());
+    letPicturesAndTextsThrough(actionsTabScene.get());
     // Ahead of the tutorial, which joins the tab scene's watchers later.
     if (panelClicks)
         panelClicks->detach();
@@ -165,6 +186,7 @@ void GGamePlayScene::onLoaded()
     panelClicks->attach(actionsTabScene.get());
     panelClicks->attach(gameMenu.get());
 }
+
 
 // ---- Level start ---------------------------------------------------------------------
 

@@ -301,29 +301,43 @@ TEST_F(PlayScreenByMouse, AMoneyLetterIsCollectedByAClickOnItsIcon)
 {
     ASSERT_NO_FATAL_FAILURE(enterLevel("level1"));
     GGameLevelScene* level = playedLevel();
-    GBuildingNode* camping = buildingOfType("Camping1");
-    ASSERT_NE(nullptr, camping);
-    if (!level->findMoneyLetter(camping)) {
-        core::array<CStringId> types;
-        types.push_back(CStringId("Camping1"));
-        CSharedRef<GLetterRequestMessage> letter(new GLetterRequestMessage(
-            types, core::array<CStringId>(), core::vector2df(1.5f, 2.f), core::vector2df(60000.f, 60000.f)));
-        level->handleMessage(letter.get());
-    }
-    ASSERT_NE(nullptr, level->findMoneyLetter(camping));
-    ASSERT_TRUE(runFor(400));
-    const BaseNode* letterNode = camping->findChild(CStringId("MoneyLetter"), 1);
-    ASSERT_NE(nullptr, letterNode);
-    const BaseNode* icon = letterNode->findChild(CStringId("Icon"), 1);
-    ASSERT_NE(nullptr, icon);
-    const s32 amount = level->findMoneyLetter(camping)->amount;
-    const f32 money = level->money;
-    GBuildingNode* selectedBefore = level->getSelectedBuilding();
+    // The camping below the road, and one on an upper place, whose letter
+    // stands under the see-through panel.
+    GBuildingNode* lower = buildingOfType("Camping1");
+    GBuildingNode* upper = emptyPlaceOfThePlayer();
+    ASSERT_TRUE(lower && upper);
+    upper->setBuildingType(level->getBuildingsConfiguration()->findType(CStringId("Camping1")), false);
+    level->recalculate();
+    for (GBuildingNode* camping : {lower, upper}) {
+        SCOPED_TRACE(camping == upper ? "the upper camping" : "the lower camping");
+        if (!level->findMoneyLetter(camping)) {
+            core::array<CStringId> places;
+            places.push_back(camping->getName());
+            CSharedRef<GLetterRequestMessage> letter(new GLetterRequestMessage(
+                core::array<CStringId>(), places, core::vector2df(1.5f, 2.f), core::vector2df(60000.f, 60000.f)));
+            level->handleMessage(letter.get());
+        }
+        ASSERT_NE(nullptr, level->findMoneyLetter(camping));
+        ASSERT_TRUE(runFor(400));
+        const BaseNode* letterNode = camping->findChild(CStringId("MoneyLetter"), 1);
+        ASSERT_NE(nullptr, letterNode);
+        const BaseNode* icon = letterNode->findChild(CStringId("Icon"), 1);
+        ASSERT_NE(nullptr, icon);
+        if (camping == upper)
+            ASSERT_LT(screenRect(icon).UpperLeftCorner.Y, 214) << "under the panel of the tabs";
+        const s32 amount = level->findMoneyLetter(camping)->amount;
+        const f32 money = level->money;
+        GBuildingNode* selectedBefore = level->getSelectedBuilding();
 
-    ASSERT_TRUE(clickAt(icon));
-    EXPECT_EQ(nullptr, level->findMoneyLetter(camping)) << "collected";
-    EXPECT_LE(money + f32(amount) - 1.f, level->money);
-    EXPECT_EQ(selectedBefore, level->getSelectedBuilding()) << "the letter's click selects nothing";
+        const core::recti area = screenRect(icon);
+        const core::vector2di middle = area.getCenter();
+        ASSERT_TRUE(client.movePointerTo(window(), middle.X, middle.Y) && runFor(40) &&
+                    client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
+        EXPECT_EQ(nullptr, level->findMoneyLetter(camping)) << "collected";
+        EXPECT_LE(money + f32(amount) - 1.f, level->money);
+        EXPECT_EQ(selectedBefore, level->getSelectedBuilding()) << "the letter's click selects nothing";
+        ASSERT_TRUE(runFor(500));
+    }
 }
 
 TEST_F(PlayScreenByMouse, AbortLeavesTheBuildingSelectedSoItsRepairNeedsNoSecondClick)
