@@ -349,6 +349,43 @@ TEST_F(PlayDisplay, GoalPanelsShowTheObjectivesStackedAndHideTheRest)
     EXPECT_FALSE(play->goalLines[1]->isChecked());
 }
 
+TEST_F(PlayDisplay, EachReturnShowsADoneGoalWithoutItsProgressAndTheTabsDefaultHints)
+{
+    ASSERT_NO_FATAL_FAILURE(start(fixture("ThreeGoals")));
+    GObjective* money = configuration->objectives.getObjective(0);
+    ASSERT_NE(nullptr, money);
+    recording->money = 10000.f;
+    TextNode* buildingHint = textOf(play->tabs[5].get(), "HintText");
+    TextNode* placeHint = textOf(play->tabs[9].get(), "HintText");
+    ASSERT_TRUE(buildingHint && placeHint);
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        buildingHint->setText(L"");
+        placeHint->setText(L"");
+        // Back from a screen opened over the play screen, nothing selected.
+        CSharedRef<CEventSceneTransitionStart> back(new CEventSceneTransitionStart(nullptr, play.get(), false));
+        play->onTransitionStart(back.get());
+        EXPECT_EQ(play->goalLines[0]->getText(), money->getInfoText(false)) << "no progress on a done goal";
+        EXPECT_TRUE(play->goalLines[0]->isChecked());
+        EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(buildingHint->getText().c_str()));
+        EXPECT_EQ(core::stringc("%Hint_BuildingPlace%"), core::stringc(placeHint->getText().c_str()));
+    }
+}
+
+TEST_F(PlayDisplay, TheBuildingTabsDefaultHintComesBackWhenItsOperationEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* hotel = building("Camping1");
+    TextNode* hint = textOf(play->tabs[5].get(), "HintText");
+    ASSERT_NE(nullptr, hint);
+    hotel->setOperation(EBO_CONSTRUCTION, nullptr);
+    select(hotel);
+    EXPECT_TRUE(hint->getText().empty()) << "the progress texts speak meanwhile";
+    hotel->setOperation(EBO_NONE, nullptr);
+    play->fillBuildingTab();
+    EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(hint->getText().c_str()));
+}
+
 TEST_F(PlayDisplay, TheClockFollowsTheLevelTimeAndWarnsOnce)
 {
     ASSERT_NO_FATAL_FAILURE(start());
