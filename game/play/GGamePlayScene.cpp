@@ -187,7 +187,6 @@ void GGamePlayScene::onLoaded()
     panelClicks->attach(gameMenu.get());
 }
 
-
 // ---- Level start ---------------------------------------------------------------------
 
 bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* started)

@@ -338,7 +338,8 @@ void GGamePlayScene::fillBuildingTab()
         } else {
             ControlNode* serve = groupButton(serviceButtons.get(), "CustomServeButton");
             // Any other request takes the plain look back from a restore or a feature.
-            useTemplate(serve, CStringId(condition == cafeOrderCondition ? "Game_CafeOrderButton" : "Game_ServeButton"));
+            const char* look = condition == cafeOrderCondition ? "Game_CafeOrderButton" : "Game_ServeButton";
+            useTemplate(serve, CStringId(look));
             showAndEnable(serve, true, true);
             showAndEnable(serviceButtons.get(), true, true);
         }

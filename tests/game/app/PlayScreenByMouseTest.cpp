@@ -6,7 +6,7 @@
 // screen and behind the in-game menu; a money letter is collected by a click
 // on its icon; Abort on an upgrade leaves the building selected, so that its
 // Repair needs no second click on it.
-#include "tests/support/InProcessGame.h"
+#include "tests/game/app/PlayByMouseSupport.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CDictionary.h"
@@ -36,42 +36,20 @@ namespace {
 using namespace corvado;
 
 // The window rectangle a node covers, from its absolute place and bounds.
-core::recti screenRect(const BaseNode* node)
+core::recti areaOnScreen(const BaseNode* node)
 {
     const core::matrix4& at = node->getAbsoluteTransform();
     const core::vector3df size = node->getBounds();
     return core::recti(s32(at[12]), s32(at[13]), s32(at[12] + size.X * at[0]), s32(at[13] + size.Y * at[5]));
 }
 
-std::string narrow(const core::stringw& text)
+std::string narrowText(const core::stringw& text)
 {
     return core::stringc(text.c_str()).c_str();
 }
 
-class PlayScreenByMouse : public testing::InProcessGame {
+class PlayScreenByMouse : public testing::PlayByMouse {
 protected:
-    GGameLevelScene* playedLevel() const
-    {
-        return play ? play->getLevel() : nullptr;
-    }
-    // A left click where the pointer meets node (a building alone, or a
-    // screen node), then 200 ms of the game.
-    bool clickAt(const BaseNode* node)
-    {
-        core::vector2di at;
-        if (!testing::pointOn(current(), playedLevel(), node, at)) {
-            ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
-            return false;
-        }
-        return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
-               runFor(30) && client.pressButton(1, false) && runFor(200);
-    }
-    test::SRgbImage frame()
-    {
-        test::SRgbImage image;
-        EXPECT_TRUE(client.readWindow(window(), image));
-        return image;
-    }
     bool tabsSettled()
     {
         return runUntil([&] { return !play->actionsTabScene->isSwitching(); }, 2000);
@@ -132,7 +110,7 @@ protected:
         EXPECT_TRUE(runUntil([&] { return bar->getValue() != before; }, maxMs)) << what << "'s value stays";
         ASSERT_TRUE(runFor(40));
         const test::SRgbImage second = frame();
-        const core::recti area = screenRect(bar);
+        const core::recti area = areaOnScreen(bar);
         ASSERT_GT(area.getArea(), 0) << what;
         const u32 changed = test::changedIn(first, second, area);
         EXPECT_LT(0u, changed) << what << " is drawn at " << area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y
@@ -147,14 +125,14 @@ protected:
         ControlNode* parts = button->getTemplateRoot();
         ASSERT_NE(nullptr, parts);
         const TextNode* label = nodeCast<TextNode>(parts->findChild(CStringId("Label"), 1));
-        ASSERT_NE(nullptr, label) << narrow(core::stringw(button->getTemplateName().getString().c_str()));
+        ASSERT_NE(nullptr, label) << narrowText(core::stringw(button->getTemplateName().getString().c_str()));
         EXPECT_TRUE(label->isVisible());
-        EXPECT_EQ(std::string("%") + key + "%", narrow(label->getText()));
+        EXPECT_EQ(std::string("%") + key + "%", narrowText(label->getText()));
         const CDictionary* dictionary = findDictionary();
         ASSERT_NE(nullptr, dictionary);
         EXPECT_FALSE(dictionary->lookup(key).empty());
-        EXPECT_NE(std::string(key), narrow(dictionary->lookup(key))) << "a word of the dictionary";
-        const core::recti area = screenRect(button);
+        EXPECT_NE(std::string(key), narrowText(dictionary->lookup(key))) << "a word of the dictionary";
+        const core::recti area = areaOnScreen(button);
         EXPECT_EQ(119, area.getWidth());
         EXPECT_EQ(101, area.getHeight());
     }
@@ -181,14 +159,14 @@ TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
     // A camping built on an empty place: its construction's bar.
     GBuildingNode* place = emptyPlaceOfThePlayer();
     ASSERT_NE(nullptr, place);
-    ASSERT_TRUE(clickAt(place));
+    ASSERT_TRUE(clickOn(place));
     ASSERT_TRUE(tabsSettled());
     ASSERT_EQ(GBuildMenu::emptyPlaceTab, activeTab());
-    ASSERT_TRUE(clickAt(inTab(GBuildMenu::emptyPlaceTab, "HotelsButton")));
+    ASSERT_TRUE(clickOn(inTab(GBuildMenu::emptyPlaceTab, "HotelsButton")));
     ASSERT_TRUE(tabsSettled());
     ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
     ASSERT_NE(nullptr, hotels);
-    ASSERT_TRUE(clickAt(hotels->getElement(0)));
+    ASSERT_TRUE(clickOn(hotels->getElement(0)));
     ASSERT_EQ(1, place->getOperationState()) << "the construction started";
     ASSERT_TRUE(tabsSettled());
     ASSERT_NO_FATAL_FAILURE(expectBarMoves(play->progressBar.get(), "the construction's bar", [] {}, 30000));
@@ -203,13 +181,13 @@ TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
                                     {4, "TrainWorkersList", "the workers delivery's bar"}};
     for (const SDelivery& delivery : deliveries) {
         SCOPED_TRACE(delivery.what);
-        ASSERT_TRUE(clickAt(play->actionsTabScene->getTabButton(delivery.tab)));
+        ASSERT_TRUE(clickOn(play->actionsTabScene->getTabButton(delivery.tab)));
         ASSERT_TRUE(tabsSettled());
         ASSERT_EQ(delivery.tab, activeTab());
         ListNode* offers = nodeCast<ListNode>(inTab(delivery.tab, delivery.list));
         ASSERT_NE(nullptr, offers);
         ASSERT_GT(offers->getElementCount(), 0u);
-        ASSERT_TRUE(clickAt(offers->getElement(0)));
+        ASSERT_TRUE(clickOn(offers->getElement(0)));
         BaseNode* progress = inTab(delivery.tab, "ProgressNode", 1);
         ASSERT_NE(nullptr, progress);
         ASSERT_TRUE(progress->isVisible()) << "the delivery runs";
@@ -233,7 +211,7 @@ TEST_F(PlayScreenByMouse, ABoughtCafeIsRestoredThenItsFeatureStartsByTheirButton
     level->recalculate();
     ASSERT_TRUE(runFor(100));
 
-    ASSERT_TRUE(clickAt(building));
+    ASSERT_TRUE(clickOn(building));
     ASSERT_TRUE(tabsSettled());
     ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
     ControlNode* serve = nodeCast<ControlNode>(inTab(GBuildMenu::buildingTab, "CustomServeButton"));
@@ -243,7 +221,7 @@ TEST_F(PlayScreenByMouse, ABoughtCafeIsRestoredThenItsFeatureStartsByTheirButton
     ASSERT_TRUE(serve->isEnabled()) << "the level can pay the restoration";
     ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_Restore"));
 
-    ASSERT_TRUE(clickAt(serve));
+    ASSERT_TRUE(clickOn(serve));
     EXPECT_EQ(EBO_WORK, building->getOperationState()) << "the restoration runs";
     ASSERT_TRUE(runUntil([&] { return building->getOperationState() == EBO_NONE; }, 60000));
     EXPECT_EQ(EBC_NONE, building->getCondition());
@@ -256,7 +234,7 @@ TEST_F(PlayScreenByMouse, ABoughtCafeIsRestoredThenItsFeatureStartsByTheirButton
 
     // Pointed at, it names the feature's own cost.
     const f32 money = level->money;
-    ASSERT_TRUE(clickAt(serve));
+    ASSERT_TRUE(clickOn(serve));
     EXPECT_NE(0, building->getFeatureState(0)) << "the feature started";
     EXPECT_FLOAT_EQ(money - cafe->activeFeatures[0].moneyCost, level->money);
 }
@@ -275,7 +253,7 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
     for (const char* part : {"Text", "Guide", "Button"}) {
         const BaseNode* node = window->findChild(CStringId(part), 1);
         ASSERT_NE(nullptr, node) << part;
-        const core::recti area = screenRect(node);
+        const core::recti area = areaOnScreen(node);
         EXPECT_TRUE(screen.isRectCollided(area) && area.UpperLeftCorner.X >= 0 && area.UpperLeftCorner.Y >= 64 &&
                     area.LowerRightCorner.X <= 1024 && area.LowerRightCorner.Y <= 768)
             << part << " at " << area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y << " - "
@@ -283,7 +261,7 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
     }
     const TextNode* text = nodeCast<TextNode>(window->findChild(CStringId("Text"), 1));
     ASSERT_NE(nullptr, text);
-    EXPECT_EQ(narrow(level->hintText), narrow(text->getText()));
+    EXPECT_EQ(narrowText(level->hintText), narrowText(text->getText()));
 
     // Behind the menu opened over the play screen.
     ASSERT_TRUE(pressKey("Escape"));
@@ -324,12 +302,12 @@ TEST_F(PlayScreenByMouse, AMoneyLetterIsCollectedByAClickOnItsIcon)
         const BaseNode* icon = letterNode->findChild(CStringId("Icon"), 1);
         ASSERT_NE(nullptr, icon);
         if (camping == upper)
-            ASSERT_LT(screenRect(icon).UpperLeftCorner.Y, 214) << "under the panel of the tabs";
+            ASSERT_LT(areaOnScreen(icon).UpperLeftCorner.Y, 214) << "under the panel of the tabs";
         const s32 amount = level->findMoneyLetter(camping)->amount;
         const f32 money = level->money;
         GBuildingNode* selectedBefore = level->getSelectedBuilding();
 
-        const core::recti area = screenRect(icon);
+        const core::recti area = areaOnScreen(icon);
         const core::vector2di middle = area.getCenter();
         ASSERT_TRUE(client.movePointerTo(window(), middle.X, middle.Y) && runFor(40) &&
                     client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
@@ -349,20 +327,20 @@ TEST_F(PlayScreenByMouse, AbortLeavesTheBuildingSelectedSoItsRepairNeedsNoSecond
     // Breakdowns come when they will; this camping starts sound.
     camping->setCondition(EBC_NONE);
     level->recalculate();
-    ASSERT_TRUE(clickAt(camping));
+    ASSERT_TRUE(clickOn(camping));
     ASSERT_TRUE(tabsSettled());
     ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
     ControlNode* upgrade = nodeCast<ControlNode>(play->hotelButtons->findChild(CStringId("UpgradeButton"), 1));
     ASSERT_NE(nullptr, upgrade);
     ASSERT_TRUE(upgrade->isEnabled());
-    ASSERT_TRUE(clickAt(upgrade));
+    ASSERT_TRUE(clickOn(upgrade));
     ASSERT_EQ(EBO_CONSTRUCTION, camping->getOperationState()) << "the upgrade runs";
     ASSERT_NE(nullptr, play->abortButton.get());
     ASSERT_TRUE(play->abortButton->isVisible());
-    EXPECT_FALSE(screenRect(play->abortButton.get()).isRectCollided(screenRect(upgrade)))
+    EXPECT_FALSE(areaOnScreen(play->abortButton.get()).isRectCollided(areaOnScreen(upgrade)))
         << "Abort stands apart from Upgrade";
 
-    ASSERT_TRUE(clickAt(play->abortButton.get()));
+    ASSERT_TRUE(clickOn(play->abortButton.get()));
     EXPECT_EQ(EBO_NONE, camping->getOperationState()) << "aborted";
     EXPECT_EQ(camping, level->getSelectedBuilding()) << "still selected";
     // It breaks down meanwhile.
@@ -374,7 +352,7 @@ TEST_F(PlayScreenByMouse, AbortLeavesTheBuildingSelectedSoItsRepairNeedsNoSecond
     ControlNode* repair = nodeCast<ControlNode>(play->hotelButtons->findChild(CStringId("RepairButton"), 1));
     ASSERT_NE(nullptr, repair);
     ASSERT_TRUE(repair->isVisible() && repair->isEnabled());
-    ASSERT_TRUE(clickAt(repair));
+    ASSERT_TRUE(clickOn(repair));
     EXPECT_EQ(EBO_WORK, camping->getOperationState()) << "the repair runs without a second click on the camping";
 }
 

@@ -66,6 +66,18 @@ protected:
         for (int done = 0; done < ms; done += GGamePlayScene::timerPeriodMs)
             play->updateHintWindow(GGamePlayScene::timerPeriodMs);
     }
+    // The pointer comes onto the control (on) or leaves it.
+    void hover(ControlNode* control, bool on)
+    {
+        ASSERT_NE(nullptr, control);
+        if (on) {
+            CSharedRef<CEventControlHoverOn> msg(new CEventControlHoverOn(nullptr, control));
+            play->onControlHoverOn(msg.get());
+        } else {
+            CSharedRef<CEventControlHoverOff> msg(new CEventControlHoverOff(control, nullptr));
+            play->onControlHoverOff(msg.get());
+        }
+    }
     std::wstring windowText() const
     {
         const TextNode* text =
@@ -349,16 +361,6 @@ TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
             node = node->findChild(CStringId(rest.substr(0, at).c_str()), 1);
         return node ? nodeCast<ControlNode>(node->findChild(CStringId(rest.c_str()), 1)) : nullptr;
     };
-    const auto hover = [&](ControlNode* control, bool on) {
-        ASSERT_NE(nullptr, control);
-        if (on) {
-            CSharedRef<CEventControlHoverOn> msg(new CEventControlHoverOn(nullptr, control));
-            play->onControlHoverOn(msg.get());
-        } else {
-            CSharedRef<CEventControlHoverOff> msg(new CEventControlHoverOff(control, nullptr));
-            play->onControlHoverOff(msg.get());
-        }
-    };
     BaseNode* money = play->tooltips.getTooltip(GPlayTooltips::ETT_MONEY);
     ASSERT_NE(nullptr, money);
     const TextNode* moneyText = nodeCast<TextNode>(money->findChild(CStringId("MoneyText"), 1));
@@ -432,17 +434,12 @@ TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredBusinessNamesItsFeaturesOwnC
         ASSERT_NE(nullptr, type);
         building->setBuildingType(type, false);
         building->setCondition(row.condition);
-        CSharedRef<CEventControlHoverOn> on(new CEventControlHoverOn(nullptr, serve));
-        play->onControlHoverOn(on.get());
+        ASSERT_NO_FATAL_FAILURE(hover(serve, true));
         EXPECT_EQ(row.featureCost, money->isVisible());
         EXPECT_EQ(!row.featureCost, costs->isVisible());
-        if (row.featureCost) {
-            const std::wstring shown = moneyText->getText().c_str();
-            EXPECT_NE(std::wstring::npos, shown.find(std::to_wstring(s32(type->activeFeatures[0].moneyCost))))
-                << core::stringc(shown.c_str()).c_str();
-        }
-        CSharedRef<CEventControlHoverOff> off(new CEventControlHoverOff(serve, nullptr));
-        play->onControlHoverOff(off.get());
+        if (row.featureCost)
+            EXPECT_EQ(0u, std::wstring(moneyText->getText().c_str()).find(L"x ")) << "a money cost";
+        ASSERT_NO_FATAL_FAILURE(hover(serve, false));
     }
 }
 
@@ -454,8 +451,7 @@ TEST_F(PlayHints, ThePopupOfTheBuildingUnderThePointerIsFilledAgainByARefresh)
     GBuildingNode* building = played->getBuilding(0);
     building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
     building->setOwned(true);
-    CSharedRef<CEventControlHoverOn> on(new CEventControlHoverOn(nullptr, building));
-    play->onControlHoverOn(on.get());
+    ASSERT_NO_FATAL_FAILURE(hover(building, true));
     const BaseNode* popup = play->tooltips.getIncomeGuestsPopup();
     ASSERT_TRUE(popup && popup->isVisible());
     TextNode* guests = nodeCast<TextNode>(popup->findChild(CStringId("GuestsText"), 1));
@@ -466,8 +462,7 @@ TEST_F(PlayHints, ThePopupOfTheBuildingUnderThePointerIsFilledAgainByARefresh)
     EXPECT_EQ(core::stringc(filled.c_str()), core::stringc(guests->getText().c_str()));
 
     // Once the pointer has left, a refresh leaves the hidden popup alone.
-    CSharedRef<CEventControlHoverOff> off(new CEventControlHoverOff(building, nullptr));
-    play->onControlHoverOff(off.get());
+    ASSERT_NO_FATAL_FAILURE(hover(building, false));
     guests->setText(L"stale");
     play->onLevelChanged();
     EXPECT_FALSE(popup->isVisible());

@@ -7,6 +7,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GCue.h"
 #include "game/model/GObjective.h"
+#include "game/screens/GScreenTexts.h"
 #include "tests/engine/widgets/SpriteTestSupport.h"
 #include "tests/game/play/PlayTestSupport.h"
 
@@ -384,6 +385,24 @@ TEST_F(PlayDisplay, TheBuildingTabsDefaultHintComesBackWhenItsOperationEnds)
     hotel->setOperation(EBO_NONE, nullptr);
     play->fillBuildingTab();
     EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(hint->getText().c_str()));
+}
+
+TEST_F(PlayDisplay, TheBuildListAndTheBuildTabsCardNameWhatTheBuildCosts)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* place = building("BuildingPlace");
+    ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
+    ASSERT_NE(nullptr, hotels);
+    const GBuildingType* camping = dynamic_cast<const GBuildingType*>(hotels->getItemUserData(0));
+    ASSERT_NE(nullptr, camping);
+    ASSERT_NE(camping->cost, camping->sellPrice) << "the two prices differ in the demo";
+    const std::wstring cost = formatText("MoneyDollar", formatScore(s32(camping->cost))).c_str();
+    EXPECT_EQ(cost, std::wstring(hotels->getItem(0)->getText(0).c_str()));
+    BaseNode* card = play->buildMenu.getTab(GBuildMenu::EBK_HOTELS)->findChild(CStringId("BuildingInfoNode"), 1);
+    ASSERT_NE(nullptr, card);
+    play->fillInfoCard(card, camping, place, false);
+    const std::string name = text(card, "NameText");
+    EXPECT_NE(std::string::npos, name.find(core::stringc(cost.c_str()).c_str())) << name;
 }
 
 TEST_F(PlayDisplay, TheClockFollowsTheLevelTimeAndWarnsOnce)
