@@ -146,18 +146,21 @@ const CMessageMap& GGamePlayScene::getMessageMap()
 namespace {
 
 // The panel over the level is see-through: its texts and pictures take no
-// press, so that the level (a building, a money letter's icon) gets it. Its
-// controls and the looks their templates build stay as they are.
+// press, so that the level (a building, a money letter's icon) gets it. The
+// walk goes through the plain groups (tabs, panels); the widgets (buttons,
+// lists, check boxes) keep their insides as they are.
 void letPicturesAndTextsThrough(BaseNode* node)
 {
+    const ControlNode* group = nodeCast<ControlNode>(node);
     for (u32 i = 0; node && i < node->getChildCount(); ++i) {
         BaseNode* child = node->getChild(i);
-        const ControlNode* control = nodeCast<ControlNode>(node);
-        if (control && child == control->getTemplateRoot())
+        if (group && child == group->getTemplateRoot())
             continue;
-        if (nodeCast<ControlNode>(child) == nullptr)
+        const ControlNode* control = nodeCast<ControlNode>(child);
+        if (!control)
             child->setCanBeHit(false);
-        letPicturesAndTextsThrough(child);
+        if (!control || control->getType() == ENT_CONTROL_NODE)
+            letPicturesAndTextsThrough(child);
     }
 }
 
