@@ -232,8 +232,9 @@ TEST_F(PlayScreenByMouse, ABoughtCafeIsRestoredThenItsFeatureStartsByTheirButton
     ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_FeatureHappyHour"));
     ASSERT_TRUE(serve->isEnabled());
 
-    // Pointed at, it names the feature's own cost.
+    // The pointer comes onto it afresh, as the player's would, and clicks.
     const f32 money = level->money;
+    ASSERT_TRUE(client.movePointerTo(window(), 300, 600) && runFor(100));
     ASSERT_TRUE(clickOn(serve));
     EXPECT_NE(0, building->getFeatureState(0)) << "the feature started";
     EXPECT_FLOAT_EQ(money - cafe->activeFeatures[0].moneyCost, level->money);
