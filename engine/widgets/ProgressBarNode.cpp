@@ -109,6 +109,9 @@ void ProgressBarNode::updateBar()
     }
     // Written back in every case: setPosition marks the knob's transform for update.
     knob->setPosition(knobPosition);
+    // An unchanged position marks nothing; a sprite knob lays out its picture
+    // for the new bounds only when its transform is brought up to date.
+    knob->updateAbsoluteTransform();
 }
 
 } // namespace corvado

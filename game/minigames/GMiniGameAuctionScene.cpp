@@ -83,7 +83,7 @@ bool GMiniGameAuctionScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GMiniGameScene::onTransitionStart(msg);
     if (consumed || msg->to != this)
         return consumed;
-    playCue(soundCueName::miniGamesMusic, true);
+    playMiniGameMusic();
     resetGame();
     correctValue = 0;
     turns = 0;

@@ -86,7 +86,7 @@ bool GMiniGameHidden2Scene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GMiniGameScene::onTransitionStart(msg);
     if (consumed || msg->to != this)
         return consumed;
-    playCue(soundCueName::miniGamesMusic, true);
+    playMiniGameMusic();
     resetGame();
     index = 0;
     setNodeText(timeCurrText.get(), formatMinutesSeconds(maxLevelTime > 0 ? static_cast<u32>(maxLevelTime) : 0));

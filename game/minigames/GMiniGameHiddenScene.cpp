@@ -44,7 +44,7 @@ bool GMiniGameHiddenScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GMiniGameScene::onTransitionStart(msg);
     if (consumed || msg->to != this)
         return consumed;
-    playCue(soundCueName::miniGamesMusic, true);
+    playMiniGameMusic();
     resetGame();
     setNodeText(timeCurrText.get(), formatMinutesSeconds(maxLevelTime > 0 ? static_cast<u32>(maxLevelTime) : 0));
     showObjectCount();

@@ -6,8 +6,10 @@
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/sound/CSoundManager.h"
 #include "game/model/GLevelProgress.h"
 #include "game/model/GResultsStore.h"
+#include "game/model/GSoundCueNames.h"
 #include "game/screens/GMiniCompletedScene.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GServiceLookup.h"
@@ -223,6 +225,13 @@ void GMiniGameScene::openResults(s32 gain)
     }
     results->setResults(maxLevelTime, static_cast<s32>(std::min<u32>(timeMs, 0x7FFFFFFFu)), gain);
     switchTo(results, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
+}
+
+void GMiniGameScene::playMiniGameMusic()
+{
+    // -1: no fade-in (0 would take the music group's).
+    if (CSoundManager* sounds = findSoundManager())
+        sounds->playCue(CStringId(soundCueName::miniGamesMusic), true, -1);
 }
 
 } // namespace quorvane

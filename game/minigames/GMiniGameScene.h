@@ -98,6 +98,8 @@ protected:
     // A click of the control "MenuButton" leaves two scenes back, storing
     // nothing: true for it, false for any other control.
     bool leaveByMenuButton(const corvado::BaseNode* control);
+    // "MiniGamesMusic" unless it plays already, at once: no fade-in.
+    void playMiniGameMusic();
 
 private:
     // The progress of a finished game in the active player's profile; the

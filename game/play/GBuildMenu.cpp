@@ -8,6 +8,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelUpgradeEffects.h"
+#include "game/model/GNumbers.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/GPlayTooltips.h"
 #include "game/screens/GNodeBinding.h"
@@ -111,11 +112,14 @@ void GBuildMenu::fillBuildList(EKind kind)
             list->setItemId(i, type->buttonTemplate);
             list->setItemUserData(i, const_cast<GBuildingType*>(type));
             list->setItemEnabled(i, true);
+            // The price of the build, on the element's "Text".
+            list->setItemText(i, 0, formatText("MoneyDollar", formatScore(truncatedToS32(type->cost))));
             continue;
         }
         // Locked, and so is a Name the catalogue lacks: nothing to preview or build.
         CSharedRef<AtlasTexture> locked(content ? content->getAtlasTexture(entries[i].lockedImage, false) : nullptr);
         list->setItemImage(i, 0, locked.get());
+        list->setItemText(i, 0, core::stringw());
         list->setItemId(i, CStringId());
         list->setItemUserData(i, nullptr);
         list->setItemEnabled(i, false);

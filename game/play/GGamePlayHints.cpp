@@ -230,7 +230,8 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
             (index == 0 || selected->isFeatureUnlocked(index)))
             tooltips.showFeatureTooltip(at, type->activeFeatures[index].name);
     } else if (isNamed(control, "CustomServeButton")) {
-        if (type->type == 5 && selected->getCondition() != 3 && !type->activeFeatures.empty()) {
+        // A restored business's button runs its feature: the feature's own cost.
+        if (type->type >= 3 && selected->getCondition() != 3 && !type->activeFeatures.empty()) {
             tooltips.showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                                       roundedCost(type->activeFeatures[0].moneyCost));
             return;

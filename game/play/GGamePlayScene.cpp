@@ -117,6 +117,8 @@ GGamePlayScene::GGamePlayScene(const CContentKey& key, BaseNode* parentNode, Sce
 GGamePlayScene::~GGamePlayScene()
 {
     finishTutorial();
+    if (panelClicks)
+        panelClicks->detach();
     hintWindow.reset();
     if (CSoundManager* sounds = findSoundManager())
         sounds->stopCue(CStringId(almostEndCue), 0);
@@ -142,6 +144,29 @@ const CMessageMap& GGamePlayScene::getMessageMap()
     return map;
 }
 
+namespace {
+
+// The panel over the level is see-through: its texts and pictures take no
+// press, so that the level (a building, a money letter's icon) gets it. The
+// walk goes through the plain groups (tabs, panels); the widgets (buttons,
+// lists, check boxes) keep their insides as they are.
+void letPicturesAndTextsThrough(BaseNode* node)
+{
+    const ControlNode* group = nodeCast<ControlNode>(node);
+    for (u32 i = 0; node && i < node->getChildCount(); ++i) {
+        BaseNode* child = node->getChild(i);
+        if (group && child == group->getTemplateRoot())
+            continue;
+        const ControlNode* control = nodeCast<ControlNode>(child);
+        if (!control)
+            child->setCanBeHit(false);
+        if (!control || control->getType() == ENT_CONTROL_NODE)
+            letPicturesAndTextsThrough(child);
+    }
+}
+
+} // namespace
+
 void GGamePlayScene::onLoaded()
 {
     GBaseSceneNode::onLoaded();
@@ -157,6 +182,13 @@ void GGamePlayScene::onLoaded()
     buildMenu.bind(actionsTabScene.get());
     buildMenu.setTooltips(&tooltips);
     offersPanels.bind(actionsTabScene.get());
+    letPicturesAndTextsThrough(actionsTabScene.get());
+    // Ahead of the tutorial, which joins the tab scene's watchers later.
+    if (panelClicks)
+        panelClicks->detach();
+    panelClicks = CSharedRef<GPanelClickFilter>(new GPanelClickFilter);
+    panelClicks->attach(actionsTabScene.get());
+    panelClicks->attach(gameMenu.get());
 }
 
 // ---- Level start ---------------------------------------------------------------------
@@ -242,6 +274,9 @@ void GGamePlayScene::makeHintWindow()
     hintWindow = CSharedRef<BaseNode>::share(shape->clone(internalScene.get(), nullptr));
     if (!hintWindow)
         return;
+    // Where the tutorial's hints stand, above the bar and under every screen
+    // opened over the play screen.
+    hintWindow->setPosition(hintWindowAt);
     hintWindow->setVisible(false);
     showNode(hintWindow->findChild(CStringId("SkipTutorialButton"), 1), false);
 }
@@ -291,9 +326,11 @@ bool GGamePlayScene::onTransitionStart(CEventSceneTransitionStart* msg)
         musicStarted = false;
     }
     fillBuildAndOffers();
+    fillGoalPanels();
+    showTabHint(nullptr, GBuildMenu::buildingTab);
+    buildMenu.setEmptyPlaceHint(nullptr);
     onTimer(0);
     onLevelChanged();
-    fillGoalPanels();
     return false;
 }
 

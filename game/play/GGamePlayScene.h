@@ -16,6 +16,7 @@
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/play/GBuildMenu.h"
 #include "game/play/GOffersPanels.h"
+#include "game/play/GPanelClickFilter.h"
 #include "game/play/GPlayTooltips.h"
 #include "game/screens/GPlaySceneBase.h"
 #include "game/screens/GTutorialHost.h"
@@ -144,8 +145,9 @@ public:
     void fillEmptyPlaceTab();
     // Every building's tint dark, building's bright with type's serve area.
     void highlightBuilding(const GBuildingType* type, GBuildingNode* building);
-    // The tab's "HintText" for the control under the pointer (null: none).
-    void showTabHint(const corvado::BaseNode* control);
+    // The "HintText" of a tab (-1: the active one) for the control under the
+    // pointer; null gives the tab's default, which needs no selection.
+    void showTabHint(const corvado::BaseNode* control, corvado::s32 tab = -1);
     // The card of a building type: name and price, figures, description,
     // after-upgrade or broken notes, picture and stars.
     void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
@@ -194,6 +196,10 @@ public:
     static constexpr corvado::s32 hintShowMs = 10000;
     static constexpr corvado::s32 hintRestMs = 30000;
     static constexpr corvado::s32 firstHintLevel = 3;
+    // The hint window stands where a tutorial hint stands by default, in
+    // front of the bar and behind the screens opened over the play screen.
+    static constexpr corvado::f32 hintWindowDepth = -50.f;
+    static inline const corvado::core::vector3df hintWindowAt{570.f, 516.f, hintWindowDepth};
 
     GPlayTooltips tooltips;
     GBuildMenu buildMenu;
@@ -309,6 +315,8 @@ private:
 
     corvado::CSharedRef<GGameLevelScene> level;
     corvado::CSharedRef<corvado::BaseNode> hintWindow;
+    // On "ActionsTabScene" and "GameMenu".
+    corvado::CSharedRef<GPanelClickFilter> panelClicks;
     GTutorialHost tutorial;
 };
 

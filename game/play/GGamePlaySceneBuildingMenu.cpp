@@ -176,6 +176,26 @@ const char* serviceHint(s32 type, s32 condition, bool enabled)
     }
 }
 
+// Why an upgrade cannot start: the first of sale, condition, money,
+// materials and workers that stands in its way.
+const char* cantUpgradeHint(const GGameLevelScene& level, const GBuildingNode& building, const GBuildingType& next)
+{
+    const GLevelConfiguration* configuration = level.getLevelConfiguration();
+    if (building.isForSale())
+        return "%Hint_BuildingTabCantUpgradeForSale%";
+    if (building.getCondition() == EBC_BROKEN)
+        return "%Hint_BuildingTabCantUpgradeBroken%";
+    if (building.getCondition() != EBC_NONE)
+        return "%Hint_BuildingTabCantUpgradeBusy%";
+    if (next.cost > level.money)
+        return "%Hint_BuildingTabCantUpgradeMoney%";
+    if (next.getBuildMaterialsCost(configuration) > level.materials)
+        return "%Hint_BuildingTabCantUpgradeMaterials%";
+    if (next.getBuildWorkersCost(configuration) > level.freeWorkers)
+        return "%Hint_BuildingTabCantUpgradeWorkers%";
+    return "%Hint_BuildingTabCantUpgrade%";
+}
+
 } // namespace
 
 ControlNode* GGamePlayScene::groupButton(ControlNode* group, const char* name) const
@@ -218,8 +238,10 @@ void GGamePlayScene::selectBuilding(GBuildingNode* building, GBuildingNode* prev
         fillBuyRequestTab();
     else if (tab == buildingTabIndex)
         fillBuildingTab();
-    else if (tab == emptyPlaceTabIndex)
+    else if (tab == emptyPlaceTabIndex) {
         fillEmptyPlaceTab();
+        buildMenu.setEmptyPlaceHint(nullptr);
+    }
     if (tab != levelPanelIndex && tab != emptyPlaceTabIndex)
         showTabHint(nullptr);
     highlighted = keep;
@@ -293,6 +315,10 @@ void GGamePlayScene::fillBuildingTab()
         showAndEnable(group, false, false);
 
     const s32 state = building->getOperationState();
+    TextNode* tabHint = tabText(buildingTabIndex, "HintText");
+    // The default comes back once an operation, which empties the hint, is over.
+    if (!isOperationRunning(state) && tabHint && tabHint->getText().empty())
+        showTabHint(nullptr, buildingTabIndex);
     if (isOperationRunning(state)) {
         showNode(abortButton.get(), state >= EBO_CONSTRUCTION && state <= EBO_WORK);
         if (progressBar) {
@@ -302,7 +328,7 @@ void GGamePlayScene::fillBuildingTab()
         const SProgressTexts texts = progressTexts(state, type);
         setNodeText(progressText.get(), lookupText(texts.label));
         setNodeText(progressHint.get(), lookupText(texts.hint));
-        setNodeText(tabText(buildingTabIndex, "HintText"), core::stringw());
+        setNodeText(tabHint, core::stringw());
         showAndEnable(progressNode.get(), true, true);
     } else if (type.type == 0) {
         const s32 condition = building->getCondition();
@@ -311,8 +337,9 @@ void GGamePlayScene::fillBuildingTab()
             showAndEnable(hotelButtons.get(), true, true);
         } else {
             ControlNode* serve = groupButton(serviceButtons.get(), "CustomServeButton");
-            if (condition == cafeOrderCondition)
-                useTemplate(serve, CStringId("Game_CafeOrderButton"));
+            // Any other request takes the plain look back from a restore or a feature.
+            const char* look = condition == cafeOrderCondition ? "Game_CafeOrderButton" : "Game_ServeButton";
+            useTemplate(serve, CStringId(look));
             showAndEnable(serve, true, true);
             showAndEnable(serviceButtons.get(), true, true);
         }
@@ -439,12 +466,25 @@ void GGamePlayScene::fillBuyRequestTab()
 
 // ---- Tab hints ------------------------------------------------------------------------------
 
-void GGamePlayScene::showTabHint(const BaseNode* control)
+void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
 {
-    const s32 tab = actionsTabScene ? actionsTabScene->getActiveTabIndex() : -1;
+    if (tab < 0)
+        tab = actionsTabScene ? actionsTabScene->getActiveTabIndex() : -1;
     GBuildingNode* building = level ? level->selectedBuilding.get() : nullptr;
     TextNode* hint = tab >= 0 && tab < 10 ? tabText(tab, "HintText") : nullptr;
-    if (!hint || !building)
+    if (!hint)
+        return;
+    if (!control) {
+        const wchar_t* fallback = tab == buildingTabIndex    ? L"%Hint_BuildingTab%"
+                                  : tab == buyTabIndex        ? L"%Hint_BuyTab%"
+                                  : tab == buyRequestTabIndex ? L"%Hint_BuyRequestTab%"
+                                                              : nullptr;
+        // A running operation's tab keeps its progress texts.
+        if (fallback && !(tab == buildingTabIndex && building && isOperationRunning(building->getOperationState())))
+            hint->setText(core::stringw(fallback));
+        return;
+    }
+    if (!building)
         return;
     const GBuildingType& type = *building->getBuildingType();
     const ControlNode* button = nodeCast<ControlNode>(control);
@@ -455,16 +495,15 @@ void GGamePlayScene::showTabHint(const BaseNode* control)
     if (tab == buildingTabIndex) {
         if (isOperationRunning(building->getOperationState()))
             return;
-        if (!control) {
-            text = "%Hint_BuildingTab%";
-        } else if (named(control, "SellButton")) {
+        if (named(control, "SellButton")) {
             text = button && button->getTemplateName() == CStringId("Game_UnSellButton")
                        ? "%Hint_BuildingUnSellButton%"
                        : "%Hint_BuildingSellButton%";
         } else if (named(control, "UpgradeButton")) {
             const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
-            if (catalogue && catalogue->findType(type.nextLevelName))
-                text = enabled ? "%Hint_BuildingTabUpgrade%" : "%Hint_BuildingTabCantUpgrade%";
+            if (const GBuildingType* next = catalogue ? catalogue->findType(type.nextLevelName) : nullptr)
+                text = enabled ? "%Hint_BuildingTabUpgrade%"
+                               : cantUpgradeHint(*level, *building, *next);
             else
                 text = "%Hint_BuildingTabNoUpgrade%";
         } else if (named(control, "RepairButton")) {
@@ -492,9 +531,7 @@ void GGamePlayScene::showTabHint(const BaseNode* control)
             }
         }
     } else if (tab == buyTabIndex) {
-        if (!control)
-            text = "%Hint_BuyTab%";
-        else if (named(control, "BuyButton")) {
+        if (named(control, "BuyButton")) {
             const GLevelConfiguration* configuration = level->getLevelConfiguration();
             if (!building->isForSale() && configuration &&
                 configuration->modifierValues.buyNotForSaleBuildingPriceBonus < 1.f)
@@ -503,9 +540,7 @@ void GGamePlayScene::showTabHint(const BaseNode* control)
                 text = building->getPrice(nullptr) <= level->money ? "%Hint_BuyButton%" : "%Hint_CantBuyButton%";
         }
     } else if (tab == buyRequestTabIndex) {
-        if (!control)
-            text = "%Hint_BuyRequestTab%";
-        else if (named(control, "AcceptSellOfferButton"))
+        if (named(control, "AcceptSellOfferButton"))
             text = "%Hint_BuyRequestAcceptButton%";
         else if (named(control, "DeclineSellOfferButton"))
             text = "%Hint_BuyRequestDeclineButton%";
@@ -551,7 +586,9 @@ bool GGamePlayScene::runBuildingCommand(const BaseNode* control)
         const s32 state = b->getOperationState();
         if (state >= EBO_CONSTRUCTION && state <= EBO_WORK) {
             b->finishOperation();
-            level->selectedBuilding.reset();
+            // The pointing selection is cleared; the level keeps the building
+            // selected, so that its next button (Repair) needs no second click.
+            buildMenu.select(nullptr, nullptr);
             highlightBuilding(nullptr, nullptr);
             selectBuilding(b, b);
             level->recalculate();
@@ -610,8 +647,11 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
     if (TextNode* name = bindChild<TextNode>(card, "NameText").get()) {
         core::stringw shown = lookupText(type->displayName.c_str());
         shown.make_upper();
-        const core::stringw price =
-            dollarText(rounded(building ? building->getPrice(type) : static_cast<f64>(type->sellPrice)));
+        // A build tab's card previews a build: its price is what the build costs.
+        const f64 value = !fullDescription ? static_cast<f64>(type->cost)
+                          : building       ? building->getPrice(type)
+                                           : static_cast<f64>(type->sellPrice);
+        const core::stringw price = dollarText(rounded(value));
         name->setText(shown + L": " + price);
         if (name->getLineCount() > 1)
             name->setText(shown + L":\n" + price);

@@ -164,6 +164,12 @@ void GGamePlayScene::onLevelChanged()
     refreshBuildAndOffers();
     refreshMenus();
     fillLevelPanel();
+    // The popup of the building under the pointer follows its income and guests.
+    GBuildingNode* pointed = buildMenu.getSelectedPlace();
+    const bool popupShown = (tooltips.getIncomeGuestsPopup() && tooltips.getIncomeGuestsPopup()->isVisible()) ||
+                            (tooltips.getGuestsPopup() && tooltips.getGuestsPopup()->isVisible());
+    if (pointed && popupShown)
+        tooltips.showInfoPopup(buildMenu.getSelectedType(), pointed);
     tooltips.refreshTooltips();
     if (highlighted)
         highlightBuilding(highlighted->getBuildingType(), highlighted.get());

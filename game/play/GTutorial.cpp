@@ -158,6 +158,9 @@ void GTutorial::showHint()
                     sounds->playCue(names().windowCue, false, 0);
                 window->setState(names().navTo, nullptr);
             }
+            // "OK" only where the hint waits for it.
+            if (BaseNode* ok = window->findChild(names().confirmButton, 1))
+                ok->setVisible(hint->messageBox);
             if (textNode && hint->text.empty()) {
                 textNode->setVisible(false);
                 if (skipButton)

@@ -33,7 +33,8 @@ bool isMoney(s32 index)
 core::stringw numberText(s32 index, s32 value)
 {
     if (isMoney(index))
-        return GBaseSceneNode::formatText("MoneyDollar", core::stringw(std::to_wstring(value).c_str()));
+        // Grouped as every other counter is.
+        return GBaseSceneNode::formatText("MoneyDollar", formatIntWithSeparator(value, L','));
     return formatIntWithSeparator(value, L',');
 }
 

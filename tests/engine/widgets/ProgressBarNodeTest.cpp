@@ -99,7 +99,9 @@ TEST_F(ProgressBarNodeTest, FillBarStretchesTheKnobAlongTheLongerSide)
     across->setValue(25.f);
     EXPECT_TRUE(across->getKnob()->getBounds().equals(core::vector3df(50.f, 20.f, 0.f)));
     EXPECT_TRUE(across->getKnob()->getPosition().equals(core::vector3df(10.f, 7.f, 0.f)));
-    EXPECT_TRUE(across->getKnob()->isTransformDirty());
+    // Brought up to date at once, even where its position stays: a sprite
+    // knob lays its picture out for the new bounds then.
+    EXPECT_FALSE(across->getKnob()->isTransformDirty());
 
     CSharedRef<ProgressBarNode> upright = makeBar("Upright", ProgressBarNode::fillKnobType);
     upright->setMinValue(-100.f);

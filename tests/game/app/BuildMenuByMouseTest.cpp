@@ -4,7 +4,7 @@
 // opens the build menu (the other buildings' pictures stay as they were),
 // "HotelsButton" the hotels list, its first item starts the camping's
 // construction, and once it stands a click on it shows its card.
-#include "tests/support/InProcessGame.h"
+#include "tests/game/app/PlayByMouseSupport.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/profiles/CProfileProperties.h"
@@ -29,33 +29,13 @@ namespace {
 
 using namespace corvado;
 
-class BuildMenuByMouse : public testing::InProcessGame {
+class BuildMenuByMouse : public testing::PlayByMouse {
 protected:
-    GGameLevelScene* playedLevel() const
-    {
-        return nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene());
-    }
     const BaseNode* find(const c8* name, u32 depth = 6) const
     {
         return current() ? current()->findChild(CStringId(name), depth) : nullptr;
     }
 
-    bool clickOn(const BaseNode* node)
-    {
-        core::vector2di at;
-        if (!testing::pointOn(current(), playedLevel(), node, at)) {
-            ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
-            return false;
-        }
-        return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
-               runFor(30) && client.pressButton(1, false) && runFor(200);
-    }
-    test::SRgbImage frame()
-    {
-        test::SRgbImage image;
-        EXPECT_TRUE(client.readWindow(window(), image));
-        return image;
-    }
     // The share of the building's middle, half its size, that shows in both
     // frames alike (rain may cross it).
     static double sameShare(const test::SRgbImage& a, const test::SRgbImage& b, const GBuildingNode* building)

@@ -162,12 +162,12 @@ TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheSecondCompletes
     EXPECT_EQ(GBuildMenu::emptyPlaceTab, play->actionsTabScene->getActiveTabIndex());
     EXPECT_EQ(3u, tutorial()->getCurrentHintIndex());
     // The attractions are not built here: their button, off beside the
-    // hotels', opens no list; the click is a miss too.
+    // hotels', opens no list; the press on it is nobody's click, no miss.
     ControlNode* joys = nodeCast<ControlNode>(emptyPlaceButton("JoysButton"));
     ASSERT_NE(nullptr, joys);
     ASSERT_FALSE(joys->isEnabled());
     ASSERT_TRUE(click(joys));
-    EXPECT_TRUE(missedCueHeard());
+    EXPECT_FALSE(missedCueHeard());
     EXPECT_EQ(GBuildMenu::emptyPlaceTab, play->actionsTabScene->getActiveTabIndex());
     EXPECT_EQ(3u, tutorial()->getCurrentHintIndex());
     ASSERT_NO_FATAL_FAILURE(buildFirstHotel());

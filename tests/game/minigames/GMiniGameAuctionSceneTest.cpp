@@ -4,6 +4,8 @@
 
 #include "engine/core/CRandom.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/platform/sound/CSoundManager.h"
+#include "engine/platform/sound/SoundCue.h"
 #include "engine/widgets/SpriteNode.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,18 @@ protected:
     }
     f32 handAngle() const { return auction->clockHand->getRotation().Z; }
 };
+
+TEST_F(GMiniGameAuctionSceneTest, TheMusicStartsAtFullVolumeWhateverItsGroupFadesIn)
+{
+    sounds.manager->getGroupSettings(0)->FadeInMs = 1000;
+    ASSERT_NO_FATAL_FAILURE(openAuction());
+    const SoundCue* music = nullptr;
+    for (u32 i = 0; i < sounds.manager->getInstanceCount(); ++i)
+        if (sounds.manager->getInstance(i)->getNameId() == CStringId("MiniGamesMusic"))
+            music = sounds.manager->getInstance(i);
+    ASSERT_NE(nullptr, music);
+    EXPECT_EQ(ESFS_NONE, music->getFadeState());
+}
 
 TEST_F(GMiniGameAuctionSceneTest, OpensWithAPauseThenTheBubbleAndTheFirstClickOnlyStartsTheGame)
 {

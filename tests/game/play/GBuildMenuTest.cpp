@@ -80,6 +80,8 @@ TEST(BuildMenu, ListsShowTheFixedNamesWithLockedAndMissingTypesAsDisabledItemsWi
         EXPECT_EQ(item.typed, stage.itemType(item.kind, item.item) != nullptr);
         EXPECT_EQ(item.typed, shown->isEnabled());
         EXPECT_EQ(item.id ? CStringId(item.id) : CStringId(), shown->getTemplateId());
+        // A typed item names what its build costs; a locked one nothing.
+        EXPECT_EQ(item.typed, !shown->getText(0).empty());
     }
 }
 

@@ -66,6 +66,18 @@ protected:
         for (int done = 0; done < ms; done += GGamePlayScene::timerPeriodMs)
             play->updateHintWindow(GGamePlayScene::timerPeriodMs);
     }
+    // The pointer comes onto the control (on) or leaves it.
+    void hover(ControlNode* control, bool on)
+    {
+        ASSERT_NE(nullptr, control);
+        if (on) {
+            CSharedRef<CEventControlHoverOn> msg(new CEventControlHoverOn(nullptr, control));
+            play->onControlHoverOn(msg.get());
+        } else {
+            CSharedRef<CEventControlHoverOff> msg(new CEventControlHoverOff(control, nullptr));
+            play->onControlHoverOff(msg.get());
+        }
+    }
     std::wstring windowText() const
     {
         const TextNode* text =
@@ -349,16 +361,6 @@ TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
             node = node->findChild(CStringId(rest.substr(0, at).c_str()), 1);
         return node ? nodeCast<ControlNode>(node->findChild(CStringId(rest.c_str()), 1)) : nullptr;
     };
-    const auto hover = [&](ControlNode* control, bool on) {
-        ASSERT_NE(nullptr, control);
-        if (on) {
-            CSharedRef<CEventControlHoverOn> msg(new CEventControlHoverOn(nullptr, control));
-            play->onControlHoverOn(msg.get());
-        } else {
-            CSharedRef<CEventControlHoverOff> msg(new CEventControlHoverOff(control, nullptr));
-            play->onControlHoverOff(msg.get());
-        }
-    };
     BaseNode* money = play->tooltips.getTooltip(GPlayTooltips::ETT_MONEY);
     ASSERT_NE(nullptr, money);
     const TextNode* moneyText = nodeCast<TextNode>(money->findChild(CStringId("MoneyText"), 1));
@@ -388,4 +390,81 @@ TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
     ASSERT_NO_FATAL_FAILURE(hover(building, false));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(nullptr, play->buildMenu.getSelectedPlace());
+}
+
+TEST_F(PlayHints, TheHintWindowStandsWhereTheTutorialsHintsStandBehindTheScreensOverThePlayScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    const BaseNode* window = play->getHintWindow();
+    EXPECT_EQ(GGamePlayScene::hintWindowAt, window->getPosition());
+    EXPECT_EQ(core::vector3df(570.f, 516.f, GGamePlayScene::hintWindowDepth), window->getPosition())
+        << "a tutorial hint's default place";
+    EXPECT_GT(0.f, GGamePlayScene::hintWindowDepth) << "under the screens opened over it, which start at 0";
+    EXPECT_LT(play->gameMenu->getPosition().Z, GGamePlayScene::hintWindowDepth) << "over the bar";
+}
+
+TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredBusinessNamesItsFeaturesOwnCost)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    play->fillBuildAndOffers();
+    GGameLevelScene* played = play->getLevel();
+    GBuildingNode* building = played->getBuilding(0);
+    building->setOwned(true);
+    building->setFocused(true);
+    played->selectedBuilding = CSharedRef<GBuildingNode>::share(building);
+    ControlNode* serve = nodeCast<ControlNode>(
+        play->serviceButtons ? play->serviceButtons->findChild(CStringId("CustomServeButton"), 1) : nullptr);
+    ASSERT_NE(nullptr, serve);
+    BaseNode* money = play->tooltips.getTooltip(GPlayTooltips::ETT_MONEY);
+    BaseNode* costs = play->tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
+    ASSERT_TRUE(money && costs);
+    const TextNode* moneyText = nodeCast<TextNode>(money->findChild(CStringId("MoneyText"), 1));
+    ASSERT_NE(nullptr, moneyText);
+    struct SRow {
+        const char* type;
+        s32 condition;
+        bool featureCost;
+    };
+    const SRow rows[] = {{"Cafe", EBC_NONE, true},         {"Cafe", EBC_UNFINISHED, false},
+                         {"TruckStation", EBC_NONE, true}, {"AquaPark", EBC_NONE, true},
+                         {"AquaPark", EBC_UNFINISHED, false}, {"REAgency", EBC_UNFINISHED, false}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.condition == EBC_UNFINISHED ? " unfinished" : " restored"));
+        const GBuildingType* type = catalogue->findType(CStringId(row.type));
+        ASSERT_NE(nullptr, type);
+        building->setBuildingType(type, false);
+        building->setCondition(row.condition);
+        ASSERT_NO_FATAL_FAILURE(hover(serve, true));
+        EXPECT_EQ(row.featureCost, money->isVisible());
+        EXPECT_EQ(!row.featureCost, costs->isVisible());
+        if (row.featureCost)
+            EXPECT_EQ(0u, std::wstring(moneyText->getText().c_str()).find(L"x ")) << "a money cost";
+        ASSERT_NO_FATAL_FAILURE(hover(serve, false));
+    }
+}
+
+TEST_F(PlayHints, ThePopupOfTheBuildingUnderThePointerIsFilledAgainByARefresh)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
+    play->fillBuildAndOffers();
+    GGameLevelScene* played = play->getLevel();
+    GBuildingNode* building = played->getBuilding(0);
+    building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
+    building->setOwned(true);
+    ASSERT_NO_FATAL_FAILURE(hover(building, true));
+    const BaseNode* popup = play->tooltips.getIncomeGuestsPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    TextNode* guests = nodeCast<TextNode>(popup->findChild(CStringId("GuestsText"), 1));
+    ASSERT_NE(nullptr, guests);
+    const core::stringw filled = guests->getText();
+    guests->setText(L"stale");
+    play->onLevelChanged();
+    EXPECT_EQ(core::stringc(filled.c_str()), core::stringc(guests->getText().c_str()));
+
+    // Once the pointer has left, a refresh leaves the hidden popup alone.
+    ASSERT_NO_FATAL_FAILURE(hover(building, false));
+    guests->setText(L"stale");
+    play->onLevelChanged();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(core::stringc("stale"), core::stringc(guests->getText().c_str()));
 }

@@ -7,6 +7,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GCue.h"
 #include "game/model/GObjective.h"
+#include "game/screens/GScreenTexts.h"
 #include "tests/engine/widgets/SpriteTestSupport.h"
 #include "tests/game/play/PlayTestSupport.h"
 
@@ -349,6 +350,61 @@ TEST_F(PlayDisplay, GoalPanelsShowTheObjectivesStackedAndHideTheRest)
     EXPECT_FALSE(play->goalLines[1]->isChecked());
 }
 
+TEST_F(PlayDisplay, EachReturnShowsADoneGoalWithoutItsProgressAndTheTabsDefaultHints)
+{
+    ASSERT_NO_FATAL_FAILURE(start(fixture("ThreeGoals")));
+    GObjective* money = configuration->objectives.getObjective(0);
+    ASSERT_NE(nullptr, money);
+    recording->money = 10000.f;
+    TextNode* buildingHint = textOf(play->tabs[5].get(), "HintText");
+    TextNode* placeHint = textOf(play->tabs[9].get(), "HintText");
+    ASSERT_TRUE(buildingHint && placeHint);
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        buildingHint->setText(L"");
+        placeHint->setText(L"");
+        // Back from a screen opened over the play screen, nothing selected.
+        CSharedRef<CEventSceneTransitionStart> back(new CEventSceneTransitionStart(nullptr, play.get(), false));
+        play->onTransitionStart(back.get());
+        EXPECT_EQ(play->goalLines[0]->getText(), money->getInfoText(false)) << "no progress on a done goal";
+        EXPECT_TRUE(play->goalLines[0]->isChecked());
+        EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(buildingHint->getText().c_str()));
+        EXPECT_EQ(core::stringc("%Hint_BuildingPlace%"), core::stringc(placeHint->getText().c_str()));
+    }
+}
+
+TEST_F(PlayDisplay, TheBuildingTabsDefaultHintComesBackWhenItsOperationEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* hotel = building("Camping1");
+    TextNode* hint = textOf(play->tabs[5].get(), "HintText");
+    ASSERT_NE(nullptr, hint);
+    hotel->setOperation(EBO_CONSTRUCTION, nullptr);
+    select(hotel);
+    EXPECT_TRUE(hint->getText().empty()) << "the progress texts speak meanwhile";
+    hotel->setOperation(EBO_NONE, nullptr);
+    play->fillBuildingTab();
+    EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(hint->getText().c_str()));
+}
+
+TEST_F(PlayDisplay, TheBuildListAndTheBuildTabsCardNameWhatTheBuildCosts)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* place = building("BuildingPlace");
+    ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
+    ASSERT_NE(nullptr, hotels);
+    const GBuildingType* camping = dynamic_cast<const GBuildingType*>(hotels->getItemUserData(0));
+    ASSERT_NE(nullptr, camping);
+    ASSERT_NE(camping->cost, camping->sellPrice) << "the two prices differ in the demo";
+    const std::wstring cost = formatText("MoneyDollar", formatScore(s32(camping->cost))).c_str();
+    EXPECT_EQ(cost, std::wstring(hotels->getItem(0)->getText(0).c_str()));
+    BaseNode* card = play->buildMenu.getTab(GBuildMenu::EBK_HOTELS)->findChild(CStringId("BuildingInfoNode"), 1);
+    ASSERT_NE(nullptr, card);
+    play->fillInfoCard(card, camping, place, false);
+    const std::string name = text(card, "NameText");
+    EXPECT_NE(std::string::npos, name.find(core::stringc(cost.c_str()).c_str())) << name;
+}
+
 TEST_F(PlayDisplay, TheClockFollowsTheLevelTimeAndWarnsOnce)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -487,7 +543,8 @@ TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
         {nullptr, EBC_NONE, "%Hint_BuildingTab%"},
         {"SellButton", EBC_NONE, "%Hint_BuildingSellButton%"},
         {"UpgradeButton", EBC_NONE, "%Hint_BuildingTabUpgrade%"},
-        {"UpgradeButton", EBC_BROKEN, "%Hint_BuildingTabCantUpgrade%"},
+        {"UpgradeButton", EBC_BROKEN, "%Hint_BuildingTabCantUpgradeBroken%"},
+        {"UpgradeButton", EBC_DIRTY, "%Hint_BuildingTabCantUpgradeBusy%"},
         {"RepairButton", EBC_BROKEN, "%Hint_BuildingTabCantRepare%"},
         {"RepairButton", EBC_NONE, "%Hint_BuildingTabNoRepare%"},
         {"DestroyButton", EBC_NONE, "%Hint_BuildingTabCantDestroy%"},
@@ -524,6 +581,49 @@ TEST_F(PlayDisplay, TabHintsFollowTheControlUnderThePointer)
     play->showTabHint(buy);
     EXPECT_EQ(core::stringc(buyHint->getText().c_str()), core::stringc("%Hint_CantBuyButton%"));
     EXPECT_NE(text(play->tabs[6].get(), "PriceText").find('$'), std::string::npos);
+}
+
+TEST_F(PlayDisplay, AnUpgradeThatCannotStartSaysWhatStandsInItsWay)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    GBuildingNode* hotel = building("Camping1");
+    const GBuildingType* next = catalogue->findType(hotel->getBuildingType()->nextLevelName);
+    ASSERT_NE(nullptr, next);
+    const f32 cost = next->cost;
+    const f32 materials = next->getBuildMaterialsCost(configuration);
+    const s32 workers = next->getBuildWorkersCost(configuration);
+    TextNode* hint = textOf(play->tabs[5].get(), "HintText");
+    struct SRow {
+        bool forSale;
+        s32 condition;
+        f32 moneyShort;
+        f32 materialsShort;
+        s32 workersShort;
+        const char* hint;
+    };
+    const SRow rows[] = {
+        {true, EBC_NONE, 0.f, 0.f, 0, "%Hint_BuildingTabCantUpgradeForSale%"},
+        {false, EBC_BROKEN, 1.f, 0.f, 0, "%Hint_BuildingTabCantUpgradeBroken%"},
+        {false, EBC_NONE, 1.f, 1.f, 1, "%Hint_BuildingTabCantUpgradeMoney%"},
+        {false, EBC_NONE, 0.f, 1.f, 1, "%Hint_BuildingTabCantUpgradeMaterials%"},
+        {false, EBC_NONE, 0.f, 0.f, 1, "%Hint_BuildingTabCantUpgradeWorkers%"},
+        {false, EBC_NONE, 0.f, 0.f, 0, "%Hint_BuildingTabCantUpgrade%"},
+    };
+    recording->buildable = false;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.hint);
+        hotel->setForSale(row.forSale);
+        hotel->setCondition(row.condition);
+        recording->money = cost - row.moneyShort;
+        recording->materials = materials - row.materialsShort;
+        recording->freeWorkers = workers - row.workersShort;
+        select(hotel);
+        ControlNode* upgrade = tab6Button(play->hotelButtons.get(), "UpgradeButton");
+        ASSERT_NE(nullptr, upgrade);
+        EXPECT_FALSE(upgrade->isEnabled());
+        play->showTabHint(upgrade);
+        EXPECT_EQ(core::stringc(hint->getText().c_str()), core::stringc(row.hint));
+    }
 }
 
 TEST_F(PlayDisplay, AnAcceptedOfferSetsTheMoneyAchievements)
@@ -796,7 +896,8 @@ TEST_F(PlayDisplay, ButtonsRunTheirCommandsOnTheSelectedBuilding)
         if (std::string(row.button) == "SellButton" && row.owned)
             EXPECT_TRUE(b->isForSale());
         if (std::string(row.button) == "AbortButton" && !row.calls.empty()) {
-            EXPECT_FALSE(recording->selectedBuilding);
+            EXPECT_EQ(b, recording->selectedBuilding.get()) << "the level keeps it selected";
+            EXPECT_EQ(nullptr, play->buildMenu.getSelectedPlace()) << "the pointing selection is cleared";
         }
         if (std::string(row.button) == "AbortButton")
             EXPECT_EQ(operation->finishes, row.calls.empty() ? 0 : 1);

@@ -219,7 +219,8 @@ TEST_F(PlaySceneFlow, TheTutorialStartsOnceAfterTheObjectivesAndIsSteppedOnlyThe
     EXPECT_LE(1, tutorial->finishes);
     EXPECT_EQ(0u, play->getPreHandlers().size());
     EXPECT_EQ(0u, level->getPreHandlers().size());
-    EXPECT_EQ(0u, play->actionsTabScene->getPreHandlers().size());
+    // The panels' own click filter stays.
+    EXPECT_EQ(1u, play->actionsTabScene->getPreHandlers().size());
     for (u32 i = 0; i < level->getBuildingCount(); ++i)
         EXPECT_EQ(0u, level->getBuilding(i)->getPreHandlers().size()) << i;
 }

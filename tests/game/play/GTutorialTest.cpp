@@ -328,6 +328,26 @@ TEST_F(GTutorialTest, AConfirmedMessageBoxEndsOnTheNextUpdateAndTheNextOneWaitsA
     EXPECT_EQ(4u, level->modes.size()) << "no confirmation outside a message box";
 }
 
+TEST_F(GTutorialTest, OkShowsOnlyOnTheHintsThatWaitForIt)
+{
+    run("<Hint MessageBox=\"true\"><Text Value=\"A\"/></Hint>"
+        "<Hint><Text Value=\"B\"/><Actions><Action Type=\"Timed\" Time=\"20\"/></Actions></Hint>"
+        "<Hint MessageBox=\"true\"><Text Value=\"C\"/></Hint>");
+    const struct {
+        u32 hint;
+        bool ok;
+    } rows[] = {{0, true}, {1, false}, {2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hint);
+        ASSERT_EQ(row.hint, tutorial->getCurrentHintIndex());
+        ASSERT_NE(nullptr, part("Button"));
+        EXPECT_EQ(row.ok, part("Button")->isVisible());
+        if (row.ok)
+            clickOn("Button");
+        tutorial->update(20);
+    }
+}
+
 TEST_F(GTutorialTest, APauseHintHoldsTheLevelInTutorialModeUntilItsTimeIsUp)
 {
     run("<Hint><Text Value=\"A\"/><Actions><Action Type=\"GeneratePauseRequest\"/>"

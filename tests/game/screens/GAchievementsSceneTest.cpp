@@ -125,7 +125,7 @@ TEST_F(GAchievementsSceneTest, EarnedAchievementsMoveToTheSecondTabAndMoneyIsSho
     EXPECT_EQ(std::wstring(L"0/150"), column(*screen->remainingList, 2)[3]);
 }
 
-TEST_F(GAchievementsSceneTest, MoneyProgressUsesTheDictionarysMoneyText)
+TEST_F(GAchievementsSceneTest, MoneyProgressUsesTheDictionarysMoneyTextGroupedInThousands)
 {
     CSharedRef<CDictionary> dictionary(new CDictionary(files.get()));
     write("strings/Dictionary.xml",
@@ -133,7 +133,7 @@ TEST_F(GAchievementsSceneTest, MoneyProgressUsesTheDictionarysMoneyText)
     ASSERT_TRUE(dictionary->load("strings/Dictionary.xml"));
     services.dictionary = dictionary.get();
     achievements.addProgress(8, 1200000);
-    EXPECT_EQ(core::stringw(L"$1200000/$7500000"), GAchievementsScene::progressText(achievements, 8));
+    EXPECT_EQ(core::stringw(L"$1,200,000/$7,500,000"), GAchievementsScene::progressText(achievements, 8));
     EXPECT_EQ(core::stringw(L"1/6"), GAchievementsScene::progressText(achievements, 0));
 }
 
