@@ -22,6 +22,7 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
@@ -614,6 +615,64 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
         }
         EXPECT_LT(highestDepthOf(card), menusFrom) << name;
         card->setVisible(false);
+    }
+}
+
+// The panels a tab shows over its other parts: a delivery's panel covers
+// the offers it holds back and above them, its text inside it; a build
+// tab's card leaves room for the tab's label and hint.
+TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndBuildTabCardsLeaveTheirTextsApart)
+{
+    CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+    ASSERT_TRUE(root);
+    BaseNode* tabs = root->findChild(CStringId("ActionsTabScene"), 3);
+    ASSERT_NE(nullptr, tabs);
+    const struct {
+        const char* tab;
+        const char* list;
+    } deliveries[] = {{"Tab4", "BuyMaterialsList"}, {"Tab5", "TrainWorkersList"}};
+    for (const auto& delivery : deliveries) {
+        SCOPED_TRACE(delivery.tab);
+        BaseNode* tab = tabs->findChild(CStringId(delivery.tab), 1);
+        ASSERT_NE(nullptr, tab);
+        BaseNode* progress = tab->findChild(CStringId("ProgressNode"), 1);
+        BaseNode* list = tab->findChild(CStringId(delivery.list), 2);
+        ASSERT_TRUE(progress && list);
+        progress->setVisible(true);
+        root->updateAbsoluteTransform();
+        BaseNode* panel = progress->findChild(CStringId("Panel"), 1);
+        BaseNode* text = progress->findChild(CStringId("Text"), 1);
+        ASSERT_TRUE(panel && text);
+        const core::rectf covered = layoutScreenRect(panel);
+        EXPECT_TRUE(layoutInside(layoutScreenRect(list), covered)) << layoutDescribe(covered);
+        EXPECT_TRUE(layoutInside(layoutScreenRect(text), covered));
+        EXPECT_GT(panel->getAbsoluteDepth(), highestDepthOf(list));
+        EXPECT_GT(text->getAbsoluteDepth(), panel->getAbsoluteDepth());
+    }
+    for (const char* name : {"Tab1", "Tab2", "Tab3"}) {
+        SCOPED_TRACE(name);
+        BaseNode* tab = tabs->findChild(CStringId(name), 1);
+        ASSERT_NE(nullptr, tab);
+        BaseNode* card = tab->findChild(CStringId("BuildingInfoNode"), 1);
+        ASSERT_NE(nullptr, card);
+        root->updateAbsoluteTransform();
+        std::vector<core::rectf> parts;
+        layoutWalk(card, [&](BaseNode* part) {
+            // What the card draws: its texts and pictures, not the groups.
+            if ((nodeCast<TextNode>(part) || nodeCast<SpriteNode>(part)) && !nodeCast<TextNode>(part->getParent()))
+                parts.push_back(layoutScreenRect(part));
+        });
+        for (const char* shown : {"Label", "HintText"}) {
+            BaseNode* text = tab->findChild(CStringId(shown), 1);
+            ASSERT_NE(nullptr, text) << shown;
+            const core::rectf box = layoutScreenRect(text);
+            for (const core::rectf& part : parts) {
+                core::rectf both = box;
+                both.clipAgainst(part);
+                EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
+                    << shown << " " << layoutDescribe(box) << " under the card's " << layoutDescribe(part);
+            }
+        }
     }
 }
 
