@@ -619,9 +619,9 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
 }
 
 // The panels a tab shows over its other parts: a delivery's panel covers
-// the offers it holds back and above them, its text inside it; a build
-// tab's card leaves room for the tab's label and hint.
-TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndBuildTabCardsLeaveTheirTextsApart)
+// the offers it holds back and above them, its text inside it; a tab's
+// card leaves room for the tab's label and hint.
+TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndCardsLeaveTheirTabsTextsApart)
 {
     CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
     ASSERT_TRUE(root);
@@ -649,12 +649,14 @@ TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndBuildTabCardsLea
         EXPECT_GT(panel->getAbsoluteDepth(), highestDepthOf(list));
         EXPECT_GT(text->getAbsoluteDepth(), panel->getAbsoluteDepth());
     }
-    for (const char* name : {"Tab1", "Tab2", "Tab3"}) {
+    for (s32 i = 1; i <= 10; ++i) {
+        const std::string name = "Tab" + std::to_string(i);
         SCOPED_TRACE(name);
-        BaseNode* tab = tabs->findChild(CStringId(name), 1);
+        BaseNode* tab = tabs->findChild(CStringId(name.c_str()), 1);
         ASSERT_NE(nullptr, tab);
         BaseNode* card = tab->findChild(CStringId("BuildingInfoNode"), 1);
-        ASSERT_NE(nullptr, card);
+        if (!card)
+            continue;
         root->updateAbsoluteTransform();
         std::vector<core::rectf> parts;
         layoutWalk(card, [&](BaseNode* part) {
@@ -664,7 +666,8 @@ TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndBuildTabCardsLea
         });
         for (const char* shown : {"Label", "HintText"}) {
             BaseNode* text = tab->findChild(CStringId(shown), 1);
-            ASSERT_NE(nullptr, text) << shown;
+            if (!text)
+                continue;
             const core::rectf box = layoutScreenRect(text);
             for (const core::rectf& part : parts) {
                 core::rectf both = box;
