@@ -481,11 +481,11 @@ TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
 }
 
 // The play screen's tooltips and building cards where the screen places
-// them (Part of the hints and tooltips): a tooltip at the x of each control
-// that shows one and at y 632, a card at each building of the demo levels.
-// Each stays on the screen, a tooltip off the money, income, materials,
-// workers and goal texts, a card off the building it tells of; and both
-// stand below every screen opened over the play scene, which hides them.
+// them: a tooltip at the x of each control that shows one and at y 632, a
+// card at each building of the demo levels. Each stays on the screen, a
+// tooltip off the money, income, materials, workers and goal texts, a card
+// off the building it tells of; and both are drawn below every screen opened
+// over the play scene, so that such a screen covers them.
 class DemoPlayScreenOverlays : public DemoScreenLayout {
 protected:
     // The screen rectangle of a node's shown parts with a size.
