@@ -22,6 +22,7 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
 #include "engine/widgets/WidgetClasses.h"
@@ -29,9 +30,11 @@
 #include "game/app/GIntroScene.h"
 #include "game/app/GNodeClassRow.h"
 #include "game/model/GAchievements.h"
+#include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/play/GPlayTooltips.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
 
@@ -475,6 +478,205 @@ TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
     for (const std::string& line : found)
         list += line + "\n";
     EXPECT_TRUE(found.empty()) << found.size() << " problems:\n" << list;
+}
+
+// The play screen's tooltips and building cards where the screen places
+// them: a tooltip at the x of each control that shows one and at y 632, a
+// card at each building of the demo levels. Each stays on the screen, a
+// tooltip off the money, income, materials, workers and goal texts, a card
+// off the building it tells of; and both are drawn below every screen opened
+// over the play scene, so that such a screen covers them.
+class DemoPlayScreenOverlays : public DemoScreenLayout {
+protected:
+    // The screen rectangle of a node's shown parts with a size.
+    static core::rectf shownPartsRect(BaseNode* node)
+    {
+        core::rectf box;
+        bool any = false;
+        layoutWalk(node, [&](BaseNode* part) {
+            if (part == node || !layoutShown(part) || part->getBounds().X <= 0 || part->getBounds().Y <= 0)
+                return;
+            const core::rectf rect = layoutScreenRect(part);
+            if (any)
+                box.addInternalPoint(rect.UpperLeftCorner), box.addInternalPoint(rect.LowerRightCorner);
+            else
+                box = rect, any = true;
+        });
+        return box;
+    }
+    // The lowest depth a shown part of the document's screen is drawn at.
+    f32 lowestDepthOf(const char* path)
+    {
+        CSharedRef<BaseNode> root(content->getSceneNode(path, false));
+        EXPECT_TRUE(root) << path;
+        f32 lowest = 1e9f;
+        if (!root)
+            return lowest;
+        root->updateAbsoluteTransform();
+        layoutWalk(root.get(), [&](BaseNode* part) {
+            if (part->isVisible() && part->getBounds().X > 0 && part->getBounds().Y > 0)
+                lowest = std::min(lowest, part->getAbsoluteDepth());
+        });
+        return lowest;
+    }
+    // The highest depth a part of node is drawn at.
+    static f32 highestDepthOf(BaseNode* node)
+    {
+        f32 highest = -1e9f;
+        layoutWalk(node, [&](BaseNode* part) {
+            if (part != node)
+                highest = std::max(highest, part->getAbsoluteDepth());
+        });
+        return highest;
+    }
+};
+
+TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfAndUnderTheMenus)
+{
+    CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+    ASSERT_TRUE(root);
+    BaseNode* menu = root->findChild(CStringId("GameMenu"), 2);
+    ASSERT_NE(nullptr, menu);
+    BaseNode* tabs = menu->findChild(CStringId("ActionsTabScene"), 1);
+    ASSERT_NE(nullptr, tabs);
+    root->updateAbsoluteTransform();
+    std::vector<core::rectf> hudTexts;
+    for (const char* name : {"MoneyNode", "MaterialsAmountTabText", "WorkersAmountTabText", "GoalsNode"}) {
+        BaseNode* node = menu->findChild(CStringId(name), 1);
+        ASSERT_NE(nullptr, node) << name;
+        hudTexts.push_back(layoutScreenRect(node));
+    }
+    // The x of every control that shows a tooltip: the building menu's
+    // buttons and each tile of the build lists (96 wide).
+    std::vector<f32> xs;
+    layoutWalk(tabs, [&](BaseNode* node) {
+        const std::string name = node->getName().isEmpty() ? std::string() : node->getName().getString().c_str();
+        for (const char* shows : {"UpgradeButton", "RepairButton", "CleanButton", "DestroyButton", "BuyButton",
+                                  "SellButton", "ActiveFeature1Button", "ActiveFeature2Button", "CustomServeButton"})
+            if (name == shows)
+                xs.push_back(node->getPosition().X);
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, "BuildList") == 0)
+            for (f32 x = 0; x + 96.f <= node->getBounds().X; x += 96.f)
+                xs.push_back(node->getPosition().X + x);
+    });
+    ASSERT_LT(10u, xs.size());
+    const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
+    f32 menusFrom = 1e9f;
+    for (const char* over : {"scenes/InGameMenuScene.qscn", "scenes/HelpScene.qscn", "scenes/LevelObjectivesScene.qscn",
+                             "scenes/LevelCompletedScene.qscn", "scenes/AchievementUnlockedScene.qscn"})
+        menusFrom = std::min(menusFrom, lowestDepthOf(over));
+    for (const char* name : {"MaterialsWorkersTooltipNode", "WorkersInfoNode", "MoneyInfoNode", "FeatureInfoNode"}) {
+        BaseNode* tooltip = menu->findChild(CStringId(name), 1);
+        ASSERT_NE(nullptr, tooltip) << name;
+        tooltip->setVisible(true);
+        for (f32 x : xs) {
+            tooltip->setPosition(core::vector3df(x, quorvane::GPlayTooltips::tooltipY, 0.f));
+            root->updateAbsoluteTransform();
+            const core::rectf box = shownPartsRect(tooltip);
+            const std::string where = std::string(name) + " at x " + std::to_string(static_cast<int>(x)) + ": " +
+                                      layoutDescribe(box);
+            EXPECT_TRUE(layoutInside(box, design)) << where;
+            for (const core::rectf& text : hudTexts)
+                EXPECT_FALSE(box.isRectCollided(text)) << where << " over " << layoutDescribe(text);
+        }
+        EXPECT_LT(highestDepthOf(tooltip), menusFrom) << name;
+        tooltip->setVisible(false);
+    }
+    // The buildings of the business levels.
+    std::vector<core::rectf> buildings;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "levels")) {
+        const std::string folder = entry.path().filename().string();
+        if (folder.rfind("level", 0) != 0)
+            continue;
+        CSharedRef<BaseNode> level(content->getSceneNode(("levels/" + folder + "/Level.qscn").c_str(), false));
+        ASSERT_TRUE(level) << folder;
+        layoutWalk(level.get(), [&](BaseNode* node) {
+            if (node->isKindOf(quorvane::GBuildingNode::typeId)) {
+                const core::vector3df& at = node->getPosition();
+                buildings.emplace_back(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y);
+            }
+        });
+    }
+    ASSERT_LT(6u, buildings.size());
+    for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode"}) {
+        BaseNode* card = menu->findChild(CStringId(name), 1);
+        ASSERT_NE(nullptr, card) << name;
+        card->setVisible(true);
+        for (const core::rectf& building : buildings) {
+            const f32 x = std::min(std::max(building.UpperLeftCorner.X, quorvane::GPlayTooltips::popupMinX),
+                                   quorvane::GPlayTooltips::popupMaxX);
+            card->setPosition(core::vector3df(x, building.UpperLeftCorner.Y, quorvane::GPlayTooltips::popupZ));
+            root->updateAbsoluteTransform();
+            const core::rectf box = shownPartsRect(card);
+            const std::string where = std::string(name) + " for the building at " + layoutDescribe(building) + ": " +
+                                      layoutDescribe(box);
+            EXPECT_TRUE(layoutInside(box, design)) << where;
+            EXPECT_FALSE(box.isRectCollided(building)) << where;
+        }
+        EXPECT_LT(highestDepthOf(card), menusFrom) << name;
+        card->setVisible(false);
+    }
+}
+
+// The panels a tab shows over its other parts: a delivery's panel covers
+// the offers it holds back and above them, its text inside it; a tab's
+// card leaves room for the tab's label and hint.
+TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndCardsLeaveTheirTabsTextsApart)
+{
+    CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+    ASSERT_TRUE(root);
+    BaseNode* tabs = root->findChild(CStringId("ActionsTabScene"), 3);
+    ASSERT_NE(nullptr, tabs);
+    const struct {
+        const char* tab;
+        const char* list;
+    } deliveries[] = {{"Tab4", "BuyMaterialsList"}, {"Tab5", "TrainWorkersList"}};
+    for (const auto& delivery : deliveries) {
+        SCOPED_TRACE(delivery.tab);
+        BaseNode* tab = tabs->findChild(CStringId(delivery.tab), 1);
+        ASSERT_NE(nullptr, tab);
+        BaseNode* progress = tab->findChild(CStringId("ProgressNode"), 1);
+        BaseNode* list = tab->findChild(CStringId(delivery.list), 2);
+        ASSERT_TRUE(progress && list);
+        progress->setVisible(true);
+        root->updateAbsoluteTransform();
+        BaseNode* panel = progress->findChild(CStringId("Panel"), 1);
+        BaseNode* text = progress->findChild(CStringId("Text"), 1);
+        ASSERT_TRUE(panel && text);
+        const core::rectf covered = layoutScreenRect(panel);
+        EXPECT_TRUE(layoutInside(layoutScreenRect(list), covered)) << layoutDescribe(covered);
+        EXPECT_TRUE(layoutInside(layoutScreenRect(text), covered));
+        EXPECT_GT(panel->getAbsoluteDepth(), highestDepthOf(list));
+        EXPECT_GT(text->getAbsoluteDepth(), panel->getAbsoluteDepth());
+    }
+    for (s32 i = 1; i <= 10; ++i) {
+        const std::string name = "Tab" + std::to_string(i);
+        SCOPED_TRACE(name);
+        BaseNode* tab = tabs->findChild(CStringId(name.c_str()), 1);
+        ASSERT_NE(nullptr, tab);
+        BaseNode* card = tab->findChild(CStringId("BuildingInfoNode"), 1);
+        if (!card)
+            continue;
+        root->updateAbsoluteTransform();
+        std::vector<core::rectf> parts;
+        layoutWalk(card, [&](BaseNode* part) {
+            // What the card draws: its texts and pictures, not the groups.
+            if ((nodeCast<TextNode>(part) || nodeCast<SpriteNode>(part)) && !nodeCast<TextNode>(part->getParent()))
+                parts.push_back(layoutScreenRect(part));
+        });
+        for (const char* shown : {"Label", "HintText"}) {
+            BaseNode* text = tab->findChild(CStringId(shown), 1);
+            if (!text)
+                continue;
+            const core::rectf box = layoutScreenRect(text);
+            for (const core::rectf& part : parts) {
+                core::rectf both = box;
+                both.clipAgainst(part);
+                EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
+                    << shown << " " << layoutDescribe(box) << " under the card's " << layoutDescribe(part);
+            }
+        }
+    }
 }
 
 // The rules themselves, on a small screen: a text longer than its box, a

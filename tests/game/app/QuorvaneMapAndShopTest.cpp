@@ -53,12 +53,11 @@ void setReturningPlayer(CProfileProperties& player)
 }
 
 // The top left corners of the map's 24 location buttons (64x64), as the
-// demo map places them.
-const core::vector2di locationCentres[] = {{120, 560}, {250, 470}, {390, 540}, {520, 430}, {660, 500},
-                                     {800, 410}, {880, 270}, {700, 220}, {520, 170},
-                                     {380, 110}, {260, 110}, {140, 110}, {80, 200}, {200, 180},
-                                     {320, 180}, {400, 310}, {80, 300}, {380, 410}, {80, 420},
-                                     {600, 300}, {720, 330}, {640, 100}, {760, 110}, {880, 140}};
+// demo map places them: along its road, on either side in turn.
+const core::vector2di locationCentres[] = {{120, 556}, {164, 456}, {208, 556}, {252, 456}, {296, 556}, {340, 456},
+                                           {384, 556}, {412, 452}, {516, 408}, {412, 364}, {516, 320}, {412, 276},
+                                           {516, 236}, {412, 188}, {516, 136}, {588, 236}, {626, 136}, {664, 236},
+                                           {702, 136}, {740, 236}, {778, 136}, {816, 236}, {854, 136}, {892, 236}};
 // Location 1 needs the Hostel and the Cafe.
 const u32 cafeLocation = 1;
 
@@ -104,7 +103,7 @@ const core::recti SHOP_POINTS(312, 64, 712, 96);
 const core::recti shopPrices[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
 // The Cafe's info panel, and location 1's record on the map.
 const core::recti SHOP_CAFE_INFO(212, 152, 452, 262);
-const core::recti MAP_LOCATION_RECORD(158, 251, 342, 451);
+const core::recti MAP_LOCATION_RECORD(72, 237, 256, 437);
 // A text is as stored when at most this many of its pixels differ.
 const u32 textPixelsOff = 8;
 
