@@ -16,6 +16,7 @@
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
@@ -51,6 +52,7 @@ const char* const buildingsPath = "levels/common/BuildingsConfiguration.xml";
 const char* const upgradesPath = "levels/common/UpgradesConfiguration.xml";
 const char* const scoresPath = "levels/common/LevelScores.xml";
 const char* const dictionaryPath = "strings/Dictionary.xml";
+const char* const atlasPaths[] = {"atlases/MainMenu.xml", "atlases/GameMenu.xml", "atlases/ObjMenu.xml"};
 
 bool fail(const char* text, const core::stringc& hint)
 {
@@ -240,6 +242,7 @@ GLevelRunner::~GLevelRunner()
     timers.reset();
     catalogue.reset();
     upgrades.reset();
+    atlases.clear();
     if (content) {
         if (device)
             device->removeMessageReceiver(content.get());
@@ -335,6 +338,11 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 
+    // The atlases the intro holds for the game's screens: the templates'
+    // pictures come from them.
+    for (const char* path : atlasPaths)
+        if (CSharedRef<IContent> atlas{content->getContentByPath(atlasTextureCollectionContentType, path, true)})
+            atlases.push_back(atlas);
     CSharedRef<BaseNode> templates(content->getSceneNode(templatesPath, false));
     TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
     if (!collection)
