@@ -108,7 +108,7 @@ def levels():
                       once("BrokenBuilding", 40000, places="Place4"),
                       {"type": "RegularWeatherEffectRequest", "FirstTimeRange": "4000,9000",
                        "PeriodRange": "40000,60000", "DurationTimeRange": "5000,8000"}],
-              score=1000, expert=1600, time=300,
+              score=1500, expert=2500, time=300,
               plan="Two campings, the breakdown mended.",
               script=[(1000, "build Place1 Camping1"),
                       (1000, "build Place2 Camping1"),
