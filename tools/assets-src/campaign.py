@@ -308,7 +308,7 @@ def levels():
               info="Hold a happy hour while the trucks run an express.",
               about="a cafe and a truck station whose features must run together.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
-                      place("Place4", 0, 2, "Camping2"), place("Place5", 1, 2, "Hostel1"),
+                      place("Place4", 0, 2, "Camping1"), place("Place5", 1, 2, "Hostel1"),
                       place("Place6", 3, 2, "GuestHouse1"), place("Place7", 4, 2)],
               build=ALL,
               config={"money": 70000, "materials": 60},
@@ -319,8 +319,9 @@ def levels():
                      goal("Income", Value=4500)],
               events=[letters(20000, 20000, types="Hostel1;GuestHouse1")],
               score=6000, expert=9600, time=360,
-              plan="The cafe and the truck station restored, both features at once.",
-              script=[(1000, "build Place2 Cafe"), (1000, "build Place7 TruckStation"), (15000, "restore Place2"),
+              plan="The camping upgraded, the cafe and the truck station restored, both features at once.",
+              script=[(1000, "build Place2 Cafe"), (1000, "build Place7 TruckStation"), (1000, "upgrade Place4"),
+                      (15000, "restore Place2"),
                       (15000, "restore Place7"), (30000, "feature Place2 0"), (30000, "feature Place7 0")]))
 
     # Location 13: storms: rain, breakdowns and letters on every hotel.
@@ -456,18 +457,20 @@ def levels():
               about="a cafe, an aqua park and a truck station whose features run together, rain.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "GuestHouse1"), place("Place5", 2, 2, "Hostel1"),
-                      place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Camping2")],
+                      place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Camping2"),
+                      place("Place8", 4, 3)],
               build=ALL,
-              config={"money": 110000, "materials": 120},
+              config={"money": 125000, "materials": 120},
               goals=[goal("HaveConcurrentFeatures", "Run the three shows at once",
                           BuildingTypes="Cafe;AquaPark;TruckStation", FeatureIndices="0;0;0"),
-                     goal("GuestsCount", Value=60),
+                     goal("GuestsCount", Value=75),
                      goal("Income", Value=9000)],
               events=[rain(10000, 25000), letters(15000, 15000, types="GuestHouse1")],
               score=9500, expert=15200, time=360,
-              plan="The three buildings restored, their features started together.",
+              plan="A guest house, the three buildings restored, their features started together.",
               script=[(1000, "build Place1 Cafe"), (1000, "build Place2 AquaPark"), (1000, "build Place3 TruckStation"),
                       (18000, "restore Place1"), (18000, "restore Place2"), (18000, "restore Place3"),
+                      (33000, "build Place8 GuestHouse1"),
                       (34000, "feature Place1 0"), (34000, "feature Place2 0"), (34000, "feature Place3 0")]))
 
     # Location 21: the big resort before the last: many places, every request.
@@ -511,15 +514,16 @@ def levels():
                           BuildingTypes="Cafe;AquaPark", FeatureIndices="0;0"),
                      goal("HaveTypedBuildingsCount", "Run a statue, a garden and an agency",
                           BuildingTypes="Statue;Garden;REAgency", Value=3, MustOwn=True),
-                     goal("GuestsCount", Value=70),
+                     goal("GuestsCount", Value=90),
                      goal("Income", Value=10000)],
               events=[once("SellBuilding", 8000, places="Place7"), once("BrokenBuilding", 40000, places="Place8"),
                       regular("Letter", 15000, 15000, types="GuestHouse1", MoneyRange="10,10",
                               WaitTimeRange="12000,12000"), rain(20000, 30000)],
               score=12000, expert=19200, time=420,
-              plan="The dirty statue bought and cleaned, a garden, an agency, a cafe and an aqua park, both shows.",
+              plan="The dirty statue bought and cleaned, a garden, an agency, a guest house, a cafe and an aqua park, both shows.",
               script=[(1000, "build Place1 Cafe"), (1000, "build Place3 AquaPark"), (1000, "build Place5 Garden"),
                       (9000, "buy Place7"), (16000, "build Place12 REAgency"), (18000, "restore Place1"),
                       (18000, "restore Place3"), (30000, "clean Place7"), (31000, "restore Place12"),
-                      (41000, "repair Place8"), (46000, "feature Place1 0"), (46000, "feature Place3 0")]))
+                      (32000, "build Place2 GuestHouse1"), (41000, "repair Place8"), (46000, "feature Place1 0"),
+                      (46000, "feature Place3 0")]))
     return result

@@ -8,11 +8,15 @@
 #include "engine/core/IXMLReader.h"
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/XMLFactory.h"
+#include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GObjective.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GObjectiveList.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "tests/support/ScratchHome.h"
+#include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,29 @@ TEST_F(CampaignReach, EveryLocationsObligatoryUpgradesArePaidBeforeIt)
         if (entry.second->obligatoryLevel > 0)
             EXPECT_GT(s32(locationCount), locationOfObligatoryLevel(entry.second->obligatoryLevel))
                 << entry.second->name.getString().c_str();
+}
+
+// No level is won from its first second: each goal asks for more than the
+// level starts with.
+TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
+{
+    test::CScratchHome home;
+    ASSERT_TRUE(home.make());
+    for (u32 i = 0; i < levels.size(); ++i) {
+        if (isMiniGame(i))
+            continue;
+        SCOPED_TRACE(levels[i]);
+        quorvane::SLevelRunOptions options;
+        options.assetsFolder = assets;
+        options.level = levels[i];
+        quorvane::GLevelRunner runner;
+        ASSERT_TRUE(runner.load(options));
+        runner.run(100);
+        quorvane::GGameLevelScene& level = *runner.getLevel();
+        const quorvane::GObjectiveList& goals = level.getLevelConfiguration()->objectives;
+        for (u32 g = 0; g < goals.getCount(); ++g)
+            EXPECT_FALSE(goals.getObjective(g)->isComplete(level)) << "goal " << g + 1;
+    }
 }
 
 // The map's first tutorial (right after the first level) has the player play
