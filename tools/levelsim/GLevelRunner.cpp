@@ -52,6 +52,7 @@ const char* const buildingsPath = "levels/common/BuildingsConfiguration.xml";
 const char* const upgradesPath = "levels/common/UpgradesConfiguration.xml";
 const char* const scoresPath = "levels/common/LevelScores.xml";
 const char* const dictionaryPath = "strings/Dictionary.xml";
+const char* const mapPath = "scenes/MapScene.qscn";
 const char* const atlasPaths[] = {"atlases/MainMenu.xml", "atlases/GameMenu.xml", "atlases/ObjMenu.xml"};
 
 bool fail(const char* text, const core::stringc& hint)
@@ -80,6 +81,30 @@ s32 locationOfLevel(s32 levelNumber)
 {
     const s32 n = levelNumber > 0 ? levelNumber - 1 : 0;
     return n + n / 7;
+}
+
+// The index of the map's location that plays the level folder, as the map
+// gives it to the play scene; -1 when no location names it.
+s32 mapLocationOf(const std::string& level)
+{
+    CSharedRef<IXMLReader> map = openReader(mapPath);
+    const core::stringw wanted(level.c_str());
+    s32 index = -1;
+    bool inLocation = false;
+    while (map && map->read()) {
+        if (map->getNodeType() != EXN_ELEMENT)
+            continue;
+        if (map->getNodeName() == L"SceneNode") {
+            inLocation = map->getAttributeValue(L"ClassOverride") == L"GMapLocationButton";
+            index += inLocation;
+        } else if (inLocation && map->getNodeName() == L"string" &&
+                   map->getAttributeValue(L"Name") == L"AssociatedLevelName") {
+            if (map->getAttributeValue(L"Value") == wanted)
+                return index;
+            inLocation = false;
+        }
+    }
+    return -1;
 }
 
 // Draws the level's scene manager through the device's driver on every
@@ -398,7 +423,9 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
         }
     }
     CSharedRef<GLevelUpgradeEffects> effects(new GLevelUpgradeEffects);
-    effects->collect(upgrades.get(), configuration.get(), locationOfLevel(configuration->levelNumber), bought);
+    const s32 location = mapLocationOf(options.level);
+    effects->collect(upgrades.get(), configuration.get(),
+                     location >= 0 ? location : locationOfLevel(configuration->levelNumber), bought);
 
     recorder = CSharedRef<GLevelRecorder>(new GLevelRecorder(steps));
     recorder->attach(level.get(), root.get());
