@@ -212,6 +212,7 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
     ASSERT_EQ(0, run.exitCode) << readFile(errFile());
     EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
     EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";
+    EXPECT_EQ(std::string::npos, run.out.find(" refused: ")) << "the play screen offers every command";
     const char* update = std::getenv("QUORVANE_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
         FILE* file = std::fopen(golden.c_str(), "wb");
