@@ -9,16 +9,14 @@
 #include "engine/core/CStringId.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
-#include "game/model/GGameLevelScene.h"
-#include "game/model/GLevelConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "tests/support/XmlReadingFixture.h"
 #include "tests/tools/levelsim/LevelRunFixture.h"
+#include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tools/levelsim/GLevelScript.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,15 +146,32 @@ protected:
     GLevelScores scores;
 };
 
-// The first refused command's line, or "".
-std::string firstRefusal(const GLevelRunner& runner)
+// The first refused command's line of a run, or "".
+std::string firstRefusal(const std::string& out)
 {
-    for (const std::string& line : runner.getLines())
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
         if (line.find(" cmd ") != std::string::npos && line.find(" refused: ") != std::string::npos)
             return line;
     return "";
 }
 
+// The script's lines that are no player's move.
+std::vector<std::string> harnessLines(const fs::path& script)
+{
+    std::ifstream in(script);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string ms, verb;
+        if (words >> ms >> verb && !GLevelScript::isPlayerVerb(verb))
+            found.push_back(line);
+    }
+    return found;
+}
+
+// Each run is a program of its own: the random generator keeps part of its
+// state across runs in one process.
 TEST_F(CampaignScripts, EachScriptWinsItsLevelByThePlayScreensRules)
 {
     ASSERT_TRUE(fs::is_directory(campaign));
@@ -182,45 +197,39 @@ TEST_F(CampaignScripts, EachScriptWinsItsLevelByThePlayScreensRules)
             ADD_FAILURE() << level << ": bought before the level: " << fault;
             continue;
         }
+        for (const std::string& line : harnessLines(entry.path()))
+            ADD_FAILURE() << level << ": no player's move: " << line;
 
-        errors.clear();
-        options.level = level;
-        options.seed = 1;
-        options.bought = bought;
-        options.scriptFile = entry.path().string();
-        GLevelRunner runner;
-        if (!runner.load(options)) {
-            ADD_FAILURE() << level << ": does not load: " << (errors.empty() ? "" : errors[0]);
+        // A win is not timed; the run ends at three times the level's Time.
+        SLevelScore score{0, 0, 360};
+        scores.findScore(level.c_str(), score);
+        std::string joined;
+        for (const std::string& name : bought)
+            joined += (joined.empty() ? "" : ";") + name;
+        const std::string args = levelsimtest::quoted(assets.string()) + " " + level + " --seed 1 --ms " +
+                                 std::to_string(score.time * 3000) + " --until-won --script " +
+                                 levelsimtest::quoted(entry.path().string()) + (joined.empty() ? "" : " --bought " + levelsimtest::quoted(joined));
+        const std::string errors = home.path() + "/stderr.txt";
+        const SRun run = levelsim(args, errors);
+        if (run.exitCode != 0) {
+            ADD_FAILURE() << level << ": levelsim ends with " << run.exitCode << ": " << readFile(errors);
             continue;
         }
-        for (const SScriptCommand& command : runner.getScript().getCommands())
-            if (!GLevelScript::isPlayerVerb(command.verb))
-                ADD_FAILURE() << level << ": line " << command.line << " is no player's move: " << command.text;
-
-        GGameLevelScene* played = runner.getLevel();
-        const GLevelConfiguration* configuration = played->getLevelConfiguration();
-        const f32 timeMs = configuration->levelTime * 1000.f;
-        // A win is not timed; the run ends at three times the expert time.
-        const u32 limitMs = static_cast<u32>(timeMs) * 3;
-        while (!played->isCompleted() && runner.getStepCount() * GLevelRunner::stepMs < limitMs)
-            runner.step();
-        const std::string refused = firstRefusal(runner);
+        const std::string refused = firstRefusal(run.out);
         if (!refused.empty()) {
             ADD_FAILURE() << level << ": first refused command:" << refused;
             continue;
         }
-        if (!played->isCompleted()) {
-            ADD_FAILURE() << level << ": not won within " << limitMs << " ms";
+        std::smatch won;
+        const std::regex wonLine(" won   level time (\\d+) points (-?\\d+) score -?\\d+ expert (-?\\d+)");
+        if (!std::regex_search(run.out, won, wonLine)) {
+            ADD_FAILURE() << level << ": not won within " << score.time * 3 << " s";
             continue;
         }
         if (expert) {
-            // The level end's bonus: ExpertScore within the level's Time.
-            const s32 bonus = played->levelTime <= timeMs ? configuration->expertScore : configuration->score;
-            const s32 total = static_cast<s32>(std::floor(static_cast<f64>(bonus) + played->score));
-            EXPECT_GE(total, configuration->expertScore)
-                << level << ": won at " << played->levelTime << " ms, the expert time is " << timeMs << " ms";
+            EXPECT_GE(std::stoi(won[2]), std::stoi(won[3]))
+                << level << ": won at " << won[1] << " ms, the level's Time is " << score.time << " s";
         }
-        EXPECT_TRUE(errors.empty()) << level << ": " << errors[0];
     }
     EXPECT_LT(0u, runs) << "no script under " << campaign;
 }
