@@ -6,6 +6,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GPlayMenuRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +146,7 @@ bool GLevelScript::load(const std::string& path, const GGameLevelScene& level)
 }
 
 void GLevelScript::applyDue(u32 ms, GGameLevelScene& level,
-                            const std::function<void(const SScriptCommand&, bool)>& report)
+                            const std::function<void(const SScriptCommand&, const SCommandAnswer&)>& report)
 {
     while (next < commands.size() && commands[next].ms <= ms) {
         const SScriptCommand& command = commands[next++];
@@ -153,9 +154,52 @@ void GLevelScript::applyDue(u32 ms, GGameLevelScene& level,
     }
 }
 
-bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
+bool GLevelScript::isPlayerVerb(const std::string& verb)
 {
-    GBuildingNode* building = command.building >= 0 ? level.getBuilding(static_cast<u32>(command.building)) : nullptr;
+    return verb != "tutorial" && verb != "rain" && verb != "condition";
+}
+
+namespace {
+
+// Why the play screen would not let the player give the command; EMR_NONE
+// when it would.
+EMenuRefusal menuRefusal(const SScriptCommand& command, const GGameLevelScene& level, const GBuildingNode* building)
+{
+    const std::string& verb = command.verb;
+    const GLevelConfiguration* configuration = level.getLevelConfiguration();
+    if (verb == "build")
+        return buildRefusal(level, building, command.type);
+    if (verb == "upgrade")
+        return upgradeRefusal(level, building);
+    if (verb == "destroy")
+        return destroyRefusal(level, building);
+    if (verb == "repair")
+        return repairRefusal(level, building);
+    if (verb == "clean")
+        return cleanRefusal(level, building);
+    if (verb == "restore")
+        return restoreRefusal(level, building);
+    if (verb == "serve")
+        return serveRefusal(level, building);
+    if (verb == "feature")
+        return featureRefusal(level, building, command.first);
+    if (verb == "sell" || verb == "decline")
+        return offerAnswerRefusal(level, building);
+    if (verb == "buy")
+        return buyRefusal(level, building);
+    if (verb == "forsale")
+        return sellToggleRefusal(level, building);
+    if (verb == "materials")
+        return purchaseRefusal(level, true, configuration->materialsOffers[command.first].get());
+    if (verb == "workers")
+        return purchaseRefusal(level, false, configuration->workersOffers[command.first].get());
+    if (verb == "cancel")
+        return abortRefusal(level, building);
+    return EMR_NONE;
+}
+
+bool run(const SScriptCommand& command, GGameLevelScene& level, GBuildingNode* building)
+{
     const std::string& verb = command.verb;
     GLevelConfiguration* configuration = level.getLevelConfiguration();
     if (verb == "build")
@@ -182,14 +226,12 @@ bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
         return level.orderMaterials(configuration->materialsOffers[command.first].get());
     if (verb == "workers")
         return level.hireWorkers(configuration->workersOffers[command.first].get());
-    if (verb == "forsale" || verb == "decline") {
-        // The building menu's sell toggle and its decline of a buyer's offer.
-        if (!building->isOwnedByThePlayer())
-            return false;
-        if (verb == "decline") {
-            building->resetBuyRequestTimer();
-            return true;
-        }
+    if (verb == "decline") {
+        building->resetBuyRequestTimer();
+        return true;
+    }
+    if (verb == "forsale") {
+        // The sell toggle of the building menu or of the empty-place tab.
         building->setForSale(!building->isForSale());
         level.recalculate();
         building->announceSelection();
@@ -201,9 +243,10 @@ bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
         return level.handleMessage(clicked.get());
     }
     if (verb == "cancel") {
-        const bool running = building->getOperation() != nullptr;
+        // The abort button: the operation ends and the level recalculates.
         building->finishOperation();
-        return running;
+        level.recalculate();
+        return true;
     }
     if (verb == "tutorial") {
         const CSharedRef<GTutorialModeMessage> mode(new GTutorialModeMessage(command.first != 0));
@@ -219,6 +262,21 @@ bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
         return true;
     }
     return false;
+}
+
+} // namespace
+
+SCommandAnswer GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
+{
+    GBuildingNode* building = command.building >= 0 ? level.getBuilding(static_cast<u32>(command.building)) : nullptr;
+    SCommandAnswer answer;
+    const EMenuRefusal refusal = menuRefusal(command, level, building);
+    if (refusal != EMR_NONE) {
+        answer.refusal = menuRefusalText(refusal);
+        return answer;
+    }
+    answer.done = run(command, level, building);
+    return answer;
 }
 
 } // namespace quorvane
