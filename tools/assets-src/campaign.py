@@ -380,7 +380,7 @@ def levels():
                           Value=3),
                      goal("HaveTypedBuildingsCount", "Plant a garden", BuildingTypes="Garden", Value=1,
                           MustOwn=True),
-                     goal("Income", Value=4000)],
+                     goal("Income", Value=4800)],
               events=[once("SellBuilding", 5000, places="Place2"), once("SellBuilding", 8000, places="Place4"),
                       once("DirtyBuilding", 40000, places="Place2"), letters(20000, 20000, types="Hostel1")],
               score=7500, expert=12000, time=360,

@@ -205,7 +205,8 @@ TEST_F(CampaignReach, EveryLocationsObligatoryUpgradesArePaidBeforeIt)
 }
 
 // No level is won from its first second: each goal asks for more than the
-// level starts with.
+// level starts with, the upgrades a player owns there (every obligatory one
+// up to its location) in effect.
 TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
 {
     test::CScratchHome home;
@@ -217,6 +218,9 @@ TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
         quorvane::SLevelRunOptions options;
         options.assetsFolder = assets;
         options.level = levels[i];
+        for (const auto& entry : upgrades->getUpgrades())
+            if (entry.second->obligatoryLevel > 0 && locationOfObligatoryLevel(entry.second->obligatoryLevel) <= s32(i))
+                options.bought.push_back(entry.second->name.getString().c_str());
         quorvane::GLevelRunner runner;
         ASSERT_TRUE(runner.load(options));
         runner.run(100);
