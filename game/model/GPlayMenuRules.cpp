@@ -8,6 +8,8 @@
 #include "game/model/GLevelUpgradeEffects.h"
 #include "game/model/GPurchaseOffer.h"
 
+#include <initializer_list>
+
 namespace quorvane {
 
 using namespace corvado;

@@ -161,40 +161,52 @@ bool GLevelScript::isPlayerVerb(const std::string& verb)
 
 namespace {
 
+// The commands on one building: the menu's rule that offers it and the
+// level's command it runs (none: the script runs it itself).
+struct SBuildingCommand {
+    const char* verb;
+    EMenuRefusal (*refusal)(const GGameLevelScene&, const GBuildingNode*);
+    bool (GGameLevelScene::*command)(GBuildingNode*);
+};
+
+const SBuildingCommand buildingCommands[] = {
+    {"upgrade", upgradeRefusal, &GGameLevelScene::upgradeBuilding},
+    {"destroy", destroyRefusal, &GGameLevelScene::destroyBuilding},
+    {"repair", repairRefusal, &GGameLevelScene::repairBuilding},
+    {"clean", cleanRefusal, &GGameLevelScene::cleanBuilding},
+    {"restore", restoreRefusal, &GGameLevelScene::restoreBuilding},
+    {"serve", serveRefusal, &GGameLevelScene::serveRequest},
+    {"sell", offerAnswerRefusal, &GGameLevelScene::sellBuilding},
+    {"buy", buyRefusal, &GGameLevelScene::buyBuilding},
+    {"decline", offerAnswerRefusal, nullptr},
+    {"forsale", sellToggleRefusal, nullptr},
+    {"cancel", abortRefusal, nullptr},
+};
+
+const SBuildingCommand* buildingCommand(const std::string& verb)
+{
+    for (const SBuildingCommand& known : buildingCommands)
+        if (verb == known.verb)
+            return &known;
+    return nullptr;
+}
+
 // Why the play screen would not let the player give the command; EMR_NONE
 // when it would.
 EMenuRefusal menuRefusal(const SScriptCommand& command, const GGameLevelScene& level, const GBuildingNode* building)
 {
     const std::string& verb = command.verb;
     const GLevelConfiguration* configuration = level.getLevelConfiguration();
+    if (const SBuildingCommand* known = buildingCommand(verb))
+        return known->refusal(level, building);
     if (verb == "build")
         return buildRefusal(level, building, command.type);
-    if (verb == "upgrade")
-        return upgradeRefusal(level, building);
-    if (verb == "destroy")
-        return destroyRefusal(level, building);
-    if (verb == "repair")
-        return repairRefusal(level, building);
-    if (verb == "clean")
-        return cleanRefusal(level, building);
-    if (verb == "restore")
-        return restoreRefusal(level, building);
-    if (verb == "serve")
-        return serveRefusal(level, building);
     if (verb == "feature")
         return featureRefusal(level, building, command.first);
-    if (verb == "sell" || verb == "decline")
-        return offerAnswerRefusal(level, building);
-    if (verb == "buy")
-        return buyRefusal(level, building);
-    if (verb == "forsale")
-        return sellToggleRefusal(level, building);
     if (verb == "materials")
         return purchaseRefusal(level, true, configuration->materialsOffers[command.first].get());
     if (verb == "workers")
         return purchaseRefusal(level, false, configuration->workersOffers[command.first].get());
-    if (verb == "cancel")
-        return abortRefusal(level, building);
     return EMR_NONE;
 }
 
@@ -202,26 +214,13 @@ bool run(const SScriptCommand& command, GGameLevelScene& level, GBuildingNode* b
 {
     const std::string& verb = command.verb;
     GLevelConfiguration* configuration = level.getLevelConfiguration();
+    const SBuildingCommand* known = buildingCommand(verb);
+    if (known && known->command)
+        return (level.*(known->command))(building);
     if (verb == "build")
         return level.build(building, command.type);
-    if (verb == "upgrade")
-        return level.upgradeBuilding(building);
-    if (verb == "destroy")
-        return level.destroyBuilding(building);
-    if (verb == "repair")
-        return level.repairBuilding(building);
-    if (verb == "clean")
-        return level.cleanBuilding(building);
-    if (verb == "restore")
-        return level.restoreBuilding(building);
-    if (verb == "serve")
-        return level.serveRequest(building);
     if (verb == "feature")
         return level.startFeature(building, command.first);
-    if (verb == "sell")
-        return level.sellBuilding(building);
-    if (verb == "buy")
-        return level.buyBuilding(building);
     if (verb == "materials")
         return level.orderMaterials(configuration->materialsOffers[command.first].get());
     if (verb == "workers")

@@ -185,10 +185,31 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
     EXPECT_TRUE(expected == run.out) << "levelsim's output differs from " << golden;
 }
 
+// --until-won ends the run in the step that wins the level: its last line
+// gives the level's time and the points of the level end, the expert score
+// for a win within the level's Time; a run that does not win prints none.
+TEST_F(LevelsimProgram, UntilWonEndsTheRunAtTheWinWithItsTimeAndPoints)
+{
+    const std::string script = quoted(std::string(QUORVANE_LEVELSIM_FIXTURES) + "/Level2Campings.script");
+    const std::string level2 = quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed 1 --ms 600000 --script " + script;
+    const SRun won = levelsim(level2 + " --until-won", errFile());
+    ASSERT_EQ(0, won.exitCode) << readFile(errFile());
+    const size_t lastLine = won.out.rfind('\n', won.out.size() - 2) + 1;
+    const std::string last = won.out.substr(lastLine);
+    EXPECT_NE(std::string::npos, last.find(" won   level time ")) << last;
+    EXPECT_NE(std::string::npos, last.find(" points 4000 score 2500 expert 4000")) << last;
+    EXPECT_EQ(std::string::npos, won.out.find("DayEnded", won.out.rfind(" BuildingConstructed"))) << "no day after the win";
+
+    const SRun short_ = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed 1 --ms 5000 --until-won", errFile());
+    EXPECT_EQ(0, short_.exitCode);
+    EXPECT_EQ(std::string::npos, short_.out.find(" won ")) << "nothing built, nothing won";
+}
+
 TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
 {
     for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast",
-                                    demo("1", "100") + " --check"}) {
+                                    demo("1", "100") + " --check",
+                                    quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check --until-won"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(2, levelsim(args, errFile()).exitCode);
     }
