@@ -123,7 +123,7 @@ def levels():
               goals=[goal("HaveTypedBuildingsCount", "Build two campings", BuildingTypes="Camping1", Value=2,
                           MustOwn=True)],
               events=[],
-              score=1500, expert=2400, time=360,
+              score=2500, expert=4000, time=360,
               plan="Two campings.",
               script=[(1000, "build Place1 Camping1"),
                       (1000, "build Place2 Camping1")]))
