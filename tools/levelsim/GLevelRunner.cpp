@@ -17,6 +17,7 @@
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
@@ -49,11 +50,12 @@ constexpr s32 contentPriority = 1;
 constexpr s32 timersPriority = 2;
 
 const char* const templatesPath = "levels/common/TemplateCollection.qscn";
-const char* const menuAtlasPath = "atlases/MainMenu.xml";
 const char* const buildingsPath = "levels/common/BuildingsConfiguration.xml";
 const char* const upgradesPath = "levels/common/UpgradesConfiguration.xml";
 const char* const scoresPath = "levels/common/LevelScores.xml";
 const char* const dictionaryPath = "strings/Dictionary.xml";
+const char* const mapPath = "scenes/MapScene.qscn";
+const char* const atlasPaths[] = {"atlases/MainMenu.xml", "atlases/GameMenu.xml", "atlases/ObjMenu.xml"};
 
 bool fail(const char* text, const core::stringc& hint)
 {
@@ -81,6 +83,30 @@ s32 locationOfLevel(s32 levelNumber)
 {
     const s32 n = levelNumber > 0 ? levelNumber - 1 : 0;
     return n + n / 7;
+}
+
+// The index of the map's location that plays the level folder, as the map
+// gives it to the play scene; -1 when no location names it.
+s32 mapLocationOf(const std::string& level)
+{
+    CSharedRef<IXMLReader> map = openReader(mapPath);
+    const core::stringw wanted(level.c_str());
+    s32 index = -1;
+    bool inLocation = false;
+    while (map && map->read()) {
+        if (map->getNodeType() != EXN_ELEMENT)
+            continue;
+        if (map->getNodeName() == L"SceneNode") {
+            inLocation = map->getAttributeValue(L"ClassOverride") == L"GMapLocationButton";
+            index += inLocation;
+        } else if (inLocation && map->getNodeName() == L"string" &&
+                   map->getAttributeValue(L"Name") == L"AssociatedLevelName") {
+            if (map->getAttributeValue(L"Value") == wanted)
+                return index;
+            inLocation = false;
+        }
+    }
+    return -1;
 }
 
 // Draws the level's scene manager through the device's driver on every
@@ -160,11 +186,13 @@ public:
     void onCue(CStringId cue, bool) override { cues.push_back(cue); }
 
     // The script's command in the message lines' columns, with its answer.
-    void recordCommand(const SScriptCommand& command, bool answer)
+    void recordCommand(const SScriptCommand& command, const SCommandAnswer& answer)
     {
         char line[256];
+        const std::string said =
+            answer.refusal ? std::string("refused: ") + answer.refusal : answer.done ? "true" : "false";
         std::snprintf(line, sizeof line, "%7u %9u %-5s %s %s", steps + 1, (steps + 1) * GLevelRunner::stepMs, "cmd",
-                      command.text.c_str(), answer ? "true" : "false");
+                      command.text.c_str(), said.c_str());
         lines.push_back(line);
     }
 
@@ -243,7 +271,7 @@ GLevelRunner::~GLevelRunner()
     timers.reset();
     catalogue.reset();
     upgrades.reset();
-    menuAtlas.reset();
+    atlases.clear();
     if (content) {
         if (device)
             device->removeMessageReceiver(content.get());
@@ -340,9 +368,11 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 
-    // The templates' buttons and lists draw from the menu atlas, which the
-    // game holds from its intro on.
-    menuAtlas = CSharedRef<IContent>(content->getContentByPath(makeContentType("atxc"), menuAtlasPath, false));
+    // The atlases the intro holds for the game's screens: the templates'
+    // pictures come from them.
+    for (const char* path : atlasPaths)
+        if (CSharedRef<IContent> atlas{content->getContentByPath(atlasTextureCollectionContentType, path, true)})
+            atlases.push_back(atlas);
     CSharedRef<BaseNode> templates(content->getSceneNode(templatesPath, false));
     TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
     if (!collection)
@@ -399,7 +429,9 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
         }
     }
     CSharedRef<GLevelUpgradeEffects> effects(new GLevelUpgradeEffects);
-    effects->collect(upgrades.get(), configuration.get(), locationOfLevel(configuration->levelNumber), bought);
+    const s32 location = mapLocationOf(options.level);
+    effects->collect(upgrades.get(), configuration.get(),
+                     location >= 0 ? location : locationOfLevel(configuration->levelNumber), bought);
 
     recorder = CSharedRef<GLevelRecorder>(new GLevelRecorder(steps));
     recorder->attach(level.get(), root.get());
@@ -412,7 +444,7 @@ void GLevelRunner::step()
 {
     if (!loaded)
         return;
-    script.applyDue((steps + 1) * stepMs, *level, [this](const SScriptCommand& command, bool answer) {
+    script.applyDue((steps + 1) * stepMs, *level, [this](const SScriptCommand& command, const SCommandAnswer& answer) {
         if (recorder)
             recorder->recordCommand(command, answer);
     });

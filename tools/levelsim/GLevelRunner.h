@@ -85,6 +85,7 @@ public:
     void run(corvado::u32 ms);
 
     corvado::u32 getStepCount() const { return steps; }
+    const GLevelScript& getScript() const { return script; }
     // Lent; null before a successful load.
     GGameLevelScene* getLevel() const { return level.get(); }
     corvado::SceneManager* getSceneManager() const { return sceneManager.get(); }
@@ -106,12 +107,12 @@ private:
 
     corvado::CSharedRef<corvado::CIrrDeviceLinux> device;
     corvado::CSharedRef<corvado::CContentManager> content;
-    corvado::CSharedRef<corvado::IContent> menuAtlas;
     corvado::CSharedRef<corvado::CTimersManager> timers;
     corvado::CSharedRef<corvado::BaseNode> root;
     corvado::CSharedRef<corvado::SceneManager> sceneManager;
     corvado::CSharedRef<corvado::IEventHandler> renderer;
     corvado::CSharedRef<corvado::IRenderBatch> discardingBatch;
+    std::vector<corvado::CSharedRef<corvado::IContent>> atlases;
     corvado::CSharedRef<GBuildingsConfiguration> catalogue;
     corvado::CSharedRef<GUpgradesConfiguration> upgrades;
     corvado::CSharedRef<GGameLevelScene> level;
