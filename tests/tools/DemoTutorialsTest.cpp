@@ -24,7 +24,9 @@
 #include "game/app/GNodeClassRow.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/nodes/GameNodeTypes.h"
 #include "game/play/GTutorial.h"
 #include "game/play/GTutorialHint.h"
 #include "game/screens/GMapScene.h"
@@ -180,6 +182,9 @@ protected:
         return static_cast<GTutorial*>(shown->tutorial.get());
     }
 
+    CProfileProperties* playerAfterTheFirstLevel();
+    core::stringc obligatoryBoughtBefore(s32 location) const;
+
     static std::string shownText(const GTutorial& tutorial)
     {
         const TextNode* text = nodeCast<TextNode>(tutorial.getWindow()->findChild(CStringId("Text"), 1));
@@ -307,9 +312,39 @@ TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialForANewPlayer)
+// The player as the first level's end leaves a new player: location 0 won
+// with its Score, location 1 chosen, the level tutorials done up to 0.
+CProfileProperties* DemoTutorials::playerAfterTheFirstLevel()
 {
-    CProfileProperties* ann = playerAt(0);
+    CProfileProperties* made = playerAt(0);
+    made->setInt("LevelIndex", 1);
+    made->setInt("ShowTutorialLevel", 0);
+    const quorvane::SLevelScore first = scores->getScore("level1");
+    made->setString("Scores", core::stringc(first.score));
+    made->setString("Times", core::stringc(first.time * 1000));
+    return made;
+}
+
+// Every upgrade the locations before location needed, bought, as the map
+// makes a player buy them before Play.
+core::stringc DemoTutorials::obligatoryBoughtBefore(s32 location) const
+{
+    core::stringc bought;
+    for (const auto& entry : upgrades->getUpgrades()) {
+        const quorvane::GUpgrade& upgrade = *entry.second;
+        const s32 at = upgrade.obligatoryLevel - 1 + (upgrade.obligatoryLevel - 1) / 7;
+        if (upgrade.obligatoryLevel <= 0 || upgrade.price == 0 || at >= location)
+            continue;
+        if (!bought.empty())
+            bought += ";";
+        bought += upgrade.name.getString();
+    }
+    return bought;
+}
+
+TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialAfterTheFirstLevelAndItEndsBeforeTheWayToTheShop)
+{
+    CProfileProperties* ann = playerAfterTheFirstLevel();
     CSharedRef<quorvane::GMapScene> map;
     GTutorial* tutorial = enter("scenes/MapScene.qscn", map);
     ASSERT_NE(nullptr, tutorial);
@@ -319,27 +354,44 @@ TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialForANewPlayer)
     EXPECT_TRUE(tutorial->getWindow()->isVisible());
     EXPECT_EQ(map->findChild(CStringId("Scene"), 1), tutorial->getWindow()->getParent());
     EXPECT_EQ(1u, tutorial->getArrowLayer()->getChildCount());
+    ASSERT_EQ(3u, tutorial->getHintCount());
 
-    ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "Button"));
-    step(5);
-    ASSERT_EQ(1u, tutorial->getCurrentHintIndex()) << "the message box confirmed";
+    // The chosen location waits for its upgrades: Play stays off, and the
+    // hints only tell the way to the shop, so none waits for Play.
+    EXPECT_FALSE(map->playButton->isEnabled()) << "location 1 waits for upgrades";
+    for (u32 hint = 0; hint < 3; ++hint) {
+        EXPECT_TRUE(tutorial->getHint(hint)->messageBox) << hint;
+        ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "Button"));
+        step(5);
+        if (hint < 2)
+            ASSERT_EQ(hint + 1, tutorial->getCurrentHintIndex()) << "the message box confirmed";
+    }
+    // Let go once it ended, on the map.
+    EXPECT_EQ(nullptr, map->tutorial.get()) << "ended on the map";
+    EXPECT_EQ(1, ann->getInt("LevelIndex"));
 
-    // The ControlPress hint holds every other click back.
-    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "Location2"));
-    step(5);
-    EXPECT_EQ(0, ann->getInt("LevelIndex")) << "the location click was swallowed";
-    EXPECT_EQ(map.get(), manager->getCurrentScene());
-    EXPECT_FALSE(tutorial->getHint(1)->actions[0]->isDone());
-
-    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "PlayButton"));
-    EXPECT_TRUE(tutorial->getHint(1)->actions[0]->isDone()) << "PlayButton ends the hint";
+    // Shop: the map is left after its tutorial ended, so it is done with.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "ShopButton"));
+    for (u32 steps = 0; steps < 100 && manager->getCurrentScene() == map.get(); ++steps)
+        step();
+    for (u32 steps = 0; steps < 100 && manager->isInTransition(map.get()); ++steps)
+        step();
+    step(2);
+    ASSERT_NE(nullptr, manager->getCurrentScene());
+    EXPECT_TRUE(manager->getCurrentScene()->isKindOf(quorvane::EGT_SHOP_SCENE));
+    EXPECT_EQ(nullptr, map->tutorial.get());
+    EXPECT_FALSE(ann->getBool("ShowTutorialMap1"));
+    EXPECT_TRUE(ann->getBool("ShowTutorialOn")) << "done, not skipped";
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocation)
+TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocationAndSellsAnUpgradeNewThere)
 {
     CProfileProperties* ann = playerAt(2);
-    ann->setString("Scores", "2600;3100;4200");
+    ann->setInt("LevelIndex", 3);
+    ann->setString("Scores", "1500;2500;4000");
+    const core::stringc bought = obligatoryBoughtBefore(3);
+    ann->setString("BoughtUpgrades", bought);
     CSharedRef<quorvane::GShopScene> shop;
     GTutorial* tutorial = enter("scenes/ShopScene.qscn", shop);
     ASSERT_NE(nullptr, tutorial);
@@ -353,10 +405,10 @@ TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocation)
     ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "BackButton"));
     step(5);
     EXPECT_EQ(shop.get(), manager->getCurrentScene()) << "Back is held back meanwhile";
-    ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "Hostel"));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "Memorial"));
     step(5);
     EXPECT_EQ(2u, tutorial->getCurrentHintIndex());
-    EXPECT_NE(-1, ann->getString("BoughtUpgrades").find("Hostel")) << "the click went on to the shop";
+    EXPECT_EQ(bought + ";Memorial", ann->getString("BoughtUpgrades")) << "the click went on to the shop";
 
     // Skipped from its window: the tutorial ends and the player's tutorials go off.
     ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "SkipTutorialButton"));
