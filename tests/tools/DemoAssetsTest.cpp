@@ -1458,16 +1458,15 @@ TEST_F(DemoAssets, MapAndShopButtonsNameTheirLevelsAndUpgrades)
         EXPECT_EQ(i == 7, level == "minigame_auction") << i;
         EXPECT_EQ(i == 15, level == "minigame_hidden") << i;
         EXPECT_EQ(i == 23, level == "minigame_hidden2") << i;
-        // Level L stands at (L - 1) + (L - 1) / 7, past the mini-games before it.
+        // Level L stands at (L - 1) + (L - 1) / 7, past the mini-games before
+        // it; the last business location holds the final level, 35.
         if (level.find("level") == 0) {
             const u32 number = static_cast<u32>(std::stoul(level.subString(5, level.size() - 5).c_str()));
-            EXPECT_EQ((number - 1) + (number - 1) / 7, i) << level.c_str();
+            EXPECT_EQ(i == 22 ? 35u : (i - i / 8) + 1, number) << i << ": " << level.c_str();
         }
-        // The map opens a location only when its level is there: the demo
-        // levels are the first locations', and the mini-games'; the other
-        // later ones stay closed.
-        const bool present = files->existFile(quorvane::GLoadingLevelScene::levelDocumentPath(level));
-        EXPECT_EQ(i < std::size(demoLevels) || i == 7 || i == 15 || i == 23, present) << i << ": " << level.c_str();
+        // Every location's level is there.
+        EXPECT_TRUE(files->existFile(quorvane::GLoadingLevelScene::levelDocumentPath(level))) << i << ": "
+                                                                                             << level.c_str();
     }
 
     // The comics of the configuration are the ones the map's developer keys open.

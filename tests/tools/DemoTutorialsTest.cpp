@@ -288,7 +288,14 @@ TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
     ASSERT_TRUE(host);
     BaseNode* owner = host->findChild(CStringId("InternalGamePlayScene"), 1);
     ASSERT_NE(nullptr, owner);
-    for (const char* script : {"levels/level1/Tutorial.xml", "levels/level2/Tutorial.xml"}) {
+    const struct {
+        const char* script;
+        bool leadsThroughABuild;
+    } levelScripts[] = {{"levels/level1/Tutorial.xml", true},
+                        {"levels/level2/Tutorial.xml", true},
+                        {"levels/level3/Tutorial.xml", false}};
+    for (const auto& row : levelScripts) {
+        const char* script = row.script;
         SCOPED_TRACE(script);
         CSharedRef<GTutorial> tutorial(new GTutorial(owner, collection.get(), content.get()));
         EXPECT_TRUE(tutorial->load(reader(script).get(), nullptr));
@@ -305,7 +312,8 @@ TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
             EXPECT_EQ(std::string::npos, text.find('%')) << "hint " << i << ": " << text;
         }
         EXPECT_EQ(named.actions, made) << "no Type skipped";
-        EXPECT_FALSE(named.controls.empty() || named.lists.empty() || named.buildingTypes.empty());
+        if (row.leadsThroughABuild)
+            EXPECT_FALSE(named.controls.empty() || named.lists.empty() || named.buildingTypes.empty());
         expectNamedExist(host.get(), named);
         tutorial->finish();
     }
@@ -342,7 +350,7 @@ core::stringc DemoTutorials::obligatoryBoughtBefore(s32 location) const
     return bought;
 }
 
-TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialAfterTheFirstLevelAndItEndsBeforeTheWayToTheShop)
+TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialAfterTheFirstLevelAndItEndsBeforePlay)
 {
     CProfileProperties* ann = playerAfterTheFirstLevel();
     CSharedRef<quorvane::GMapScene> map;
@@ -354,38 +362,39 @@ TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialAfterTheFirstLevelAndItEndsBefor
     EXPECT_TRUE(tutorial->getWindow()->isVisible());
     EXPECT_EQ(map->findChild(CStringId("Scene"), 1), tutorial->getWindow()->getParent());
     EXPECT_EQ(1u, tutorial->getArrowLayer()->getChildCount());
-    ASSERT_EQ(3u, tutorial->getHintCount());
 
-    // The chosen location waits for its upgrades: Play stays off, and the
-    // hints only tell the way to the shop, so none waits for Play.
-    EXPECT_FALSE(map->playButton->isEnabled()) << "location 1 waits for upgrades";
-    for (u32 hint = 0; hint < 3; ++hint) {
+    // The chosen location needs no upgrade: Play is on. The hints are
+    // message boxes, so that the tutorial ends on the map and Play is the
+    // player's own click after it.
+    ASSERT_EQ(2u, tutorial->getHintCount());
+    EXPECT_TRUE(map->playButton->isEnabled()) << "location 1 needs no upgrade";
+    for (u32 hint = 0; hint < 2; ++hint) {
         EXPECT_TRUE(tutorial->getHint(hint)->messageBox) << hint;
         ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "Button"));
         step(5);
-        if (hint < 2)
-            ASSERT_EQ(hint + 1, tutorial->getCurrentHintIndex()) << "the message box confirmed";
+        if (hint == 0)
+            ASSERT_EQ(1u, tutorial->getCurrentHintIndex()) << "the message box confirmed";
     }
     // Let go once it ended, on the map.
     EXPECT_EQ(nullptr, map->tutorial.get()) << "ended on the map";
     EXPECT_EQ(1, ann->getInt("LevelIndex"));
 
-    // Shop: the map is left after its tutorial ended, so it is done with.
-    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "ShopButton"));
+    // Play: the map is left after its tutorial ended, so it is done with.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "PlayButton"));
     for (u32 steps = 0; steps < 100 && manager->getCurrentScene() == map.get(); ++steps)
         step();
     for (u32 steps = 0; steps < 100 && manager->isInTransition(map.get()); ++steps)
         step();
     step(2);
     ASSERT_NE(nullptr, manager->getCurrentScene());
-    EXPECT_TRUE(manager->getCurrentScene()->isKindOf(quorvane::EGT_SHOP_SCENE));
+    EXPECT_TRUE(manager->getCurrentScene()->isKindOf(quorvane::EGT_LOADING_LEVEL_SCENE));
     EXPECT_EQ(nullptr, map->tutorial.get());
     EXPECT_FALSE(ann->getBool("ShowTutorialMap1"));
     EXPECT_TRUE(ann->getBool("ShowTutorialOn")) << "done, not skipped";
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocationAndSellsAnUpgradeNewThere)
+TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocationAndSellsTheUpgradeTheNextNeeds)
 {
     CProfileProperties* ann = playerAt(2);
     ann->setInt("LevelIndex", 3);
@@ -405,10 +414,11 @@ TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocationAndSellsAnUpg
     ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "BackButton"));
     step(5);
     EXPECT_EQ(shop.get(), manager->getCurrentScene()) << "Back is held back meanwhile";
-    ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "Memorial"));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "Hostel"));
     step(5);
     EXPECT_EQ(2u, tutorial->getCurrentHintIndex());
-    EXPECT_EQ(bought + ";Memorial", ann->getString("BoughtUpgrades")) << "the click went on to the shop";
+    EXPECT_EQ(bought + (bought.empty() ? "" : ";") + "Hostel", ann->getString("BoughtUpgrades"))
+        << "the click went on to the shop";
 
     // Skipped from its window: the tutorial ends and the player's tutorials go off.
     ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "SkipTutorialButton"));

@@ -16,6 +16,7 @@
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/SDevicePlatform.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
@@ -51,6 +52,8 @@ const char* const buildingsPath = "levels/common/BuildingsConfiguration.xml";
 const char* const upgradesPath = "levels/common/UpgradesConfiguration.xml";
 const char* const scoresPath = "levels/common/LevelScores.xml";
 const char* const dictionaryPath = "strings/Dictionary.xml";
+const char* const mapPath = "scenes/MapScene.qscn";
+const char* const atlasPaths[] = {"atlases/MainMenu.xml", "atlases/GameMenu.xml", "atlases/ObjMenu.xml"};
 
 bool fail(const char* text, const core::stringc& hint)
 {
@@ -78,6 +81,30 @@ s32 locationOfLevel(s32 levelNumber)
 {
     const s32 n = levelNumber > 0 ? levelNumber - 1 : 0;
     return n + n / 7;
+}
+
+// The index of the map's location that plays the level folder, as the map
+// gives it to the play scene; -1 when no location names it.
+s32 mapLocationOf(const std::string& level)
+{
+    CSharedRef<IXMLReader> map = openReader(mapPath);
+    const core::stringw wanted(level.c_str());
+    s32 index = -1;
+    bool inLocation = false;
+    while (map && map->read()) {
+        if (map->getNodeType() != EXN_ELEMENT)
+            continue;
+        if (map->getNodeName() == L"SceneNode") {
+            inLocation = map->getAttributeValue(L"ClassOverride") == L"GMapLocationButton";
+            index += inLocation;
+        } else if (inLocation && map->getNodeName() == L"string" &&
+                   map->getAttributeValue(L"Name") == L"AssociatedLevelName") {
+            if (map->getAttributeValue(L"Value") == wanted)
+                return index;
+            inLocation = false;
+        }
+    }
+    return -1;
 }
 
 // Draws the level's scene manager through the device's driver on every
@@ -240,6 +267,7 @@ GLevelRunner::~GLevelRunner()
     timers.reset();
     catalogue.reset();
     upgrades.reset();
+    atlases.clear();
     if (content) {
         if (device)
             device->removeMessageReceiver(content.get());
@@ -335,6 +363,11 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 
+    // The atlases the intro holds for the game's screens: the templates'
+    // pictures come from them.
+    for (const char* path : atlasPaths)
+        if (CSharedRef<IContent> atlas{content->getContentByPath(atlasTextureCollectionContentType, path, true)})
+            atlases.push_back(atlas);
     CSharedRef<BaseNode> templates(content->getSceneNode(templatesPath, false));
     TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
     if (!collection)
@@ -390,7 +423,9 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
         }
     }
     CSharedRef<GLevelUpgradeEffects> effects(new GLevelUpgradeEffects);
-    effects->collect(upgrades.get(), configuration.get(), locationOfLevel(configuration->levelNumber), bought);
+    const s32 location = mapLocationOf(options.level);
+    effects->collect(upgrades.get(), configuration.get(),
+                     location >= 0 ? location : locationOfLevel(configuration->levelNumber), bought);
 
     recorder = CSharedRef<GLevelRecorder>(new GLevelRecorder(steps));
     recorder->attach(level.get(), root.get());

@@ -21,6 +21,7 @@ class BaseNode;
 class CContentManager;
 class CIrrDeviceLinux;
 class CTimersManager;
+class IContent;
 class IEventHandler;
 class IRenderBatch;
 class SceneManager;
@@ -110,6 +111,7 @@ private:
     corvado::CSharedRef<corvado::SceneManager> sceneManager;
     corvado::CSharedRef<corvado::IEventHandler> renderer;
     corvado::CSharedRef<corvado::IRenderBatch> discardingBatch;
+    std::vector<corvado::CSharedRef<corvado::IContent>> atlases;
     corvado::CSharedRef<GBuildingsConfiguration> catalogue;
     corvado::CSharedRef<GUpgradesConfiguration> upgrades;
     corvado::CSharedRef<GGameLevelScene> level;

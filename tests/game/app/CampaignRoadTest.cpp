@@ -2,9 +2,11 @@
 // in process under its own Xvfb on its stepped clock, every step an X mouse
 // event at a point the live screen hits. New game; the first level won by
 // following its tutorial, then its goals; its results; the map's first
-// tutorial followed to the shop, whose marked upgrades are bought; the second
-// and third levels; the map's second tutorial and the shop's first, whose
-// upgrade is bought. A tutorial is followed by reading its own script as the
+// tutorial followed; the second and third levels from the map's Play (the
+// shop first wherever the location waits for upgrades); the map's second
+// tutorial, then the shop's first, whose upgrade is bought. Then the three
+// mini-games, each from the store of a player who won the location before
+// it. A tutorial is followed by reading its own script as the
 // player reads its hints: a message box is confirmed, a hint that waits for a
 // control gets the click on it, and one whose control cannot be used on the
 // screen shown fails the test, naming the script and the hint.
@@ -420,14 +422,33 @@ protected:
         return false;
     }
 
+    // Another owner's building for sale bought from its menu, when the money
+    // is there.
+    void buyBuildingsForSale()
+    {
+        GGameLevelScene* level = playedLevel();
+        for (u32 i = 0; level && i < level->getBuildingCount(); ++i) {
+            GBuildingNode* building = level->getBuilding(i);
+            if (building->isOwnedByThePlayer() || !building->isForSale() || !level->canBuy(building))
+                continue;
+            if (!select(building))
+                continue;
+            BaseNode* buy = play()->actionsTabScene->findChild(CStringId("BuyButton"), 8);
+            if (usable(buy))
+                click(buy);
+        }
+    }
+
     // What a player does about the level's requests: a broken hotel
-    // repaired, a dirty building cleaned, each once its menu offers it.
+    // repaired, a dirty building cleaned, each once its menu offers it, the
+    // materials that takes ordered, a building for sale bought.
     void lookAfterLevel()
     {
         GGameLevelScene* level = playedLevel();
         if (!level || !play() || level->isPaused())
             return;
         orderMaterials();
+        buyBuildingsForSale();
         for (u32 i = 0; i < level->getBuildingCount(); ++i) {
             GBuildingNode* building = level->getBuilding(i);
             const GBuildingType* type = building->getBuildingType();
@@ -457,10 +478,8 @@ protected:
         if (!usable(opener) || !click(opener) || !tabsSettled())
             return;
         ListNode* offers = play()->offersPanels.getList(GOffersPanels::EOK_MATERIALS);
-        const bool can = offers && offers->getElementCount() > 0 && usable(offers->getElement(0));
-        if (can)
+        if (offers && offers->getElementCount() > 0 && usable(offers->getElement(0)))
             click(offers->getElement(0));
-        std::fprintf(stderr, "ordered: %d countdown %f\n", can, level->materialsDeliveryCountdown);
     }
     static constexpr f32 lowMaterials = 40.f;
 
@@ -652,28 +671,16 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
     EXPECT_EQ(0, player()->getInt("MaxUnlockedLevelIndex"));
     EXPECT_EQ(1, player()->getInt("LevelIndex"));
 
-    // The map's first tutorial, followed: it ends on the way to the shop.
+    // The map's first tutorial, followed to its end on the map.
     picture("map1");
     ASSERT_TRUE(runUntil([&] { return screenTutorial<GMapScene>() && screenTutorial<GMapScene>()->isStarted(); },
                          3000))
         << "the map's first tutorial";
     ASSERT_NO_FATAL_FAILURE(
         followTutorial([&] { return screenTutorial<GMapScene>(); }, "scenes/MapTutorial1.xml", 30000));
-    if (!showing(EGT_SHOP_SCENE)) {
-        ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
-        if (!canPlayChosen())
-            ASSERT_TRUE(clickNamed("ShopButton"));
-    }
-    if (runUntil([&] { return showing(EGT_SHOP_SCENE); }, 3000)) {
-        picture("shop-after-level1");
-        ASSERT_NO_FATAL_FAILURE(buyMarkedUpgrades());
-        ASSERT_TRUE(clickNamed("BackButton"));
-        ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
-    }
-    EXPECT_FALSE(player()->getBool("ShowTutorialMap1")) << "done, not skipped";
-    EXPECT_TRUE(player()->getBool("ShowTutorialOn"));
-    ASSERT_TRUE(canPlayChosen()) << player()->getString("BoughtUpgrades").c_str();
-    EXPECT_EQ(nullptr, screenTutorial<GMapScene>()) << "no tutorial again on the way back";
+    ASSERT_TRUE(showing(EGT_MAP_SCENE)) << currentScreen();
+    EXPECT_EQ(nullptr, screenTutorial<GMapScene>());
+    EXPECT_TRUE(player()->getBool("ShowTutorialOn")) << "done, not skipped";
 
     // Levels 2 and 3, each from the map's Play, the shop first where the
     // chosen location waits for upgrades.
@@ -702,6 +709,8 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
         << "the map's second tutorial";
     ASSERT_NO_FATAL_FAILURE(
         followTutorial([&] { return screenTutorial<GMapScene>(); }, "scenes/MapTutorial2.xml", 30000));
+    ASSERT_TRUE(showing(EGT_MAP_SCENE)) << currentScreen();
+    ASSERT_TRUE(clickNamed("ShopButton")) << "where the tutorial points";
     ASSERT_TRUE(waitFor(EGT_SHOP_SCENE));
     ASSERT_TRUE(runUntil([&] { return screenTutorial<GShopScene>() && screenTutorial<GShopScene>()->isStarted(); },
                          3000))
@@ -715,6 +724,7 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
     ASSERT_TRUE(clickNamed("BackButton"));
     ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
     EXPECT_EQ(nullptr, screenTutorial<GMapScene>()) << "the way back from the shop runs no tutorial";
+    EXPECT_TRUE(canPlayChosen()) << "the next location has what it needs";
     picture("map-after-shop-tutorial");
 
     ASSERT_TRUE(closeWindow());

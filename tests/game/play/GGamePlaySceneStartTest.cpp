@@ -70,7 +70,7 @@ TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
         bool ratingShown;
         bool clockShown;
     } rows[] = {
-        {"demo level", demoLevelFolder, {1500, 2500, 300}, 2, 72000.f, true, true},
+        {"demo level", demoLevelFolder, {1500, 2500, 300}, 2, 15000.f, true, true},
         {"no scores entry, no paths", fixture("NoPaths"), {0, 0, 360}, 0, 1234.f, false, true},
         {"no clock", fixture("WithTutorial"), {1500, 2500, 300}, 2, 2000.f, true, false},
     };

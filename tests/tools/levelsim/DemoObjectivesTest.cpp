@@ -1,4 +1,4 @@
-// The demo level's objectives through the headless runner: all five are
+// The demo level's objectives through the headless runner: all four are
 // read, their lines follow the running level, and while nothing commands the
 // level its buildings send nothing of their own.
 #include "engine/core/TextUtils.h"
@@ -18,7 +18,7 @@ namespace {
 
 using namespace corvado;
 
-TEST(DemoObjectives, FiveAreReadAndTheirLinesFollowTheLevel)
+TEST(DemoObjectives, FourAreReadAndTheirLinesFollowTheLevel)
 {
     test::CScratchHome scratch;
     ASSERT_TRUE(scratch.make());
@@ -31,22 +31,21 @@ TEST(DemoObjectives, FiveAreReadAndTheirLinesFollowTheLevel)
     runner.run(21000);
     GGameLevelScene* level = runner.getLevel();
     const GObjectiveList& objectives = level->getLevelConfiguration()->objectives;
-    ASSERT_EQ(5u, objectives.getCount());
+    ASSERT_EQ(4u, objectives.getCount());
 
     const struct {
         const char* line;
         const char* info;
         bool complete;
     } expected[] = {
-        // The first day's income of the camping, which breaks on the second.
-        {"$72,060/$5,000", "%Obj_Level1Money%", true},
-        {"$0/$250", "Reach a daily income of $250", false},
-        {"0/20", "Have 20 guests", false},
-        // The player's camping on Place4 is broken.
-        {"0/2", "%Obj_Level1Campings%", false},
-        {"0/1", "%Obj_Level1Cafe%", false},
+        // Five days of the camping's income on the money of the start.
+        {"$18,000/$25,000", "%Obj_Level1_Goal1%", false},
+        {"$600/$1,500", "Reach a daily income of $1,500", false},
+        {"8/20", "Have 20 guests", false},
+        // The player's camping on Place4.
+        {"1/3", "%Obj_Level1_Goal4%", false},
     };
-    for (u32 i = 0; i < 5; ++i) {
+    for (u32 i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         GObjective* objective = objectives.getObjective(i);
         EXPECT_EQ(expected[i].line, std::string(toUtf8(objective->fillPanelLine(*level)).c_str()));
@@ -59,13 +58,11 @@ TEST(DemoObjectives, FiveAreReadAndTheirLinesFollowTheLevel)
         EXPECT_NE(EGM_FEATURE_ENDED, message.type) << message.step;
         EXPECT_NE(EGM_BUILDING, message.type) << message.step;
     }
-    // One building of the town goes up for sale; nobody asks for the player's.
-    u32 forSale = 0;
+    // Nothing of the town goes up for sale; nobody asks for the player's.
     for (const CStringId& cue : runner.getCues()) {
-        forSale += cue == CStringId("ForSale");
+        EXPECT_NE(CStringId("ForSale"), cue);
         EXPECT_NE(CStringId("BuyRequest"), cue);
     }
-    EXPECT_EQ(1u, forSale);
 }
 
 } // namespace

@@ -173,8 +173,11 @@ TEST_F(LevelRunner, ThreeDaysEndAtTheStepsOfTheLevelClock)
     EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
-TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardWhileTheCampingWorks)
+// The campaign's big level before the last raises a request of every kind
+// in its first 30 s.
+TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardOnEveryWorkingDay)
 {
+    options.level = "level20";
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options));
     runner.run(30000);
@@ -186,9 +189,10 @@ TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardWhileTheCam
     EXPECT_EQ((std::vector<s32>{EGM_SELL_BUILDING_REQUEST, EGM_BROKEN_BUILDING_REQUEST, EGM_DIRTY_BUILDING_REQUEST,
                                 EGM_LETTER_REQUEST, EGM_RAIN}),
               kinds);
-    // The first day brings the camping's income; it breaks on the second, and
-    // days without income end silently.
-    EXPECT_EQ(1, std::count(runner.getCues().begin(), runner.getCues().end(), CStringId("Income")));
+    // Its hotels earn every day, and every day's end is heard.
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(dayEndSteps(runner).size()),
+              std::count(runner.getCues().begin(), runner.getCues().end(), CStringId("Income")));
+    EXPECT_LT(5u, dayEndSteps(runner).size());
 }
 
 TEST_F(LevelRunner, AMissingLevelDocumentFailsTheLoadWithALogLine)

@@ -57,14 +57,14 @@ TEST_F(LevelScript, EachCommandIsALineAtItsTimeAndARefusedOneChangesNothing)
           "100   build Place1   Camping1   # the place is being built already\n"
           "95 condition Place4 2\n"
           "205 clean Place4\n"
-          "300 workers 3\n");
+          "300 workers 0\n");
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options)) << (errors.empty() ? "" : errors[0]);
     GGameLevelScene* level = runner.getLevel();
     runner.run(90);
     EXPECT_TRUE(commandLines(runner).empty());
     runner.run(10);
-    EXPECT_EQ(72000.f - 400.f, level->money);
+    EXPECT_EQ(15000.f - 4000.f, level->money);
     EXPECT_EQ(EBO_CONSTRUCTION, level->getBuilding(0)->getOperationState());
     const f32 materials = level->materials;
     const s32 workers = level->freeWorkers;
@@ -74,13 +74,13 @@ TEST_F(LevelScript, EachCommandIsALineAtItsTimeAndARefusedOneChangesNothing)
     EXPECT_LT(level->materials, materials);
     EXPECT_LT(level->freeWorkers, workers);
     runner.run(100);
-    EXPECT_EQ(-1.f, level->workersDeliveryCountdown) << "150,000 is more than the level has";
+    EXPECT_EQ(-1.f, level->workersDeliveryCountdown) << "50,000 is more than the level has";
     EXPECT_EQ((std::vector<std::string>{
                   "     10       100 cmd   condition Place4 2 true",
                   "     10       100 cmd   build Place1 Camping1 true",
                   "     10       100 cmd   build Place1 Camping1 false",
                   "     21       210 cmd   clean Place4 true",
-                  "     30       300 cmd   workers 3 false",
+                  "     30       300 cmd   workers 0 false",
               }),
               commandLines(runner));
     EXPECT_TRUE(errors.empty()) << errors[0];

@@ -96,7 +96,7 @@ TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
     ASSERT_EQ(0, other.exitCode);
     EXPECT_EQ(first.out, again.out);
     // Five days of 4 s, each with its message line and its day line.
-    EXPECT_NE(std::string::npos, first.out.find("day   5 money 72060.00 income 0.00 guests 0 rating 0.00 "
+    EXPECT_NE(std::string::npos, first.out.find("day   5 money 18000.00 income 600.00 guests 8 rating 0.00 "
                                                "materials 100.00 workers 3/3"))
         << first.out;
     const std::vector<std::string> requests = requestLines(first.out);
@@ -208,7 +208,7 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
 {
     const std::string fixtures = QUORVANE_LEVELSIM_FIXTURES;
     const std::string golden = fixtures + "/DemoLevel.golden";
-    const SRun run = levelsim(demo("1", "41500") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
+    const SRun run = levelsim(demo("1", "66000") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
     ASSERT_EQ(0, run.exitCode) << readFile(errFile());
     EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
     EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";

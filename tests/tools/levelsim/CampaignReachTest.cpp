@@ -1,0 +1,262 @@
+// Every location of the demo map can be reached by playing: its level's
+// folder, configuration and scores entry are there and agree, levelsim finds
+// its data whole, and the obligatory upgrades of each location are on sale
+// and paid for by the points of the levels won before it (each won once, at
+// its Score). The tutorials' upgrades fit the road as well.
+#include "engine/core/CSharedRef.h"
+#include "engine/core/CStringId.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/CMemoryReadFile.h"
+#include "engine/platform/files/XMLFactory.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
+#include "game/model/GObjective.h"
+#include "game/model/GLevelScores.h"
+#include "game/model/GObjectiveList.h"
+#include "game/model/GUpgrade.h"
+#include "game/model/GUpgradesConfiguration.h"
+#include "tests/support/ScratchHome.h"
+#include "tools/levelsim/GLevelRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace corvado;
+
+const std::string assets = QUORVANE_SOURCE_ASSETS;
+constexpr u32 locationCount = 24;
+// The last business location holds the final level.
+constexpr u32 finalLocation = 22;
+constexpr s32 finalLevelNumber = 35;
+
+bool isMiniGame(u32 location)
+{
+    return location % 8 == 7;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// A reader over a copy of the file's text; it holds its own copy.
+struct SFileReader {
+    explicit SFileReader(const std::string& path) : text(readFile(assets + "/" + path))
+    {
+        CSharedRef<IReadFile> file(
+            new CMemoryReadFile(text.data(), static_cast<long>(text.size()), path.c_str(), false));
+        reader = CSharedRef<IXMLReader>(createXMLReader(file.get()));
+    }
+    std::string text;
+    CSharedRef<IXMLReader> reader;
+};
+
+// The levels the map's location buttons name, in their order.
+std::vector<std::string> mapLevels()
+{
+    SFileReader map("scenes/MapScene.qscn");
+    std::vector<std::string> levels;
+    bool inLocation = false;
+    while (map.reader && map.reader->read()) {
+        if (map.reader->getNodeType() != EXN_ELEMENT)
+            continue;
+        const core::stringw name = map.reader->getNodeName();
+        if (name == L"SceneNode") {
+            inLocation = map.reader->getAttributeValue(L"ClassOverride") == L"GMapLocationButton";
+        } else if (inLocation && name == L"string" &&
+                   map.reader->getAttributeValue(L"Name") == L"AssociatedLevelName") {
+            levels.push_back(core::stringc(map.reader->getAttributeValue(L"Value").c_str()).c_str());
+            inLocation = false;
+        }
+    }
+    return levels;
+}
+
+struct SCheckRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// levelsim --check on a level; its standard error.
+SCheckRun checkLevel(const std::string& level)
+{
+    const std::string errFile = std::filesystem::temp_directory_path() / ("campaign-check-" + level + ".txt");
+    const std::string command = std::string("'") + QUORVANE_LEVELSIM_PATH + "' '" + assets + "' " + level +
+                                " --check >/dev/null 2>'" + errFile + "'";
+    const int status = std::system(command.c_str());
+    SCheckRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = readFile(errFile);
+    std::filesystem::remove(errFile);
+    return run;
+}
+
+class CampaignReach : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        levels = mapLevels();
+        SFileReader scoresFile("levels/common/LevelScores.xml");
+        ASSERT_TRUE(scores->load(scoresFile.reader.get()));
+        SFileReader upgradesFile("levels/common/UpgradesConfiguration.xml");
+        ASSERT_TRUE(upgrades->load(upgradesFile.reader.get()));
+    }
+
+    // The map's location of an obligatory level (business levels from 1).
+    static s32 locationOfObligatoryLevel(s32 level) { return (level - 1) + (level - 1) / 7; }
+    // Business levels won once the locations up to m are.
+    static s32 wonLevels(s32 m) { return m + 1 - (m + 1) / 8; }
+
+    std::vector<std::string> levels;
+    CSharedRef<quorvane::GLevelScores> scores{new quorvane::GLevelScores};
+    CSharedRef<quorvane::GUpgradesConfiguration> upgrades{new quorvane::GUpgradesConfiguration};
+};
+
+// Each location's level: its folder and documents, its configuration's Name
+// the folder's and its scores key, at most the four goals the play screen
+// lists, its script, and levelsim's check without an error or a missing
+// picture.
+TEST_F(CampaignReach, EveryLocationHasItsLevel)
+{
+    ASSERT_EQ(locationCount, levels.size());
+    s32 business = 0;
+    for (u32 i = 0; i < levels.size(); ++i) {
+        const std::string& level = levels[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + level);
+        const std::string folder = "levels/" + level + "/";
+        EXPECT_TRUE(std::filesystem::exists(assets + "/" + folder + "Level.qscn"));
+        quorvane::SLevelScore score{};
+        ASSERT_TRUE(scores->findScore(level.c_str(), score));
+        EXPECT_LT(0, score.score);
+        EXPECT_LT(score.score, score.expertScore);
+        EXPECT_LT(0, score.time);
+        if (isMiniGame(i)) {
+            EXPECT_EQ(0u, level.rfind("minigame_", 0));
+            EXPECT_TRUE(std::filesystem::exists(assets + "/" + folder + "MiniGameConfiguration.xml"));
+            continue;
+        }
+        ++business;
+        EXPECT_TRUE(std::filesystem::exists(assets + "/" + folder + "LevelPaths.xml"));
+        SFileReader file(folder + "LevelConfiguration.xml");
+        CSharedRef<quorvane::GLevelConfiguration> configuration(new quorvane::GLevelConfiguration);
+        ASSERT_TRUE(configuration->load(file.reader.get()));
+        EXPECT_EQ(level, std::string("level") + core::stringc(configuration->name.c_str()).c_str());
+        EXPECT_EQ(i == finalLocation ? finalLevelNumber : business, configuration->levelNumber);
+        EXPECT_LE(1u, configuration->objectives.getCount());
+        EXPECT_GE(4u, configuration->objectives.getCount());
+        EXPECT_TRUE(std::filesystem::exists(std::string(QUORVANE_LEVELSIM_FIXTURES) + "/campaign/" + level + ".script"));
+        const SCheckRun check = checkLevel(level);
+        EXPECT_EQ(0, check.exitCode) << check.errors;
+        EXPECT_EQ(std::string::npos, check.errors.find("[error]")) << check.errors;
+        EXPECT_EQ(std::string::npos, check.errors.find("Missing content")) << check.errors;
+    }
+}
+
+// Walking the map in order, a player who wins each level once at its Score
+// finds every obligatory upgrade of the next location on sale and can pay it
+// with the points left after the upgrades bought before. None is free: the
+// map counts only the upgrades the player bought.
+TEST_F(CampaignReach, EveryLocationsObligatoryUpgradesArePaidBeforeIt)
+{
+    ASSERT_EQ(locationCount, levels.size());
+    s32 points = 0;
+    for (u32 i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(std::to_string(i) + ": " + levels[i]);
+        const s32 m = static_cast<s32>(i) - 1;
+        for (const auto& entry : upgrades->getUpgrades()) {
+            const quorvane::GUpgrade& upgrade = *entry.second;
+            if (upgrade.obligatoryLevel <= 0 || locationOfObligatoryLevel(upgrade.obligatoryLevel) != s32(i))
+                continue;
+            SCOPED_TRACE(upgrade.name.getString().c_str());
+            EXPECT_FALSE(isMiniGame(i));
+            EXPECT_LT(0, upgrade.price);
+            // On sale once its Level of business levels is won.
+            EXPECT_LE(upgrade.level, wonLevels(m));
+            EXPECT_LE(upgrade.price, points);
+            points -= upgrade.price;
+        }
+        if (!isMiniGame(i)) {
+            quorvane::SLevelScore score{};
+            ASSERT_TRUE(scores->findScore(levels[i].c_str(), score));
+            points += score.score;
+        }
+    }
+    // Every obligatory upgrade belongs to a location of the map.
+    for (const auto& entry : upgrades->getUpgrades())
+        if (entry.second->obligatoryLevel > 0)
+            EXPECT_GT(s32(locationCount), locationOfObligatoryLevel(entry.second->obligatoryLevel))
+                << entry.second->name.getString().c_str();
+}
+
+// No level is won from its first second: each goal asks for more than the
+// level starts with.
+TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
+{
+    test::CScratchHome home;
+    ASSERT_TRUE(home.make());
+    for (u32 i = 0; i < levels.size(); ++i) {
+        if (isMiniGame(i))
+            continue;
+        SCOPED_TRACE(levels[i]);
+        quorvane::SLevelRunOptions options;
+        options.assetsFolder = assets;
+        options.level = levels[i];
+        quorvane::GLevelRunner runner;
+        ASSERT_TRUE(runner.load(options));
+        runner.run(100);
+        quorvane::GGameLevelScene& level = *runner.getLevel();
+        const quorvane::GObjectiveList& goals = level.getLevelConfiguration()->objectives;
+        for (u32 g = 0; g < goals.getCount(); ++g)
+            EXPECT_FALSE(goals.getObjective(g)->isComplete(level)) << "goal " << g + 1;
+    }
+}
+
+// The map's first tutorial (right after the first level) has the player play
+// the second location: it needs no upgrade. The first shop tutorial (after
+// the third location) and the second (after the auction) each ask to buy an
+// upgrade: one has just gone on sale then, so nobody bought it before, and
+// the levels won pay it.
+TEST_F(CampaignReach, TheTutorialsFindWhatTheyAskFor)
+{
+    for (const auto& entry : upgrades->getUpgrades()) {
+        const quorvane::GUpgrade& upgrade = *entry.second;
+        if (upgrade.obligatoryLevel > 0)
+            EXPECT_NE(1, locationOfObligatoryLevel(upgrade.obligatoryLevel)) << upgrade.name.getString().c_str();
+    }
+    for (const s32 m : {2, 7}) {
+        s32 points = 0;
+        for (s32 i = 0; i <= m; ++i) {
+            quorvane::SLevelScore score{};
+            if (!isMiniGame(static_cast<u32>(i)) && scores->findScore(levels.at(static_cast<size_t>(i)).c_str(), score))
+                points += score.score;
+        }
+        bool offered = false;
+        for (const auto& entry : upgrades->getUpgrades()) {
+            const quorvane::GUpgrade& upgrade = *entry.second;
+            // On sale from the last business level won on.
+            const bool newlyOnSale = upgrade.level == wonLevels(m);
+            // Needed by the next location and paid by the levels won.
+            offered = offered || (newlyOnSale && upgrade.price > 0 && upgrade.price <= points &&
+                                  locationOfObligatoryLevel(upgrade.obligatoryLevel) == m + 1);
+        }
+        EXPECT_TRUE(offered) << "after location " << m;
+    }
+}
+
+} // namespace
