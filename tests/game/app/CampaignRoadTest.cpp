@@ -31,6 +31,7 @@
 #include "game/play/GBuildMenu.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GTutorial.h"
+#include "tools/levelsim/GLevelScript.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"
@@ -134,8 +135,8 @@ s32 obligatoryLocation(const GUpgrade& upgrade)
 
 // The store of a player who won every location up to won, each once with
 // its Score in a time above its expert time, bought every upgrade a
-// location up to the next one needs and the one of the first shop
-// tutorial, and met every tutorial that ran by then.
+// location up to the next one needs (the shop tutorials' among them), and
+// met every tutorial that ran by then.
 void setPlayerWhoWon(s32 won, const SCampaignData& data, CProfileProperties& player)
 {
     core::array<s32> scores, times;
@@ -149,8 +150,7 @@ void setPlayerWhoWon(s32 won, const SCampaignData& data, CProfileProperties& pla
     for (const auto& entry : data.upgrades->getUpgrades()) {
         const GUpgrade& upgrade = *entry.second;
         const s32 at = obligatoryLocation(upgrade);
-        const bool fromTheShopTutorial = upgrade.name == CStringId("Memorial") && won >= 2;
-        if (upgrade.price == 0 || !((at >= 0 && at <= won + 1) || fromTheShopTutorial))
+        if (upgrade.price == 0 || at < 0 || at > won + 1)
             continue;
         bought += bought.empty() ? "" : ";";
         bought += upgrade.name.getString();
@@ -173,7 +173,7 @@ protected:
     {
         InProcessGame::SetUp();
         savedLogLevel = CEngineLog::Instance().getLevel();
-        CEngineLog::Instance().setLevel(ELS_WARNING);
+        CEngineLog::Instance().setLevel(getenv("ROAD_LOG") ? 0 : ELS_WARNING);
         CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
             const std::string line = std::string(text ? text : "") + " [" + (hint ? hint : "") + "]";
             std::fprintf(stderr, "%d %s\n", severity, line.c_str());
@@ -271,6 +271,7 @@ protected:
         return true;
     }
     static constexpr u32 fastStepMs = 100;
+    static constexpr u32 readingMs = 500;
 
     // ---- Tutorials ------------------------------------------------------------------
 
@@ -342,6 +343,7 @@ protected:
         const std::vector<SScriptHint> hints = readScript(script);
         s32 answered = -1;
         u32 sinceAnswer = 0;
+        u32 sinceShown = 0;
         for (u32 ms = 0; ms < maxMs; ms += 50) {
             GTutorial* running = tutorial();
             if (!running || running->getCurrentHintIndex() >= running->getHintCount())
@@ -349,7 +351,10 @@ protected:
             const u32 index = running->getCurrentHintIndex();
             ASSERT_LT(index, hints.size());
             const SScriptHint& hint = hints[index];
-            if (static_cast<s32>(index) != answered) {
+            if (static_cast<s32>(index) != answered && sinceShown < readingMs) {
+                // A player reads the hint first; its window fades in meanwhile.
+                sinceShown += 50;
+            } else if (static_cast<s32>(index) != answered) {
                 const SScriptAction* asked = nullptr;
                 for (const SScriptAction& action : hint.actions)
                     if (asksForAClick(action))
@@ -361,6 +366,7 @@ protected:
                     ASSERT_TRUE(click(ok));
                     answered = static_cast<s32>(index);
                     sinceAnswer = 0;
+                    sinceShown = 0;
                 } else if (asked) {
                     BaseNode* node = askedNode(*asked);
                     ASSERT_NE(nullptr, node) << "hint " << index << " waits for a " << asked->type << " of "
@@ -369,6 +375,7 @@ protected:
                     ASSERT_TRUE(click(node));
                     answered = static_cast<s32>(index);
                     sinceAnswer = 0;
+                    sinceShown = 0;
                 } else if (meanwhile) {
                     meanwhile();
                 }
@@ -725,6 +732,7 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
     ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
     EXPECT_EQ(nullptr, screenTutorial<GMapScene>()) << "the way back from the shop runs no tutorial";
     EXPECT_TRUE(canPlayChosen()) << "the next location has what it needs";
+    EXPECT_FALSE(player()->getBool("ShowTutorialShop1")) << "cleared when the shop was left";
     picture("map-after-shop-tutorial");
 
     ASSERT_TRUE(closeWindow());
@@ -755,6 +763,65 @@ TEST_F(CampaignRoad, TheFirstHiddenObjectGameAfterLocation14IsPlayedFromTheMapAn
 TEST_F(CampaignRoad, TheSecondHiddenObjectGameAfterLocation22IsPlayedFromTheMapAndCompletesTheLastLocationUnderXvfb)
 {
     playMiniGameAfter(22);
+}
+
+// The final level, location 22, from the store of a player who won location
+// 21: opened from the map's Play, won by its levelsim script applied to the
+// running level at the script's times, its results closed once: the main
+// menu shows (not the map), and the store keeps "ShowFinalCredits" false.
+TEST_F(CampaignRoad, TheFinalLevelWonByItsScriptClosesToTheMainMenuOnceUnderXvfb)
+{
+    SCampaignData data;
+    ASSERT_TRUE(startGame(true, [&](CProfileProperties& player) {
+        ASSERT_TRUE(readCampaignData(*device->getFileSystem(), data));
+        setPlayerWhoWon(21, data, player);
+    }));
+    if (!client.hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    ASSERT_EQ(std::string("level35"), data.locations.at(22));
+    ASSERT_TRUE(waitFor(EGT_MAIN_MENU_SCENE));
+    ASSERT_TRUE(clickNamed("NewGameButton"));
+    ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
+    ASSERT_TRUE(canPlayChosen()) << player()->getString("BoughtUpgrades").c_str();
+    EXPECT_EQ(std::string("level35"), std::string(player()->getString("LevelName").c_str()));
+    ASSERT_TRUE(clickNamed("PlayButton"));
+    ASSERT_TRUE(waitFor(EGT_LEVEL_OBJECTIVES_SCENE));
+    ASSERT_TRUE(clickNamed("OkButton"));
+    ASSERT_TRUE(waitFor(EGT_GAME_PLAY_SCENE, 5000));
+    GGameLevelScene* level = play()->getLevel();
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(35, play()->getLevelNumber());
+
+    GLevelScript script;
+    ASSERT_TRUE(script.load(QUORVANE_CAMPAIGN_SCRIPTS "/level35.script", *level));
+    std::vector<std::string> refused;
+    for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
+        ASSERT_LT(ms, 900000u) << "the final level was not won; hint " << toUtf8(level->hintText).c_str();
+        if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE)) {
+            ASSERT_TRUE(clickNamed("OkButton"));
+        } else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted()) {
+            script.applyDue(static_cast<u32>(level->levelTime), *level, [&](const SScriptCommand& command, bool taken) {
+                if (!taken)
+                    refused.push_back(command.text);
+            });
+        }
+        ASSERT_TRUE(fastFor(fastStepMs));
+    }
+    EXPECT_EQ(std::vector<std::string>(), refused);
+    EXPECT_TRUE(player()->getBool("ShowFinalCredits")) << "until the results close";
+    picture("level35-results");
+
+    ASSERT_TRUE(clickNamed("OkButton"));
+    ASSERT_TRUE(waitFor(EGT_MAIN_MENU_SCENE)) << "the results of the final level close to the main menu";
+    ASSERT_TRUE(runFor(1000));
+    EXPECT_TRUE(showing(EGT_MAIN_MENU_SCENE)) << "and stay there: " << currentScreen();
+    EXPECT_EQ(22, player()->getInt("MaxUnlockedLevelIndex"));
+    ASSERT_TRUE(closeWindow());
+    CSharedRef<CProfileManager> stored = testing::readStoredPlayers(*device);
+    ASSERT_TRUE(stored);
+    ASSERT_NE(nullptr, stored->activeProfile);
+    EXPECT_FALSE(stored->activeProfile->getBool("ShowFinalCredits"));
+    EXPECT_EQ(22, stored->activeProfile->getInt("MaxUnlockedLevelIndex"));
 }
 
 } // namespace
