@@ -49,6 +49,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -173,7 +174,7 @@ protected:
     {
         InProcessGame::SetUp();
         savedLogLevel = CEngineLog::Instance().getLevel();
-        CEngineLog::Instance().setLevel(getenv("ROAD_LOG") ? 0 : ELS_WARNING);
+        CEngineLog::Instance().setLevel(ELS_WARNING);
         CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
             const std::string line = std::string(text ? text : "") + " [" + (hint ? hint : "") + "]";
             std::fprintf(stderr, "%d %s\n", severity, line.c_str());
@@ -251,12 +252,14 @@ protected:
         EXPECT_TRUE(shown) << "screen " << kind << " did not show; " << currentScreen();
         return shown;
     }
-    // The window now, beside the profile as name.png, for a look.
+    // The window now as name.png, for a look: beside the profile (kept when
+    // the test fails), or in the folder QUORVANE_ROAD_PICTURES names.
     void picture(const std::string& name)
     {
+        const char* folder = std::getenv("QUORVANE_ROAD_PICTURES");
         test::SRgbImage frame;
         if (client.readWindow(window(), frame))
-            test::writePngFile(userDataFolder() + "/" + name + ".png", frame);
+            test::writePngFile((folder ? std::string(folder) : userDataFolder()) + "/" + name + ".png", frame);
     }
     CProfileProperties* player() const { return CProfileManager::Instance().activeProfile; }
     // Game time passed with a frame drawn every 100 ms only, for the long
@@ -355,6 +358,9 @@ protected:
                 // A player reads the hint first; its window fades in meanwhile.
                 sinceShown += 50;
             } else if (static_cast<s32>(index) != answered) {
+                const std::filesystem::path named(script);
+                picture((named.stem() == "Tutorial" ? named.parent_path().filename() : named.stem()).string() +
+                        "-hint" + std::to_string(index));
                 const SScriptAction* asked = nullptr;
                 for (const SScriptAction& action : hint.actions)
                     if (asksForAClick(action))
