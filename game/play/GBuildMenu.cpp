@@ -8,6 +8,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelUpgradeEffects.h"
+#include "game/model/GPlayMenuRules.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/GPlayTooltips.h"
 #include "game/screens/GNodeBinding.h"
@@ -87,10 +88,9 @@ void GBuildMenu::fill()
 void GBuildMenu::fillBuildButtons()
 {
     const GLevelUpgradeEffects* effects = level ? level->getUpgradeEffects() : nullptr;
-    const auto allowed = [effects](const char* name) { return effects && effects->isBuildingAllowed(CStringId(name)); };
-    setButtonEnabled(emptyPlace.get(), "HotelsButton", allowed("Camping1"));
-    setButtonEnabled(emptyPlace.get(), "JoysButton", allowed("Cafe"));
-    setButtonEnabled(emptyPlace.get(), "FactoriesButton", allowed("TruckStation"));
+    setButtonEnabled(emptyPlace.get(), "HotelsButton", isBuildMenuOpen(effects, EBM_HOTELS));
+    setButtonEnabled(emptyPlace.get(), "JoysButton", isBuildMenuOpen(effects, EBM_JOYS));
+    setButtonEnabled(emptyPlace.get(), "FactoriesButton", isBuildMenuOpen(effects, EBM_FACTORIES));
 }
 
 void GBuildMenu::fillBuildList(EKind kind)
@@ -100,14 +100,12 @@ void GBuildMenu::fillBuildList(EKind kind)
         return;
     u32 count = 0;
     const SBuildMenuEntry* entries = getBuildMenuEntries(menuOfKind(kind), count);
-    const GBuildingsConfiguration* catalogue = level ? level->getBuildingsConfiguration() : nullptr;
-    const GLevelUpgradeEffects* effects = level ? level->getUpgradeEffects() : nullptr;
     CContentManager* content = CContentManager::fromKey(list->getContentKey());
     list->setItemCount(static_cast<s32>(count));
     for (u32 i = 0; i < count; ++i) {
         const CStringId name(entries[i].typeName);
-        const GBuildingType* type = catalogue ? catalogue->findType(name) : nullptr;
-        if (type && effects && effects->isBuildingAllowed(name)) {
+        const GBuildingType* type = level ? unlockedBuildMenuType(*level, name) : nullptr;
+        if (type) {
             list->setItemId(i, type->buttonTemplate);
             list->setItemUserData(i, const_cast<GBuildingType*>(type));
             list->setItemEnabled(i, true);
@@ -133,7 +131,7 @@ void GBuildMenu::refreshBuildList(EKind kind)
         const GBuildingType* type = dynamic_cast<const GBuildingType*>(list->getItemUserData(i));
         if (!type)
             continue;
-        list->setItemEnabled(i, level->canBuild(type) && (type->type != 1 || level->countBuildingsOfType(type->name) == 0));
+        list->setItemEnabled(i, buildMenuItemRefusal(*level, *type) == EMR_NONE);
     }
     list->refreshElements();
 }

@@ -20,6 +20,7 @@
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GLevelEndPoints.h"
 #include "game/model/GLevelProgress.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
@@ -584,11 +585,7 @@ void GGamePlayScene::completeLevel(bool normalScoreOnly)
         sounds->playCue(CStringId(levelCompletedCue), false, 0);
     }
     const GLevelConfiguration* configuration = level->getLevelConfiguration();
-    s32 bonus = configuration ? configuration->score : 0;
-    if (!normalScoreOnly && configuration &&
-        level->levelTime <= static_cast<f32>(configuration->levelTime) * 1000.f)
-        bonus = configuration->expertScore;
-    const s32 total = truncatedToS32(static_cast<f64>(bonus) + static_cast<f64>(level->score));
+    const s32 total = levelEndPoints(*level, normalScoreOnly);
 
     s32 previous = 0;
     if (CProfileProperties* player = findActivePlayer()) {

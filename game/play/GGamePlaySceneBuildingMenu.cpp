@@ -7,6 +7,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GNumbers.h"
+#include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
@@ -21,11 +22,11 @@ namespace {
 
 constexpr u32 normalTint = 0xFF000000;
 constexpr u32 highlightTint = 0xFF202020;
-constexpr s32 buildingTabIndex = 5;
-constexpr s32 buyTabIndex = 6;
-constexpr s32 levelPanelIndex = 7;
-constexpr s32 buyRequestTabIndex = 8;
-constexpr s32 emptyPlaceTabIndex = 9;
+constexpr s32 buildingTabIndex = EAT_BUILDING;
+constexpr s32 buyTabIndex = EAT_BUY;
+constexpr s32 levelPanelIndex = EAT_LEVEL;
+constexpr s32 buyRequestTabIndex = EAT_BUY_REQUEST;
+constexpr s32 emptyPlaceTabIndex = EAT_EMPTY_PLACE;
 // Where the feature buttons stand: two side by side, or one centred.
 const core::vector3df firstOfTwoAt(564.f, 10.f, 0.f);
 const core::vector3df secondOfTwoAt(685.f, 10.f, 0.f);
@@ -85,12 +86,6 @@ void useTemplate(ControlNode* button, CStringId name)
 CSharedRef<AtlasTexture> picture(CContentManager* content, const core::stringc& path)
 {
     return CSharedRef<AtlasTexture>(content ? content->getAtlasTexture(path, false) : nullptr);
-}
-
-bool coversRepair(const GGameLevelScene& level, const GBuildingType& type, const GLevelConfiguration* configuration)
-{
-    return level.materials >= type.getRepairMaterialsCost(configuration) &&
-           level.freeWorkers >= type.getRepairWorkersCost(configuration);
 }
 
 } // namespace
@@ -199,17 +194,7 @@ void GGamePlayScene::selectBuilding(GBuildingNode* building, GBuildingNode* prev
     if (building && building != previous)
         building->updateSound();
     const GBuildingType* type = building ? building->getBuildingType() : nullptr;
-    s32 tab = levelPanelIndex;
-    if (building && type) {
-        if (!building->isOwnedByThePlayer())
-            tab = buyTabIndex;
-        else if (building->isForSale() && building->isBuyerWaiting())
-            tab = buyRequestTabIndex;
-        else if (type->level != 0 || building->getOperationState() != EBO_NONE)
-            tab = buildingTabIndex;
-        else
-            tab = emptyPlaceTabIndex;
-    }
+    const s32 tab = actionsTabOf(building);
     if (actionsTabScene)
         actionsTabScene->setActiveTab(tab, false);
     if (tab == buyTabIndex)
@@ -328,22 +313,15 @@ void GGamePlayScene::fillBuildingTab()
 
 void GGamePlayScene::fillHotelButtons(GBuildingNode* building)
 {
-    const GLevelConfiguration* configuration = level->getLevelConfiguration();
     const GBuildingType& type = *building->getBuildingType();
-    const s32 condition = building->getCondition();
     ControlNode* group = hotelButtons.get();
 
-    const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
-    const GBuildingType* next = catalogue ? catalogue->findType(type.nextLevelName) : nullptr;
-    showAndEnable(groupButton(group, "UpgradeButton"), type.level > 0,
-                  !building->isForSale() && condition == EBC_NONE && next && level->canBuild(next));
-    showAndEnable(groupButton(group, "DestroyButton"), type.level > 0,
-                  type.getDestroyWorkersCost(configuration) <= level->freeWorkers);
+    showAndEnable(groupButton(group, "UpgradeButton"), type.level > 0, upgradeRefusal(*level, building) == EMR_NONE);
+    showAndEnable(groupButton(group, "DestroyButton"), type.level > 0, destroyRefusal(*level, building) == EMR_NONE);
     ControlNode* sell = groupButton(group, "SellButton");
     useTemplate(sell, CStringId(building->isForSale() ? "Game_UnSellButton" : "Game_SellButton"));
-    showAndEnable(sell, true, configuration->isSellOn && condition == EBC_NONE);
-    enableNode(groupButton(group, "RepairButton"),
-               condition == EBC_BROKEN && coversRepair(*level, type, configuration));
+    showAndEnable(sell, true, sellToggleRefusal(*level, building) == EMR_NONE);
+    enableNode(groupButton(group, "RepairButton"), repairRefusal(*level, building) == EMR_NONE);
     showAndEnable(groupButton(group, "CustomAction1Button"), false, false);
 }
 
@@ -358,8 +336,6 @@ void GGamePlayScene::fillFeatureButton(ControlNode* button, GBuildingNode* build
     }
     const bool unlocked = building->isFeatureUnlocked(index);
     const s32 state = building->getFeatureState(index);
-    const bool anyActive = building->getFeatureState(0) == 1 ||
-                           (type.activeFeatures.size() > 1 && building->getFeatureState(1) == 1);
     showNode(button, true);
     if (index == 1 && !unlocked) {
         useTemplate(button, CStringId("Game_U"));
@@ -371,17 +347,15 @@ void GGamePlayScene::fillFeatureButton(ControlNode* button, GBuildingNode* build
     } else {
         useTemplate(button, type.activeFeatures[index].buttonName);
     }
-    button->setEnabled(unlocked && state == 0 && !anyActive);
+    button->setEnabled(featureRefusal(*level, building, index) == EMR_NONE);
     showRecharge(button, state != 0 ? building->getFeatureProgress(index) : -1.f);
 }
 
 void GGamePlayScene::fillJoyButtons(GBuildingNode* building)
 {
-    const GLevelConfiguration* configuration = level->getLevelConfiguration();
     const GBuildingType& type = *building->getBuildingType();
     ControlNode* group = joyButtons.get();
-    showAndEnable(groupButton(group, "DestroyButton"), type.level > 0,
-                  type.getDestroyWorkersCost(configuration) <= level->freeWorkers);
+    showAndEnable(groupButton(group, "DestroyButton"), type.level > 0, destroyRefusal(*level, building) == EMR_NONE);
     showAndEnable(groupButton(group, "SellButton"), false, false);
     ControlNode* first = groupButton(group, "ActiveFeature1Button");
     ControlNode* second = groupButton(group, "ActiveFeature2Button");
@@ -394,8 +368,7 @@ void GGamePlayScene::fillJoyButtons(GBuildingNode* building)
         first->setPosition(aloneAt);
     if (second && features >= 2)
         second->setPosition(secondOfTwoAt);
-    showAndEnable(groupButton(group, "CleanButton"), type.serveAreaIncomeBonus > 0.f,
-                  building->getCondition() == EBC_DIRTY && coversRepair(*level, type, configuration));
+    showAndEnable(groupButton(group, "CleanButton"), isCleanOffered(type), cleanRefusal(*level, building) == EMR_NONE);
 }
 
 void GGamePlayScene::fillServiceButton(GBuildingNode* building)
@@ -406,11 +379,11 @@ void GGamePlayScene::fillServiceButton(GBuildingNode* building)
         return;
     if (building->getCondition() == EBC_UNFINISHED) {
         useTemplate(button, CStringId("Game_RestoreButton"));
-        showAndEnable(button, true, level->canBuild(&type));
+        showAndEnable(button, true, restoreRefusal(*level, building) == EMR_NONE);
     } else if (!type.activeFeatures.empty() && building->isFeatureUnlocked(0)) {
         const GBuildingFeature& feature = type.activeFeatures[0];
         useTemplate(button, feature.buttonName);
-        showAndEnable(button, true, level->money >= feature.moneyCost && building->getFeatureState(0) == 0);
+        showAndEnable(button, true, featureRefusal(*level, building, 0) == EMR_NONE);
     } else {
         showAndEnable(button, false, false);
     }

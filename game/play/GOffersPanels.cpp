@@ -4,6 +4,7 @@
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
 #include "game/model/GNumbers.h"
+#include "game/model/GPlayMenuRules.h"
 #include "game/model/GPurchaseOffer.h"
 #include "game/play/GPlayTexts.h"
 #include "game/screens/GNodeBinding.h"
@@ -66,11 +67,7 @@ void GOffersPanels::bind(TabSceneNode* tabScene)
 
 f32 GOffersPanels::priceOf(EKind kind, const GPurchaseOffer& offer) const
 {
-    const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
-    if (!configuration)
-        return offer.price;
-    const GLevelModifierValues& values = configuration->modifierValues;
-    return offer.price * (kind == EOK_MATERIALS ? values.materialPriceM : values.workerPriceM);
+    return level ? purchasePrice(*level, kind == EOK_MATERIALS, offer) : offer.price;
 }
 
 bool GOffersPanels::isDelivering(EKind kind) const
@@ -134,7 +131,7 @@ void GOffersPanels::refreshOffersPanel(EKind kind)
         if (!offer)
             continue;
         const f32 price = priceOf(kind, *offer);
-        list->setItemEnabled(i, !delivering && level->money >= price);
+        list->setItemEnabled(i, purchaseRefusal(*level, kind == EOK_MATERIALS, offer) == EMR_NONE);
         list->setItemText(i, 0, kind == EOK_MATERIALS ? grouped(offer->amount)
                                                       : core::stringw(truncatedToS32(offer->amount)));
         list->setItemText(i, 1, formatMoneyText(truncatedToS32(price)));

@@ -123,7 +123,7 @@ def levels():
               goals=[goal("HaveTypedBuildingsCount", "Build two campings", BuildingTypes="Camping1", Value=2,
                           MustOwn=True)],
               events=[],
-              score=1500, expert=2400, time=360,
+              score=2500, expert=4000, time=360,
               plan="Two campings.",
               script=[(1000, "build Place1 Camping1"),
                       (1000, "build Place2 Camping1")]))
@@ -149,6 +149,7 @@ def levels():
 
     # Location 3: the hostel (the first obligatory upgrade) and breakdowns.
     add(level(4, unlocks="level5",
+              tutorial=['Hostels are on sale now: they cost more than campings and bring more guests. The old camping breaks down now and then: click it and repair it, or the level cannot end.'],
               info="Hostels bring more guests. Keep the campings running.",
               about="hostels, breakdowns of the old camping, letters.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
@@ -168,6 +169,7 @@ def levels():
     # Location 4: the cafe, an attraction that serves the hotels round it and
     # holds a happy hour; built unfinished, it opens once restored.
     add(level(5, unlocks="level6",
+              tutorial=['A cafe serves the guests of the hotels round it. A new cafe stands unfinished until you click it and restore it; then its happy hour raises its income for a while.'],
               info="A cafe serves the guests of the hotels round it.",
               about="a cafe to build, restore and run, a hostel, one breakdown.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
@@ -187,6 +189,7 @@ def levels():
 
     # Location 5: the statue raises the income round it and gets dirty.
     add(level(6, unlocks="level7",
+              tutorial=["A statue raises the income of the buildings round it, but it gets dirty: a dirty statue gives no bonus and holds the level back until you clean it. The town's own statue goes up for sale soon."],
               info="A statue raises the income of the hotels round it. Keep it clean.",
               about="a statue to build and clean, a dirty statue of another owner for sale.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 2, 0),
@@ -206,6 +209,7 @@ def levels():
 
     # Location 6: the garden, and buyers for the player's own buildings.
     add(level(7, unlocks="minigame_auction",
+              tutorial=['Gardens raise the income round them too. To sell a building, click it and choose Sell: a buyer calls after a while with an offer you can accept or decline.'],
               info="Sell an old camping to a buyer and plant a garden.",
               about="a garden, a camping put up for sale and its buyer, rain.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 2, 0),
@@ -225,6 +229,7 @@ def levels():
 
     # Location 8: the truck station opens the supply businesses; materials.
     add(level(8, unlocks="level9",
+              tutorial=['The truck station opens the supply businesses and makes materials cheaper. Restore it once it is built; its express delivery brings the next materials order twice as fast.'],
               info="A truck station brings building materials cheaper and, on an express, sooner.",
               about="a truck station to build, restore and run, little stock.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
@@ -244,6 +249,7 @@ def levels():
 
     # Location 9: the guest house, and workers hired.
     add(level(9, unlocks="level10",
+              tutorial=['Guest houses are the biggest hotels yet. Workers are few: hire one more from the workers panel.'],
               info="Guest houses need hands: hire a worker.",
               about="guest houses, a worker to hire, breakdowns, letters.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0), place("Place4", 4, 0),
@@ -264,6 +270,7 @@ def levels():
     # Location 10: the real estate agency raises the price of the player's
     # buildings; two sales to buyers.
     add(level(10, unlocks="level11",
+              tutorial=['A real estate agency makes your buildings worth more to their buyers.'],
               info="A real estate agency gets better prices. Sell two old campings.",
               about="a real estate agency, two campings sold to buyers, rain.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
@@ -286,6 +293,7 @@ def levels():
 
     # Location 11: the aqua park, the biggest attraction, and its wave show.
     add(level(11, unlocks="level12",
+              tutorial=['The aqua park draws crowds. Restore it once it is built, then put on its wave show.'],
               info="An aqua park draws crowds. Put on its wave show.",
               about="an aqua park to build, restore and run, hotels round it, letters.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
@@ -305,6 +313,7 @@ def levels():
 
     # Location 12: two features at once.
     add(level(12, unlocks="level13",
+              tutorial=['Some goals ask for two shows at once: start the happy hour while an express delivery runs.'],
               info="Hold a happy hour while the trucks run an express.",
               about="a cafe and a truck station whose features must run together.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
@@ -347,6 +356,7 @@ def levels():
 
     # Location 14: old campings cleared for guest houses.
     add(level(14, unlocks="minigame_hidden",
+              tutorial=['Old campings can be demolished: click one and destroy it to free its place for a guest house.'],
               info="Clear two old campings and build guest houses in their place.",
               about="campings to demolish, guest houses to build, a hostel for sale.",
               places=[place("Place1", 0, 0, "Camping1"), place("Place2", 2, 0, "Camping1"), place("Place3", 4, 0),
@@ -380,7 +390,7 @@ def levels():
                           Value=3),
                      goal("HaveTypedBuildingsCount", "Plant a garden", BuildingTypes="Garden", Value=1,
                           MustOwn=True),
-                     goal("Income", Value=4000)],
+                     goal("Income", Value=4800)],
               events=[once("SellBuilding", 5000, places="Place2"), once("SellBuilding", 8000, places="Place4"),
                       once("DirtyBuilding", 40000, places="Place2"), letters(20000, 20000, types="Hostel1")],
               score=7500, expert=12000, time=360,
@@ -501,6 +511,7 @@ def levels():
 
     # Location 22: the final level (its level number 35 closes the campaign).
     add(level(35, unlocks="minigame_hidden2",
+              tutorial=['The last resort of the journey: everything you have learnt, all at once.'],
               info="The last resort: everything you have learnt at once.",
               about="the final level: every building kind, features together, every request.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 2, 0), place("Place4", 3, 0),

@@ -184,11 +184,13 @@ public:
     void onCue(CStringId cue, bool) override { cues.push_back(cue); }
 
     // The script's command in the message lines' columns, with its answer.
-    void recordCommand(const SScriptCommand& command, bool answer)
+    void recordCommand(const SScriptCommand& command, const SCommandAnswer& answer)
     {
         char line[256];
+        const std::string said =
+            answer.refusal ? std::string("refused: ") + answer.refusal : answer.done ? "true" : "false";
         std::snprintf(line, sizeof line, "%7u %9u %-5s %s %s", steps + 1, (steps + 1) * GLevelRunner::stepMs, "cmd",
-                      command.text.c_str(), answer ? "true" : "false");
+                      command.text.c_str(), said.c_str());
         lines.push_back(line);
     }
 
@@ -438,7 +440,7 @@ void GLevelRunner::step()
 {
     if (!loaded)
         return;
-    script.applyDue((steps + 1) * stepMs, *level, [this](const SScriptCommand& command, bool answer) {
+    script.applyDue((steps + 1) * stepMs, *level, [this](const SScriptCommand& command, const SCommandAnswer& answer) {
         if (recorder)
             recorder->recordCommand(command, answer);
     });

@@ -85,6 +85,7 @@ public:
     void run(corvado::u32 ms);
 
     corvado::u32 getStepCount() const { return steps; }
+    const GLevelScript& getScript() const { return script; }
     // Lent; null before a successful load.
     GGameLevelScene* getLevel() const { return level.get(); }
     corvado::SceneManager* getSceneManager() const { return sceneManager.get(); }

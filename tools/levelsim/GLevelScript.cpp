@@ -6,6 +6,7 @@
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GPlayMenuRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +146,7 @@ bool GLevelScript::load(const std::string& path, const GGameLevelScene& level)
 }
 
 void GLevelScript::applyDue(u32 ms, GGameLevelScene& level,
-                            const std::function<void(const SScriptCommand&, bool)>& report)
+                            const std::function<void(const SScriptCommand&, const SCommandAnswer&)>& report)
 {
     while (next < commands.size() && commands[next].ms <= ms) {
         const SScriptCommand& command = commands[next++];
@@ -153,43 +154,83 @@ void GLevelScript::applyDue(u32 ms, GGameLevelScene& level,
     }
 }
 
-bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
+bool GLevelScript::isPlayerVerb(const std::string& verb)
 {
-    GBuildingNode* building = command.building >= 0 ? level.getBuilding(static_cast<u32>(command.building)) : nullptr;
+    return verb != "tutorial" && verb != "rain" && verb != "condition";
+}
+
+namespace {
+
+// The commands on one building: the menu's rule that offers it and the
+// level's command it runs (none: the script runs it itself).
+struct SBuildingCommand {
+    const char* verb;
+    EMenuRefusal (*refusal)(const GGameLevelScene&, const GBuildingNode*);
+    bool (GGameLevelScene::*command)(GBuildingNode*);
+};
+
+const SBuildingCommand buildingCommands[] = {
+    {"upgrade", upgradeRefusal, &GGameLevelScene::upgradeBuilding},
+    {"destroy", destroyRefusal, &GGameLevelScene::destroyBuilding},
+    {"repair", repairRefusal, &GGameLevelScene::repairBuilding},
+    {"clean", cleanRefusal, &GGameLevelScene::cleanBuilding},
+    {"restore", restoreRefusal, &GGameLevelScene::restoreBuilding},
+    {"serve", serveRefusal, &GGameLevelScene::serveRequest},
+    {"sell", offerAnswerRefusal, &GGameLevelScene::sellBuilding},
+    {"buy", buyRefusal, &GGameLevelScene::buyBuilding},
+    {"decline", offerAnswerRefusal, nullptr},
+    {"forsale", sellToggleRefusal, nullptr},
+    {"cancel", abortRefusal, nullptr},
+};
+
+const SBuildingCommand* buildingCommand(const std::string& verb)
+{
+    for (const SBuildingCommand& known : buildingCommands)
+        if (verb == known.verb)
+            return &known;
+    return nullptr;
+}
+
+// Why the play screen would not let the player give the command; EMR_NONE
+// when it would.
+EMenuRefusal menuRefusal(const SScriptCommand& command, const GGameLevelScene& level, const GBuildingNode* building)
+{
+    const std::string& verb = command.verb;
+    const GLevelConfiguration* configuration = level.getLevelConfiguration();
+    if (const SBuildingCommand* known = buildingCommand(verb))
+        return known->refusal(level, building);
+    if (verb == "build")
+        return buildRefusal(level, building, command.type);
+    if (verb == "feature")
+        return featureRefusal(level, building, command.first);
+    if (verb == "materials")
+        return purchaseRefusal(level, true, configuration->materialsOffers[command.first].get());
+    if (verb == "workers")
+        return purchaseRefusal(level, false, configuration->workersOffers[command.first].get());
+    return EMR_NONE;
+}
+
+bool run(const SScriptCommand& command, GGameLevelScene& level, GBuildingNode* building)
+{
     const std::string& verb = command.verb;
     GLevelConfiguration* configuration = level.getLevelConfiguration();
+    const SBuildingCommand* known = buildingCommand(verb);
+    if (known && known->command)
+        return (level.*(known->command))(building);
     if (verb == "build")
         return level.build(building, command.type);
-    if (verb == "upgrade")
-        return level.upgradeBuilding(building);
-    if (verb == "destroy")
-        return level.destroyBuilding(building);
-    if (verb == "repair")
-        return level.repairBuilding(building);
-    if (verb == "clean")
-        return level.cleanBuilding(building);
-    if (verb == "restore")
-        return level.restoreBuilding(building);
-    if (verb == "serve")
-        return level.serveRequest(building);
     if (verb == "feature")
         return level.startFeature(building, command.first);
-    if (verb == "sell")
-        return level.sellBuilding(building);
-    if (verb == "buy")
-        return level.buyBuilding(building);
     if (verb == "materials")
         return level.orderMaterials(configuration->materialsOffers[command.first].get());
     if (verb == "workers")
         return level.hireWorkers(configuration->workersOffers[command.first].get());
-    if (verb == "forsale" || verb == "decline") {
-        // The building menu's sell toggle and its decline of a buyer's offer.
-        if (!building->isOwnedByThePlayer())
-            return false;
-        if (verb == "decline") {
-            building->resetBuyRequestTimer();
-            return true;
-        }
+    if (verb == "decline") {
+        building->resetBuyRequestTimer();
+        return true;
+    }
+    if (verb == "forsale") {
+        // The sell toggle of the building menu or of the empty-place tab.
         building->setForSale(!building->isForSale());
         level.recalculate();
         building->announceSelection();
@@ -201,9 +242,10 @@ bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
         return level.handleMessage(clicked.get());
     }
     if (verb == "cancel") {
-        const bool running = building->getOperation() != nullptr;
+        // The abort button: the operation ends and the level recalculates.
         building->finishOperation();
-        return running;
+        level.recalculate();
+        return true;
     }
     if (verb == "tutorial") {
         const CSharedRef<GTutorialModeMessage> mode(new GTutorialModeMessage(command.first != 0));
@@ -219,6 +261,21 @@ bool GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
         return true;
     }
     return false;
+}
+
+} // namespace
+
+SCommandAnswer GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
+{
+    GBuildingNode* building = command.building >= 0 ? level.getBuilding(static_cast<u32>(command.building)) : nullptr;
+    SCommandAnswer answer;
+    const EMenuRefusal refusal = menuRefusal(command, level, building);
+    if (refusal != EMR_NONE) {
+        answer.refusal = menuRefusalText(refusal);
+        return answer;
+    }
+    answer.done = run(command, level, building);
+    return answer;
 }
 
 } // namespace quorvane

@@ -13,8 +13,14 @@
 //   materials I   workers I   click P|level   cancel P   tutorial on|off
 //   rain MIN MAX   condition P N
 //
-// Each calls what the play scene's menus call; condition sets a building's
-// condition (nothing in the game asks for a service by itself). Main thread.
+// Each calls what the play scene's menus call, and only where the menu
+// offers it: a command the menu would not offer (the build menu does not
+// list the type for the place, the building menu shows no such button or
+// keeps it disabled, the money, materials or workers fall short) is refused
+// with the menu's reason and changes nothing. tutorial, rain and condition
+// stand for the tutorial and the random requests and are no player's moves;
+// condition sets a building's condition (nothing in the game asks for a
+// service by itself). Main thread.
 #include "engine/core/Types.h"
 
 #include <functional>
@@ -41,6 +47,14 @@ struct SScriptCommand {
     corvado::u32 second = 0;
 };
 
+// A command's answer: refused by the menu (with its reason), or run with
+// the level's answer.
+struct SCommandAnswer {
+    bool done = false;
+    // Null when the menu offers the command.
+    const char* refusal = nullptr;
+};
+
 class GLevelScript {
 public:
     // Reads the file against the level's places, catalogue and offers. False,
@@ -51,12 +65,15 @@ public:
     // Every command due at ms that has not run yet, in order; report hears
     // each with its answer.
     void applyDue(corvado::u32 ms, GGameLevelScene& level,
-                  const std::function<void(const SScriptCommand&, bool)>& report);
+                  const std::function<void(const SScriptCommand&, const SCommandAnswer&)>& report);
 
     size_t getCommandCount() const { return commands.size(); }
+    const std::vector<SScriptCommand>& getCommands() const { return commands; }
 
-    // The command applied to level; its answer.
-    static bool apply(const SScriptCommand& command, GGameLevelScene& level);
+    // The command applied to level when the menus offer it; its answer.
+    static SCommandAnswer apply(const SScriptCommand& command, GGameLevelScene& level);
+    // Whether the verb is a move the player makes on the play screen.
+    static bool isPlayerVerb(const std::string& verb);
 
 private:
     std::vector<SScriptCommand> commands;

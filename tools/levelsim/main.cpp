@@ -1,15 +1,21 @@
 // levelsim: runs a level headless and prints what happens in it.
 //
-//   levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE]
+//   levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE] [--until-won]
 //   levelsim <assets> <level> --check [--bought A;B]
 //
 // One line per game message that reaches the level or rises above it, one
 // per day end with the level's money, daily income, guests, rating,
 // materials and free and total workers, and one per script command with its
-// answer. Exit 0 after the run; 1 when a file or the script fails to load
+// answer ("true", "false", or "refused:" and the menu's reason). --until-won
+// ends the run at the step that wins the level, with a line giving the
+// level's time in ms and the points its end earns beside its Score and
+// ExpertScore. Exit 0 after the run; 1 when a file or the script fails to load
 // (logged); 2 for a command line it cannot read. --check loads the data and
 // exits 0, or 1 with an error naming each item that does not fit.
 #include "engine/core/TextUtils.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
+#include "game/model/GLevelEndPoints.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <cstdio>
@@ -30,7 +36,7 @@ bool readNumber(const char* text, unsigned long& out)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE]\n"
+    std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE] [--until-won]\n"
                          "       levelsim <assets> <level> --check [--bought A;B]\n");
     return 2;
 }
@@ -41,7 +47,7 @@ int main(int argc, char** argv)
 {
     quorvane::SLevelRunOptions options;
     unsigned long seed = 0, ms = 0;
-    bool haveSeed = false, haveMs = false, check = false;
+    bool haveSeed = false, haveMs = false, check = false, untilWon = false;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -58,6 +64,8 @@ int main(int argc, char** argv)
             options.scriptFile = argv[++i];
         } else if (std::strcmp(arg, "--check") == 0) {
             check = true;
+        } else if (std::strcmp(arg, "--until-won") == 0) {
+            untilWon = true;
         } else if (std::strcmp(arg, "--bought") == 0 && hasValue) {
             const corvado::core::array<corvado::CStringId> names = corvado::splitNameIds(argv[++i]);
             for (corvado::u32 n = 0; n < names.size(); ++n)
@@ -72,7 +80,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (positional != 2 || (check ? haveMs || !options.scriptFile.empty() : !haveSeed || !haveMs))
+    if (positional != 2 || (check ? haveMs || untilWon || !options.scriptFile.empty() : !haveSeed || !haveMs))
         return usage();
     options.seed = static_cast<corvado::u32>(seed);
 
@@ -91,6 +99,14 @@ int main(int argc, char** argv)
     for (unsigned long done = 0; done + quorvane::GLevelRunner::stepMs <= ms; done += quorvane::GLevelRunner::stepMs) {
         runner.step();
         print();
+        const quorvane::GGameLevelScene* level = runner.getLevel();
+        if (untilWon && level->isCompleted()) {
+            const quorvane::GLevelConfiguration* configuration = level->getLevelConfiguration();
+            std::printf("%7u %9lu won   level time %.0f points %d score %d expert %d\n", runner.getStepCount(),
+                        done + quorvane::GLevelRunner::stepMs, level->levelTime,
+                        quorvane::levelEndPoints(*level, false), configuration->score, configuration->expertScore);
+            break;
+        }
     }
     std::fflush(stdout);
     return 0;

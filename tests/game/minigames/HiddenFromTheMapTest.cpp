@@ -173,7 +173,8 @@ TEST_F(HiddenFromTheMap, TheSecondGamesItemsAreFoundInTheirOrderUntilItsResultIs
     ASSERT_TRUE(hidden);
     ASSERT_TRUE(hidden->hintTrail && hidden->preview);
     ASSERT_EQ(5u, hidden->items.size());
-    ASSERT_EQ(4u, hidden->previewNames.size());
+    // Every item has its preview.
+    ASSERT_EQ(5u, hidden->previewNames.size());
 
     ASSERT_TRUE(clickAt(500, 600));
     ASSERT_TRUE(runUntil([&] { return hidden->state == GMiniGameScene::EGS_PLAYING; }, 1000));

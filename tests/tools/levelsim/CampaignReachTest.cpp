@@ -10,19 +10,17 @@
 #include "engine/platform/files/XMLFactory.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
-#include "game/model/GObjective.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GObjective.h"
 #include "game/model/GObjectiveList.h"
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,18 +40,7 @@ bool isMiniGame(u32 location)
     return location % 8 == 7;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
-}
+using quorvane::levelsimtest::readFile;
 
 // A reader over a copy of the file's text; it holds its own copy.
 struct SFileReader {
@@ -97,11 +84,10 @@ struct SCheckRun {
 SCheckRun checkLevel(const std::string& level)
 {
     const std::string errFile = std::filesystem::temp_directory_path() / ("campaign-check-" + level + ".txt");
-    const std::string command = std::string("'") + QUORVANE_LEVELSIM_PATH + "' '" + assets + "' " + level +
-                                " --check >/dev/null 2>'" + errFile + "'";
-    const int status = std::system(command.c_str());
     SCheckRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode =
+        quorvane::levelsimtest::levelsim(quorvane::levelsimtest::quoted(assets) + " " + level + " --check", errFile)
+            .exitCode;
     run.errors = readFile(errFile);
     std::filesystem::remove(errFile);
     return run;
@@ -205,7 +191,8 @@ TEST_F(CampaignReach, EveryLocationsObligatoryUpgradesArePaidBeforeIt)
 }
 
 // No level is won from its first second: each goal asks for more than the
-// level starts with.
+// level starts with, the upgrades a player owns there (every obligatory one
+// up to its location) in effect.
 TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
 {
     test::CScratchHome home;
@@ -217,6 +204,9 @@ TEST_F(CampaignReach, NoGoalIsMetAtTheStart)
         quorvane::SLevelRunOptions options;
         options.assetsFolder = assets;
         options.level = levels[i];
+        for (const auto& entry : upgrades->getUpgrades())
+            if (entry.second->obligatoryLevel > 0 && locationOfObligatoryLevel(entry.second->obligatoryLevel) <= s32(i))
+                options.bought.push_back(entry.second->name.getString().c_str());
         quorvane::GLevelRunner runner;
         ASSERT_TRUE(runner.load(options));
         runner.run(100);

@@ -13,11 +13,15 @@
 #include "game/model/GGameMessage.h"
 #include "game/model/GLevelConfiguration.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/ScratchLevelAssets.h"
 #include "tools/levelsim/GLevelRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +208,48 @@ TEST_F(LevelRunner, AMissingLevelDocumentFailsTheLoadWithALogLine)
     runner.step();
     EXPECT_EQ(0u, runner.getStepCount());
     ASSERT_FALSE(errors().empty());
+}
+
+// The final level stands at the map's location 22 though its number is 35:
+// a bought upgrade works there only from its Level on, counted by the
+// location the map plays it at (an upgrade of Level 25 is not yet in effect).
+TEST_F(LevelRunner, TheFinalLevelsUpgradesCountFromItsMapLocation)
+{
+    namespace fs = std::filesystem;
+    const fs::path demo(QUORVANE_SOURCE_ASSETS);
+    const fs::path assets = fs::path(home.path()) / "assets";
+    fs::create_directories(assets);
+    levelsimtest::linkDemoSharedFolders(demo, assets);
+    fs::remove(assets / "levels" / "common");
+    fs::copy(demo / "levels" / "common", assets / "levels" / "common", fs::copy_options::recursive);
+    for (const char* folder : {"level1", "level35"})
+        fs::create_directory_symlink(demo / "levels" / folder, assets / "levels" / folder);
+    std::string upgrades;
+    {
+        std::ifstream in(demo / "levels" / "common" / "UpgradesConfiguration.xml");
+        upgrades.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string late = "  <Upgrade>\n    <Name Value=\"Late\"/>\n    <Price Value=\"100\"/>\n"
+                             "    <Level Value=\"25\"/>\n    <LevelModifiers>\n"
+                             "      <Modifier Type=\"GuestsCountM\" Value=\"2\"/>\n    </LevelModifiers>\n"
+                             "  </Upgrade>\n";
+    upgrades.insert(upgrades.rfind("</UpgradesConfiguration>"), late);
+    std::ofstream(assets / "levels" / "common" / "UpgradesConfiguration.xml") << upgrades;
+
+    const auto guestsWith = [&](const std::vector<std::string>& bought) {
+        SLevelRunOptions run = options;
+        run.assetsFolder = assets.string();
+        run.level = "level35";
+        run.bought = bought;
+        GLevelRunner runner;
+        EXPECT_TRUE(runner.load(run));
+        runner.run(100);
+        return runner.getLevel() ? runner.getLevel()->guests : -1;
+    };
+    const s32 guests = guestsWith({});
+    EXPECT_LT(0, guests);
+    EXPECT_EQ(guests, guestsWith({"Late"}));
+    EXPECT_EQ(std::vector<std::string>(), errors());
 }
 
 } // namespace

@@ -55,8 +55,9 @@ TEST_F(LevelScript, EachCommandIsALineAtItsTimeAndARefusedOneChangesNothing)
     write("# the demo's first moves\n"
           "100 build Place1 Camping1\n"
           "100   build Place1   Camping1   # the place is being built already\n"
-          "95 condition Place4 2\n"
-          "205 clean Place4\n"
+          "95 condition Place4 1\n"
+          "205 repair Place4\n"
+          "250 clean Place4   # a camping has no clean button, and it is being repaired\n"
           "300 workers 0\n");
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options)) << (errors.empty() ? "" : errors[0]);
@@ -70,19 +71,61 @@ TEST_F(LevelScript, EachCommandIsALineAtItsTimeAndARefusedOneChangesNothing)
     const s32 workers = level->freeWorkers;
     const u32 operations = level->getOperationCount();
     runner.run(200);
-    EXPECT_EQ(operations + 1, level->getOperationCount()) << "the cleaning";
+    EXPECT_EQ(operations + 1, level->getOperationCount()) << "the repair";
     EXPECT_LT(level->materials, materials);
     EXPECT_LT(level->freeWorkers, workers);
     runner.run(100);
     EXPECT_EQ(-1.f, level->workersDeliveryCountdown) << "50,000 is more than the level has";
     EXPECT_EQ((std::vector<std::string>{
-                  "     10       100 cmd   condition Place4 2 true",
+                  "     10       100 cmd   condition Place4 1 true",
                   "     10       100 cmd   build Place1 Camping1 true",
-                  "     10       100 cmd   build Place1 Camping1 false",
-                  "     21       210 cmd   clean Place4 true",
-                  "     30       300 cmd   workers 0 false",
+                  "     10       100 cmd   build Place1 Camping1 refused: not an empty place of the player",
+                  "     21       210 cmd   repair Place4 true",
+                  "     25       250 cmd   clean Place4 refused: an operation is running",
+                  "     30       300 cmd   workers 0 refused: not enough money",
               }),
               commandLines(runner));
+    EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
+// The build menu lists a type only where the level and the bought upgrades
+// allow it at the location, in the list of its kind, on an empty place of
+// the player: any other build line is refused with the reason and changes
+// nothing.
+TEST_F(LevelScript, ABuildTheMenuDoesNotListIsRefusedWithItsReason)
+{
+    const struct {
+        const char* level;
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"level1", "build Place3 Cafe", "refused: the build menu's list is closed"},
+        {"level1", "build Place3 Hostel1", "refused: not listed by the build menu"},
+        {"level1", "build Place3 Camping2", "refused: not listed by the build menu"},
+        {"level1", "build Place4 Camping1", "refused: not an empty place of the player"},
+        {"level1", "build Place6 Camping1", "refused: not an empty place of the player"},
+        {"level2", "build Place3 Cafe", "refused: the build menu's list is closed"},
+        {"level1", "build Place3 Camping1", "true"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.level) + ": " + testCase.line);
+        write(std::string("100 ") + testCase.line + "\n");
+        options.level = testCase.level;
+        GLevelRunner runner;
+        ASSERT_TRUE(runner.load(options)) << (errors.empty() ? "" : errors[0]);
+        GGameLevelScene* level = runner.getLevel();
+        runner.run(90);
+        const f32 money = level->money;
+        const u32 operations = level->getOperationCount();
+        runner.run(10);
+        const std::vector<std::string> lines = commandLines(runner);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(std::string("     10       100 cmd   ") + testCase.line + " " + testCase.answer, lines[0]);
+        if (std::string(testCase.answer) != "true") {
+            EXPECT_EQ(money, level->money);
+            EXPECT_EQ(operations, level->getOperationCount());
+        }
+    }
     EXPECT_TRUE(errors.empty()) << errors[0];
 }
 

@@ -4,6 +4,7 @@
 // the data lacks, and the scripted run to the level's completion gives its
 // golden output byte for byte.
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tests/tools/levelsim/ScratchLevelAssets.h"
 
 #include <gtest/gtest.h>
@@ -19,48 +20,7 @@
 
 namespace {
 
-struct SRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-// The program with args; standard error goes to errFile.
-SRun levelsim(const std::string& args, const std::string& errFile)
-{
-    SRun run;
-    const std::string command = quoted(QUORVANE_LEVELSIM_PATH) + " " + args + " 2>" + quoted(errFile);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
-}
+using namespace quorvane::levelsimtest;
 
 // The lines of a run that report a random request reaching the level.
 std::vector<std::string> requestLines(const std::string& out)
@@ -212,6 +172,7 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
     ASSERT_EQ(0, run.exitCode) << readFile(errFile());
     EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
     EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";
+    EXPECT_EQ(std::string::npos, run.out.find(" refused: ")) << "the play screen offers every command";
     const char* update = std::getenv("QUORVANE_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
         FILE* file = std::fopen(golden.c_str(), "wb");
@@ -224,10 +185,31 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
     EXPECT_TRUE(expected == run.out) << "levelsim's output differs from " << golden;
 }
 
+// --until-won ends the run in the step that wins the level: its last line
+// gives the level's time and the points of the level end, the expert score
+// for a win within the level's Time; a run that does not win prints none.
+TEST_F(LevelsimProgram, UntilWonEndsTheRunAtTheWinWithItsTimeAndPoints)
+{
+    const std::string script = quoted(std::string(QUORVANE_LEVELSIM_FIXTURES) + "/Level2Campings.script");
+    const std::string level2 = quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed 1 --ms 600000 --script " + script;
+    const SRun won = levelsim(level2 + " --until-won", errFile());
+    ASSERT_EQ(0, won.exitCode) << readFile(errFile());
+    const size_t lastLine = won.out.rfind('\n', won.out.size() - 2) + 1;
+    const std::string last = won.out.substr(lastLine);
+    EXPECT_NE(std::string::npos, last.find(" won   level time ")) << last;
+    EXPECT_NE(std::string::npos, last.find(" points 4000 score 2500 expert 4000")) << last;
+    EXPECT_EQ(std::string::npos, won.out.find("DayEnded", won.out.rfind(" BuildingConstructed"))) << "no day after the win";
+
+    const SRun short_ = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed 1 --ms 5000 --until-won", errFile());
+    EXPECT_EQ(0, short_.exitCode);
+    EXPECT_EQ(std::string::npos, short_.out.find(" won ")) << "nothing built, nothing won";
+}
+
 TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
 {
     for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast",
-                                    demo("1", "100") + " --check"}) {
+                                    demo("1", "100") + " --check",
+                                    quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check --until-won"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(2, levelsim(args, errFile()).exitCode);
     }
