@@ -520,25 +520,31 @@ protected:
         }
     }
 
-    // From the objectives of the level opened to its results: OK on the
-    // objectives, the level's tutorial followed when it has one, then its
-    // goals played (campings built, requests answered), every achievement
-    // popup closed, and the results shown.
-    void winLevel(const std::string& folder, u32 maxMs)
+    // From the objectives of the level opened to its play screen: OK on the
+    // objectives, then the level's tutorial followed when it has one.
+    void enterLevel(const std::string& folder)
     {
-        SCOPED_TRACE(folder);
         ASSERT_TRUE(waitFor(EGT_LEVEL_OBJECTIVES_SCENE));
         picture(folder + "-objectives");
         ASSERT_TRUE(clickNamed("OkButton"));
         ASSERT_TRUE(waitFor(EGT_GAME_PLAY_SCENE, 5000));
-        GGameLevelScene* level = play()->getLevel();
-        ASSERT_NE(nullptr, level);
+        ASSERT_NE(nullptr, play()->getLevel());
         if (runUntil([&] { return playTutorial() && playTutorial()->isStarted(); }, 3000)) {
             picture(folder + "-tutorial");
             ASSERT_NO_FATAL_FAILURE(followTutorial([&] { return playTutorial(); },
                                                    "levels/" + folder + "/Tutorial.xml", 120000,
                                                    [&] { lookAfterLevel(); }));
         }
+    }
+
+    // From the objectives of the level opened to its results: the level
+    // entered, then its goals played (campings built, requests answered),
+    // every achievement popup closed, and the results shown.
+    void winLevel(const std::string& folder, u32 maxMs)
+    {
+        SCOPED_TRACE(folder);
+        ASSERT_NO_FATAL_FAILURE(enterLevel(folder));
+        GGameLevelScene* level = play()->getLevel();
         picture(folder + "-played");
         for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += 500) {
             ASSERT_LT(ms, maxMs) << "the level was not won; " << currentScreen() << ", hint "
@@ -552,7 +558,6 @@ protected:
             ASSERT_TRUE(fastFor(500));
         }
         picture(folder + "-results");
-        levelTimes.push_back(static_cast<s32>(level->levelTime));
     }
 
     // Closes the results: the map shows.
@@ -667,7 +672,6 @@ protected:
     s32 savedLogLevel = 0;
     std::vector<std::string> missingContent;
     std::map<const GBuildingNode*, u32> lastCare;
-    std::vector<s32> levelTimes;
 };
 
 TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseUnderXvfb)
@@ -791,9 +795,7 @@ TEST_F(CampaignRoad, TheFinalLevelWonByItsScriptClosesToTheMainMenuOnceUnderXvfb
     ASSERT_TRUE(canPlayChosen()) << player()->getString("BoughtUpgrades").c_str();
     EXPECT_EQ(std::string("level35"), std::string(player()->getString("LevelName").c_str()));
     ASSERT_TRUE(clickNamed("PlayButton"));
-    ASSERT_TRUE(waitFor(EGT_LEVEL_OBJECTIVES_SCENE));
-    ASSERT_TRUE(clickNamed("OkButton"));
-    ASSERT_TRUE(waitFor(EGT_GAME_PLAY_SCENE, 5000));
+    ASSERT_NO_FATAL_FAILURE(enterLevel("level35"));
     GGameLevelScene* level = play()->getLevel();
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(35, play()->getLevelNumber());
@@ -806,10 +808,11 @@ TEST_F(CampaignRoad, TheFinalLevelWonByItsScriptClosesToTheMainMenuOnceUnderXvfb
         if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE)) {
             ASSERT_TRUE(clickNamed("OkButton"));
         } else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted()) {
-            script.applyDue(static_cast<u32>(level->levelTime), *level, [&](const SScriptCommand& command, bool taken) {
-                if (!taken)
-                    refused.push_back(command.text);
-            });
+            script.applyDue(static_cast<u32>(level->levelTime), *level,
+                            [&](const SScriptCommand& command, const SCommandAnswer& answer) {
+                                if (!answer.done)
+                                    refused.push_back(command.text + ": " + (answer.refusal ? answer.refusal : ""));
+                            });
         }
         ASSERT_TRUE(fastFor(fastStepMs));
     }
