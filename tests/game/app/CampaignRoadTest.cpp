@@ -405,6 +405,15 @@ protected:
         return screen ? static_cast<GTutorial*>(screen->tutorial.get()) : nullptr;
     }
 
+    // The tutorial of the screen shown, once it started, followed to its end.
+    template <class Screen>
+    void followScreenTutorial(const char* script)
+    {
+        ASSERT_TRUE(runUntil([&] { return screenTutorial<Screen>() && screenTutorial<Screen>()->isStarted(); }, 3000))
+            << script << " did not start";
+        ASSERT_NO_FATAL_FAILURE(followTutorial([&] { return screenTutorial<Screen>(); }, script, 30000));
+    }
+
     // ---- A level ---------------------------------------------------------------------
 
     GGamePlayScene* play() const { return nodeCast<GGamePlayScene>(current()); }
@@ -690,11 +699,7 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
 
     // The map's first tutorial, followed to its end on the map.
     picture("map1");
-    ASSERT_TRUE(runUntil([&] { return screenTutorial<GMapScene>() && screenTutorial<GMapScene>()->isStarted(); },
-                         3000))
-        << "the map's first tutorial";
-    ASSERT_NO_FATAL_FAILURE(
-        followTutorial([&] { return screenTutorial<GMapScene>(); }, "scenes/MapTutorial1.xml", 30000));
+    ASSERT_NO_FATAL_FAILURE(followScreenTutorial<GMapScene>("scenes/MapTutorial1.xml"));
     ASSERT_TRUE(showing(EGT_MAP_SCENE)) << currentScreen();
     EXPECT_EQ(nullptr, screenTutorial<GMapScene>());
     EXPECT_TRUE(player()->getBool("ShowTutorialOn")) << "done, not skipped";
@@ -718,26 +723,18 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
     }
     EXPECT_EQ(2, player()->getInt("MaxUnlockedLevelIndex"));
 
-    // The map's second tutorial leads to the shop, whose first tutorial
-    // sells one of the new upgrades.
+    // The map's second tutorial points at the shop, whose first tutorial
+    // sells the Hostel the next location needs.
     picture("map2");
-    ASSERT_TRUE(runUntil([&] { return screenTutorial<GMapScene>() && screenTutorial<GMapScene>()->isStarted(); },
-                         3000))
-        << "the map's second tutorial";
-    ASSERT_NO_FATAL_FAILURE(
-        followTutorial([&] { return screenTutorial<GMapScene>(); }, "scenes/MapTutorial2.xml", 30000));
+    ASSERT_NO_FATAL_FAILURE(followScreenTutorial<GMapScene>("scenes/MapTutorial2.xml"));
     ASSERT_TRUE(showing(EGT_MAP_SCENE)) << currentScreen();
     ASSERT_TRUE(clickNamed("ShopButton")) << "where the tutorial points";
     ASSERT_TRUE(waitFor(EGT_SHOP_SCENE));
-    ASSERT_TRUE(runUntil([&] { return screenTutorial<GShopScene>() && screenTutorial<GShopScene>()->isStarted(); },
-                         3000))
-        << "the shop's first tutorial";
     const std::string boughtBefore = player()->getString("BoughtUpgrades").c_str();
     picture("shop-tutorial1");
-    ASSERT_NO_FATAL_FAILURE(
-        followTutorial([&] { return screenTutorial<GShopScene>(); }, "scenes/ShopTutorial1.xml", 30000));
+    ASSERT_NO_FATAL_FAILURE(followScreenTutorial<GShopScene>("scenes/ShopTutorial1.xml"));
     const std::string boughtAfter = player()->getString("BoughtUpgrades").c_str();
-    EXPECT_GT(boughtAfter.size(), boughtBefore.size()) << "an upgrade bought: " << boughtAfter;
+    EXPECT_EQ(boughtBefore + (boughtBefore.empty() ? "" : ";") + "Hostel", boughtAfter);
     ASSERT_TRUE(clickNamed("BackButton"));
     ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
     EXPECT_EQ(nullptr, screenTutorial<GMapScene>()) << "the way back from the shop runs no tutorial";
