@@ -494,20 +494,20 @@ def levels():
                       place("Place10", 2, 2, "Hostel1"), place("Place11", 4, 2)],
               build=ALL,
               config={"money": 90000, "buyTime": "8000;8000", "buyWait": "20000;20000"},
-              goals=[goal("GuestsCount", Value=100),
+              goals=[goal("GuestsCount", Value=120),
                      goal("TypedHistoryActionsCount", "Sell the old camping", Action=3, BuildingTypes="Camping1",
                           Value=1),
                      goal("TypedHistoryActionsCount", "Buy the camping for sale", Action=2,
                           BuildingTypes="Camping2", Value=1),
                      goal("Income", Value=12000)],
-              events=[once("SellBuilding", 10000, places="Place8"), once("BrokenBuilding", 18000, places="Place6"),
-                      once("DirtyBuilding", 20000, places="Place2"), rain(15000, 30000),
+              events=[once("SellBuilding", 10000, places="Place8"), once("BrokenBuilding", 20000, places="Place6"),
+                      once("DirtyBuilding", 22000, places="Place2"), rain(15000, 30000),
                       letters(15000, 15000, types="GuestHouse1")],
               score=10000, expert=16000, time=420,
               plan="Guest houses built, the old camping sold, the camping for sale bought, mended and cleaned.",
               script=[(1000, "build Place1 GuestHouse1"), (1000, "build Place3 GuestHouse1"),
                       (1000, "forsale Place9"), (11000, "buy Place8"), (12000, "sell Place9"),
-                      (16000, "build Place4 GuestHouse1"), (18500, "repair Place6"), (20500, "clean Place2")]))
+                      (16000, "build Place4 GuestHouse1"), (20500, "repair Place6"), (22500, "clean Place2")]))
 
     # Location 22: the final level (its level number 35 closes the campaign).
     add(level(35, unlocks="minigame_hidden2",
