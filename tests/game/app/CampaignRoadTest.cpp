@@ -103,7 +103,6 @@ bool asksForAClick(const SScriptAction& action)
     return action.type == "ControlPress" || action.type == "BuildingPress" || action.type == "ListItemPress";
 }
 
-
 // ---- Stores of a player further on -------------------------------------------------------
 
 // The demo's data as a store of a player further on needs it: the map's
