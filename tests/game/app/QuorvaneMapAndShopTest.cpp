@@ -1,8 +1,8 @@
 // The game program's map and shop, started as a player starts it on its own
 // Xvfb for a returning player: three locations completed (m = 2), their
-// scores and times, and the Hostel bought. New game opens the map, whose
-// hovered location shows its record; the shop shows the points and prices,
-// and a purchase there turns the platform of the location that needed it.
+// scores and times, nothing bought. New game opens the map, whose hovered
+// location shows its record; the shop shows the points and prices, and a
+// purchase there turns the platform of the location that needed it.
 //
 // The stored frames under reference/ (Map, MapLocationHint, Shop,
 // ShopAfterPurchase and MapAfterPurchase) are rewritten with
@@ -31,16 +31,15 @@ using test::pause;
 using test::secondsSince;
 
 // The player: locations 0 to 2 completed (0 as an expert), location 3 chosen,
-// the Hostel bought (Camping costs nothing). 9,900 points less the Hostel's
-// 300 leave 9,600; the Cafe costs 400. The tutorials stay off: they have
-// their own tests, and a map or shop script in the assets would cover the
-// screens.
+// nothing bought (Camping costs nothing): 9,900 points; the Hostel, which
+// location 3 needs, costs 1,500. The tutorials stay off: they have their own
+// tests, and a map or shop script in the assets would cover the screens.
 const s32 completedLocation = 2;
 const s32 chosenLocation = 3;
 const char* const storedScores = "2600;3100;4200";
 const char* const storedTimes = "245000;301000;398000";
-const char* const boughtBefore = "Hostel";
-const char* const boughtAfterPurchase = "Hostel;Cafe";
+const char* const boughtBefore = "";
+const char* const boughtAfterPurchase = "Hostel";
 
 void setReturningPlayer(CProfileProperties& player)
 {
@@ -59,8 +58,9 @@ const core::vector2di locationCentres[] = {{120, 560}, {250, 470}, {390, 540}, {
                                      {380, 110}, {260, 110}, {140, 110}, {80, 200}, {200, 180},
                                      {320, 180}, {400, 310}, {80, 300}, {380, 410}, {80, 420},
                                      {600, 300}, {720, 330}, {640, 100}, {760, 110}, {880, 140}};
-// Location 1 needs the Hostel and the Cafe.
-const u32 cafeLocation = 1;
+// Location 3 needs the Hostel; location 1 was completed in 05:01.
+const u32 hostelLocation = 3;
+const u32 hoveredLocation = 1;
 
 // Each location's star and platform wave up by 5 pixels.
 Masks locationMasks()
@@ -94,16 +94,16 @@ core::vector2di platformPoint(u32 location)
 const core::vector2di MENU_NEW_GAME_BUTTON(512, 260);
 const core::vector2di MAP_SHOP_BUTTON(512, 718);
 const core::vector2di SHOP_BACK_BUTTON(140, 718);
-const core::vector2di SHOP_CAFE_BUTTON(332, 330);
-// The Cafe's bought tick (green) and the points line of the shop.
-const u32 shopCafeTickX = 396;
-const u32 shopCafeTickY = 282;
+const core::vector2di SHOP_HOSTEL_BUTTON(332, 180);
+// The Hostel's bought tick (green) and the points line of the shop.
+const u32 shopHostelTickX = 396;
+const u32 shopHostelTickY = 132;
 const u32 tickGreen = 0x3AB04A;
 const core::recti SHOP_POINTS(312, 64, 712, 96);
 // The rows of prices under the shop's buttons.
 const core::recti shopPrices[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
-// The Cafe's info panel, and location 1's record on the map.
-const core::recti SHOP_CAFE_INFO(212, 152, 452, 262);
+// The Hostel's info panel, and location 1's record on the map.
+const core::recti SHOP_HOSTEL_INFO(212, 2, 452, 112);
 const core::recti MAP_LOCATION_RECORD(158, 251, 342, 451);
 // A text is as stored when at most this many of its pixels differ.
 const u32 textPixelsOff = 8;
@@ -133,11 +133,11 @@ protected:
         expectPlatforms(frame, platformUpgradesMissing);
     }
 
-    // Locations 0 to 3 are open (1 and 2 wait for upgrades, 1 with the
-    // given colour), the others closed.
-    static void expectPlatforms(const test::SRgbImage& frame, u32 cafeLocationColour)
+    // Locations 0 to 3 are open (3 in the given colour: it waits for the
+    // Hostel), the others closed.
+    static void expectPlatforms(const test::SRgbImage& frame, u32 hostelLocationColour)
     {
-        const u32 colours[] = {platformOpen, cafeLocationColour, platformUpgradesMissing, platformOpen};
+        const u32 colours[] = {platformOpen, platformOpen, platformOpen, hostelLocationColour};
         for (u32 i = 0; i < std::size(locationCentres); ++i) {
             SCOPED_TRACE("location " + std::to_string(i));
             const core::vector2di at = platformPoint(i);
@@ -182,8 +182,8 @@ TEST_F(QuorvaneExecutable, NewGameOpensTheMapWhereAHoveredLocationShowsItsRecord
     test::SRgbImage frame;
     ASSERT_NO_FATAL_FAILURE(openMap(game, window, frame));
 
-    // Location 1: completed in 05:01, one of its two upgrades bought.
-    const core::vector2di over = locationCentres[cafeLocation] + core::vector2di(32, 20);
+    // Location 1: completed in 05:01, no upgrade needed.
+    const core::vector2di over = locationCentres[hoveredLocation] + core::vector2di(32, 20);
     ASSERT_TRUE(client->movePointerTo(window, over.X, over.Y));
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(
@@ -204,27 +204,27 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     test::SRgbImage frame;
     ASSERT_NO_FATAL_FAILURE(openMap(game, window, frame));
 
-    // 9,600 points, the prices of what is for sale, the Camping and the
-    // Hostel bought.
+    // 9,900 points, the prices of what is for sale, the Camping counted as
+    // bought.
     ASSERT_NO_FATAL_FAILURE(clickAt(window, MAP_SHOP_BUTTON));
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "Shop.png", 1.0, &map, frame));
     ASSERT_NO_FATAL_FAILURE(
         expectAsStoredIn(frame, "Shop.png", {SHOP_POINTS, shopPrices[0], shopPrices[1], shopPrices[2]}));
     const test::SRgbImage shop = frame;
-    EXPECT_FALSE(test::channelsNear(frame.at(shopCafeTickX, shopCafeTickY), tickGreen))
-        << "the Cafe shows as bought before the purchase";
+    EXPECT_FALSE(test::channelsNear(frame.at(shopHostelTickX, shopHostelTickY), tickGreen))
+        << "the Hostel shows as bought before the purchase";
 
-    // The Cafe bought: 9,200 points left, its tick shown, and the store
+    // The Hostel bought: 8,400 points left, its tick shown, and the store
     // holds it.
-    ASSERT_NO_FATAL_FAILURE(clickAt(window, SHOP_CAFE_BUTTON));
+    ASSERT_NO_FATAL_FAILURE(clickAt(window, SHOP_HOSTEL_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "ShopAfterPurchase.png", 1.0, &shop, frame));
-    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_CAFE_INFO}));
+    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_HOSTEL_INFO}));
     EXPECT_EQ(boughtAfterPurchase, waitForBoughtUpgrades(*game, boughtAfterPurchase));
-    test::expectColourAt(frame, shopCafeTickX, shopCafeTickY, tickGreen);
+    test::expectColourAt(frame, shopHostelTickX, shopHostelTickY, tickGreen);
     EXPECT_LT(20u, test::changedIn(shop, frame, SHOP_POINTS)) << "the points did not change";
 
-    // Back on the map, the location that needed the Cafe stands open.
+    // Back on the map, the location that needed the Hostel stands open.
     ASSERT_NO_FATAL_FAILURE(clickAt(window, SHOP_BACK_BUTTON));
     const test::SRgbImage bought = frame;
     ASSERT_NO_FATAL_FAILURE(
