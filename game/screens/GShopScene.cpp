@@ -98,6 +98,12 @@ void GShopScene::onLoaded()
 bool GShopScene::onTransitionStart(CEventSceneTransitionStart* msg)
 {
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
+    if (msg->from == this) {
+        // Going back ends the shop without its leaving transition's end, so
+        // the flag of a loaded script is cleared as soon as the shop is left.
+        tutorial.clearFlag();
+        releaseTutorial();
+    }
     if (msg->to != this)
         return consumed;
     showNode(highlightTemplate.get(), false);

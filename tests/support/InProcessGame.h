@@ -36,6 +36,11 @@ namespace testing {
 
 // The device's real time, moved on only by the time the device waits.
 class CSteppedClock : public corvado::CDeviceClock {
+public:
+    // Moves the clock on at once: the loop's next pass catches up in its
+    // fixed steps and draws one frame for them.
+    void advance(corvado::u32 ms) { now += ms; }
+
 protected:
     corvado::u32 readRealTime() const override { return now; }
     void wait(corvado::u32 ms) override { now += ms; }

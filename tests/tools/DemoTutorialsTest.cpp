@@ -24,7 +24,9 @@
 #include "game/app/GNodeClassRow.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/nodes/GameNodeTypes.h"
 #include "game/play/GTutorial.h"
 #include "game/play/GTutorialHint.h"
 #include "game/screens/GMapScene.h"
@@ -180,6 +182,9 @@ protected:
         return static_cast<GTutorial*>(shown->tutorial.get());
     }
 
+    CProfileProperties* playerAfterTheFirstLevel();
+    core::stringc obligatoryBoughtBefore(s32 location) const;
+
     static std::string shownText(const GTutorial& tutorial)
     {
         const TextNode* text = nodeCast<TextNode>(tutorial.getWindow()->findChild(CStringId("Text"), 1));
@@ -283,7 +288,14 @@ TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
     ASSERT_TRUE(host);
     BaseNode* owner = host->findChild(CStringId("InternalGamePlayScene"), 1);
     ASSERT_NE(nullptr, owner);
-    for (const char* script : {"levels/level1/Tutorial.xml", "levels/level2/Tutorial.xml"}) {
+    const struct {
+        const char* script;
+        bool leadsThroughABuild;
+    } levelScripts[] = {{"levels/level1/Tutorial.xml", true},
+                        {"levels/level2/Tutorial.xml", true},
+                        {"levels/level3/Tutorial.xml", false}};
+    for (const auto& row : levelScripts) {
+        const char* script = row.script;
         SCOPED_TRACE(script);
         CSharedRef<GTutorial> tutorial(new GTutorial(owner, collection.get(), content.get()));
         EXPECT_TRUE(tutorial->load(reader(script).get(), nullptr));
@@ -300,16 +312,47 @@ TEST_F(DemoTutorials, EveryLevelScriptLoadsWholeAndNamesWhatThePlayScreenHas)
             EXPECT_EQ(std::string::npos, text.find('%')) << "hint " << i << ": " << text;
         }
         EXPECT_EQ(named.actions, made) << "no Type skipped";
-        EXPECT_FALSE(named.controls.empty() || named.lists.empty() || named.buildingTypes.empty());
+        if (row.leadsThroughABuild)
+            EXPECT_FALSE(named.controls.empty() || named.lists.empty() || named.buildingTypes.empty());
         expectNamedExist(host.get(), named);
         tutorial->finish();
     }
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialForANewPlayer)
+// The player as the first level's end leaves a new player: location 0 won
+// with its Score, location 1 chosen, the level tutorials done up to 0.
+CProfileProperties* DemoTutorials::playerAfterTheFirstLevel()
 {
-    CProfileProperties* ann = playerAt(0);
+    CProfileProperties* made = playerAt(0);
+    made->setInt("LevelIndex", 1);
+    made->setInt("ShowTutorialLevel", 0);
+    const quorvane::SLevelScore first = scores->getScore("level1");
+    made->setString("Scores", core::stringc(first.score));
+    made->setString("Times", core::stringc(first.time * 1000));
+    return made;
+}
+
+// Every upgrade the locations before location needed, bought, as the map
+// makes a player buy them before Play.
+core::stringc DemoTutorials::obligatoryBoughtBefore(s32 location) const
+{
+    core::stringc bought;
+    for (const auto& entry : upgrades->getUpgrades()) {
+        const quorvane::GUpgrade& upgrade = *entry.second;
+        const s32 at = upgrade.obligatoryLevel - 1 + (upgrade.obligatoryLevel - 1) / 7;
+        if (upgrade.obligatoryLevel <= 0 || upgrade.price == 0 || at >= location)
+            continue;
+        if (!bought.empty())
+            bought += ";";
+        bought += upgrade.name.getString();
+    }
+    return bought;
+}
+
+TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialAfterTheFirstLevelAndItEndsBeforePlay)
+{
+    CProfileProperties* ann = playerAfterTheFirstLevel();
     CSharedRef<quorvane::GMapScene> map;
     GTutorial* tutorial = enter("scenes/MapScene.qscn", map);
     ASSERT_NE(nullptr, tutorial);
@@ -320,26 +363,44 @@ TEST_F(DemoTutorials, TheMapRunsItsFirstTutorialForANewPlayer)
     EXPECT_EQ(map->findChild(CStringId("Scene"), 1), tutorial->getWindow()->getParent());
     EXPECT_EQ(1u, tutorial->getArrowLayer()->getChildCount());
 
-    ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "Button"));
-    step(5);
-    ASSERT_EQ(1u, tutorial->getCurrentHintIndex()) << "the message box confirmed";
+    // The chosen location needs no upgrade: Play is on. The hints are
+    // message boxes, so that the tutorial ends on the map and Play is the
+    // player's own click after it.
+    ASSERT_EQ(2u, tutorial->getHintCount());
+    EXPECT_TRUE(map->playButton->isEnabled()) << "location 1 needs no upgrade";
+    for (u32 hint = 0; hint < 2; ++hint) {
+        EXPECT_TRUE(tutorial->getHint(hint)->messageBox) << hint;
+        ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "Button"));
+        step(5);
+        if (hint == 0)
+            ASSERT_EQ(1u, tutorial->getCurrentHintIndex()) << "the message box confirmed";
+    }
+    // Let go once it ended, on the map.
+    EXPECT_EQ(nullptr, map->tutorial.get()) << "ended on the map";
+    EXPECT_EQ(1, ann->getInt("LevelIndex"));
 
-    // The ControlPress hint holds every other click back.
-    ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "Location2"));
-    step(5);
-    EXPECT_EQ(0, ann->getInt("LevelIndex")) << "the location click was swallowed";
-    EXPECT_EQ(map.get(), manager->getCurrentScene());
-    EXPECT_FALSE(tutorial->getHint(1)->actions[0]->isDone());
-
+    // Play: the map is left after its tutorial ended, so it is done with.
     ASSERT_NO_FATAL_FAILURE(clickNamed(map.get(), "PlayButton"));
-    EXPECT_TRUE(tutorial->getHint(1)->actions[0]->isDone()) << "PlayButton ends the hint";
+    for (u32 steps = 0; steps < 100 && manager->getCurrentScene() == map.get(); ++steps)
+        step();
+    for (u32 steps = 0; steps < 100 && manager->isInTransition(map.get()); ++steps)
+        step();
+    step(2);
+    ASSERT_NE(nullptr, manager->getCurrentScene());
+    EXPECT_TRUE(manager->getCurrentScene()->isKindOf(quorvane::EGT_LOADING_LEVEL_SCENE));
+    EXPECT_EQ(nullptr, map->tutorial.get());
+    EXPECT_FALSE(ann->getBool("ShowTutorialMap1"));
+    EXPECT_TRUE(ann->getBool("ShowTutorialOn")) << "done, not skipped";
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocation)
+TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocationAndSellsTheUpgradeTheNextNeeds)
 {
     CProfileProperties* ann = playerAt(2);
-    ann->setString("Scores", "2600;3100;4200");
+    ann->setInt("LevelIndex", 3);
+    ann->setString("Scores", "1500;2500;4000");
+    const core::stringc bought = obligatoryBoughtBefore(3);
+    ann->setString("BoughtUpgrades", bought);
     CSharedRef<quorvane::GShopScene> shop;
     GTutorial* tutorial = enter("scenes/ShopScene.qscn", shop);
     ASSERT_NE(nullptr, tutorial);
@@ -356,7 +417,8 @@ TEST_F(DemoTutorials, TheShopRunsItsFirstTutorialAtTheThirdLocation)
     ASSERT_NO_FATAL_FAILURE(clickNamed(shop.get(), "Hostel"));
     step(5);
     EXPECT_EQ(2u, tutorial->getCurrentHintIndex());
-    EXPECT_NE(-1, ann->getString("BoughtUpgrades").find("Hostel")) << "the click went on to the shop";
+    EXPECT_EQ(bought + (bought.empty() ? "" : ";") + "Hostel", ann->getString("BoughtUpgrades"))
+        << "the click went on to the shop";
 
     // Skipped from its window: the tutorial ends and the player's tutorials go off.
     ASSERT_NO_FATAL_FAILURE(clickNamed(tutorial->getWindow(), "SkipTutorialButton"));

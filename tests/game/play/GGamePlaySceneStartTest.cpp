@@ -200,8 +200,8 @@ TEST_F(PlaySceneStart, MakesTheTutorialOnlyWhenDueAndHooksItInFrontOfTheLevel)
         player->setInt("ShowTutorialLevel", row.tutorialLevel);
         player->setInt("LevelIndex", row.levelIndex);
         services.developerMode = row.developer;
-        // The demo's third level has no script.
-        CSharedRef<GGamePlayScene> play = startedPlayScreen(row.script ? fixture("WithTutorial") : "levels/level3/");
+        // The fixture without paths has no script either.
+        CSharedRef<GGamePlayScene> play = startedPlayScreen(fixture(row.script ? "WithTutorial" : "NoPaths"));
         ASSERT_TRUE(play);
         ASSERT_EQ(row.made ? 1u : 0u, tutorials.size());
         if (!row.made) {
