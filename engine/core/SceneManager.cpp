@@ -949,7 +949,7 @@ void SceneManager::prepareNestedFrames(video::IVideoDriver* driver)
         const bool same = nested->buildFrame(driver, true);
         if (!same)
             nested->nestedVersion = newDrawnVersion();
-        nested->nestedRegionsKnown = !same && !nested->changedRegions.empty();
+        nested->nestedRegionsKnown = !same && (!nested->changedRegions.empty() || nested->changesHidden);
     }
 }
 

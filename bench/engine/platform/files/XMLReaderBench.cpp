@@ -4,6 +4,7 @@
 // same document in every encoding our reader takes (unmarked bytes, UTF-8
 // with its mark, UTF-16 and UTF-32 of both byte orders), each pair on the
 // same bytes; the load average is printed beside the figures.
+#include "bench/support/BenchSupport.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/platform/files/CVirtualFile.h"
@@ -248,10 +249,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for each benchmark.
         for (const Run& run : runs) {
             auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                megabytesPerSecond[run.benchmark_name()] = found->second.value / (1024.0 * 1024.0);
+            std::string name = run.benchmark_name();
+            const std::string median = "_median";
+            const bool isMedian = name.size() > median.size() &&
+                                  name.compare(name.size() - median.size(), median.size(), median) == 0;
+            if (isMedian)
+                name.erase(name.size() - median.size());
+            if (found != run.counters.end() && (isMedian || run.run_type != Run::RT_Aggregate))
+                megabytesPerSecond[name] = found->second.value / (1024.0 * 1024.0);
         }
     }
     std::map<std::string, double> megabytesPerSecond;
@@ -287,12 +295,6 @@ int main(int argc, char** argv)
                     ratio(speed(("BM_CorvadoReader" + suffix).c_str()), speed(("BM_Pugixml" + suffix).c_str())),
                     e + 1 < EE_COUNT ? "," : "");
     }
-    double load = -1.0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(file);
-    }
-    std::printf("; load average %.1f\n", load);
+    std::printf("; load average %.1f\n", bench::loadAverage());
     return 0;
 }
