@@ -432,10 +432,14 @@ u64 BaseNode::newDrawnVersion()
 
 void BaseNode::markChanged() const
 {
-    // An ancestor may draw this node itself (a clipping node draws its children).
+    // A clipping ancestor draws this node itself; the others draw only
+    // themselves, and their entries stay as they were.
     const u64 version = nextDrawnVersion();
-    for (const BaseNode* node = this; node; node = node->parent)
-        node->drawnVersion = version;
+    drawnVersion = version;
+    for (const BaseNode* node = parent; node; node = node->parent) {
+        if (node->childrenClipped)
+            node->drawnVersion = version;
+    }
     if (sceneManager)
         sceneManager->raiseNodeChangeMark();
 }

@@ -162,10 +162,12 @@ public:
     SceneManager* getSceneManager() const { return sceneManager; }
     // Tells the node's SceneManager that what it draws may have changed (the
     // setters of the drawn values here do it themselves); nothing without one.
-    // Also gives the node and its ancestors a new drawn version.
+    // Also gives the node, and its ancestors that draw their children
+    // (ChildrenClipped), a new drawn version.
     void markChanged() const;
-    // Changes whenever markChanged is called on the node or a descendant;
-    // never repeats within a process, so a new node never takes an old one's.
+    // Changes whenever markChanged is called on the node or, for a node with
+    // ChildrenClipped, on a descendant; never repeats within a process, so a
+    // new node never takes an old one's.
     u64 getDrawnVersion() const { return drawnVersion; }
     // A drawn version no node has had yet.
     static u64 newDrawnVersion();

@@ -573,9 +573,11 @@ void SceneManager::deliverQueue()
         return;
     delivering = true;
     postsThisDelivery = 0;
-    // Notifications come from what changed, and what handles them changes more.
+    // Notifications come from what changed, and what handles them changes
+    // more: a frame is asked for, and set against the last one drawn, since
+    // every entry tells what it draws.
     if (!queue.empty())
-        raiseChangeMark();
+        raiseNodeChangeMark();
     while (!queue.empty()) {
         const SQueued entry = queue.front();
         queue.pop_front();

@@ -222,17 +222,22 @@ TEST_F(FrameSignatureTest, AFrameWithAnUntrackedEntryNeverLooksTheSame)
     manager->discardFrame();
 }
 
-TEST_F(FrameSignatureTest, AMarkGivesTheNodeAndItsAncestorsANewDrawnVersion)
+// A node that draws its children (clipping) takes their marks; a drawing
+// parent that does not keeps its version, so its entry is not drawn again.
+TEST_F(FrameSignatureTest, AMarkGivesTheNodeAndItsClippingAncestorsANewDrawnVersion)
 {
-    CSharedRef<BaseNode> group(new BaseNode(CContentKey(), scene.get(), nullptr));
-    ProbeNode* node = probe(group.get(), 0, 0, 0, 10, 10);
-    ProbeNode* sibling = probe(group.get(), 0, 0, 0, 10, 10);
+    CSharedRef<BaseNode> clipping(new BaseNode(CContentKey(), scene.get(), nullptr));
+    clipping->setChildrenClipped(true);
+    ProbeNode* group = probe(clipping.get(), 0, 0, 0, 10, 10);
+    ProbeNode* node = probe(group, 0, 0, 0, 10, 10);
+    ProbeNode* sibling = probe(group, 0, 0, 0, 10, 10);
     const u64 nodeBefore = node->getDrawnVersion(), groupBefore = group->getDrawnVersion();
-    const u64 siblingBefore = sibling->getDrawnVersion();
+    const u64 siblingBefore = sibling->getDrawnVersion(), clippingBefore = clipping->getDrawnVersion();
     EXPECT_NE(nodeBefore, siblingBefore) << "every node starts with a version of its own";
     node->markChanged();
     EXPECT_NE(nodeBefore, node->getDrawnVersion());
-    EXPECT_NE(groupBefore, group->getDrawnVersion());
+    EXPECT_EQ(groupBefore, group->getDrawnVersion());
+    EXPECT_NE(clippingBefore, clipping->getDrawnVersion());
     EXPECT_EQ(siblingBefore, sibling->getDrawnVersion());
     // Versions never come back, so a node made where an old one was cannot pass for it.
     EXPECT_GT(node->getDrawnVersion(), std::max(nodeBefore, siblingBefore));
