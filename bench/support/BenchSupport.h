@@ -41,6 +41,18 @@ inline double clockSeconds(clockid_t clock)
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The load average of the last minute; -1 when it cannot be read.
+inline double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
 // Starts the server; false, with the reason printed after what, when the
 // machine has none or it does not start.
 inline bool startServer(corvado::test::XvfbServer& server, const char* what)

@@ -202,6 +202,7 @@ bool BaseNode::adopt(BaseNode* child, bool placeAfter, const BaseNode* after)
                 at = static_cast<u32>(found) + 1;
         }
         children.insert(child, at);
+        childrenChanged();
     }
     child->parent = this;
     child->attachToScene(sceneManager, scene);
@@ -241,6 +242,7 @@ bool BaseNode::detachChild(BaseNode* child)
         return false;
     forgetLinksAbove(child);
     children.erase(static_cast<u32>(at));
+    childrenChanged();
     markChanged();
     child->clearLinks();
     // The list's reference; the last one when nobody else holds the child.
@@ -261,6 +263,12 @@ void BaseNode::forgetLinksAbove(const BaseNode* leaving)
         node->forgetLinksTo(leaving);
 }
 
+void BaseNode::childrenChanged()
+{
+    ++childrenGeneration;
+    walkedChildren.reset();
+}
+
 void BaseNode::removeAllChildren()
 {
     if (children.empty())
@@ -268,6 +276,7 @@ void BaseNode::removeAllChildren()
     // Emptied before the drops: a child's destructor finds no list to change.
     core::array<BaseNode*> leaving;
     leaving.swap(children);
+    childrenChanged();
     for (u32 i = 0; i < leaving.size(); ++i) {
         forgetLinksAbove(leaving[i]);
         leaving[i]->clearLinks();
@@ -416,12 +425,21 @@ void BaseNode::setBounds(const core::vector3df& value)
     markChanged();
 }
 
+u64 BaseNode::newDrawnVersion()
+{
+    return nextDrawnVersion();
+}
+
 void BaseNode::markChanged() const
 {
-    // An ancestor may draw this node itself (a clipping node draws its children).
+    // A clipping ancestor draws this node itself; the others draw only
+    // themselves, and their entries stay as they were.
     const u64 version = nextDrawnVersion();
-    for (const BaseNode* node = this; node; node = node->parent)
-        node->drawnVersion = version;
+    drawnVersion = version;
+    for (const BaseNode* node = parent; node; node = node->parent) {
+        if (node->childrenClipped)
+            node->drawnVersion = version;
+    }
     if (sceneManager)
         sceneManager->raiseNodeChangeMark();
 }
@@ -512,8 +530,16 @@ void BaseNode::registerForRender(RenderList* list)
         return;
     refreshAbsoluteValues();
     if (childrenClipped) {
-        if (!children.empty())
-            list->add(this, getAbsoluteDepth(), 0);
+        if (children.empty())
+            return;
+        list->add(this, getAbsoluteDepth(), 0);
+        // What render will draw, to tell whether all of it is tracked.
+        RenderList own;
+        for (u32 i = 0; i < children.size(); ++i)
+            children[i]->registerForRender(&own);
+        clippedTracked = true;
+        for (u32 i = 0; i < own.size() && clippedTracked; ++i)
+            clippedTracked = own[i].node->isDrawingTracked();
         return;
     }
     for (u32 i = 0; i < children.size(); ++i)
@@ -549,6 +575,19 @@ void BaseNode::render(video::IVideoDriver* driver, const core::recti* clip)
         own[i].node->render(driver, &ownClip);
     if (batch)
         batch->setClip(outerClipped ? &outerClip : nullptr);
+}
+
+bool BaseNode::getDrawnRect(core::rectf& rect) const
+{
+    if (!childrenClipped)
+        return false;
+    rect = placedRect(absoluteTransform, core::rectf(0.f, 0.f, bounds.X, bounds.Y));
+    return true;
+}
+
+bool BaseNode::isDrawingTracked() const
+{
+    return childrenClipped && clippedTracked;
 }
 
 bool BaseNode::isPointInside(const core::vector3df& point) const
@@ -712,10 +751,21 @@ bool BaseNode::sendToChildren(s32 mode, CEvent* msg)
 {
     if (!msg || children.empty())
         return false;
-    const CRefSnapshot<BaseNode> held(children);
-    for (u32 i = held.size(); i-- > 0;) {
-        BaseNode* child = held[i];
-        if (child && child->parent == this && dispatchTo(child, mode, msg))
+    // Every message walks the tree: the copy is made once per change of the
+    // list, without references. A child the walk has not reached is alive
+    // while the list holds it; once the list changed, one it no longer holds
+    // is skipped unread.
+    if (!walkedChildren)
+        walkedChildren = std::make_shared<const std::vector<BaseNode*>>(children.const_pointer(),
+                                                                        children.const_pointer() + children.size());
+    const std::shared_ptr<const std::vector<BaseNode*>> walked = walkedChildren;
+    const u64 generation = childrenGeneration;
+    for (size_t i = walked->size(); i-- > 0;) {
+        BaseNode* child = (*walked)[i];
+        if (childrenGeneration != generation && indexOfChild(child) < 0)
+            continue;
+        const CKeepAlive held(child);
+        if (child->parent == this && dispatchTo(child, mode, msg))
             return true;
     }
     return false;

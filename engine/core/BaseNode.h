@@ -27,6 +27,8 @@
 #include <irrlicht/matrix4.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace irr {
 namespace video {
@@ -160,11 +162,15 @@ public:
     SceneManager* getSceneManager() const { return sceneManager; }
     // Tells the node's SceneManager that what it draws may have changed (the
     // setters of the drawn values here do it themselves); nothing without one.
-    // Also gives the node and its ancestors a new drawn version.
+    // Also gives the node, and its ancestors that draw their children
+    // (ChildrenClipped), a new drawn version.
     void markChanged() const;
-    // Changes whenever markChanged is called on the node or a descendant;
-    // never repeats within a process, so a new node never takes an old one's.
+    // Changes whenever markChanged is called on the node or, for a node with
+    // ChildrenClipped, on a descendant; never repeats within a process, so a
+    // new node never takes an old one's.
     u64 getDrawnVersion() const { return drawnVersion; }
+    // A drawn version no node has had yet.
+    static u64 newDrawnVersion();
     SceneNode* getScene() const { return scene; }
 
     // An internal node (a control's template root) is kept out of its parent's
@@ -249,7 +255,8 @@ public:
     // The screen rectangle (absolute units) that this node's own render-list
     // entry draws into, when it knows it: an entry wholly outside the screen
     // is not drawn. False (here) for unknown: always drawn.
-    virtual bool getDrawnRect(core::rectf& rect) const { return false; }
+    // With ChildrenClipped: the clip rectangle.
+    virtual bool getDrawnRect(core::rectf& rect) const;
     // A screen rectangle that this node's own entry paints over with opaque
     // pixels wholly, when it knows one: the entries drawn before it that lie
     // inside it (less a unit's margin where it does not reach the edge of the
@@ -258,8 +265,10 @@ public:
     // Whether what this node's own entry draws follows from nothing but its
     // drawn version and its absolute values (transform, colour, depth), so
     // that a frame whose entries all match the last frame drawn looks the
-    // same. False here: a frame with such an entry is drawn whenever marked.
-    virtual bool isDrawingTracked() const { return false; }
+    // same. False here, except with ChildrenClipped when every entry its
+    // children registered at its last registration is tracked: a frame with
+    // an untracked entry is drawn whenever marked.
+    virtual bool isDrawingTracked() const;
     // True when point, mapped into node space, is strictly inside (0,0)-Bounds.
     // A node whose absolute transform cannot be inverted (a scale of 0) holds no point.
     virtual bool isPointInside(const core::vector3df& point) const;
@@ -440,6 +449,8 @@ private:
     // Clears the links of a node leaving its parent: parent, SceneManager and
     // scene of the node, SceneManager and scene of its subtree.
     void clearLinks();
+    // After every change of the children list: the walked copy is made again.
+    void childrenChanged();
     // forgetLinksTo (leaving) on this node and every node above it.
     void forgetLinksAbove(const BaseNode* leaving);
     void finishPendingDetach();
@@ -463,6 +474,14 @@ private:
 
     CStringId name;
     mutable u64 drawnVersion;
+    // The children as sendToChildren walks them, copied again after each
+    // change of the list (counted by the generation); a walk keeps the copy
+    // it started with.
+    std::shared_ptr<const std::vector<BaseNode*>> walkedChildren;
+    u64 childrenGeneration = 0;
+    // With ChildrenClipped: whether the entries of the children were all
+    // tracked at the last registration.
+    bool clippedTracked = false;
     core::matrix4 absoluteTransform;
     core::vector3df position;
     core::vector3df rotation;

@@ -47,7 +47,8 @@ CStringId SceneManager::stateNavBackFrom()
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
       messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr),
-      changeMark(true), framePrepared(false), frameTracked(false), drawnTracked(false), lastDrawnValid(false)
+      changeMark(true), framePrepared(false), frameTracked(false), drawnTracked(false), lastDrawnValid(false),
+      changesHidden(false), nestedVersion(newDrawnVersion()), nestedRegionsKnown(false)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.
@@ -572,9 +573,11 @@ void SceneManager::deliverQueue()
         return;
     delivering = true;
     postsThisDelivery = 0;
-    // Notifications come from what changed, and what handles them changes more.
+    // Notifications come from what changed, and what handles them changes
+    // more: a frame is asked for, and set against the last one drawn, since
+    // every entry tells what it draws.
     if (!queue.empty())
-        raiseChangeMark();
+        raiseNodeChangeMark();
     while (!queue.empty()) {
         const SQueued entry = queue.front();
         queue.pop_front();
@@ -696,7 +699,8 @@ void SceneManager::raiseNodeChangeMark()
 void SceneManager::raiseMark(bool byNode)
 {
     changeMark = true;
-    // A nested manager is a node of the outer one; its entry is never tracked.
+    // A nested manager is a node of the outer one, whose frame is set
+    // against the last one drawn entry by entry, this one's among them.
     if (getSceneManager())
         markChanged();
     else if (services && byNode)
@@ -833,6 +837,7 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
     framePrepared = true;
     frameTracked = true;
     frameTargetSize = driver->getCurrentRenderTargetSize();
+    prepareNestedFrames(driver);
     cullEntries();
     for (u32 i = 0; i < renderList.size(); ++i) {
         if (!entryDrawn[i])
@@ -841,8 +846,9 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
         if (!entry.node->isDrawingTracked())
             frameTracked = false;
         const core::matrix4& m = entry.node->getAbsoluteTransform();
+        const SceneManager* nested = nestedOf(i);
         SDrawnEntry drawn{entry.node,
-                          entry.node->getDrawnVersion(),
+                          nested ? nested->nestedVersion : entry.node->getDrawnVersion(),
                           {m[0], m[1], m[4], m[5], m[12], m[13], m[14]},
                           entry.node->getAbsoluteColor().color,
                           entry.batchKey,
@@ -867,6 +873,8 @@ void SceneManager::findChangedRegions()
         changedRegions.clear();
         return;
     }
+    // What changed lies off the target or is hidden: the picture is the last one.
+    changesHidden = changedRegions.empty();
     mergeRegions(changedRegions, maxChangedRegions, regionJoinGap);
     s64 area = 0;
     for (const core::recti& region : changedRegions)
@@ -898,6 +906,15 @@ bool SceneManager::collectChangedRegions()
                 return false;
             lastShared = found->second;
             drawnShared[found->second] = true;
+        } else if (found != drawnIndex.end() && changedWithin(now, drawnEntries[found->second])) {
+            // A nested manager in the same place: where its own frame changed.
+            if (s64(found->second) <= lastShared)
+                return false;
+            lastShared = found->second;
+            drawnShared[found->second] = true;
+            const SceneManager* nested = static_cast<const SceneManager*>(now.node);
+            changedRegions.insert(changedRegions.end(), nested->changedRegions.begin(),
+                                  nested->changedRegions.end());
         } else if (!isEmptyRect(now.pixels)) {
             changedRegions.push_back(now.pixels);
         }
@@ -909,9 +926,73 @@ bool SceneManager::collectChangedRegions()
     return true;
 }
 
+bool SceneManager::changedWithin(const SDrawnEntry& now, const SDrawnEntry& before)
+{
+    if (!now.node->isKindOf(ENT_SCENE_MANAGER))
+        return false;
+    const SceneManager* nested = static_cast<const SceneManager*>(now.node);
+    SDrawnEntry same = now;
+    same.version = before.version;
+    return nested->nestedRegionsKnown && sameDrawing(same, before);
+}
+
+SceneManager* SceneManager::nestedOf(u32 entry) const
+{
+    BaseNode* node = renderList[entry].node;
+    return node != this && node->isKindOf(ENT_SCENE_MANAGER) ? static_cast<SceneManager*>(node) : nullptr;
+}
+
+void SceneManager::prepareNestedFrames(video::IVideoDriver* driver)
+{
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        SceneManager* nested = nestedOf(i);
+        if (!nested || nested->getSceneManager() != this)
+            continue;
+        const bool same = nested->buildFrame(driver, true);
+        if (!same)
+            nested->nestedVersion = newDrawnVersion();
+        nested->nestedRegionsKnown = !same && (!nested->changedRegions.empty() || nested->changesHidden);
+    }
+}
+
+bool SceneManager::isDrawingTracked() const
+{
+    return getSceneManager() && framePrepared && frameTracked;
+}
+
+bool SceneManager::getDrawnRect(core::rectf& rect) const
+{
+    if (!getSceneManager() || !framePrepared)
+        return false;
+    bool any = false;
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        if (!entryDrawn[i])
+            continue;
+        if (!entryHasRect[i])
+            return false;
+        if (!any) {
+            rect = entryRects[i];
+        } else {
+            rect.addInternalPoint(entryRects[i].UpperLeftCorner);
+            rect.addInternalPoint(entryRects[i].LowerRightCorner);
+        }
+        any = true;
+    }
+    if (!any)
+        rect = core::rectf(0.f, 0.f, 0.f, 0.f);
+    return true;
+}
+
 void SceneManager::discardFrame()
 {
+    if (framePrepared) {
+        for (u32 i = 0; i < renderList.size(); ++i) {
+            if (SceneManager* nested = nestedOf(i))
+                nested->discardFrame();
+        }
+    }
     framePrepared = false;
+    changesHidden = false;
     renderList.clear();
     entryDrawn.clear();
     frameEntries.clear();
@@ -936,7 +1017,13 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
         if (!entryDrawn[i])
             continue;
         const SDrawnEntry& entry = frameEntries[drawn++];
-        if (!region || (entry.hasPixels && meets(entry.pixels, *region)))
+        if (region && !(entry.hasPixels && meets(entry.pixels, *region)))
+            continue;
+        // A nested manager draws the frame built with this one, region by region.
+        SceneManager* nested = nestedOf(i);
+        if (nested && nested->framePrepared)
+            nested->drawEntries(driver, region);
+        else
             renderList[i].node->render(driver, nullptr);
     }
     if (batch)
@@ -952,6 +1039,10 @@ void SceneManager::commitFrame()
 {
     if (!framePrepared)
         return;
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        if (SceneManager* nested = nestedOf(i))
+            nested->commitFrame();
+    }
     drawnEntries.swap(frameEntries);
     drawnTargetSize = frameTargetSize;
     drawnTracked = frameTracked;

@@ -196,6 +196,11 @@ public:
     // otherwise, or when the regions would cover more than a third of the
     // target: the frame is drawn whole.
     const std::vector<core::recti>& getChangedRegions() const { return changedRegions; }
+    // The frame prepareFrame built differs from the last one drawn only in
+    // entries that draw no pixel of the target (wholly outside it, hidden
+    // under an opaque entry or empty): it looks the same, and commitFrame
+    // takes it as drawn without drawing anything.
+    bool changesNothingShown() const { return changesHidden; }
     // Draws the entries of the prepared frame whose drawn rectangle meets
     // region (target pixels); the caller limits the drawing to it. The frame
     // stays prepared for further regions until commitFrame.
@@ -209,6 +214,12 @@ public:
     IRenderBatch* getRenderBatch(video::IVideoDriver* driver);
     // One entry for the manager itself (when visible); its own render draws its tree.
     void registerForRender(RenderList* list) override;
+    // A nested manager's entry: its frame, built by the outer manager's
+    // (prepareFrame), is tracked when all of its entries are; its drawn
+    // version changes when that frame differs from its last one drawn, and
+    // its drawn rectangle holds all of its entries' (when each has one).
+    bool isDrawingTracked() const override;
+    bool getDrawnRect(core::rectf& rect) const override;
     // The list of the last frame while it is drawn; empty between frames.
     const RenderList& getRenderList() const { return renderList; }
 
@@ -264,6 +275,11 @@ private:
     // Appends the unmerged regions; false when the frame must be whole.
     bool collectChangedRegions();
     void drawEntries(video::IVideoDriver* driver, const core::recti* region);
+    // The frames of the nested managers among the entries, built and set
+    // against their own last frames; their entries' drawn versions.
+    void prepareNestedFrames(video::IVideoDriver* driver);
+    // The nested manager of an entry; null for other nodes.
+    SceneManager* nestedOf(u32 entry) const;
 
     // What an entry drawn in a frame looked like; compared field by field,
     // the floats bit for bit.
@@ -279,6 +295,9 @@ private:
         bool hasPixels;
     };
     static bool sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before);
+    // A nested manager's entry that differs from before only in its frame,
+    // which knows where it changed.
+    static bool changedWithin(const SDrawnEntry& now, const SDrawnEntry& before);
 
     // One reference held.
     SceneNode* currentScene;
@@ -309,6 +328,7 @@ private:
     core::dimension2du frameTargetSize;
     bool frameTracked;
     std::vector<core::recti> changedRegions;
+    bool changesHidden;
     // The region search's own, kept across frames: each entry of the last
     // frame drawn by node, and which of them the new frame shares.
     std::unordered_map<const BaseNode*, u32> drawnIndex;
@@ -318,6 +338,10 @@ private:
     core::dimension2du drawnTargetSize;
     bool drawnTracked;
     bool lastDrawnValid;
+    // As a nested manager: the version of its frame, new whenever the frame
+    // built differs from the last one drawn, and whether it could tell where.
+    u64 nestedVersion;
+    bool nestedRegionsKnown;
 };
 
 } // namespace corvado

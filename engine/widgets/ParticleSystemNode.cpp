@@ -183,6 +183,8 @@ void ParticleSystemNode::setParticleTexture(AtlasTexture* texture)
         texture->grab();
     if (particleTexture)
         particleTexture->drop();
+    if (texture != particleTexture)
+        markChanged();
     particleTexture = texture;
 
     video::SMaterial& material = mesh->getMaterial();
@@ -296,6 +298,7 @@ void ParticleSystemNode::writeQuads()
     const video::SColor nodeColor = getAbsoluteColor();
 
     core::array<video::S3DVertex>& vertices = mesh->getVertices();
+    quadsBox = core::rectf(0.f, 0.f, 0.f, 0.f);
     for (u32 i = 0; i < particles.size(); ++i) {
         const Particle& p = particles[i];
         const f32 hw = frameWidth * p.scale * 0.5f;
@@ -313,8 +316,22 @@ void ParticleSystemNode::writeQuads()
             vertex.Pos.X = corners[c].X;
             vertex.Pos.Y = corners[c].Y;
             vertex.Color = color;
+            if (i == 0 && c == 0)
+                quadsBox = core::rectf(corners[c], corners[c]);
+            else
+                quadsBox.addInternalPoint(corners[c]);
         }
     }
+}
+
+bool ParticleSystemNode::getDrawnRect(core::rectf& rect) const
+{
+    if (global) {
+        rect = quadsBox;
+        return true;
+    }
+    rect = placedRect(getAbsoluteTransform(), quadsBox);
+    return true;
 }
 
 // ---- Node behaviour ---------------------------------------------------------

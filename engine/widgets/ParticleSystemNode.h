@@ -89,6 +89,12 @@ public:
     void renderWith(video::IVideoDriver* driver, CQuadBatch* batch);
     // Particles are never hit.
     bool isHit(const core::vector3df& point) const override { return false; }
+    // The box of the quads written at the last update, placed on the screen
+    // (in screen space already when Global).
+    bool getDrawnRect(core::rectf& rect) const override;
+    // The quads change only in the update and with the texture, both of
+    // which mark the node.
+    bool isDrawingTracked() const override { return true; }
 
     // BaseNode's keys, then EmitterName (with an emitter), ParticleTexture
     // (when set), Enabled (when false), EmitterEnabled (when false), Global
@@ -126,6 +132,8 @@ private:
     bool enabled;
     bool emitterEnabled;
     bool global;
+    // The quads' box, in node space (screen space when Global).
+    core::rectf quadsBox;
 };
 
 } // namespace corvado

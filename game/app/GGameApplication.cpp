@@ -660,6 +660,12 @@ bool GGameApplication::onRender(CEventRepaint* msg)
                 msg->skipped = true;
                 return false;
             }
+        } else if (screenSceneManager->changesNothingShown() && !msg->drawUnchanged) {
+            // Nothing to draw: the driver and its threads are left asleep.
+            msg->unchanged = true;
+            screenSceneManager->commitFrame();
+            msg->skipped = true;
+            return false;
         } else if (device.presentsRegions() && !screenSceneManager->getChangedRegions().empty()) {
             renderRegions(driver);
             return false;

@@ -125,7 +125,7 @@ void GMiniGameAuctionScene::showClock(u32 remainingMs, f32 angle)
     // The clock ends the game within a tick of the limit, so the angle stays
     // within a few turns.
     if (clockSector)
-        clockSector->angle1 = static_cast<s32>(std::min(angle, 3600.f));
+        clockSector->setAngle1(static_cast<s32>(std::min(angle, 3600.f)));
 }
 
 void GMiniGameAuctionScene::showScore()

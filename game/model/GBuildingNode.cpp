@@ -991,11 +991,9 @@ BaseNode* GBuildingNode::updateTimerDial(BaseNode* dial, f32 progress)
         return nullptr;
     const s32 angle = truncatedToS32(std::floor(static_cast<f64>(progress) * 360. + 0.5));
     if (GEllipseSectorNode* sector = nodeCast<GEllipseSectorNode>(dial->getChild(1))) {
-        sector->angle2 = angle;
-        sector->fillColor = angle <= 180 ? blend(dialGreen, dialYellow, 2.f * progress)
-                                         : blend(dialYellow, dialRed, 2.f * (progress - 0.5f));
-        // The plain members raise no change mark by themselves.
-        sector->markChanged();
+        sector->setAngle2(angle);
+        sector->setFillColor(angle <= 180 ? blend(dialGreen, dialYellow, 2.f * progress)
+                                          : blend(dialYellow, dialRed, 2.f * (progress - 0.5f)));
         const State* current = sector->getCurrentState();
         if (progress > 0.75f && (!current || current->getName() != names().alert)) {
             playModelCue(soundCueName::timedActionEnd);

@@ -37,10 +37,10 @@ const CPropertyTable& GEllipseSectorNode::getClassPropertyTable()
 {
     using E = GEllipseSectorNode;
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&E::fillColor>("FillColor"),
-        bindField<&E::angle1>("Angle1"),
-        bindField<&E::angle2>("Angle2"),
-        bindField<&E::maxVerticesCount>("MaxVerticesCount"),
+        bindProperty<&E::setFillColor, &E::getFillColor>("FillColor"),
+        bindProperty<&E::setAngle1, &E::getAngle1>("Angle1"),
+        bindProperty<&E::setAngle2, &E::getAngle2>("Angle2"),
+        bindProperty<&E::setMaxVerticesCount, &E::getMaxVerticesCount>("MaxVerticesCount"),
     });
     return table;
 }
@@ -74,10 +74,49 @@ void GEllipseSectorNode::copyFrom(const BaseNode* source, SceneManager* manager)
     const GEllipseSectorNode* sector = nodeCast<GEllipseSectorNode>(source);
     if (!sector || sector == this)
         return;
-    fillColor = sector->fillColor;
-    angle1 = sector->angle1;
-    angle2 = sector->angle2;
-    maxVerticesCount = sector->maxVerticesCount;
+    setFillColor(sector->fillColor);
+    setAngle1(sector->angle1);
+    setAngle2(sector->angle2);
+    setMaxVerticesCount(sector->maxVerticesCount);
+}
+
+template <class T>
+void GEllipseSectorNode::change(T& field, const T& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    markChanged();
+}
+
+void GEllipseSectorNode::setFillColor(video::SColor colour)
+{
+    change(fillColor, colour);
+}
+
+void GEllipseSectorNode::setAngle1(s32 degrees)
+{
+    change(angle1, degrees);
+}
+
+void GEllipseSectorNode::setAngle2(s32 degrees)
+{
+    change(angle2, degrees);
+}
+
+void GEllipseSectorNode::setMaxVerticesCount(s32 steps)
+{
+    change(maxVerticesCount, steps);
+}
+
+bool GEllipseSectorNode::getDrawnRect(core::rectf& rect) const
+{
+    const core::matrix4& absolute = getAbsoluteTransform();
+    const f32 scaleX = std::sqrt(absolute[0] * absolute[0] + absolute[1] * absolute[1]);
+    const f32 scaleY = std::sqrt(absolute[4] * absolute[4] + absolute[5] * absolute[5]);
+    rect = core::rectf(absolute[12], absolute[13], absolute[12] + getBounds().X * scaleX,
+                       absolute[13] + getBounds().Y * scaleY);
+    return true;
 }
 
 void GEllipseSectorNode::renderWith(CQuadBatch* batch)

@@ -35,15 +35,30 @@ public:
     // MaxVerticesCount clamped to 1..360 (the stored value stays), and a span
     // above 360 degrees draws the full ellipse from Angle1.
     void renderWith(corvado::CQuadBatch* batch) override;
+    // The ellipse's box: the translation to the translation plus the scaled
+    // Bounds, as renderWith places its vertices.
+    bool getDrawnRect(corvado::core::rectf& rect) const override;
     // The vertices the last renderWith drew (or would have drawn).
     const corvado::core::array<corvado::video::S3DVertex>& getVertices() const { return vertices; }
+
+    // Each setter marks the node changed when the value differs.
+    corvado::video::SColor getFillColor() const { return fillColor; }
+    void setFillColor(corvado::video::SColor colour);
+    corvado::s32 getAngle1() const { return angle1; }
+    void setAngle1(corvado::s32 degrees);
+    corvado::s32 getAngle2() const { return angle2; }
+    void setAngle2(corvado::s32 degrees);
+    corvado::s32 getMaxVerticesCount() const { return maxVerticesCount; }
+    void setMaxVerticesCount(corvado::s32 steps);
+
+private:
+    template <class T>
+    void change(T& field, const T& value);
 
     corvado::video::SColor fillColor;
     corvado::s32 angle1;
     corvado::s32 angle2;
     corvado::s32 maxVerticesCount;
-
-private:
     corvado::core::array<corvado::video::S3DVertex> vertices;
 };
 

@@ -116,7 +116,8 @@ GParticlesNode::GParticlesNode(const CContentKey& key, BaseNode* parentNode, Sce
                                u32 particleCapacity, const wchar_t* rootElement)
     : BaseNode(key, parentNode, manager), capacity(particleCapacity), rootName(rootElement),
       mesh(new C2DMeshBuffer()), corners(4 * particleCapacity), preparedFrame(0.f, 0.f, 0.f, 0.f),
-      preparedVertices(0), mapped(false), mappedBy(), emissionRemainder(0.f), enabled(true), showing(false)
+      preparedVertices(0), mapped(false), mappedBy(), emissionRemainder(0.f), enabled(true), showing(false),
+      quadsStale(false), quadsColor(0), quadsBox(0.f, 0.f, 0.f, 0.f)
 {
     setPeriodMs(30);
     mesh->getMaterial() = C2DMaterials::make(E2DMT_ALPHA_BLENDED);
@@ -166,6 +167,7 @@ bool GParticlesNode::readConfiguration(IXMLReader* reader)
         return false;
     clearParticles();
     showing = false;
+    quadsStale = false;
     mesh->getVertices().set_used(0);
     mapped = false;
     mesh->setPrimitiveCount(0);
@@ -188,7 +190,7 @@ void GParticlesNode::setAtlasTexture(AtlasTexture* texture)
     const TextureContent* content = picture.getContent();
     mesh->getMaterial().setTexture(0, content ? content->getTexture() : nullptr);
     if (showing)
-        rebuildQuads();
+        quadsStale = true;
 }
 
 void GParticlesNode::copyParticlesNodeFrom(const GParticlesNode& other)
@@ -255,7 +257,7 @@ void GParticlesNode::writeQuad(u32 index, const core::vector2df& centre, f32 hal
         vertex[c].Color = colour;
 }
 
-bool GParticlesNode::rebuildQuads()
+void GParticlesNode::rebuildQuads()
 {
     const u32 count = getParticleCount();
     core::array<video::S3DVertex>& vertices = mesh->getVertices();
@@ -284,9 +286,34 @@ bool GParticlesNode::rebuildQuads()
     writeQuads();
     mapped = false;
     mesh->setPrimitiveCount(2 * count);
-    const bool wasShowing = showing;
-    showing = count > 0;
-    return showing || wasShowing;
+    quadsStale = false;
+    quadsColor = getAbsoluteColor();
+    quadsBox = core::rectf(0.f, 0.f, 0.f, 0.f);
+    if (count > 0) {
+        quadsBox = core::rectf(corners[0], corners[0]);
+        for (u32 v = 1; v < 4 * count; ++v)
+            quadsBox.addInternalPoint(corners[v]);
+    }
+}
+
+void GParticlesNode::refreshQuads() const
+{
+    // The quads are a cache of the particles: building them changes nothing drawn.
+    if (quadsStale || quadsColor != getAbsoluteColor())
+        const_cast<GParticlesNode*>(this)->rebuildQuads();
+}
+
+const C2DMeshBuffer& GParticlesNode::getMesh() const
+{
+    refreshQuads();
+    return *mesh;
+}
+
+bool GParticlesNode::getDrawnRect(core::rectf& rect) const
+{
+    refreshQuads();
+    rect = placedRect(getAbsoluteTransform(), quadsBox);
+    return true;
 }
 
 // ---- Timer and drawing ------------------------------------------------------
@@ -301,8 +328,12 @@ bool GParticlesNode::onTimer(u32 elapsedMs)
         emit(static_cast<f32>(elapsedMs));
     else if (getParticleCount() == 0)
         running = false;
-    if (rebuildQuads())
+    const bool wasShowing = showing;
+    showing = getParticleCount() > 0;
+    if (showing || wasShowing) {
+        quadsStale = true;
         markChanged();
+    }
     return running;
 }
 
@@ -319,7 +350,8 @@ void GParticlesNode::registerForRender(RenderList* list)
     clearParticles();
     emissionRemainder = 0.f;
     emit(startBurstMs);
-    rebuildQuads();
+    showing = getParticleCount() > 0;
+    quadsStale = true;
     markChanged();
     clock->add(this);
 }
@@ -333,6 +365,7 @@ void GParticlesNode::renderWith(CQuadBatch* batch)
 {
     if (!batch || !showing || !picture.getContent())
         return;
+    refreshQuads();
     // The texture is taken anew: a new video driver makes it again.
     mesh->getMaterial().setTexture(0, picture.getContent()->getTexture());
     const core::matrix4& absolute = getAbsoluteTransform();

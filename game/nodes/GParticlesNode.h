@@ -78,9 +78,9 @@ public:
     virtual corvado::u32 getParticleCount() const = 0;
     // Time not yet turned into particles (or bursts), ms.
     corvado::f32 getEmissionRemainder() const { return emissionRemainder; }
-    // The geometry last handed to the batch: 4 vertices and 6 indices a
-    // particle, in screen space.
-    const corvado::C2DMeshBuffer& getMesh() const { return *mesh; }
+    // The geometry handed to the batch: 4 vertices and 6 indices a
+    // particle (rebuilt first when the particles moved since).
+    const corvado::C2DMeshBuffer& getMesh() const;
 
     // When visible: the children's registration; an entry at the node's
     // depth while there are particles to draw with a texture; and, enabled
@@ -93,11 +93,16 @@ public:
     // batch, the mesh: one draw.
     void renderWith(corvado::CQuadBatch* batch);
     bool isHit(const corvado::core::vector3df&) const override { return false; }
+    // The box of the quads, placed on the screen.
+    bool getDrawnRect(corvado::core::rectf& rect) const override;
+    // The particles move only in the timer, which marks the node.
+    bool isDrawingTracked() const override { return true; }
 
     // Without a texture false (the timer leaves). The particles age and
     // move; an enabled node emits for the elapsed time, a disabled one
-    // without particles left stops its timer. The quads are rebuilt and the
-    // frame marked changed while there are particles to show.
+    // without particles left stops its timer. The frame is marked changed
+    // while there are particles to show; their quads are rebuilt when a
+    // frame needs them (its drawn rectangle or its drawing).
     bool onTimer(corvado::u32 elapsedMs) override;
 
     // BaseNode's keys, then ConfigurationFilename when not empty, Enabled
@@ -157,7 +162,10 @@ protected:
                             std::initializer_list<STrackElement> tracks);
 
 private:
-    bool rebuildQuads();
+    void rebuildQuads();
+    // The quads rebuilt when the particles or the absolute colour changed
+    // since the last rebuild.
+    void refreshQuads() const;
 
     const corvado::u32 capacity;
     const wchar_t* rootName;
@@ -177,8 +185,14 @@ private:
     corvado::f32 mappedBy[6];
     corvado::f32 emissionRemainder;
     bool enabled;
-    // Whether the last rebuild left quads to draw.
+    // Whether there are quads to draw.
     bool showing;
+    // The particles changed since the quads were built.
+    bool quadsStale;
+    // The absolute colour the quads were built in.
+    corvado::video::SColor quadsColor;
+    // The corners' box in node space.
+    corvado::core::rectf quadsBox;
 };
 
 } // namespace quorvane

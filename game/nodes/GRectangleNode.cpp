@@ -19,8 +19,8 @@ GRectangleNode::GRectangleNode(const CContentKey& key, BaseNode* parentNode, Sce
 const CPropertyTable& GRectangleNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GRectangleNode::borderColor>("BorderColor"),
-        bindField<&GRectangleNode::fillColor>("FillColor"),
+        bindProperty<&GRectangleNode::setBorderColor, &GRectangleNode::getBorderColor>("BorderColor"),
+        bindProperty<&GRectangleNode::setFillColor, &GRectangleNode::getFillColor>("FillColor"),
     });
     return table;
 }
@@ -50,8 +50,22 @@ void GRectangleNode::copyFrom(const BaseNode* source, SceneManager* manager)
     const GRectangleNode* rectangle = nodeCast<GRectangleNode>(source);
     if (!rectangle || rectangle == this)
         return;
-    borderColor = rectangle->borderColor;
-    fillColor = rectangle->fillColor;
+    setBorderColor(rectangle->borderColor);
+    setFillColor(rectangle->fillColor);
+}
+
+void GRectangleNode::setBorderColor(video::SColor colour)
+{
+    if (colour != borderColor)
+        markChanged();
+    borderColor = colour;
+}
+
+void GRectangleNode::setFillColor(video::SColor colour)
+{
+    if (colour != fillColor)
+        markChanged();
+    fillColor = colour;
 }
 
 void GRectangleNode::renderWith(CQuadBatch* batch)

@@ -31,10 +31,16 @@ public:
     // colour's alpha is not 0, mapped to the screen by the absolute transform.
     void renderWith(corvado::CQuadBatch* batch) override;
 
+    // Each setter marks the node changed when the colour differs.
+    corvado::video::SColor getBorderColor() const { return borderColor; }
+    void setBorderColor(corvado::video::SColor colour);
+    corvado::video::SColor getFillColor() const { return fillColor; }
+    void setFillColor(corvado::video::SColor colour);
+
+private:
     corvado::video::SColor borderColor;
     corvado::video::SColor fillColor;
 
-private:
     void drawPolygon(corvado::CQuadBatch& batch, const corvado::core::vector2df* corners, corvado::u32 count,
                      corvado::video::SColor colour, irr::scene::E_PRIMITIVE_TYPE type);
 };

@@ -25,6 +25,12 @@ void GShapeNode::registerForRender(RenderList* list)
         children[i]->registerForRender(list);
 }
 
+bool GShapeNode::getDrawnRect(core::rectf& rect) const
+{
+    rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
+    return true;
+}
+
 void GShapeNode::render(video::IVideoDriver* driver, const core::recti*)
 {
     renderWith(getNodeQuadBatch(*this, driver));

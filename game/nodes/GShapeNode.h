@@ -24,6 +24,10 @@ public:
     void render(corvado::video::IVideoDriver* driver, const corvado::core::recti* clip) override;
     // Draws the shape through batch (which may be null: nothing is drawn).
     virtual void renderWith(corvado::CQuadBatch* batch) = 0;
+    // The node's rectangle (0, 0)-Bounds placed on the screen.
+    bool getDrawnRect(corvado::core::rectf& rect) const override;
+    // Every value a shape is drawn from is set through a setter that marks it.
+    bool isDrawingTracked() const override { return true; }
 
 protected:
     // The engine's alpha-blended 2D material without a texture.

@@ -239,7 +239,7 @@ bool GGamePlayScene::startLevel(const core::stringc& folder, GGameLevelScene* st
     showNode(ratingNode.get(), configuration->isRatingOn);
     showNode(timeText.get(), configuration->isClockOn);
     if (ellipse)
-        ellipse->angle1 = 0;
+        ellipse->setAngle1(0);
 
     if (!hintWindow)
         makeHintWindow();

@@ -286,13 +286,8 @@ void GGamePlayScene::updateClock()
             timeWarning = false;
         }
     }
-    if (ellipse) {
-        const s32 angle = static_cast<s32>(fraction * 360.0);
-        if (ellipse->angle1 != angle) {
-            ellipse->angle1 = angle;
-            ellipse->markChanged();
-        }
-    }
+    if (ellipse)
+        ellipse->setAngle1(static_cast<s32>(fraction * 360.0));
 }
 
 } // namespace quorvane

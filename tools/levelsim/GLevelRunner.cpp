@@ -318,6 +318,7 @@ bool GLevelRunner::load(const SLevelRunOptions& options)
         return false;
     // Before anything draws a number: the level's requests draw theirs at set-up.
     CRandom::Instance().seed(options.seed);
+    renderEvery = options.renderEvery > 0 ? options.renderEvery : 1;
     if (!createMachine(options) || !loadCatalogues() || !loadLevel(options))
         return false;
     if (!options.scriptFile.empty() && !script.load(options.scriptFile, *level))
@@ -451,6 +452,8 @@ void GLevelRunner::step()
     ++steps;
     CSharedRef<CEventTimeElapsed> elapsed(new CEventTimeElapsed(stepMs));
     device->dispatch(EDM_SELF_THEN_CHILDREN, elapsed.get());
+    if (steps % renderEvery != 0)
+        return;
     CSharedRef<CEventRepaint> repaint(new CEventRepaint);
     device->dispatch(EDM_SELF_THEN_CHILDREN, repaint.get());
 }

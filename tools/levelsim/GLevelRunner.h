@@ -43,6 +43,10 @@ struct SLevelRunOptions {
     std::vector<std::string> bought;
     // The commands of the run (GLevelScript.h); empty: none.
     std::string scriptFile;
+    // A render message after every this many steps, as a frame loop whose
+    // frames take 200 ms delivers them (the most steps its backlog bound
+    // lets through); 1 draws after every step. 0 counts as 1.
+    corvado::u32 renderEvery = 20;
 };
 
 // A game message as the recorder saw it.
@@ -79,7 +83,7 @@ public:
     bool isUnknownUpgradeBought() const { return unknownUpgrade; }
 
     // The script's commands due by the step's end, then one elapsed-time
-    // message of stepMs and one render message.
+    // message of stepMs and, after every renderEvery steps, one render message.
     void step();
     // As many steps as fit into ms.
     void run(corvado::u32 ms);
@@ -119,6 +123,7 @@ private:
     corvado::CSharedRef<GLevelRecorder> recorder;
     GLevelScript script;
     corvado::u32 steps;
+    corvado::u32 renderEvery = 20;
     bool loaded;
     bool unknownUpgrade = false;
 };

@@ -1,6 +1,7 @@
 // levelsim: runs a level headless and prints what happens in it.
 //
 //   levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE] [--until-won]
+//            [--render-every S]
 //   levelsim <assets> <level> --check [--bought A;B]
 //
 // One line per game message that reaches the level or rises above it, one
@@ -12,6 +13,7 @@
 // ExpertScore. Exit 0 after the run; 1 when a file or the script fails to load
 // (logged); 2 for a command line it cannot read. --check loads the data and
 // exits 0, or 1 with an error naming each item that does not fit.
+// --render-every draws a frame after every S steps of 10 ms (20 unless given).
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
@@ -37,6 +39,7 @@ bool readNumber(const char* text, unsigned long& out)
 int usage()
 {
     std::fprintf(stderr, "usage: levelsim <assets> <level> --seed N --ms T [--bought A;B] [--script FILE] [--until-won]\n"
+                         "                [--render-every S]\n"
                          "       levelsim <assets> <level> --check [--bought A;B]\n");
     return 2;
 }
@@ -60,6 +63,11 @@ int main(int argc, char** argv)
             haveMs = readNumber(argv[++i], ms);
             if (!haveMs)
                 return usage();
+        } else if (std::strcmp(arg, "--render-every") == 0 && hasValue) {
+            unsigned long every = 0;
+            if (!readNumber(argv[++i], every) || every == 0)
+                return usage();
+            options.renderEvery = static_cast<corvado::u32>(every);
         } else if (std::strcmp(arg, "--script") == 0 && hasValue) {
             options.scriptFile = argv[++i];
         } else if (std::strcmp(arg, "--check") == 0) {

@@ -221,8 +221,20 @@ void CXMLReader::load(IReadFile* file)
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
-    // A whole document at once: a store of many players is tens of megabytes.
-    u8* raw = static_cast<u8*>(allocateLargeBuffer(static_cast<size_t>(size) + 1));
+    // The mark first: UTF-16 and UTF-32 are decoded in the buffer they are
+    // read into, the bytes placed where each code point lands at or before
+    // the unit it comes from (UTF-16 in the upper part of a buffer that
+    // holds the code points).
+    u8 mark[4] = {0, 0, 0, 0};
+    file->seek(0);
+    const s32 markBytes = file->read(mark, size < 4 ? static_cast<s32>(size) : 4);
+    const u32 unitBytes = markBytes > 0 ? wideUnitBytes(mark, static_cast<u32>(markBytes)) : 0;
+    const size_t units = unitBytes ? (size - unitBytes) / unitBytes : 0;
+    const size_t rawOffset = unitBytes == 2 ? 2 * units : 0;
+    // A whole document at once: a store of many players is tens of megabytes;
+    // four zero bytes after it end the text for every decoder.
+    u8* whole = static_cast<u8*>(allocateLargeBuffer(rawOffset + size + 4));
+    u8* raw = whole ? whole + rawOffset : nullptr;
     if (!raw) {
         CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
         return;
@@ -235,45 +247,40 @@ void CXMLReader::load(IReadFile* file)
             break;
         got += static_cast<u32>(count);
     }
-    if (got != size) {
-        releaseLargeBuffer(raw);
+    if (got != size || wideUnitBytes(raw, size) != unitBytes) {
+        releaseLargeBuffer(whole);
         CEngineLog::Instance().log("Could not read XML file", file->getFileName().c_str(), ELS_ERROR);
         return;
     }
-    raw[size] = 0;
-    if (!takeText(raw, size))
-        CEngineLog::Instance().log("Not enough memory to read XML file", file->getFileName().c_str(), ELS_ERROR);
-}
-
-bool CXMLReader::allocateWide(u32 characters)
-{
-    buffer = allocateLargeBuffer((static_cast<size_t>(characters) + 1) * sizeof(wchar_t));
-    return buffer != nullptr;
-}
-
-bool CXMLReader::takeText(u8* raw, u32 count)
-{
-    const bool utf32Big = count >= 4 && raw[0] == 0x00 && raw[1] == 0x00 && raw[2] == 0xFE && raw[3] == 0xFF;
-    const bool utf32Little = count >= 4 && raw[0] == 0xFF && raw[1] == 0xFE && raw[2] == 0x00 && raw[3] == 0x00;
-    const bool utf16Big = !utf32Big && count >= 2 && raw[0] == 0xFE && raw[1] == 0xFF;
-    const bool utf16Little = !utf32Little && count >= 2 && raw[0] == 0xFF && raw[1] == 0xFE;
-    if (utf32Big || utf32Little || utf16Big || utf16Little) {
-        const u32 unitBytes = (utf32Big || utf32Little) ? 4 : 2;
-        const u32 units = (count - unitBytes) / unitBytes;
-        if (!allocateWide(units)) {
-            releaseLargeBuffer(raw);
-            return false;
-        }
-        wchar_t* wide = static_cast<wchar_t*>(buffer);
-        const u32 produced = unitBytes == 4 ? decodeUtf32(raw + 4, units, utf32Big, wide)
-                                            : decodeUtf16(raw + 2, units, utf16Big, wide);
-        releaseLargeBuffer(raw);
+    std::memset(raw + size, 0, 4);
+    if (unitBytes) {
+        // Each code point is written over units already read.
+        wchar_t* wide = reinterpret_cast<wchar_t*>(whole);
+        const bool bigEndian = raw[0] == 0x00 || raw[0] == 0xFE;
+        const u32 produced = unitBytes == 4 ? decodeUtf32(raw + 4, static_cast<u32>(units), bigEndian, wide)
+                                            : decodeUtf16(raw + 2, static_cast<u32>(units), bigEndian, wide);
         wide[produced] = 0;
+        buffer = whole;
         text = wide;
         form = ETF_WIDE;
         textSize = produced;
-        return true;
+        return;
     }
+    takeText(raw, size);
+}
+
+u32 CXMLReader::wideUnitBytes(const u8* raw, u32 count)
+{
+    if (count >= 4 && ((raw[0] == 0x00 && raw[1] == 0x00 && raw[2] == 0xFE && raw[3] == 0xFF) ||
+                       (raw[0] == 0xFF && raw[1] == 0xFE && raw[2] == 0x00 && raw[3] == 0x00)))
+        return 4;
+    if (count >= 2 && ((raw[0] == 0xFE && raw[1] == 0xFF) || (raw[0] == 0xFF && raw[1] == 0xFE)))
+        return 2;
+    return 0;
+}
+
+void CXMLReader::takeText(u8* raw, u32 count)
+{
     // UTF-8 after its mark; without one every byte is one character, even
     // where the bytes would make well-formed UTF-8. The text ends at the first
     // zero byte (raw[count] is one).
@@ -282,7 +289,6 @@ bool CXMLReader::takeText(u8* raw, u32 count)
     text = raw + skip;
     form = skip ? ETF_UTF8 : ETF_BYTES;
     textSize = std::strlen(reinterpret_cast<const char*>(raw + skip));
-    return true;
 }
 
 template <typename Char> Char* CXMLReader::textAt(size_t offset) const { return static_cast<Char*>(text) + offset; }
@@ -298,33 +304,54 @@ bool CXMLReader::isReplacedAt(const u8* p) const
     return form == ETF_UTF8 && *p >= 0x80 && utf8Sequence(p, textAt<u8>(textSize), codePoint) == 0;
 }
 
+namespace {
+
+// The characters before the first 0 in [begin, end): a string ends there.
+template <typename Char>
+u32 lengthBeforeZero(const Char* begin, const Char* end)
+{
+    const Char* at = begin;
+    while (at < end && *at != 0)
+        ++at;
+    return static_cast<u32>(at - begin);
+}
+
+// target becomes the length characters at from, its storage reused: a string
+// of the same length is overwritten in place, another one grows into the
+// storage reserved for it. The length is known, so nothing is counted.
+template <typename Char>
+void copyText(core::stringw& target, const Char* from, u32 length)
+{
+    if (target.size() == length) {
+        for (u32 i = 0; i < length; ++i)
+            target[i] = static_cast<wchar_t>(from[i]);
+        return;
+    }
+    target.reserve(length + 1);
+    target = L"";
+    for (u32 i = 0; i < length; ++i)
+        target.append(static_cast<wchar_t>(from[i]));
+}
+
+} // namespace
+
 void CXMLReader::assign(core::stringw& target, u8* begin, u8* end)
 {
-    if (form == ETF_UTF8) {
-        bool ascii = true;
-        for (const u8* at = begin; ascii && at < end; ++at)
-            ascii = *at < 0x80;
-        if (!ascii) {
-            decoded.resize(static_cast<size_t>(end - begin) + 1);
-            decoded[decodeUtf8(begin, end, decoded.data())] = 0;
-            target = decoded.data();
-            return;
-        }
+    // One pass finds both a byte that needs decoding and a 0 that ends the string.
+    const u8* at = begin;
+    while (at < end && *at != 0 && (*at < 0x80 || form != ETF_UTF8))
+        ++at;
+    if (at < end && *at != 0) {
+        decoded.resize(static_cast<size_t>(end - begin) + 1);
+        copyText(target, decoded.data(), decodeUtf8(begin, end, decoded.data()));
+        return;
     }
-    // The character at end is zeroed only for the copy: it may be the '<' of
-    // the next node.
-    const u8 saved = *end;
-    *end = 0;
-    target = static_cast<const u8*>(begin);
-    *end = saved;
+    copyText(target, begin, static_cast<u32>(at - begin));
 }
 
 void CXMLReader::assign(core::stringw& target, wchar_t* begin, wchar_t* end)
 {
-    const wchar_t saved = *end;
-    *end = 0;
-    target = static_cast<const wchar_t*>(begin);
-    *end = saved;
+    copyText(target, begin, lengthBeforeZero(begin, end));
 }
 
 bool CXMLReader::endOfText()

@@ -60,10 +60,11 @@ private:
     };
 
     void load(IReadFile* file);
-    // Takes the file's count bytes (raw has count + 1, the last one 0) as the
-    // text, or decodes them into a text of its own; false when out of memory.
-    bool takeText(u8* raw, u32 count);
-    bool allocateWide(u32 characters);
+    // 2 or 4 for a UTF-16 or UTF-32 mark at raw (count bytes), else 0.
+    static u32 wideUnitBytes(const u8* raw, u32 count);
+    // Takes the file's count bytes (raw has count + 1, the last one 0) as
+    // the text of a byte form; raw becomes the buffer.
+    void takeText(u8* raw, u32 count);
 
     template <typename Char> Char* textAt(size_t offset) const;
     template <typename Char> size_t offsetOf(const Char* at) const;

@@ -207,28 +207,37 @@ TEST_F(FrameSignatureTest, AFrameWithAnUntrackedEntryNeverLooksTheSame)
     EXPECT_TRUE(manager->prepareFrame(driver));
     manager->discardFrame();
 
-    // A node that draws its children itself (clipped) is not followed.
+    // A node that draws its children itself (clipped) is followed while they are.
     CSharedRef<BaseNode> clipper(new BaseNode(CContentKey(), scene.get(), nullptr));
     clipper->setBounds(core::vector3df(20, 20, 0));
     clipper->setChildrenClipped(true);
     ProbeNode* clipped = probe(clipper.get(), 0, 0, 0, 10, 10);
     manager->render(driver);
     EXPECT_EQ(1u, clipped->renders);
+    EXPECT_TRUE(manager->prepareFrame(driver));
+    manager->discardFrame();
+    clipped->tracked = false;
+    manager->render(driver);
     EXPECT_FALSE(manager->prepareFrame(driver));
     manager->discardFrame();
 }
 
-TEST_F(FrameSignatureTest, AMarkGivesTheNodeAndItsAncestorsANewDrawnVersion)
+// A node that draws its children (clipping) takes their marks; a drawing
+// parent that does not keeps its version, so its entry is not drawn again.
+TEST_F(FrameSignatureTest, AMarkGivesTheNodeAndItsClippingAncestorsANewDrawnVersion)
 {
-    CSharedRef<BaseNode> group(new BaseNode(CContentKey(), scene.get(), nullptr));
-    ProbeNode* node = probe(group.get(), 0, 0, 0, 10, 10);
-    ProbeNode* sibling = probe(group.get(), 0, 0, 0, 10, 10);
+    CSharedRef<BaseNode> clipping(new BaseNode(CContentKey(), scene.get(), nullptr));
+    clipping->setChildrenClipped(true);
+    ProbeNode* group = probe(clipping.get(), 0, 0, 0, 10, 10);
+    ProbeNode* node = probe(group, 0, 0, 0, 10, 10);
+    ProbeNode* sibling = probe(group, 0, 0, 0, 10, 10);
     const u64 nodeBefore = node->getDrawnVersion(), groupBefore = group->getDrawnVersion();
-    const u64 siblingBefore = sibling->getDrawnVersion();
+    const u64 siblingBefore = sibling->getDrawnVersion(), clippingBefore = clipping->getDrawnVersion();
     EXPECT_NE(nodeBefore, siblingBefore) << "every node starts with a version of its own";
     node->markChanged();
     EXPECT_NE(nodeBefore, node->getDrawnVersion());
-    EXPECT_NE(groupBefore, group->getDrawnVersion());
+    EXPECT_EQ(groupBefore, group->getDrawnVersion());
+    EXPECT_NE(clippingBefore, clipping->getDrawnVersion());
     EXPECT_EQ(siblingBefore, sibling->getDrawnVersion());
     // Versions never come back, so a node made where an old one was cannot pass for it.
     EXPECT_GT(node->getDrawnVersion(), std::max(nodeBefore, siblingBefore));
@@ -381,6 +390,48 @@ TEST_F(FrameSignatureTest, ManyChangedRegionsMergeDownToTheMostAFrameKeeps)
 
 // Drawn region by region, a frame draws only the entries meeting a region,
 // and becomes the last frame drawn as a whole one does.
+// The level's manager hangs inside the play scene: its frame is built with
+// the outer one, set against its own last frame, and the outer frame draws
+// only where the inner one changed.
+TEST_F(FrameSignatureTest, ANestedManagerIsFollowedThroughItsOwnFrame)
+{
+    CSharedRef<SceneManager> nested(new SceneManager(CContentKey(), scene.get(), manager.get()));
+    nested->sortRenderList = true;
+    SceneRef inner = makeScene("Level");
+    ASSERT_TRUE(nested->setScene(inner.get()));
+    ProbeNode* car = probe(inner.get(), 10, 10, 0, 10, 10);
+    ProbeNode* house = probe(inner.get(), 150, 60, 0, 10, 10);
+    ProbeNode* hud = probe(scene.get(), 100, 10, 1, 10, 10);
+    manager->render(driver);
+    EXPECT_EQ(1u, car->renders);
+    EXPECT_TRUE(manager->prepareFrame(driver)) << "nothing changed inside or out";
+    manager->discardFrame();
+
+    car->setPosition(core::vector3df(60, 60, 0));
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    std::vector<core::recti> regions = manager->getChangedRegions();
+    std::sort(regions.begin(), regions.end(), [](const core::recti& p, const core::recti& q) {
+        return p.UpperLeftCorner.X < q.UpperLeftCorner.X;
+    });
+    EXPECT_EQ((std::vector<core::recti>{core::recti(9, 9, 21, 21), core::recti(59, 59, 71, 71)}), regions)
+        << "where the car was and is, not the whole level";
+    for (const core::recti& region : regions)
+        manager->renderRegion(driver, region);
+    manager->commitFrame();
+    EXPECT_EQ(2u, car->renders) << "in the region where it is now";
+    EXPECT_EQ(1u, house->renders) << "away from both regions";
+    EXPECT_EQ(1u, hud->renders);
+    EXPECT_TRUE(manager->prepareFrame(driver)) << "the inner frame drawn in regions is its last one";
+    manager->discardFrame();
+
+    house->tracked = false;
+    house->markChanged();
+    EXPECT_FALSE(manager->prepareFrame(driver));
+    EXPECT_TRUE(manager->getChangedRegions().empty()) << "an untracked inner entry makes the frame whole";
+    manager->discardFrame();
+    nested->setScene(nullptr);
+}
+
 TEST_F(FrameSignatureTest, ARegionDrawsTheEntriesMeetingItAndTheFrameIsRecorded)
 {
     ProbeNode* moved = probe(scene.get(), 10, 10, 0, 10, 10);

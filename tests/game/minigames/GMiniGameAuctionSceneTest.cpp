@@ -158,16 +158,16 @@ TEST_F(GMiniGameAuctionSceneTest, TheClockStandsAtTheEndWhenTheTimeIsUpAndTheNex
     ASSERT_NO_FATAL_FAILURE(openAuction());
     EXPECT_EQ("00:02", textOf(auction->timeLeftText.get()));
     EXPECT_EQ(0.f, handAngle());
-    EXPECT_EQ(0, auction->clockSector->angle1);
+    EXPECT_EQ(0, auction->clockSector->getAngle1());
     ASSERT_NO_FATAL_FAILURE(startPlaying());
     ASSERT_TRUE(runUntil([&] { return auction->timeMs == 1000; }));
     EXPECT_EQ("00:01", textOf(auction->timeLeftText.get()));
     EXPECT_FLOAT_EQ(180.f, handAngle());
-    EXPECT_EQ(180, auction->clockSector->angle1);
+    EXPECT_EQ(180, auction->clockSector->getAngle1());
 
     ASSERT_TRUE(runUntil([&] { return auction->timeMs == 2000; }));
     EXPECT_FLOAT_EQ(360.f, handAngle());
-    EXPECT_EQ(360, auction->clockSector->angle1);
+    EXPECT_EQ(360, auction->clockSector->getAngle1());
     EXPECT_EQ("00:00", textOf(auction->timeLeftText.get()));
     EXPECT_EQ(auction.get(), manager->getCurrentScene()) << "the time equal to the limit still plays";
     step();
@@ -189,7 +189,7 @@ TEST_F(GMiniGameAuctionSceneTest, NoTimeEndsTheGameOnItsFirstPlayingTick)
         ASSERT_NO_FATAL_FAILURE(clickControl(auction->zones[0].get()));
         EXPECT_EQ(10u, auction->timeMs);
         EXPECT_FLOAT_EQ(360.f, handAngle());
-        EXPECT_EQ(360, auction->clockSector->angle1);
+        EXPECT_EQ(360, auction->clockSector->getAngle1());
         EXPECT_EQ("00:00", textOf(auction->timeLeftText.get()));
         ASSERT_NE(nullptr, currentResults());
         EXPECT_EQ(limit, currentResults()->maxLevelTime);

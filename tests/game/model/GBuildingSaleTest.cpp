@@ -208,8 +208,8 @@ TEST_F(BuildingSale, TheDialTurnsFromGreenOverYellowToRedAndAlertsOnce)
         stage.manager->clearChangeMark();
         EXPECT_EQ(dial->getChild(2), building->updateTimerDial(dial, c.progress));
         EXPECT_TRUE(stage.manager->isChangeMarkRaised());
-        EXPECT_EQ(c.angle, sector->angle2);
-        EXPECT_EQ(c.colour, sector->fillColor.color);
+        EXPECT_EQ(c.angle, sector->getAngle2());
+        EXPECT_EQ(c.colour, sector->getFillColor().color);
         EXPECT_EQ(static_cast<f32>(c.angle), handAngle(dial));
         EXPECT_NE(drawn, sector->getDrawnVersion()) << "a frame drawn in regions sees the change";
         EXPECT_EQ(c.alerts, cues.count("TimedActionEnd"));

@@ -22,10 +22,10 @@ CSharedRef<GEllipseSectorNode> makeSector(s32 angle1, s32 angle2, s32 steps)
     CSharedRef<GEllipseSectorNode> node(new GEllipseSectorNode(CContentKey(), nullptr, nullptr));
     node->setPosition(core::vector3df(20.f, 10.f, 4.f));
     node->setBounds(core::vector3df(100.f, 60.f, 0.f));
-    node->angle1 = angle1;
-    node->angle2 = angle2;
-    node->maxVerticesCount = steps;
-    node->fillColor = video::SColor(255, 200, 40, 10);
+    node->setAngle1(angle1);
+    node->setAngle2(angle2);
+    node->setMaxVerticesCount(steps);
+    node->setFillColor(video::SColor(255, 200, 40, 10));
     node->updateAbsoluteTransform();
     node->updateAbsoluteColor();
     return node;
@@ -122,7 +122,7 @@ TEST(GEllipseSectorNode, TheStoredCountStaysAndOnlyChangedValuesAreWritten)
     CSharedRef<GEllipseSectorNode> node = makeSector(0, 360, 100000);
     test::CRecordingBatch batch;
     node->renderWith(&batch);
-    EXPECT_EQ(100000, node->maxVerticesCount);
+    EXPECT_EQ(100000, node->getMaxVerticesCount());
 
     CSharedRef<CProperties> bag(new CProperties());
     node->getProperties(bag.get());
@@ -133,9 +133,9 @@ TEST(GEllipseSectorNode, TheStoredCountStaysAndOnlyChangedValuesAreWritten)
 
     CSharedRef<GEllipseSectorNode> read(new GEllipseSectorNode(CContentKey(), nullptr, nullptr));
     read->setProperties(bag.get());
-    EXPECT_EQ(100000, read->maxVerticesCount);
-    EXPECT_EQ(video::SColor(255, 200, 40, 10), read->fillColor);
-    EXPECT_EQ(360, read->angle2);
+    EXPECT_EQ(100000, read->getMaxVerticesCount());
+    EXPECT_EQ(video::SColor(255, 200, 40, 10), read->getFillColor());
+    EXPECT_EQ(360, read->getAngle2());
 
     CSharedRef<GEllipseSectorNode> plain(new GEllipseSectorNode(CContentKey(), nullptr, nullptr));
     CSharedRef<CProperties> empty(new CProperties());
@@ -150,10 +150,10 @@ TEST(GEllipseSectorNode, ACloneKeepsItsCountAndAngles)
     CSharedRef<BaseNode> made(node->clone(nullptr, nullptr));
     const GEllipseSectorNode* copy = nodeCast<GEllipseSectorNode>(made.get());
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(7, copy->maxVerticesCount);
-    EXPECT_EQ(-30, copy->angle1);
-    EXPECT_EQ(200, copy->angle2);
-    EXPECT_EQ(video::SColor(255, 200, 40, 10), copy->fillColor);
+    EXPECT_EQ(7, copy->getMaxVerticesCount());
+    EXPECT_EQ(-30, copy->getAngle1());
+    EXPECT_EQ(200, copy->getAngle2());
+    EXPECT_EQ(video::SColor(255, 200, 40, 10), copy->getFillColor());
     EXPECT_TRUE(copy->isKindOf(ENT_BASE_NODE));
     EXPECT_FALSE(copy->isKindOf(EGT_RECTANGLE_NODE));
 }
@@ -221,7 +221,7 @@ protected:
         CSharedRef<GEllipseSectorNode> node = makeSector(angle1, angle2, steps);
         node->setPosition(core::vector3df(x, 10.f, 0.f));
         node->setBounds(core::vector3df(60.f, 60.f, 0.f));
-        node->fillColor = video::SColor(255, 255, 0, 0);
+        node->setFillColor(video::SColor(255, 255, 0, 0));
         node->updateAbsoluteTransform();
         return node;
     }

@@ -17,8 +17,8 @@ CSharedRef<GRectangleNode> makeRectangle(video::SColor fill, video::SColor borde
     node->setPosition(core::vector3df(10.f, 20.f, 0.f));
     node->setBounds(core::vector3df(30.f, 40.f, 0.f));
     node->setScale(core::vector3df(scale, scale, 1.f));
-    node->fillColor = fill;
-    node->borderColor = border;
+    node->setFillColor(fill);
+    node->setBorderColor(border);
     node->updateAbsoluteTransform();
     node->updateAbsoluteColor();
     return node;
@@ -99,13 +99,13 @@ TEST(GRectangleNode, ColoursAreWrittenOnlyWhenSetAndCopied)
     EXPECT_GE(bag->indexOf("BorderColor"), 0);
     CSharedRef<GRectangleNode> read(new GRectangleNode(CContentKey(), nullptr, nullptr));
     read->setProperties(bag.get());
-    EXPECT_EQ(video::SColor(255, 1, 2, 3), read->borderColor);
-    EXPECT_EQ(0u, read->fillColor.color);
+    EXPECT_EQ(video::SColor(255, 1, 2, 3), read->getBorderColor());
+    EXPECT_EQ(0u, read->getFillColor().color);
 
     CSharedRef<BaseNode> made(node->clone(nullptr, nullptr));
     const GRectangleNode* copy = nodeCast<GRectangleNode>(made.get());
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(video::SColor(255, 1, 2, 3), copy->borderColor);
+    EXPECT_EQ(video::SColor(255, 1, 2, 3), copy->getBorderColor());
     EXPECT_TRUE(copy->isKindOf(ENT_BASE_NODE));
     EXPECT_FALSE(copy->isKindOf(EGT_ELLIPSE_SECTOR_NODE));
 }

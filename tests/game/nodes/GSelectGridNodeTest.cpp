@@ -158,7 +158,7 @@ TEST(GSelectGridNode, ANodeWithoutAlphaIsNotListedButItsChildrenAre)
     ASSERT_EQ(2u, both.size());
     EXPECT_EQ(grid.get(), both[0].node);
     EXPECT_FLOAT_EQ(7.f, both[0].depth);
-    EXPECT_FALSE(grid->isDrawingTracked());
+    EXPECT_TRUE(grid->isDrawingTracked());
 
     grid->setVisible(false);
     RenderList hidden;

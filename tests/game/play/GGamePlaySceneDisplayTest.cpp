@@ -422,7 +422,7 @@ TEST_F(PlayDisplay, TheClockFollowsTheLevelTimeAndWarnsOnce)
         if (!warnedAt && sounds.plays("AlmostEnd"))
             warnedAt = static_cast<size_t>(recording->levelTime);
         if (recording->levelTime == 30000.f) {
-            EXPECT_EQ(play->ellipse->angle1, 180);
+            EXPECT_EQ(play->ellipse->getAngle1(), 180);
             EXPECT_EQ(play->longArrow->getRotation().Z, 180.f);
             EXPECT_EQ(text(play->timeNode.get(), "TimeText"), "00:30");
         }
@@ -431,7 +431,7 @@ TEST_F(PlayDisplay, TheClockFollowsTheLevelTimeAndWarnsOnce)
     EXPECT_EQ(warnedAt, 45020u);
     EXPECT_EQ(sounds.plays("AlmostEnd"), 1u);
     EXPECT_EQ(sounds.plays("TimeOver"), 1u);
-    EXPECT_EQ(play->ellipse->angle1, 360);
+    EXPECT_EQ(play->ellipse->getAngle1(), 360);
 }
 
 TEST_F(PlayDisplay, AClockThatIsOffOrHasNoLimitNeitherTurnsNorSounds)
@@ -445,12 +445,12 @@ TEST_F(PlayDisplay, AClockThatIsOffOrHasNoLimitNeitherTurnsNorSounds)
         SCOPED_TRACE(row.levelTime);
         configuration->isClockOn = row.clockOn;
         configuration->levelTime = row.levelTime;
-        play->ellipse->angle1 = 0;
+        play->ellipse->setAngle1(0);
         for (f32 t : {0.f, 20.f, 59000.f, 70000.f}) {
             recording->levelTime = t;
             play->updateClock();
         }
-        EXPECT_EQ(play->ellipse->angle1, 0);
+        EXPECT_EQ(play->ellipse->getAngle1(), 0);
         EXPECT_EQ(play->longArrow->getRotation().Z, 0.f);
         EXPECT_EQ(sounds.plays("AlmostEnd"), 0u);
         EXPECT_EQ(sounds.plays("TimeOver"), 0u);

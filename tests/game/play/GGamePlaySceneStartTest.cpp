@@ -150,7 +150,7 @@ TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
         EXPECT_FALSE(level->isPaused());
         EXPECT_EQ(row.ratingShown, play->ratingNode->isVisible());
         EXPECT_EQ(row.clockShown, play->timeText->isVisible());
-        EXPECT_EQ(0, play->ellipse->angle1);
+        EXPECT_EQ(0, play->ellipse->getAngle1());
         // The hint window: the tutorial window's clone, hidden, its skip button too.
         BaseNode* window = play->getHintWindow();
         ASSERT_NE(nullptr, window);

@@ -6,6 +6,7 @@
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/device/IDevice.h"
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingType.h"
@@ -182,6 +183,9 @@ TEST_F(LevelRunner, ThreeDaysEndAtTheStepsOfTheLevelClock)
 TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardOnEveryWorkingDay)
 {
     options.level = "level20";
+    // Drawn every step: the nodes that set themselves up when first drawn
+    // draw their random numbers where this run's days expect them.
+    options.renderEvery = 1;
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options));
     runner.run(30000);
@@ -197,6 +201,33 @@ TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardOnEveryWork
     EXPECT_EQ(static_cast<std::ptrdiff_t>(dayEndSteps(runner).size()),
               std::count(runner.getCues().begin(), runner.getCues().end(), CStringId("Income")));
     EXPECT_LT(5u, dayEndSteps(runner).size());
+}
+
+// Counts the render messages the device delivers.
+class CRepaintCounter : public IEventHandler {
+public:
+    CRepaintCounter() { mask = EEC_FLOW; }
+    bool handleMessage(CEvent* msg) override
+    {
+        repaints += msg && msg->getType() == EET_REPAINT;
+        return false;
+    }
+    u32 repaints = 0;
+};
+
+TEST_F(LevelRunner, AFrameIsDrawnAfterEveryTwentyStepsOrAsManyAsAsked)
+{
+    for (const u32 every : {20u, 1u, 7u}) {
+        SCOPED_TRACE(every);
+        GLevelRunner runner;
+        options.renderEvery = every;
+        ASSERT_TRUE(runner.load(options));
+        CSharedRef<CRepaintCounter> counter(new CRepaintCounter);
+        IDevice::Instance().addMessageReceiver(counter.get(), -5);
+        runner.run(1000);
+        IDevice::Instance().removeMessageReceiver(counter.get());
+        EXPECT_EQ(100u / every, counter->repaints);
+    }
 }
 
 TEST_F(LevelRunner, AMissingLevelDocumentFailsTheLoadWithALogLine)

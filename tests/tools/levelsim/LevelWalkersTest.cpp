@@ -89,6 +89,8 @@ protected:
 
 TEST_F(LevelWalkers, BirdsFlyOffAndPedestriansWalkAndStandAsTheirTimersSay)
 {
+    // The walks start at their first drawing: every step is drawn here.
+    options.renderEvery = 1;
     // Before this process draws a number, so that every run starts alike.
     const std::string apart = spotsOfARunApart(30000);
     const std::string again = spotsOfARunApart(30000);

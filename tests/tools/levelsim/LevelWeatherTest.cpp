@@ -76,6 +76,8 @@ protected:
 
 TEST_F(LevelWeather, TheFirstRainFallsForItsTimeAndItsLastDropsStopTheTimer)
 {
+    // The rain's timer starts at its first drawing: every step is drawn here.
+    options.renderEvery = 1;
     // Before this process draws a number, so that both runs start alike.
     const std::string apart = weatherRunApart();
     EXPECT_EQ(apart, weatherRunApart());

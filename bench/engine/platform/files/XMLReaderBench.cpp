@@ -1,6 +1,10 @@
 // Reads one generated 5 MB scene document with the engine's XML reader, with
 // Irrlicht's irrXML (8-bit and wide) and with pugixml, and prints the speeds
-// and their ratios on one line at the end.
+// and their ratios on one line at the end. Ours and pugixml also read the
+// same document in every encoding our reader takes (unmarked bytes, UTF-8
+// with its mark, UTF-16 and UTF-32 of both byte orders), each pair on the
+// same bytes; the load average is printed beside the figures.
+#include "bench/support/BenchSupport.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/platform/files/CVirtualFile.h"
@@ -79,6 +83,54 @@ const std::string& document()
     return text;
 }
 
+// The encodings the reader takes, by their mark.
+enum EEncoding { EE_UNMARKED, EE_UTF8, EE_UTF16LE, EE_UTF16BE, EE_UTF32LE, EE_UTF32BE, EE_COUNT };
+const char* const encodingNames[EE_COUNT] = {"unmarked", "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
+
+// The code points of the generated document (ASCII and two-byte UTF-8 only).
+std::vector<u32> codePoints(const std::string& text)
+{
+    std::vector<u32> points;
+    points.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const u8 b = static_cast<u8>(text[i]);
+        if (b >= 0xC0 && i + 1 < text.size())
+            points.push_back(((b & 0x1Fu) << 6) | (static_cast<u8>(text[++i]) & 0x3Fu));
+        else
+            points.push_back(b);
+    }
+    return points;
+}
+
+void putUnit(std::string& out, u32 unit, u32 bytes, bool bigEndian)
+{
+    for (u32 k = 0; k < bytes; ++k) {
+        const u32 shift = 8 * (bigEndian ? bytes - 1 - k : k);
+        out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+}
+
+// The document in encoding, with its byte-order mark.
+const std::string& encodedDocument(int encoding)
+{
+    static std::string texts[EE_COUNT];
+    std::string& text = texts[encoding];
+    if (!text.empty())
+        return text;
+    if (encoding == EE_UNMARKED)
+        return text = document();
+    if (encoding == EE_UTF8)
+        return text = "\xEF\xBB\xBF" + document();
+    const u32 bytes = encoding == EE_UTF16LE || encoding == EE_UTF16BE ? 2 : 4;
+    const bool bigEndian = encoding == EE_UTF16BE || encoding == EE_UTF32BE;
+    const std::vector<u32> points = codePoints(document());
+    text.reserve((points.size() + 1) * bytes);
+    putUnit(text, 0xFEFF, bytes, bigEndian);
+    for (u32 point : points)
+        putUnit(text, point, bytes, bigEndian);
+    return text;
+}
+
 class CMemoryCallBack : public irr::io::IFileReadCallBack {
 public:
     explicit CMemoryCallBack(const std::string& bytes) : data(bytes), at(0) {}
@@ -116,7 +168,7 @@ u64 walkIrr(Reader* reader)
 
 void BM_CorvadoReader(benchmark::State& state)
 {
-    const std::string& text = document();
+    const std::string& text = encodedDocument(static_cast<int>(state.range(0)));
     CSharedRef<CVirtualFile> file(new CVirtualFile("scene.xml"));
     file->write(text.data(), static_cast<u32>(text.size()));
     for (auto _ : state) {
@@ -135,7 +187,7 @@ void BM_CorvadoReader(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_CorvadoReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorvadoReader)->DenseRange(0, EE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 void BM_IrrXML8(benchmark::State& state)
 {
@@ -166,7 +218,7 @@ BENCHMARK(BM_IrrXMLWide)->Unit(benchmark::kMillisecond);
 
 void BM_Pugixml(benchmark::State& state)
 {
-    const std::string& text = document();
+    const std::string& text = encodedDocument(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         pugi::xml_document doc;
         doc.load_buffer(text.data(), text.size());
@@ -189,7 +241,7 @@ void BM_Pugixml(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugixml)->DenseRange(0, EE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 // Keeps the console output and remembers each benchmark's speed.
 class CSummaryReporter : public benchmark::ConsoleReporter {
@@ -197,10 +249,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for each benchmark.
         for (const Run& run : runs) {
             auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                megabytesPerSecond[run.benchmark_name()] = found->second.value / (1024.0 * 1024.0);
+            std::string name = run.benchmark_name();
+            const std::string median = "_median";
+            const bool isMedian = name.size() > median.size() &&
+                                  name.compare(name.size() - median.size(), median.size(), median) == 0;
+            if (isMedian)
+                name.erase(name.size() - median.size());
+            if (found != run.counters.end() && (isMedian || run.run_type != Run::RT_Aggregate))
+                megabytesPerSecond[name] = found->second.value / (1024.0 * 1024.0);
         }
     }
     std::map<std::string, double> megabytesPerSecond;
@@ -221,12 +280,21 @@ int main(int argc, char** argv)
         auto found = reporter.megabytesPerSecond.find(name);
         return found == reporter.megabytesPerSecond.end() ? 0.0 : found->second;
     };
-    const double ours = speed("BM_CorvadoReader"), irr8 = speed("BM_IrrXML8"), irrWide = speed("BM_IrrXMLWide"),
-                 pugi = speed("BM_Pugixml");
+    const double ours = speed("BM_CorvadoReader/0"), irr8 = speed("BM_IrrXML8"), irrWide = speed("BM_IrrXMLWide"),
+                 pugi = speed("BM_Pugixml/0");
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("XML read, %.1f MB scene document: CXMLReader %.1f MB/s, irrXML 8-bit %.1f MB/s, irrXML wide %.1f MB/s, "
                 "pugixml %.1f MB/s; CXMLReader/irrXML-8-bit %.2f, CXMLReader/irrXML-wide %.2f, pugixml/CXMLReader %.2f\n",
                 document().size() / (1024.0 * 1024.0), ours, irr8, irrWide, pugi, ratio(ours, irr8),
                 ratio(ours, irrWide), ratio(pugi, ours));
+    // Each pair read the same bytes: the speeds' ratio is the times' ratio.
+    std::printf("CXMLReader/pugixml on the same bytes (goal 1.0 or more):");
+    for (int e = 0; e < EE_COUNT; ++e) {
+        const std::string suffix = "/" + std::to_string(e);
+        std::printf(" %s %.2f%s", encodingNames[e],
+                    ratio(speed(("BM_CorvadoReader" + suffix).c_str()), speed(("BM_Pugixml" + suffix).c_str())),
+                    e + 1 < EE_COUNT ? "," : "");
+    }
+    std::printf("; load average %.1f\n", bench::loadAverage());
     return 0;
 }
