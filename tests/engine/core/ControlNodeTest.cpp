@@ -703,4 +703,69 @@ TEST_F(ControlNodeTemplateTest, TemplatePartsFollowTheControlIntoAndOutOfATree)
     EXPECT_EQ(other.get(), face->getSceneManager());
 }
 
+
+// A control "T" at (500, 500) whose template the game swaps while the pointer rests on it.
+class ControlNodeTemplateSwapTest : public ControlNodeTemplateTest {
+protected:
+    void SetUp() override
+    {
+        ControlNodeTemplateTest::SetUp();
+        CSharedRef<BaseNode> other(new BaseNode(CContentKey(), nullptr, nullptr));
+        other->setName(id("Other"));
+        CSharedRef<HitNode> face(new HitNode(CContentKey(), other.get(), nullptr));
+        face->setName(id("OtherFace"));
+        face->setBounds(core::vector3df(40.f, 40.f, 0.f));
+        addTimedState(face.get(), "Press", 30);
+        ASSERT_TRUE(collection->addTemplate(other.get()));
+        templated = CSharedRef<ControlNode>(new ControlNode(CContentKey(), root.get(), nullptr));
+        templated->setName(id("T"));
+        templated->setPosition(core::vector3df(500.f, 500.f, 0.f));
+        templated->setTemplateName(id("Btn"));
+    }
+    // The number of clicks completed (58) since the last call.
+    size_t completedClicks()
+    {
+        const Journal all = delivered();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), "58 T"));
+    }
+    CSharedRef<ControlNode> templated;
+};
+
+TEST_F(ControlNodeTemplateSwapTest, ClickWhoseTemplateIsSwappedDuringItsPressStillCompletes)
+{
+    // The pointer rests on the control: one move, then two clicks with no move between.
+    move(520, 520);
+    press(520, 520);
+    release(520, 520);
+    ASSERT_TRUE(templated->isClickPending());
+    // The click's handler swaps the look while "Press" plays.
+    templated->setTemplateName(id("Other"));
+    tick(40);
+    EXPECT_FALSE(templated->isClickPending()) << "the old parts' Press can no longer end the click";
+    EXPECT_EQ(1u, completedClicks());
+
+    press(520, 520);
+    EXPECT_TRUE(templated->isPressed());
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks()) << "the second click with the pointer at rest";
+}
+
+TEST_F(ControlNodeTemplateSwapTest, TemplateSwappedUnderTheRestingPointerTakesTheNextClick)
+{
+    move(520, 520);
+    press(520, 520);
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks());
+    templated->setTemplateName(id("Other"));
+    EXPECT_TRUE(templated->isHovered());
+
+    press(520, 520);
+    EXPECT_TRUE(templated->isPressed());
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks());
+}
+
 } // namespace
