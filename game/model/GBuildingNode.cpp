@@ -1390,6 +1390,11 @@ void GBuildingNode::playPressState()
     setChildrenState(statePress(), &ControlNode::resolveFallbackState);
 }
 
+void GBuildingNode::updateVisualState()
+{
+    updateHoverVisual();
+}
+
 void GBuildingNode::updateHoverVisual()
 {
     const bool focused = isFocused();
