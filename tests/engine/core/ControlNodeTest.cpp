@@ -8,6 +8,7 @@
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,44 @@ TEST_F(ControlNodeTest, HoverMovesBetweenSiblingsThroughTheirParent)
     EXPECT_FALSE(move(600, 600));
     EXPECT_FALSE(b->isHovered());
     EXPECT_FALSE(root->isHovered());
+}
+
+TEST_F(ControlNodeTest, AControlOverOthersTakesTheHoverFromTheControlsInsideItsSiblings)
+{
+    // A level-like container at 0, 100 holding "Inner" (under a plain node),
+    // and a nested manager whose scene holds "Deep"; A lies over them all.
+    CSharedRef<ControlNode> container(new ControlNode(CContentKey(), root.get(), nullptr));
+    container->setName(id("Container"));
+    container->setPosition(core::vector3df(0.f, 100.f, 0.f));
+    CSharedRef<ControlNode> inner(new ControlNode(CContentKey(), container.get(), nullptr));
+    inner->setName(id("Inner"));
+    CSharedRef<HitNode> area(new HitNode(CContentKey(), inner.get(), nullptr));
+    area->setBounds(core::vector3df(100.f, 50.f, 0.f));
+    CSharedRef<SceneManager> nested(new SceneManager(CContentKey()));
+    container->addChild(nested.get());
+    CSharedRef<SceneNode> scene(new SceneNode(CContentKey(), nullptr, nullptr));
+    ASSERT_TRUE(nested->setScene(scene.get()));
+    CSharedRef<ControlNode> deep(new ControlNode(CContentKey(), scene.get(), nullptr));
+    deep->setName(id("Deep"));
+    // A, the topmost child, now lies over the container.
+    const CSharedRef<ControlNode> heldA = CSharedRef<ControlNode>::share(a);
+    root->removeChild(a);
+    root->addChild(a);
+
+    move(50, 125);
+    ASSERT_TRUE(inner->isHovered());
+    ASSERT_TRUE(container->isHovered());
+    deep->setHovered(true);
+    scene->setHovered(true);
+
+    // A takes the move: the container and what it holds never see it.
+    a->setPosition(core::vector3df(0.f, 100.f, 0.f));
+    move(60, 125);
+    EXPECT_TRUE(a->isHovered());
+    EXPECT_FALSE(container->isHovered());
+    EXPECT_FALSE(inner->isHovered()) << "a control inside keeps no hover look";
+    EXPECT_FALSE(deep->isHovered()) << "nor one in a nested manager's scene";
+    EXPECT_FALSE(b->isHovered());
 }
 
 TEST_F(ControlNodeTest, FocusOnHoverTakesTheFocusAndHoverTrackOffIgnoresMoves)
