@@ -9,6 +9,7 @@
 #include "engine/core/CRefSnapshot.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
 #include <map>
@@ -674,9 +675,32 @@ bool ControlNode::onHoverOn(CEventControlHoverOn* msg)
 
 bool ControlNode::onHoverOff(CEventControlHoverOff* msg)
 {
-    if (msg->to != this && (msg->from == this || !msg->from))
+    if (msg->to != this && (msg->from == this || !msg->from)) {
+        const bool wasHovered = hovered;
         setHovered(false);
+        // The controls inside lose the pointer too: the move that took it
+        // away went to another control and never reached them.
+        if (wasHovered && !msg->from && !(msg->to && isAncestorOf(msg->to)))
+            passHoverOffInside(msg);
+    }
     return false;
+}
+
+void ControlNode::passHoverOffInside(CEventControlHoverOff* msg)
+{
+    const CRefSnapshot<BaseNode> held(getChildren());
+    for (u32 i = 0; i < held.size(); ++i) {
+        BaseNode* child = held[i];
+        if (!child || child->getParent() != this)
+            continue;
+        // A nested scene manager (a level inside a screen) hands it to its scene.
+        if (SceneManager* nested = nodeCast<SceneManager>(child))
+            child = nested->getCurrentScene();
+        if (child) {
+            const CKeepAlive heldChild(child);
+            child->handleMessage(msg);
+        }
+    }
 }
 
 bool ControlNode::onFocusOn(CEventControlFocusOn* msg)

@@ -206,6 +206,8 @@ protected:
     void playVisualState(CStringId state);
 
 private:
+    // Hands a hover-off to the children (a nested manager's scene for a manager).
+    void passHoverOffInside(CEventControlHoverOff* msg);
     // Makes the internal root when there is none, linked to this control.
     ControlNode* ensureTemplateRoot();
     // Unlinks the root and drops the control's hold on it.

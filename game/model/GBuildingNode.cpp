@@ -1388,6 +1388,11 @@ void GBuildingNode::playPressState()
     setChildrenState(statePress(), &ControlNode::resolveFallbackState);
 }
 
+void GBuildingNode::updateVisualState()
+{
+    updateHoverVisual();
+}
+
 void GBuildingNode::updateHoverVisual()
 {
     const bool focused = isFocused();

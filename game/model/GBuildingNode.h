@@ -253,7 +253,9 @@ public:
 
 protected:
     void playPressState() override;
-    void updateVisualState() override {}
+    // After a click's press: the look of the hover and focus, so that a
+    // building the click did not select keeps no frame.
+    void updateVisualState() override;
     void playPressedState() override {}
     void updateHoverVisual() override;
     void updateFocusVisual() override;

@@ -8,6 +8,7 @@
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,44 @@ TEST_F(ControlNodeTest, HoverMovesBetweenSiblingsThroughTheirParent)
     EXPECT_FALSE(move(600, 600));
     EXPECT_FALSE(b->isHovered());
     EXPECT_FALSE(root->isHovered());
+}
+
+TEST_F(ControlNodeTest, AControlOverOthersTakesTheHoverFromTheControlsInsideItsSiblings)
+{
+    // A level-like container at 0, 100 holding "Inner" (under a plain node),
+    // and a nested manager whose scene holds "Deep"; A lies over them all.
+    CSharedRef<ControlNode> container(new ControlNode(CContentKey(), root.get(), nullptr));
+    container->setName(id("Container"));
+    container->setPosition(core::vector3df(0.f, 100.f, 0.f));
+    CSharedRef<ControlNode> inner(new ControlNode(CContentKey(), container.get(), nullptr));
+    inner->setName(id("Inner"));
+    CSharedRef<HitNode> area(new HitNode(CContentKey(), inner.get(), nullptr));
+    area->setBounds(core::vector3df(100.f, 50.f, 0.f));
+    CSharedRef<SceneManager> nested(new SceneManager(CContentKey()));
+    container->addChild(nested.get());
+    CSharedRef<SceneNode> scene(new SceneNode(CContentKey(), nullptr, nullptr));
+    ASSERT_TRUE(nested->setScene(scene.get()));
+    CSharedRef<ControlNode> deep(new ControlNode(CContentKey(), scene.get(), nullptr));
+    deep->setName(id("Deep"));
+    // A, the topmost child, now lies over the container.
+    const CSharedRef<ControlNode> heldA = CSharedRef<ControlNode>::share(a);
+    root->removeChild(a);
+    root->addChild(a);
+
+    move(50, 125);
+    ASSERT_TRUE(inner->isHovered());
+    ASSERT_TRUE(container->isHovered());
+    deep->setHovered(true);
+    scene->setHovered(true);
+
+    // A takes the move: the container and what it holds never see it.
+    a->setPosition(core::vector3df(0.f, 100.f, 0.f));
+    move(60, 125);
+    EXPECT_TRUE(a->isHovered());
+    EXPECT_FALSE(container->isHovered());
+    EXPECT_FALSE(inner->isHovered()) << "a control inside keeps no hover look";
+    EXPECT_FALSE(deep->isHovered()) << "nor one in a nested manager's scene";
+    EXPECT_FALSE(b->isHovered());
 }
 
 TEST_F(ControlNodeTest, FocusOnHoverTakesTheFocusAndHoverTrackOffIgnoresMoves)
@@ -701,6 +740,71 @@ TEST_F(ControlNodeTemplateTest, TemplatePartsFollowTheControlIntoAndOutOfATree)
     CSharedRef<CEventLeftButtonUp> up(new CEventLeftButtonUp(-1, -1));
     templated->handleMessage(up.get());
     EXPECT_EQ(other.get(), face->getSceneManager());
+}
+
+
+// A control "T" at (500, 500) whose template the game swaps while the pointer rests on it.
+class ControlNodeTemplateSwapTest : public ControlNodeTemplateTest {
+protected:
+    void SetUp() override
+    {
+        ControlNodeTemplateTest::SetUp();
+        CSharedRef<BaseNode> other(new BaseNode(CContentKey(), nullptr, nullptr));
+        other->setName(id("Other"));
+        CSharedRef<HitNode> face(new HitNode(CContentKey(), other.get(), nullptr));
+        face->setName(id("OtherFace"));
+        face->setBounds(core::vector3df(40.f, 40.f, 0.f));
+        addTimedState(face.get(), "Press", 30);
+        ASSERT_TRUE(collection->addTemplate(other.get()));
+        templated = CSharedRef<ControlNode>(new ControlNode(CContentKey(), root.get(), nullptr));
+        templated->setName(id("T"));
+        templated->setPosition(core::vector3df(500.f, 500.f, 0.f));
+        templated->setTemplateName(id("Btn"));
+    }
+    // The number of clicks completed (58) since the last call.
+    size_t completedClicks()
+    {
+        const Journal all = delivered();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), "58 T"));
+    }
+    CSharedRef<ControlNode> templated;
+};
+
+TEST_F(ControlNodeTemplateSwapTest, ClickWhoseTemplateIsSwappedDuringItsPressStillCompletes)
+{
+    // The pointer rests on the control: one move, then two clicks with no move between.
+    move(520, 520);
+    press(520, 520);
+    release(520, 520);
+    ASSERT_TRUE(templated->isClickPending());
+    // The click's handler swaps the look while "Press" plays.
+    templated->setTemplateName(id("Other"));
+    tick(40);
+    EXPECT_FALSE(templated->isClickPending()) << "the old parts' Press can no longer end the click";
+    EXPECT_EQ(1u, completedClicks());
+
+    press(520, 520);
+    EXPECT_TRUE(templated->isPressed());
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks()) << "the second click with the pointer at rest";
+}
+
+TEST_F(ControlNodeTemplateSwapTest, TemplateSwappedUnderTheRestingPointerTakesTheNextClick)
+{
+    move(520, 520);
+    press(520, 520);
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks());
+    templated->setTemplateName(id("Other"));
+    EXPECT_TRUE(templated->isHovered());
+
+    press(520, 520);
+    EXPECT_TRUE(templated->isPressed());
+    release(520, 520);
+    tick(40);
+    EXPECT_EQ(1u, completedClicks());
 }
 
 } // namespace

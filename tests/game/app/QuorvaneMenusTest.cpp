@@ -300,9 +300,17 @@ TEST_F(QuorvaneExecutable, TheAchievementsListStepsToItsLastRowByItsNextButtonUn
 
     ASSERT_NO_FATAL_FAILURE(clickAndSettle(MENU_ACHIEVEMENTS_BUTTON, &menu));
     const test::SRgbImage firstRows = frame;
-    for (int step = 0; step < stepsToTheLastRow; ++step)
-        ASSERT_NO_FATAL_FAILURE(clickAt(window, ACHIEVEMENTS_NEXT_BUTTON));
-    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, &firstRows, frame, {})) << "the list did not move";
+    // The pointer rests on Next first, so that its look no longer changes.
+    ASSERT_TRUE(client->movePointerTo(window, ACHIEVEMENTS_NEXT_BUTTON.X, ACHIEVEMENTS_NEXT_BUTTON.Y));
+    ASSERT_TRUE(waitForStillFrame(*game, window, 0.5, nullptr, frame, {})) << game->log();
+    // Each click waits for the row it moves and the end of the button's press:
+    // a press while the last click still plays is not taken, and on a loaded
+    // machine the game's clock runs behind the wall clock.
+    for (int step = 0; step < stepsToTheLastRow; ++step) {
+        const test::SRgbImage before = frame;
+        ASSERT_NO_FATAL_FAILURE(clickAndSettle(ACHIEVEMENTS_NEXT_BUTTON, &before, {})) << "step " << step;
+        EXPECT_LT(1000u, test::changedIn(before, frame, ACHIEVEMENTS_LIST)) << "step " << step;
+    }
     const test::SRgbImage lastRows = frame;
     EXPECT_LT(1000u, test::changedIn(firstRows, lastRows, ACHIEVEMENTS_LIST));
 

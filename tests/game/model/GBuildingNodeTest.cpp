@@ -757,4 +757,47 @@ TEST_F(BuildingNodeTest, AFocusedBuildingAnnouncesItselfAndAQueuedSelectionDeliv
 }
 
 } // namespace
+
+TEST_F(BuildingNodeTest, AfterAClicksPressTheFrameShowsTheBuildingsOwnHoverAndFocus)
+{
+    // A picture with a frame whose press ends on its opaque look, as the level's does.
+    std::string looks = timedState("Press", 30);
+    for (const char* look : {"NormalHover", "NormalKillHover", "FocusHover", "FocusKillHover", "Focus", "KillFocus"})
+        looks += timedState(look, 1000);
+    useTemplates(buildingTemplates() +
+                 node("BaseNode", "Framed", "",
+                      node("HitNode", "Picture", vectorProperty("Bounds", 135, 60)) +
+                          node("SpriteNode", "Selector", "", states(looks))));
+    struct SCase {
+        bool hovered;
+        bool focused;
+        const char* frame;
+    };
+    // A click that selects nothing (a money letter collected) leaves the frame
+    // of a building that is not selected off.
+    const SCase cases[] = {{false, false, "NormalKillHover"},
+                           {true, false, "NormalHover"},
+                           {true, true, "FocusHover"},
+                           {false, true, "FocusKillHover"}};
+    for (const SCase& c : cases) {
+        GBuildingNode* building = place(makeBuildingType("Hotel", 1));
+        building->setTemplateName(CStringId("Framed"));
+        building->setPosition(core::vector3df(100.f, 100.f, 0.f));
+        building->updateAbsoluteTransform();
+        building->setHovered(c.hovered);
+        building->setFocused(c.focused);
+        CSharedRef<CEventLeftButtonDown> down(new CEventLeftButtonDown(150, 120));
+        CSharedRef<CEventLeftButtonUp> up(new CEventLeftButtonUp(150, 120));
+        EXPECT_TRUE(building->handleMessage(down.get()));
+        building->handleMessage(up.get());
+        BaseNode* selector = part(building, "Selector");
+        EXPECT_EQ("Press", stateName(selector));
+        for (int ms = 0; ms < 50; ms += 10)
+            stateClock->update(10);
+        EXPECT_FALSE(building->isClickPending());
+        EXPECT_EQ(c.frame, stateName(selector)) << c.hovered << c.focused;
+        buildings->removeChild(building);
+    }
+}
+
 } // namespace quorvane
