@@ -101,9 +101,10 @@ const u32 badgeBlue = 0x2A6AC8;
 const core::recti SHOP_POINTS(312, 64, 712, 96);
 // The rows of prices under the shop's buttons.
 const core::recti shopPrices[] = {{72, 212, 952, 236}, {72, 362, 952, 386}, {72, 512, 952, 536}};
-// The Hostel's info panel, and location 1's record on the map.
+// The Hostel's info panel, and location 1's record on the map: the small
+// panel of a location that needs no upgrade, its arrow down on the location.
 const core::recti SHOP_HOSTEL_INFO(212, 2, 452, 112);
-const core::recti MAP_LOCATION_RECORD(72, 237, 256, 437);
+const core::recti MAP_LOCATION_RECORD(72, 322, 256, 448);
 // A text is as stored when at most this many of its pixels differ.
 const u32 textPixelsOff = 8;
 
