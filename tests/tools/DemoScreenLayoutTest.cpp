@@ -483,9 +483,9 @@ TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
 // The play screen's tooltips and building cards where the screen places
 // them: a tooltip at the x of each control that shows one and at y 632, a
 // card at each building of the demo levels. Each stays on the screen, a
-// tooltip off the money, income, materials, workers and goal texts, a card
-// off the building it tells of; and both are drawn below every screen opened
-// over the play scene, so that such a screen covers them.
+// tooltip off the money, income, materials, workers and goal texts and their
+// labels, a card off the building it tells of; and both are drawn below every
+// screen opened over the play scene, so that such a screen covers them.
 class DemoPlayScreenOverlays : public DemoScreenLayout {
 protected:
     // The screen rectangle of a node's shown parts with a size.
@@ -541,7 +541,8 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
     ASSERT_NE(nullptr, tabs);
     root->updateAbsoluteTransform();
     std::vector<core::rectf> hudTexts;
-    for (const char* name : {"MoneyNode", "MaterialsAmountTabText", "WorkersAmountTabText", "GoalsNode"}) {
+    for (const char* name : {"MoneyNode", "MaterialsAmountTabText", "WorkersAmountTabText", "GoalsNode",
+                             "MaterialsLabel", "WorkersLabel", "MoneyLabel", "IncomeLabel"}) {
         BaseNode* node = menu->findChild(CStringId(name), 1);
         ASSERT_NE(nullptr, node) << name;
         hudTexts.push_back(layoutScreenRect(node));

@@ -142,7 +142,10 @@ protected:
 
 TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
 {
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level1"));
+    // Level 9 pays a camping, the first materials offer and the first
+    // workers offer ($66,500 of its $95,000); the first level's $15,000 pays
+    // no worker.
+    ASSERT_NO_FATAL_FAILURE(enterLevel("level9"));
     GGameLevelScene* level = playedLevel();
 
     // The day passes under the money.
@@ -244,7 +247,26 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
 {
     ASSERT_NO_FATAL_FAILURE(enterLevel("level3"));
     GGameLevelScene* level = playedLevel();
-    ASSERT_FALSE(level->hintText.empty()) << "one goal open: its hint";
+    // Every goal met but one thing left to do: campings of the player's on
+    // the three empty places, the other owner's camping of Place5 bought, and
+    // the player's camping of Place4 broken down, whose repair the hint asks.
+    const GBuildingType* camping = level->getBuildingsConfiguration()->findType(CStringId("Camping1"));
+    ASSERT_NE(nullptr, camping);
+    GBuildingNode* bought = nullptr;
+    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+        GBuildingNode* building = level->getBuilding(i);
+        if (building->getName() == CStringId("Place4"))
+            building->setCondition(EBC_BROKEN);
+        else if (building->getName() == CStringId("Place5"))
+            bought = building;
+        else if (building->isOwnedByThePlayer() && building->getBuildingType()->level == 0)
+            building->setBuildingType(camping, false);
+    }
+    ASSERT_NE(nullptr, bought);
+    level->recalculate();
+    ASSERT_TRUE(level->buyBuilding(bought));
+    ASSERT_TRUE(runFor(100));
+    ASSERT_FALSE(level->hintText.empty()) << "the goals met, a building broken: the hint to repair it";
     BaseNode* window = play->getHintWindow();
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(runUntil([&] { return window->isVisible(); }, 5000));
