@@ -47,8 +47,8 @@ CStringId SceneManager::stateNavBackFrom()
 SceneManager::SceneManager(const CContentKey& key, BaseNode* parentNode, SceneManager* owner)
     : TNodeClass(key, parentNode, owner), sortRenderList(false), currentScene(nullptr), templateCollection(nullptr),
       messageBoxBuilder(nullptr), services(nullptr), delivering(false), postsThisDelivery(0), renderBatch(nullptr),
-      changeMark(true), framePrepared(false), frameTracked(false), drawnTracked(false), lastDrawnValid(false),
-      changesHidden(false), nestedVersion(newDrawnVersion()), nestedRegionsKnown(false)
+      changeMark(true), framePrepared(false), frameTracked(false), changesHidden(false), drawnTracked(false),
+      lastDrawnValid(false), nestedVersion(newDrawnVersion()), nestedRegionsKnown(false)
 {
     setEventMask(getEventMask() | EEC_KEYBOARD | EEC_MOUSE | EEC_NODE);
     // Every update of the clock delivers the queue.

@@ -552,7 +552,6 @@ protected:
     {
         SCOPED_TRACE(folder);
         ASSERT_NO_FATAL_FAILURE(enterLevel(folder));
-        GGameLevelScene* level = play()->getLevel();
         picture(folder + "-played");
         for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += 500) {
             ASSERT_LT(ms, maxMs) << "the level was not won; " << currentScreen() << ", hint "
