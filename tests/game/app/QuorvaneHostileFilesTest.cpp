@@ -6,6 +6,7 @@
 #include "tests/engine/platform/graphics/ImageFileBytes.h"
 #include "tests/game/app/GameProcessSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -294,6 +295,11 @@ TEST_F(QuorvaneHostileFiles, NoThreadToStartLeavesTheGameWithoutSoundUnderXvfb)
     const uid_t nobody = 65534;
     const std::string folder = folderWith({programName, "assets", "assets.qca"});
     setVariable("LP_NUM_THREADS", "0");
+    // The leak checker stops the world from a thread of its own at the exit,
+    // which this limit refuses as well.
+    const char* const sanitizer = std::getenv("ASAN_OPTIONS");
+    setVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") +
+                                    "detect_leaks=0");
     setVariable("HOME", root);
     ASSERT_EQ(0, lchown(root.c_str(), nobody, nobody));
     for (const test::fs::directory_entry& entry : test::fs::recursive_directory_iterator(root))
