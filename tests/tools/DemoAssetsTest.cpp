@@ -73,7 +73,7 @@
 #include "game/screens/GSelectPlayerScene.h"
 #include "game/screens/GShopButton.h"
 #include "game/screens/GShopScene.h"
-#include "tests/engine/widgets/ControlsTestSupport.h"
+#include "tests/tools/DemoDocumentsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -239,39 +239,19 @@ CSharedRef<IXMLReader> readerOver(const std::string& text)
     return CSharedRef<IXMLReader>(createXMLReader(file.get()));
 }
 
-class DemoAssets : public controls::ControlsTest {
+class DemoAssets : public DemoDocumentsTest {
 protected:
-    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
-
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        registerWidgetClasses(CNodeFactory::Instance());
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             lines.push_back(SLine{level, text ? text : "", hint ? hint : ""});
         });
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
-        IDevice& device = IDevice::Instance();
-        files = device.getFileSystem();
-        previousFolder = files->getWorkingDirectory();
-        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
-        content = CSharedRef<CContentManager>(device.createContentManager());
-        ASSERT_TRUE(content);
+        DemoDocumentsTest::SetUp();
     }
-    void TearDown() override
+    void releaseDocuments() override
     {
-        ControlsTest::TearDown();
-        // Values inside the templates name the content manager without holding
-        // it: everything made through it goes before it.
-        manager->setTemplateCollection(nullptr);
-        collection.reset();
         levelTemplates.reset();
         sounds.reset();
-        if (content)
-            content->clearCache();
-        content.reset();
-        files->changeWorkingDirectoryTo(previousFolder);
     }
 
     // The game's own screen classes (G...) are not registered here: their
@@ -360,9 +340,6 @@ protected:
     }
 
     std::vector<SLine> lines;
-    IFileSystem* files = nullptr;
-    core::stringc previousFolder;
-    CSharedRef<CContentManager> content;
     CSharedRef<CSoundPack> sounds;
     CSharedRef<TemplateCollectionNode> levelTemplates;
 };

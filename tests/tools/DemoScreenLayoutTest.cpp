@@ -37,6 +37,7 @@
 #include "game/play/GPlayTooltips.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
+#include "tests/tools/DemoDocumentsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -305,30 +306,14 @@ void layoutProblems(SceneNode* scene, std::vector<SLayoutProblem>& found)
     }
 }
 
-class DemoScreenLayout : public controls::ControlsTest {
+class DemoScreenLayout : public DemoDocumentsTest {
 protected:
-    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
-
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        registerWidgetClasses(CNodeFactory::Instance());
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
+        DemoDocumentsTest::SetUp();
         IDevice& device = IDevice::Instance();
-        files = device.getFileSystem();
-        previousFolder = files->getWorkingDirectory();
-        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
-        content = CSharedRef<CContentManager>(device.createContentManager());
-        ASSERT_TRUE(content);
         ASSERT_TRUE(device.getDictionary()->load("strings/Dictionary.xml"));
-        // The atlases hold the frames the sprites draw and hit with.
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "atlases"))
-            if (entry.path().extension() == ".xml") {
-                const std::string atlas = "atlases/" + entry.path().filename().string();
-                atlases.emplace_back(content->getContentByPath(atlasTextureCollectionContentType, atlas.c_str(), false));
-                ASSERT_TRUE(atlases.back()) << atlas;
-            }
+        loadAtlases();
         services.contentManager = content.get();
         services.fileSystem = files;
         services.dictionary = device.getDictionary();
@@ -360,13 +345,7 @@ protected:
     }
     void TearDown() override
     {
-        ControlsTest::TearDown();
-        manager->setTemplateCollection(nullptr);
-        collection.reset();
-        atlases.clear();
-        content->clearCache();
-        content.reset();
-        files->changeWorkingDirectoryTo(previousFolder);
+        DemoDocumentsTest::TearDown();
         quorvane::testing::emptyProfileStore();
     }
 
@@ -455,10 +434,6 @@ protected:
         return found;
     }
 
-    IFileSystem* files = nullptr;
-    core::stringc previousFolder;
-    CSharedRef<CContentManager> content;
-    std::vector<CSharedRef<IContent>> atlases;
     quorvane::testing::FakeServices services;
     quorvane::testing::CueRecorder sounds;
     CSharedRef<quorvane::GLevelScores> scores;

@@ -33,6 +33,7 @@
 #include "game/screens/GShopScene.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/support/ProfileStoreScope.h"
+#include "tests/tools/DemoDocumentsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -85,35 +86,19 @@ void collectNamed(IXMLReader* reader, SNamedInScript& named)
     }
 }
 
-class DemoTutorials : public controls::ControlsTest {
+class DemoTutorials : public DemoDocumentsTest {
 protected:
-    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
-
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        registerWidgetClasses(CNodeFactory::Instance());
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GGameApplication::getNodeClassRows());
-        quorvane::registerNodeClassRows(CNodeFactory::Instance(), quorvane::GIntroScene::getNodeClassRows());
         CEngineLog::Instance().setSink([this](s32 level, const c8* text, const c8* hint) {
             if (level >= 2)
                 errors.push_back(std::string(text ? text : "") + " [" + (hint ? hint : "") + "]");
         });
+        DemoDocumentsTest::SetUp();
         IDevice& device = IDevice::Instance();
-        files = device.getFileSystem();
-        previousFolder = files->getWorkingDirectory();
-        ASSERT_TRUE(files->changeWorkingDirectoryTo(QUORVANE_SOURCE_ASSETS));
-        content = CSharedRef<CContentManager>(device.createContentManager());
         ASSERT_TRUE(device.getDictionary()->load("strings/Dictionary.xml"));
         // The buttons' frames: a sprite without its picture is not hit.
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "atlases")) {
-            if (entry.path().extension() != ".xml")
-                continue;
-            const std::string path = "atlases/" + entry.path().filename().string();
-            atlases.push_back(CSharedRef<IContent>(
-                content->getContentByPath(atlasTextureCollectionContentType, path.c_str(), false)));
-            ASSERT_TRUE(atlases.back()) << path;
-        }
+        loadAtlases();
         CSharedRef<IContent> pack(content->getContentByPath(soundPackContentType, "sounds/SoundPack.xml", false));
         ASSERT_TRUE(pack);
         sounds = CSharedRef<CSoundPack>::share(static_cast<CSoundPack*>(pack.get()));
@@ -135,18 +120,7 @@ protected:
             return new GTutorial(owner, made, from);
         };
     }
-    void TearDown() override
-    {
-        manager->setScene(nullptr);
-        ControlsTest::TearDown();
-        manager->setTemplateCollection(nullptr);
-        collection.reset();
-        sounds.reset();
-        atlases.clear();
-        content->clearCache();
-        content.reset();
-        files->changeWorkingDirectoryTo(previousFolder);
-    }
+    void releaseDocuments() override { sounds.reset(); }
 
     CSharedRef<IXMLReader> reader(const char* path)
     {
@@ -216,11 +190,7 @@ protected:
     }
 
     std::vector<std::string> errors;
-    IFileSystem* files = nullptr;
-    core::stringc previousFolder;
-    CSharedRef<CContentManager> content;
     CSharedRef<CSoundPack> sounds;
-    std::vector<CSharedRef<IContent>> atlases;
     CSharedRef<quorvane::GBuildingsConfiguration> buildings{new quorvane::GBuildingsConfiguration()};
     CSharedRef<quorvane::GUpgradesConfiguration> upgrades{new quorvane::GUpgradesConfiguration()};
     CSharedRef<quorvane::GLevelScores> scores{new quorvane::GLevelScores()};

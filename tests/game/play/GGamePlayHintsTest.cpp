@@ -78,6 +78,14 @@ protected:
             play->onControlHoverOff(msg.get());
         }
     }
+    // The level's first place made an owned Camping1.
+    GBuildingNode* ownedCamping()
+    {
+        GBuildingNode* building = play->getLevel()->getBuilding(0);
+        building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
+        building->setOwned(true);
+        return building;
+    }
     std::wstring windowText() const
     {
         const TextNode* text =
@@ -348,9 +356,7 @@ TEST_F(PlayHints, TheMenusButtonsShowTheirCostsAndABuildingPointedAtItsPopup)
     ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
     play->fillBuildAndOffers();
     GGameLevelScene* played = play->getLevel();
-    GBuildingNode* building = played->getBuilding(0);
-    building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
-    building->setOwned(true);
+    GBuildingNode* building = ownedCamping();
     building->setFocused(true);
     played->money = 0.f;
     BaseNode* tabs = play->actionsTabScene.get();
@@ -447,10 +453,7 @@ TEST_F(PlayHints, ThePopupOfTheBuildingUnderThePointerIsFilledAgainByARefresh)
 {
     ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
     play->fillBuildAndOffers();
-    GGameLevelScene* played = play->getLevel();
-    GBuildingNode* building = played->getBuilding(0);
-    building->setBuildingType(catalogue->findType(CStringId("Camping1")), false);
-    building->setOwned(true);
+    GBuildingNode* building = ownedCamping();
     ASSERT_NO_FATAL_FAILURE(hover(building, true));
     const BaseNode* popup = play->tooltips.getIncomeGuestsPopup();
     ASSERT_TRUE(popup && popup->isVisible());
