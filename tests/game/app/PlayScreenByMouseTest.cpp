@@ -299,6 +299,8 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_Restore"));
     picture("cafe-restore");
 
+    core::vector2di restoreAt;
+    ASSERT_TRUE(testing::pointOn(current(), level, serve, restoreAt));
     ASSERT_TRUE(clickOn(serve));
     EXPECT_EQ(EBO_WORK, cafe->getOperationState()) << "the restoration runs";
     ASSERT_TRUE(fastUntil([&] { return cafe->getOperationState() == EBO_NONE; }, 60000));
@@ -312,10 +314,15 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     ASSERT_TRUE(serve->isEnabled());
     picture("cafe-feature");
 
-    // The pointer comes onto it afresh, as the player's would, and clicks.
+    // The pointer rests where it clicked Restore; the player clicks again
+    // without moving it. The button is hit there in every look it takes
+    // (hovered, pressed), so the press and the release both land on it.
     const f32 money = level->money;
-    ASSERT_TRUE(client.movePointerTo(window(), 300, 600) && runFor(100));
-    ASSERT_TRUE(clickOn(serve));
+    core::vector2di at;
+    ASSERT_TRUE(testing::pointOn(current(), level, serve, at));
+    EXPECT_TRUE(restoreAt == at) << "the feature button is first hit at " << at.X << "," << at.Y << ", Restore at "
+                                 << restoreAt.X << "," << restoreAt.Y;
+    ASSERT_TRUE(client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
     EXPECT_NE(0, cafe->getFeatureState(0)) << "the feature started";
     EXPECT_NEAR(money - type->activeFeatures[0].moneyCost, level->money, 1.f);
 }
