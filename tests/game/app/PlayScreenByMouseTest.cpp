@@ -331,8 +331,9 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
 {
     // Location 2 (level 3): two campings built; once the other owner's
     // camping of Place5 goes up for sale, the old camping's upgrade started
-    // and that camping bought. Four campings run and the sale is made, and
-    // while the upgrade runs the income, the one goal left, is short.
+    // and that camping bought. The sale is made and four campings count (the
+    // one in its upgrade as what it was), but while the upgrade runs that one
+    // earns nothing: the income, the one goal left, is short.
     ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(1));
     ASSERT_NO_FATAL_FAILURE(enterLevel(2));
     GGameLevelScene* level = playedLevel();
