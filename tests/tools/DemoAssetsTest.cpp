@@ -519,6 +519,67 @@ TEST_F(DemoAssets, EveryControlOfAScreenIsReachedByTheMouse)
     EXPECT_EQ(std::vector<std::string>(), unreached);
 }
 
+// A button of the screens' templates is hit at the same points in each look
+// it takes: a part that shows only while pointed at (a see-through shade)
+// would widen the hit area while hovered, and a press on that edge would end
+// off the button once the pressed look clears the part again.
+TEST_F(DemoAssets, ButtonTemplatesAreHitAtTheSamePointsInEveryLook)
+{
+    loadSharedContent();
+    std::vector<std::string> shifting;
+    u32 buttons = 0;
+    for (u32 i = 0; i < collection->getChildCount() + levelTemplates->getChildCount(); ++i) {
+        // The screens' templates, then the level's.
+        TemplateCollectionNode* from = i < collection->getChildCount() ? collection.get() : levelTemplates.get();
+        const BaseNode* shape = from->getChild(from == collection.get() ? i : i - collection->getChildCount());
+        if (!shape || !shape->isKindOf(ENT_BUTTON_NODE))
+            continue;
+        manager->setTemplateCollection(from);
+        const std::string name = shape->getName().getString().c_str();
+        const core::vector3df size = shape->getBounds();
+        controls::SceneRef screen = loadScene(controls::node("ButtonNode", "Probe",
+                                        controls::vectorProperty("Position", 100, 100) +
+                                            controls::vectorProperty("Bounds", size.X, size.Y) +
+                                            controls::stringProperty("TemplateName", name)));
+        ASSERT_TRUE(screen) << name;
+        ASSERT_NO_FATAL_FAILURE(show(screen.get()));
+        ControlNode* probe = nodeCast<ControlNode>(screen->findChild(CStringId("Probe"), 1));
+        ASSERT_NE(nullptr, probe) << name;
+        ++buttons;
+        // The points hit, on a 2-unit grid over the button and a margin.
+        auto hits = [&] {
+            std::vector<bool> mask;
+            for (s32 y = 90; y < 110 + s32(size.Y); y += 2)
+                for (s32 x = 90; x < 110 + s32(size.X); x += 2)
+                    mask.push_back(probe->hitTest(core::vector3df(f32(x), f32(y), 0.f)) != nullptr);
+            return mask;
+        };
+        const std::vector<bool> normal = hits();
+        if (std::find(normal.begin(), normal.end(), true) == normal.end())
+            continue; // a look drawn by its control's own image only
+        const s32 middleX = 100 + s32(size.X / 2.f), middleY = 100 + s32(size.Y / 2.f);
+        CSharedRef<CEvent> move(new CEventMouseMove(middleX, middleY));
+        manager->dispatch(EDM_SELF_THEN_CHILDREN, move.get());
+        step(5);
+        EXPECT_TRUE(probe->isHovered()) << name;
+        const std::vector<bool> hovered = hits();
+        CSharedRef<CEvent> down(new CEventLeftButtonDown(middleX, middleY));
+        manager->dispatch(EDM_SELF_THEN_CHILDREN, down.get());
+        step(5);
+        EXPECT_TRUE(probe->isPressed()) << name;
+        const std::vector<bool> pressed = hits();
+        if (hovered != normal)
+            shifting.push_back(name + ": hovered");
+        if (pressed != normal)
+            shifting.push_back(name + ": pressed");
+        manager->setScene(nullptr);
+        step();
+    }
+    manager->setTemplateCollection(collection.get());
+    EXPECT_LT(10u, buttons);
+    EXPECT_EQ(std::vector<std::string>(), shifting);
+}
+
 // A list that can hold more items than its elements show steps through them
 // by its buttons (the mouse wheel moves no list).
 TEST_F(DemoAssets, ListsThatHoldMoreThanTheyShowHaveStepButtons)

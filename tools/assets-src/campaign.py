@@ -247,7 +247,8 @@ def levels():
               script=[(1000, "build Place6 TruckStation"), (1000, "build Place1 Hostel1"), (15000, "restore Place6"),
                       (30000, "feature Place6 0"), (30100, "materials 0"), (36000, "build Place2 Hostel1")]))
 
-    # Location 9: the guest house, and workers hired.
+    # Location 9: the guest house, and workers hired. The resort starts
+    # halfway to its first rating star.
     add(level(9, unlocks="level10",
               tutorial=['Guest houses are the biggest hotels yet. Workers are few: hire one more from the workers panel.'],
               info="Guest houses need hands: hire a worker.",
@@ -256,7 +257,7 @@ def levels():
                       place("Place5", 0, 2, "Hostel1"), place("Place6", 1, 2, "Camping1"),
                       place("Place7", 3, 2, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "Statue", "Garden", "TruckStation"],
-              config={"money": 95000},
+              config={"money": 95000, "rating": 25},
               goals=[goal("Workers", Value=4),
                      goal("HaveTypedBuildingsCount", "Run two guest houses", BuildingTypes="GuestHouse1", Value=2,
                           MustOwn=True),

@@ -10,7 +10,8 @@
 // player reads its hints: a message box is confirmed, a hint that waits for a
 // control gets the click on it, and one whose control cannot be used on the
 // screen shown fails the test, naming the script and the hint.
-#include "tests/support/InProcessGame.h"
+#include "tests/game/app/CampaignPlayerSupport.h"
+#include "tests/game/app/PlayByMouseSupport.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
@@ -103,75 +104,16 @@ bool asksForAClick(const SScriptAction& action)
     return action.type == "ControlPress" || action.type == "BuildingPress" || action.type == "ListItemPress";
 }
 
-// ---- Stores of a player further on -------------------------------------------------------
+using testing::readCampaignData;
+using testing::SCampaignData;
+using testing::setPlayerWhoWon;
 
-// The demo's data as a store of a player further on needs it: the map's
-// locations, the scores file and the upgrades, read from the assets.
-struct SCampaignData {
-    std::vector<std::string> locations; // AssociatedLevelName, in map order
-    CSharedRef<GLevelScores> scores{new GLevelScores()};
-    CSharedRef<GUpgradesConfiguration> upgrades{new GUpgradesConfiguration()};
-};
-
-bool readCampaignData(IFileSystem& files, SCampaignData& data)
-{
-    CSharedRef<IXMLReader> map(files.createXMLReader("assets/scenes/MapScene.qscn"));
-    while (map && map->read())
-        if (map->getNodeType() == EXN_ELEMENT && map->getAttributeValue(core::stringw(L"Name")) == L"AssociatedLevelName")
-            data.locations.push_back(toUtf8(map->getAttributeValue(core::stringw(L"Value"))).c_str());
-    CSharedRef<IXMLReader> scores(files.createXMLReader("assets/levels/common/LevelScores.xml"));
-    CSharedRef<IXMLReader> upgrades(files.createXMLReader("assets/levels/common/UpgradesConfiguration.xml"));
-    return map && scores && upgrades && data.scores->load(scores.get()) && data.upgrades->load(upgrades.get()) &&
-           !data.locations.empty();
-}
-
-// The location (counted from 0) an upgrade's ObligatoryLevel belongs to; -1
-// for none.
-s32 obligatoryLocation(const GUpgrade& upgrade)
-{
-    const s32 level = upgrade.obligatoryLevel;
-    return level > 0 ? (level - 1) + (level - 1) / 7 : -1;
-}
-
-// The store of a player who won every location up to won, each once with
-// its Score in a time above its expert time, bought every upgrade a
-// location up to the next one needs (the shop tutorials' among them), and
-// met every tutorial that ran by then.
-void setPlayerWhoWon(s32 won, const SCampaignData& data, CProfileProperties& player)
-{
-    core::array<s32> scores, times;
-    for (s32 i = 0; i <= won && i < static_cast<s32>(data.locations.size()); ++i) {
-        SLevelScore target{0, 0, 360};
-        data.scores->findScore(data.locations[i].c_str(), target);
-        scores.push_back(target.score);
-        times.push_back((target.time + 30) * 1000);
-    }
-    core::stringc bought;
-    for (const auto& entry : data.upgrades->getUpgrades()) {
-        const GUpgrade& upgrade = *entry.second;
-        const s32 at = obligatoryLocation(upgrade);
-        if (upgrade.price == 0 || at < 0 || at > won + 1)
-            continue;
-        bought += bought.empty() ? "" : ";";
-        bought += upgrade.name.getString();
-    }
-    player.setInt("MaxUnlockedLevelIndex", won);
-    player.setInt("LevelIndex", won + 1);
-    player.setInt("ShowTutorialLevel", won);
-    writeProgressList(player, kScoresKey, scores);
-    writeProgressList(player, kTimesKey, times);
-    player.setString("BoughtUpgrades", bought);
-    for (const char* flag : {"ShowTutorialMap1", "ShowTutorialMap2", "ShowTutorialShop1"})
-        player.setBool(flag, false);
-    player.setBool("ShowTutorialShop2", won < 7);
-}
-
-class CampaignRoad : public testing::InProcessGame {
+class CampaignRoad : public testing::PlayByMouse {
 protected:
     // Warnings and errors of the run kept, standard error as well.
     void SetUp() override
     {
-        InProcessGame::SetUp();
+        PlayByMouse::SetUp();
         savedLogLevel = CEngineLog::Instance().getLevel();
         CEngineLog::Instance().setLevel(ELS_WARNING);
         CEngineLog::Instance().setSink([this](s32 severity, const c8* text, const c8* hint) {
@@ -183,7 +125,7 @@ protected:
     }
     void TearDown() override
     {
-        InProcessGame::TearDown();
+        PlayByMouse::TearDown();
         CEngineLog::Instance().setSink(nullptr);
         CEngineLog::Instance().setLevel(savedLogLevel);
         EXPECT_EQ(std::vector<std::string>(), missingContent);
@@ -191,10 +133,6 @@ protected:
 
     // ---- Looking and clicking -------------------------------------------------------
 
-    GGameLevelScene* playedLevel() const
-    {
-        return app ? nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene()) : nullptr;
-    }
     BaseNode* find(const c8* name, u32 depth = 8) const
     {
         return current() ? current()->findChild(CStringId(name), depth) : nullptr;
@@ -251,28 +189,7 @@ protected:
         EXPECT_TRUE(shown) << "screen " << kind << " did not show; " << currentScreen();
         return shown;
     }
-    // The window now as name.png, for a look: beside the profile (kept when
-    // the test fails), or in the folder QUORVANE_ROAD_PICTURES names.
-    void picture(const std::string& name)
-    {
-        const char* folder = std::getenv("QUORVANE_ROAD_PICTURES");
-        test::SRgbImage frame;
-        if (client.readWindow(window(), frame))
-            test::writePngFile((folder ? std::string(folder) : userDataFolder()) + "/" + name + ".png", frame);
-    }
     CProfileProperties* player() const { return CProfileManager::Instance().activeProfile; }
-    // Game time passed with a frame drawn every 100 ms only, for the long
-    // waits of a level; false when the loop ended.
-    bool fastFor(u32 ms)
-    {
-        for (u32 gone = 0; gone < ms; gone += fastStepMs) {
-            clock->advance(fastStepMs - 10);
-            if (!device->runOnePass())
-                return false;
-        }
-        return true;
-    }
-    static constexpr u32 fastStepMs = 100;
     static constexpr u32 readingMs = 500;
 
     // ---- Tutorials ------------------------------------------------------------------

@@ -5,10 +5,14 @@
 #include "tests/support/InProcessGame.h"
 
 #include "engine/core/SceneManager.h"
+#include "engine/platform/device/CIrrDeviceLinux.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GGameLevelScene.h"
 #include "tests/game/app/PointerTargets.h"
 #include "tests/support/RgbImage.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace quorvane {
 namespace testing {
@@ -20,7 +24,7 @@ protected:
     // The level the level scene manager shows, or null.
     GGameLevelScene* playedLevel() const
     {
-        return corvado::nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene());
+        return app ? corvado::nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene()) : nullptr;
     }
     // A left click where the pointer meets node, then 200 ms of the game;
     // false (with a failure) when no point of the window hits it.
@@ -40,6 +44,28 @@ protected:
         EXPECT_TRUE(client.readWindow(window(), image));
         return image;
     }
+    // The window now as name.png, for a look: beside the profile (kept when
+    // the test fails), or in the folder QUORVANE_ROAD_PICTURES names.
+    void picture(const std::string& name)
+    {
+        const char* folder = std::getenv("QUORVANE_ROAD_PICTURES");
+        corvado::test::SRgbImage image;
+        if (client.readWindow(window(), image))
+            corvado::test::writePngFile((folder ? std::string(folder) : userDataFolder()) + "/" + name + ".png",
+                                        image);
+    }
+    // Game time passed with a frame drawn every 100 ms only, for the long
+    // waits of a level; false when the loop ended.
+    bool fastFor(corvado::u32 ms)
+    {
+        for (corvado::u32 gone = 0; gone < ms; gone += fastStepMs) {
+            clock->advance(fastStepMs - 10);
+            if (!device->runOnePass())
+                return false;
+        }
+        return true;
+    }
+    static constexpr corvado::u32 fastStepMs = 100;
 };
 
 } // namespace testing

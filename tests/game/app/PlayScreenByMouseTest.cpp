@@ -1,29 +1,37 @@
 // The play screen as a player sees and clicks it: the whole game in process
 // under its own Xvfb on the demo documents, every step an X mouse event at a
-// point the live scene hits. The five bars draw and move; a cafe bought
-// unfinished shows its Restore button, then its feature button, each with its
-// caption and each taken by a click; level 3's hint window stands inside the
+// point the live scene hits, every state reached by play on the level's
+// stepped clock, from the store of a player who won the locations before.
+// The five bars draw and move; a cafe built on level 5 shows its Restore
+// button, then its feature button, each with its caption and each taken by a
+// click; level 3's hint window, once one goal is left, stands inside the
 // screen and behind the in-game menu; a money letter is collected by a click
 // on its icon; Abort on an upgrade leaves the building selected, so that its
-// Repair needs no second click on it.
+// Repair, when it breaks down, needs no second click on it.
 #include "tests/game/app/PlayByMouseSupport.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CDictionary.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/widgets/BaseProgressBarNode.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GBuildingNode.h"
+#include "game/model/GBuildingType.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
-#include "game/model/GGameMessages.h"
+#include "game/model/GMoneyLetter.h"
+#include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
-#include "game/screens/GLevelOpening.h"
+#include "game/screens/GMapLocationButton.h"
+#include "game/screens/GMapScene.h"
 #include "game/screens/GServiceLookup.h"
+#include "tests/game/app/CampaignPlayerSupport.h"
 #include "tests/game/app/GameScreenSupport.h"
 #include "tests/game/app/PointerTargets.h"
+#include "tests/support/PreparedPlayer.h"
 #include "tests/support/RgbImage.h"
 
 #include <algorithm>
@@ -61,55 +69,130 @@ protected:
         return page ? page->findChild(CStringId(name), depth) : nullptr;
     }
 
-    // From the main menu into the level's play screen, past its objectives.
-    void enterLevel(const char* levelName)
+    // The game started for a player who won every location up to won (none
+    // for -1: a new player) and skipped the tutorials, at the main menu.
+    void startAsPlayerWhoWon(s32 won)
     {
-        ASSERT_TRUE(startGame(true, testing::setNewPlayerWithoutTutorials));
+        ASSERT_TRUE(startGame(true, [&](CProfileProperties& player) {
+            testing::setNewPlayerWithoutTutorials(player);
+            if (won < 0)
+                return;
+            testing::SCampaignData data;
+            ASSERT_TRUE(testing::readCampaignData(*device->getFileSystem(), data));
+            testing::setPlayerWhoWon(won, data, player);
+        }));
         if (!client.hasXTest())
             GTEST_SKIP() << "the X server has no XTEST";
         ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
-        ASSERT_NE(nullptr, openLevelLoading(*current(), levelName));
+    }
+
+    // From the main menu into a level's play screen past its objectives: New
+    // game, and on the map the location clicked and Play (a new player's New
+    // game opens the first level itself).
+    void enterLevel(s32 location)
+    {
+        ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
+        if (location > 0) {
+            ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+            GMapScene* map = nodeCast<GMapScene>(current());
+            ASSERT_NE(nullptr, map);
+            ASSERT_LT(static_cast<size_t>(location), map->locations.size());
+            ASSERT_TRUE(clickOn(map->locations[location].get()));
+            ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
+            ASSERT_TRUE(clickOn(map->playButton.get()));
+        }
         ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
-        ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6), 200));
+        ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
         ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
         play = nodeCast<GGamePlayScene>(current());
         ASSERT_NE(nullptr, play);
         ASSERT_NE(nullptr, play->getLevel());
+        ASSERT_EQ(nullptr, play->getTutorial()) << "the tutorials were skipped";
         ASSERT_TRUE(runFor(300));
     }
 
-    GBuildingNode* buildingOfType(const char* typeName) const
+    GBuildingNode* building(const char* name) const
     {
         GGameLevelScene* level = playedLevel();
         for (u32 i = 0; i < level->getBuildingCount(); ++i)
-            if (level->getBuilding(i)->getBuildingType()->name == CStringId(typeName))
+            if (level->getBuilding(i)->getName() == CStringId(name))
                 return level->getBuilding(i);
+        ADD_FAILURE() << "no building " << name;
         return nullptr;
     }
-    GBuildingNode* emptyPlaceOfThePlayer() const
+    // The building clicked, its own tab shown.
+    void select(GBuildingNode* building, s32 tab)
     {
-        GGameLevelScene* level = playedLevel();
-        for (u32 i = 0; i < level->getBuildingCount(); ++i) {
-            GBuildingNode* building = level->getBuilding(i);
-            if (building->isOwnedByThePlayer() && building->getBuildingType()->level == 0 && building->isVisible())
-                return building;
+        ASSERT_NE(nullptr, building);
+        ASSERT_TRUE(clickOn(building));
+        ASSERT_TRUE(tabsSettled());
+        ASSERT_EQ(building, playedLevel()->getSelectedBuilding());
+        ASSERT_EQ(tab, activeTab());
+    }
+    // The type named built on an empty place from its build list, and its
+    // construction run to its end.
+    void build(GBuildingNode* place, GBuildMenu::EKind kind, const char* opener, const char* typeName)
+    {
+        ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::emptyPlaceTab));
+        ASSERT_TRUE(clickOn(inTab(GBuildMenu::emptyPlaceTab, opener)));
+        ASSERT_TRUE(tabsSettled());
+        ListNode* list = play->buildMenu.getList(kind);
+        ASSERT_NE(nullptr, list);
+        BaseNode* element = nullptr;
+        for (u32 i = 0; i < list->getItemCount(); ++i) {
+            const GBuildingType* type = dynamic_cast<const GBuildingType*>(list->getItemUserData(i));
+            if (type && type->name == CStringId(typeName))
+                element = list->getElement(static_cast<u32>(list->getElementSlot(static_cast<s32>(i))));
         }
-        return nullptr;
+        ASSERT_NE(nullptr, element) << typeName << " in the build list";
+        ASSERT_TRUE(clickOn(element));
+        ASSERT_EQ(EBO_CONSTRUCTION, place->getOperationState()) << "the construction of " << typeName << " started";
+    }
+    void buildAndWait(GBuildingNode* place, GBuildMenu::EKind kind, const char* opener, const char* typeName)
+    {
+        ASSERT_NO_FATAL_FAILURE(build(place, kind, opener, typeName));
+        ASSERT_TRUE(fastUntil([&] { return place->getOperationState() == EBO_NONE; }, 60000)) << typeName;
+        ASSERT_EQ(CStringId(typeName), place->getBuildingType()->name);
+    }
+    // The level's clock run fast until condition holds, at most maxMs of it.
+    bool fastUntil(const std::function<bool()>& condition, u32 maxMs)
+    {
+        for (u32 ms = 0; !condition(); ms += fastStepMs)
+            if (ms >= maxMs || !fastFor(fastStepMs))
+                return false;
+        return true;
+    }
+    ControlNode* hotelButton(const char* name) const
+    {
+        return nodeCast<ControlNode>(play->hotelButtons->findChild(CStringId(name), 1));
+    }
+    // Back to the main menu from the in-game menu.
+    void leaveToMainMenu()
+    {
+        ASSERT_TRUE(pressKey("Escape"));
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_IN_GAME_MENU_SCENE); }, 3000)) << currentScreen();
+        ASSERT_TRUE(runFor(300));
+        ASSERT_TRUE(clickOn(current()->findChild(CStringId("MainMenuButton"), 6)));
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+        play = nullptr;
+        ASSERT_TRUE(runFor(500));
     }
 
     // The bar's pixels differ between now and once change has run and the
     // bar's value has changed (within maxMs of the game).
-    void expectBarMoves(const BaseProgressBarNode* bar, const char* what, const std::function<void()>& change,
-                        u32 maxMs)
+    void expectBarMoves(const BaseProgressBarNode* bar, const char* what, u32 maxMs)
     {
         ASSERT_NE(nullptr, bar) << what;
         ASSERT_TRUE(runFor(40));
         const f32 before = bar->getValue();
         const test::SRgbImage first = frame();
-        change();
-        EXPECT_TRUE(runUntil([&] { return bar->getValue() != before; }, maxMs)) << what << "'s value stays";
+        EXPECT_TRUE(fastUntil([&] { return bar->getValue() != before; }, maxMs)) << what << "'s value stays";
         ASSERT_TRUE(runFor(40));
-        const test::SRgbImage second = frame();
+        expectBarChanged(first, frame(), bar, what);
+    }
+    static void expectBarChanged(const test::SRgbImage& first, const test::SRgbImage& second,
+                                 const BaseProgressBarNode* bar, const char* what)
+    {
         const core::recti area = areaOnScreen(bar);
         ASSERT_GT(area.getArea(), 0) << what;
         const u32 changed = test::changedIn(first, second, area);
@@ -142,37 +225,20 @@ protected:
 
 TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
 {
-    // Level 9 pays a camping, the first materials offer and the first
-    // workers offer ($66,500 of its $95,000); the first level's $15,000 pays
-    // no worker.
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level9"));
-    GGameLevelScene* level = playedLevel();
+    // Location 9 (level 9) pays a camping, the first materials offer and the
+    // first workers offer ($66,500 of its $95,000); the first level's $15,000
+    // pays no worker. Its rating starts halfway to the first star.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(8));
+    ASSERT_NO_FATAL_FAILURE(enterLevel(9));
+    picture("bars-level9");
 
     // The day passes under the money.
-    ASSERT_NO_FATAL_FAILURE(expectBarMoves(play->dayBar.get(), "the day bar", [] {}, 2000));
-    // The rating rises halfway to its next level.
-    ASSERT_NO_FATAL_FAILURE(expectBarMoves(
-        play->ratingBar.get(), "the rating bar",
-        [&] {
-            level->rating += play->ratingBar->getMaxValue() / 4.f;
-            play->onLevelChanged();
-        },
-        100));
+    ASSERT_NO_FATAL_FAILURE(expectBarMoves(play->dayBar.get(), "the day bar", 5000));
 
     // A camping built on an empty place: its construction's bar.
-    GBuildingNode* place = emptyPlaceOfThePlayer();
-    ASSERT_NE(nullptr, place);
-    ASSERT_TRUE(clickOn(place));
+    ASSERT_NO_FATAL_FAILURE(build(building("Place1"), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
     ASSERT_TRUE(tabsSettled());
-    ASSERT_EQ(GBuildMenu::emptyPlaceTab, activeTab());
-    ASSERT_TRUE(clickOn(inTab(GBuildMenu::emptyPlaceTab, "HotelsButton")));
-    ASSERT_TRUE(tabsSettled());
-    ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
-    ASSERT_NE(nullptr, hotels);
-    ASSERT_TRUE(clickOn(hotels->getElement(0)));
-    ASSERT_EQ(1, place->getOperationState()) << "the construction started";
-    ASSERT_TRUE(tabsSettled());
-    ASSERT_NO_FATAL_FAILURE(expectBarMoves(play->progressBar.get(), "the construction's bar", [] {}, 30000));
+    ASSERT_NO_FATAL_FAILURE(expectBarMoves(play->progressBar.get(), "the construction's bar", 30000));
 
     // Materials and workers ordered from their tabs: the deliveries' bars.
     struct SDelivery {
@@ -194,83 +260,111 @@ TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
         BaseNode* progress = inTab(delivery.tab, "ProgressNode", 1);
         ASSERT_NE(nullptr, progress);
         ASSERT_TRUE(progress->isVisible()) << "the delivery runs";
+        picture(std::string("bars-delivery") + std::to_string(delivery.tab));
         const BaseProgressBarNode* bar =
             nodeCast<BaseProgressBarNode>(progress->findChild(CStringId("ProgressBar"), 1));
-        ASSERT_NO_FATAL_FAILURE(expectBarMoves(bar, delivery.what, [] {}, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectBarMoves(bar, delivery.what, 5000));
     }
+
+    // The rating never drops within a level (nor rises: it stays at the
+    // level's start): the bar shows level 9's start, then level 8's.
+    ASSERT_TRUE(client.movePointerTo(window(), 500, 700) && runFor(300));
+    const f32 halfway = play->ratingBar->getValue();
+    EXPECT_FLOAT_EQ(play->ratingBar->getMaxValue() / 2.f, halfway);
+    const test::SRgbImage first = frame();
+    ASSERT_NO_FATAL_FAILURE(leaveToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(enterLevel(8));
+    ASSERT_TRUE(client.movePointerTo(window(), 500, 700) && runFor(300));
+    EXPECT_EQ(0.f, play->ratingBar->getValue());
+    picture("bars-level8");
+    ASSERT_NO_FATAL_FAILURE(expectBarChanged(first, frame(), play->ratingBar.get(), "the rating bar"));
 }
 
-TEST_F(PlayScreenByMouse, ABoughtCafeIsRestoredThenItsFeatureStartsByTheirButtons)
+TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons)
 {
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level1"));
+    // Location 4 (level 5), the Cafe bought in the shop before it.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(3));
+    ASSERT_NO_FATAL_FAILURE(enterLevel(4));
     GGameLevelScene* level = playedLevel();
-    const GBuildingType* cafe = level->getBuildingsConfiguration()->findType(CStringId("Cafe"));
-    ASSERT_NE(nullptr, cafe);
-    // A cafe of the player's as a purchase leaves it: unfinished.
-    GBuildingNode* building = emptyPlaceOfThePlayer();
-    ASSERT_NE(nullptr, building);
-    building->setBuildingType(cafe, false);
-    building->setCondition(EBC_UNFINISHED);
-    level->recalculate();
-    ASSERT_TRUE(runFor(100));
+    GBuildingNode* cafe = building("Place2");
+    ASSERT_NO_FATAL_FAILURE(buildAndWait(cafe, GBuildMenu::EBK_JOYS, "JoysButton", "Cafe"));
+    EXPECT_EQ(EBC_UNFINISHED, cafe->getCondition()) << "a new cafe stands unfinished";
 
-    ASSERT_TRUE(clickOn(building));
-    ASSERT_TRUE(tabsSettled());
-    ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
+    ASSERT_NO_FATAL_FAILURE(select(cafe, GBuildMenu::buildingTab));
     ControlNode* serve = nodeCast<ControlNode>(inTab(GBuildMenu::buildingTab, "CustomServeButton"));
     ASSERT_NE(nullptr, serve);
     ASSERT_TRUE(serve->isVisible() && serve->getParent()->isVisible());
     EXPECT_EQ(CStringId("Game_RestoreButton"), serve->getTemplateName());
     ASSERT_TRUE(serve->isEnabled()) << "the level can pay the restoration";
     ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_Restore"));
+    picture("cafe-restore");
 
+    core::vector2di restoreAt;
+    ASSERT_TRUE(testing::pointOn(current(), level, serve, restoreAt));
     ASSERT_TRUE(clickOn(serve));
-    EXPECT_EQ(EBO_WORK, building->getOperationState()) << "the restoration runs";
-    ASSERT_TRUE(runUntil([&] { return building->getOperationState() == EBO_NONE; }, 60000));
-    EXPECT_EQ(EBC_NONE, building->getCondition());
+    EXPECT_EQ(EBO_WORK, cafe->getOperationState()) << "the restoration runs";
+    ASSERT_TRUE(fastUntil([&] { return cafe->getOperationState() == EBO_NONE; }, 60000));
+    EXPECT_EQ(EBC_NONE, cafe->getCondition());
     ASSERT_TRUE(runFor(100));
     ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
     ASSERT_TRUE(serve->isVisible());
-    EXPECT_EQ(cafe->activeFeatures[0].buttonName, serve->getTemplateName());
+    const GBuildingType* type = cafe->getBuildingType();
+    EXPECT_EQ(type->activeFeatures[0].buttonName, serve->getTemplateName());
     ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_FeatureHappyHour"));
     ASSERT_TRUE(serve->isEnabled());
+    picture("cafe-feature");
 
-    // The pointer comes onto it afresh, as the player's would, and clicks.
+    // The pointer rests where it clicked Restore; the player clicks again
+    // without moving it. The button is hit there in every look it takes
+    // (hovered, pressed), so the press and the release both land on it.
     const f32 money = level->money;
-    ASSERT_TRUE(client.movePointerTo(window(), 300, 600) && runFor(100));
-    ASSERT_TRUE(clickOn(serve));
-    EXPECT_NE(0, building->getFeatureState(0)) << "the feature started";
-    EXPECT_FLOAT_EQ(money - cafe->activeFeatures[0].moneyCost, level->money);
+    core::vector2di at;
+    ASSERT_TRUE(testing::pointOn(current(), level, serve, at));
+    EXPECT_TRUE(restoreAt == at) << "the feature button is first hit at " << at.X << "," << at.Y << ", Restore at "
+                                 << restoreAt.X << "," << restoreAt.Y;
+    ASSERT_TRUE(client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
+    EXPECT_NE(0, cafe->getFeatureState(0)) << "the feature started";
+    EXPECT_NEAR(money - type->activeFeatures[0].moneyCost, level->money, 1.f);
 }
 
 TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGameMenu)
 {
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level3"));
+    // Location 2 (level 3): two campings built; once the other owner's
+    // camping of Place5 goes up for sale, the old camping's upgrade started
+    // and that camping bought. The sale is made and four campings count (the
+    // one in its upgrade as what it was), but while the upgrade runs that one
+    // earns nothing: the income, the one goal left, is short.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(1));
+    ASSERT_NO_FATAL_FAILURE(enterLevel(2));
     GGameLevelScene* level = playedLevel();
-    // Every goal met but one thing left to do: campings of the player's on
-    // the three empty places, the other owner's camping of Place5 bought, and
-    // the player's camping of Place4 broken down, whose repair the hint asks.
-    const GBuildingType* camping = level->getBuildingsConfiguration()->findType(CStringId("Camping1"));
-    ASSERT_NE(nullptr, camping);
-    GBuildingNode* bought = nullptr;
-    for (u32 i = 0; i < level->getBuildingCount(); ++i) {
-        GBuildingNode* building = level->getBuilding(i);
-        if (building->getName() == CStringId("Place4"))
-            building->setCondition(EBC_BROKEN);
-        else if (building->getName() == CStringId("Place5"))
-            bought = building;
-        else if (building->isOwnedByThePlayer() && building->getBuildingType()->level == 0)
-            building->setBuildingType(camping, false);
-    }
-    ASSERT_NE(nullptr, bought);
-    level->recalculate();
-    ASSERT_TRUE(level->buyBuilding(bought));
-    ASSERT_TRUE(runFor(100));
-    ASSERT_FALSE(level->hintText.empty()) << "the goals met, a building broken: the hint to repair it";
+    ASSERT_NO_FATAL_FAILURE(build(building("Place1"), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
+    ASSERT_NO_FATAL_FAILURE(buildAndWait(building("Place2"), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
+    GBuildingNode* old = building("Place4");
+    GBuildingNode* forSale = building("Place5");
+    const GBuildingType* next = level->getBuildingsConfiguration()->findType(CStringId("Camping2"));
+    ASSERT_TRUE(old && forSale && next);
+    ASSERT_TRUE(fastUntil(
+        [&] { return forSale->isForSale() && level->money >= next->cost + forSale->getPrice(nullptr) + 500.f; }, 60000))
+        << "$" << level->money;
+    ASSERT_TRUE(level->hintText.empty()) << "three goals open";
+
+    ASSERT_NO_FATAL_FAILURE(select(old, GBuildMenu::buildingTab));
+    ControlNode* upgrade = hotelButton("UpgradeButton");
+    ASSERT_TRUE(upgrade && upgrade->isEnabled());
+    ASSERT_TRUE(clickOn(upgrade));
+    ASSERT_EQ(EBO_CONSTRUCTION, old->getOperationState()) << "the upgrade runs";
+    ASSERT_NO_FATAL_FAILURE(select(forSale, EAT_BUY));
+    ASSERT_TRUE(clickOn(inTab(EAT_BUY, "BuyButton", 8)));
+    ASSERT_TRUE(forSale->isOwnedByThePlayer()) << "bought";
+    ASSERT_EQ(EBO_CONSTRUCTION, old->getOperationState()) << "the upgrade still runs";
+    EXPECT_FALSE(level->isCompleted());
+    EXPECT_EQ(std::string("%GamePlay_CompleteHintIncome%"), narrowText(level->hintText));
+
     BaseNode* window = play->getHintWindow();
     ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }, 2000));
     ASSERT_TRUE(runFor(400));
+    picture("hint-window");
     // The window's text, guide and buttons, all inside the design screen.
     const core::recti screen(0, 0, 1024, 768);
     for (const char* part : {"Text", "Guide", "Button"}) {
@@ -290,6 +384,7 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
     ASSERT_TRUE(pressKey("Escape"));
     ASSERT_TRUE(runUntil([&] { return showing(EGT_IN_GAME_MENU_SCENE); }, 3000)) << currentScreen();
     ASSERT_TRUE(runFor(300));
+    picture("hint-window-menu");
     const BaseNode* menuScene = current()->findChild(CStringId("Scene"), 1);
     ASSERT_NE(nullptr, menuScene);
     f32 highest = window->getAbsoluteDepth();
@@ -300,60 +395,70 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
 
 TEST_F(PlayScreenByMouse, AMoneyLetterIsCollectedByAClickOnItsIcon)
 {
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level1"));
+    // A new player's first level: its camping below the road, and one built
+    // on an upper place, whose letter stands under the see-through panel.
+    // Letters come at drawn times to a camping drawn among those running; a
+    // broken camping is repaired, as its letters wait for that.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(-1));
+    ASSERT_NO_FATAL_FAILURE(enterLevel(0));
     GGameLevelScene* level = playedLevel();
-    // The camping below the road, and one on an upper place, whose letter
-    // stands under the see-through panel.
-    GBuildingNode* lower = buildingOfType("Camping1");
-    GBuildingNode* upper = emptyPlaceOfThePlayer();
+    GBuildingNode* lower = building("Place4");
+    GBuildingNode* upper = building("Place1");
     ASSERT_TRUE(lower && upper);
-    upper->setBuildingType(level->getBuildingsConfiguration()->findType(CStringId("Camping1")), false);
-    level->recalculate();
-    for (GBuildingNode* camping : {lower, upper}) {
-        SCOPED_TRACE(camping == upper ? "the upper camping" : "the lower camping");
-        if (!level->findMoneyLetter(camping)) {
-            core::array<CStringId> places;
-            places.push_back(camping->getName());
-            CSharedRef<GLetterRequestMessage> letter(new GLetterRequestMessage(
-                core::array<CStringId>(), places, core::vector2df(1.5f, 2.f), core::vector2df(60000.f, 60000.f)));
-            level->handleMessage(letter.get());
+    ASSERT_NO_FATAL_FAILURE(buildAndWait(upper, GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
+    std::vector<GBuildingNode*> waiting{lower, upper};
+    for (u32 ms = 0; !waiting.empty(); ms += fastStepMs) {
+        ASSERT_LT(ms, 180000u) << waiting.size() << " letters did not come";
+        for (GBuildingNode* camping : {lower, upper}) {
+            if (camping->getCondition() == EBC_BROKEN && camping->getOperationState() == EBO_NONE) {
+                ASSERT_NO_FATAL_FAILURE(select(camping, GBuildMenu::buildingTab));
+                ASSERT_TRUE(clickOn(hotelButton("RepairButton")));
+            }
         }
-        ASSERT_NE(nullptr, level->findMoneyLetter(camping));
+        GBuildingNode* camping = nullptr;
+        for (GBuildingNode* candidate : waiting)
+            if (level->findMoneyLetter(candidate))
+                camping = candidate;
+        if (!camping) {
+            ASSERT_TRUE(fastFor(fastStepMs));
+            continue;
+        }
+        SCOPED_TRACE(camping == upper ? "the upper camping" : "the lower camping");
         ASSERT_TRUE(runFor(400));
         const BaseNode* letterNode = camping->findChild(CStringId("MoneyLetter"), 1);
         ASSERT_NE(nullptr, letterNode);
         const BaseNode* icon = letterNode->findChild(CStringId("Icon"), 1);
         ASSERT_NE(nullptr, icon);
-        if (camping == upper)
+        if (camping == upper) {
             ASSERT_LT(areaOnScreen(icon).UpperLeftCorner.Y, 214) << "under the panel of the tabs";
+        }
+        picture(camping == upper ? "letter-upper" : "letter-lower");
         const s32 amount = level->findMoneyLetter(camping)->amount;
         const f32 money = level->money;
         GBuildingNode* selectedBefore = level->getSelectedBuilding();
 
-        const core::recti area = areaOnScreen(icon);
-        const core::vector2di middle = area.getCenter();
-        ASSERT_TRUE(client.movePointerTo(window(), middle.X, middle.Y) && runFor(40) &&
-                    client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
+        const core::vector2di middle = areaOnScreen(icon).getCenter();
+        ASSERT_TRUE(client.movePointerTo(window(), middle.X, middle.Y) && runFor(40) && client.pressButton(1, true) &&
+                    runFor(30) && client.pressButton(1, false) && runFor(200));
         EXPECT_EQ(nullptr, level->findMoneyLetter(camping)) << "collected";
         EXPECT_LE(money + f32(amount) - 1.f, level->money);
         EXPECT_EQ(selectedBefore, level->getSelectedBuilding()) << "the letter's click selects nothing";
+        waiting.erase(std::find(waiting.begin(), waiting.end(), camping));
         ASSERT_TRUE(runFor(500));
     }
 }
 
 TEST_F(PlayScreenByMouse, AbortLeavesTheBuildingSelectedSoItsRepairNeedsNoSecondClick)
 {
-    ASSERT_NO_FATAL_FAILURE(enterLevel("level1"));
+    // A new player's first level: its camping's upgrade started and aborted;
+    // the camping breaks down at 40 s, still selected.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(-1));
+    ASSERT_NO_FATAL_FAILURE(enterLevel(0));
     GGameLevelScene* level = playedLevel();
-    GBuildingNode* camping = buildingOfType("Camping1");
-    ASSERT_NE(nullptr, camping);
-    // Breakdowns come when they will; this camping starts sound.
-    camping->setCondition(EBC_NONE);
-    level->recalculate();
-    ASSERT_TRUE(clickOn(camping));
-    ASSERT_TRUE(tabsSettled());
-    ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
-    ControlNode* upgrade = nodeCast<ControlNode>(play->hotelButtons->findChild(CStringId("UpgradeButton"), 1));
+    GBuildingNode* camping = building("Place4");
+    ASSERT_NO_FATAL_FAILURE(select(camping, GBuildMenu::buildingTab));
+    ASSERT_EQ(EBC_NONE, camping->getCondition());
+    ControlNode* upgrade = hotelButton("UpgradeButton");
     ASSERT_NE(nullptr, upgrade);
     ASSERT_TRUE(upgrade->isEnabled());
     ASSERT_TRUE(clickOn(upgrade));
@@ -362,19 +467,20 @@ TEST_F(PlayScreenByMouse, AbortLeavesTheBuildingSelectedSoItsRepairNeedsNoSecond
     ASSERT_TRUE(play->abortButton->isVisible());
     EXPECT_FALSE(areaOnScreen(play->abortButton.get()).isRectCollided(areaOnScreen(upgrade)))
         << "Abort stands apart from Upgrade";
+    picture("abort");
 
     ASSERT_TRUE(clickOn(play->abortButton.get()));
     EXPECT_EQ(EBO_NONE, camping->getOperationState()) << "aborted";
     EXPECT_EQ(camping, level->getSelectedBuilding()) << "still selected";
-    // It breaks down meanwhile.
-    camping->setCondition(EBC_BROKEN);
-    level->recalculate();
+    ASSERT_TRUE(fastUntil([&] { return camping->getCondition() == EBC_BROKEN; }, 60000)) << "no breakdown";
     ASSERT_TRUE(runFor(100));
     ASSERT_TRUE(tabsSettled());
+    EXPECT_EQ(camping, level->getSelectedBuilding()) << "still selected";
     ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
-    ControlNode* repair = nodeCast<ControlNode>(play->hotelButtons->findChild(CStringId("RepairButton"), 1));
+    ControlNode* repair = hotelButton("RepairButton");
     ASSERT_NE(nullptr, repair);
     ASSERT_TRUE(repair->isVisible() && repair->isEnabled());
+    picture("repair");
     ASSERT_TRUE(clickOn(repair));
     EXPECT_EQ(EBO_WORK, camping->getOperationState()) << "the repair runs without a second click on the camping";
 }
