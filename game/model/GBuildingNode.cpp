@@ -13,6 +13,7 @@
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/content/CContentManager.h"
+#include "game/model/GBuildingNodeDetail.h"
 #include "game/model/GBuildingOperation.h"
 #include "game/model/GCue.h"
 #include "game/model/GGameLevelScene.h"
@@ -27,65 +28,12 @@
 namespace quorvane {
 
 using namespace corvado;
+using namespace buildingnodedetail;
 
 namespace {
 
 const char* const ownedKey = "IsOwnedByThePlayer";
 const char* const luckinessKey = "LuckinessType";
-
-const video::SColor opaqueWhite(0xFFFFFFFF);
-
-// The child and state names the building works with, interned once.
-struct SNames {
-    CStringId selector{"Selector"};
-    CStringId repairIcon{"RepairIcon"};
-    CStringId dirtyIcon{"DirtyIcon"};
-    CStringId unfinishedIcon{"UnfinishedIcon"};
-    CStringId phoneIcon{"PhoneIcon"};
-    CStringId forSaleNode{"ForSaleNode"};
-    CStringId priceText{"PriceText"};
-    CStringId serveArea{"ServeArea"};
-    CStringId smileIcon{"SmileIcon"};
-    CStringId starIcons{"StarIcons"};
-    CStringId workersText{"WorkersText"};
-    CStringId feature1Icon{"Feature1Icon"};
-    CStringId feature2Icon{"Feature2Icon"};
-    CStringId moneyBurst{"MoneyBurst"};
-    CStringId moneyLetter{"MoneyLetter"};
-    CStringId active{"Active"};
-    CStringId disappear{"Disappear"};
-    CStringId disappearHit{"DisappearHit"};
-    CStringId done{"Done"};
-    CStringId owned{"Owned"};
-    CStringId notOwned{"NotOwned"};
-    CStringId truckStation{"TruckStation"};
-    CStringId reAgency{"REAgency"};
-    CStringId prAgency{"PRAgency"};
-    CStringId featureFactory{soundCueName::featureFactory};
-    CStringId featureREAgency{soundCueName::featureREAgency};
-    CStringId featurePRAgency{soundCueName::featurePRAgency};
-    CStringId upgrading{soundCueName::upgrading};
-    CStringId building{soundCueName::building};
-    CStringId destroying{soundCueName::destroying};
-    CStringId cleaningDecoration{soundCueName::cleaningDecoration};
-    CStringId selfServingRect{"SelfServingRect"};
-    CStringId boostServeArea{"BoostServeArea"};
-    CStringId boostIncome{"BoostIncome"};
-    CStringId blue{"Blue"};
-    CStringId green{"Green"};
-    CStringId progress{"Progress"};
-    CStringId bg{"Bg"};
-    CStringId normal{"Normal"};
-    CStringId alert{"Alert"};
-    CStringId ready{"Ready"};
-    CStringId recharging{"Recharging"};
-};
-
-const SNames& names()
-{
-    static const SNames made;
-    return made;
-}
 
 // The overlays a picture tint leaves alone.
 bool isOverlayName(CStringId name)

@@ -16,6 +16,7 @@
 #include "game/model/GCloudsOperation.h"
 #include "game/model/GConstructionOperation.h"
 #include "game/model/GCue.h"
+#include "game/model/GGameLevelSceneDetail.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GNumbers.h"
 #include "game/model/GRequest.h"
@@ -30,6 +31,7 @@
 namespace quorvane {
 
 using namespace corvado;
+using namespace levelscenedetail;
 
 namespace {
 
@@ -37,38 +39,9 @@ namespace {
 constexpr s32 levelSoundGroup = 2;
 constexpr s32 snowSetting = 4;
 
-// The child and state names the level works with, interned once.
-struct SNames {
-    CStringId buildings{"Buildings"};
-    CStringId cargosNode{"CargosNode"};
-    CStringId pedestrians{"Pedestrians"};
-    CStringId moneyLetter{"MoneyLetter"};
-    CStringId appear{"Appear"};
-    CStringId disappear{"Disappear"};
-    CStringId disappearHit{"DisappearHit"};
-    CStringId text{"Text"};
-    CStringId progress{"Progress"};
-};
-
-const SNames& names()
-{
-    static const SNames made;
-    return made;
-}
-
-core::stringc nameOf(const BaseNode* node)
-{
-    return node ? node->getName().getString() : core::stringc();
-}
-
 void logEvent(const c8* text, const BaseNode* node)
 {
     CEngineLog::Instance().log(text, nameOf(node).c_str(), ELS_INFORMATION);
-}
-
-s32 addSaturated(s32 a, s64 b)
-{
-    return truncatedToS32(static_cast<f64>(static_cast<s64>(a) + b));
 }
 
 // A node position as whole units, kept far from the s32 limits so that the
@@ -726,26 +699,11 @@ const SCommandNames& commandNames()
     return made;
 }
 
-bool ownedByPlayer(const GBuildingNode* building)
-{
-    return building && building->isOwnedByThePlayer();
-}
-
-bool isBuilt(const GBuildingNode* building)
-{
-    return building->getBuildingType()->level != 0;
-}
-
 // An operation is recorded without a reference: a second one would take the
 // record from the first, which later clears it.
 bool isBusy(const GBuildingNode* building)
 {
     return building->getOperation() != nullptr;
-}
-
-TemplateCollectionNode* templatesOf(const GGameLevelScene* level)
-{
-    return level->getSceneManager() ? level->getSceneManager()->getTemplateCollection() : nullptr;
 }
 
 GLevelPath* pathTo(const GGameLevelScene* level, const GBuildingNode* building)
@@ -760,12 +718,6 @@ void startOperation(GGameLevelScene* level, GBuildingNode* building, s32 state, 
     level->addOperation(operation);
     building->setOperation(state, operation);
     operation->drop();
-}
-
-void addHistory(core::array<SDealHistoryEntry>& history, s32 action, const GBuildingType* type,
-                const GBuildingNode* building)
-{
-    history.push_back(SDealHistoryEntry{action, type ? type->name : CStringId(), building->getName()});
 }
 
 // Finished work: its history entry, the building's events start again and
