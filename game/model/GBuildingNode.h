@@ -59,12 +59,12 @@ class GBuildingNode : public corvado::TNodeClass<GBuildingNode, corvado::Control
 public:
     static const wchar_t* staticClassName() { return L"GBuildingNode"; }
 
+    // ---- Construction, properties and copies (GBuildingNode.cpp) ------------------------------------
+
     // Its type starts as a default record (Level 0, Type 0).
     GBuildingNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     // Releases what it holds.
     ~GBuildingNode() override;
-
-    // ---- Properties and copies ------------------------------------------------
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
@@ -75,7 +75,7 @@ public:
     // present type (shared).
     void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
-    // ---- Binding --------------------------------------------------------------
+    // ---- Binding (GBuildingNode.cpp) ----------------------------------------------------------------
 
     // Set by the level when it binds its buildings; null unbinds (the level's
     // teardown). Not counted.
@@ -85,7 +85,7 @@ public:
     void setLevelConfiguration(GLevelConfiguration* configuration);
     GLevelConfiguration* getLevelConfiguration() const { return levelConfiguration.get(); }
 
-    // ---- Type, condition and operation -----------------------------------------
+    // ---- Type, condition and operation (GBuildingNode.cpp) ------------------------------------------
 
     // A copy of type becomes the present type, the present one the previous.
     // restore (a cancelled operation): the saved condition and feature states
@@ -123,7 +123,15 @@ public:
     void setLuckinessType(corvado::s32 luckiness);
     corvado::s32 getLuckinessType() const { return luckinessType; }
 
-    // ---- Display ----------------------------------------------------------------
+    // ---- Timer and money letters (GBuildingNode.cpp) ------------------------------------------------
+
+    // Every 50 ms: the letter and event clocks, sales and features. Nothing
+    // without a level or while it is paused. Stays registered.
+    bool onTimer(corvado::u32 elapsedMs) override;
+    // A money letter's "Disappear" or "DisappearHit" ending removes it.
+    bool onChildrenStateEnded(corvado::CEventNodeChildrenStateEnded* msg) override;
+
+    // ---- Display (GBuildingNodeDisplay.cpp) ---------------------------------------------------------
 
     // level and hiddenStar -1: the normal display.
     void updateStars(corvado::s32 shownLevel, corvado::s32 hiddenStar);
@@ -138,8 +146,10 @@ public:
     void setPictureTint(corvado::u32 colour);
     // The picture of type on an empty place; null ends the preview.
     void showBuildPreview(const GBuildingType* type);
+    // The picture and the overlays; nothing without a scene manager.
+    void instantiateTemplate() override;
 
-    // ---- Selection and sound ------------------------------------------------------
+    // ---- Selection, sound and input (GBuildingNodeDisplay.cpp) --------------------------------------
 
     // With focus: sends EGM_BUILDING_SELECTED {this, this} up the parent chain
     // at once.
@@ -149,8 +159,15 @@ public:
     void stopSound();
     // -1 for none.
     corvado::CStringId getSoundCue() const;
+    // A press on the building or a visible descendant arms it (consumed).
+    bool onMouseButtonDown(corvado::CEventLeftButtonDown* msg) override;
+    // Clicks when armed over the building; never consumed.
+    bool onMouseButtonUp(corvado::CEventLeftButtonUp* msg) override;
 
-    // ---- Serving, bonus and income --------------------------------------------------
+    // No fallback for any state.
+    static corvado::CStringId noFallbackState(corvado::CStringId state);
+
+    // ---- Serving, bonus and income (GBuildingNodeServing.cpp) ---------------------------------------
 
     // type's ServeArea (its BoostedServeArea while a feature listing
     // "BoostServeArea" is active) centred at the position plus (70, 28).
@@ -183,7 +200,7 @@ public:
     // Null hides the serve area.
     void showServeArea(const GBuildingType* type);
 
-    // ---- Price and sale ----------------------------------------------------------------
+    // ---- Price and sale (GBuildingNodeSale.cpp) -----------------------------------------------------
 
     // type's SellPrice (null: the present type's, with the level's
     // percentages once a configuration is bound).
@@ -208,7 +225,7 @@ public:
     // rotation. The hand, or null with fewer children.
     corvado::BaseNode* updateTimerDial(corvado::BaseNode* dial, corvado::f32 progress);
 
-    // ---- Features ------------------------------------------------------------------------
+    // ---- Features (GBuildingNodeFeatures.cpp) -------------------------------------------------------
 
     // Feature index starts when it is idle.
     void activateFeature(corvado::u32 index);
@@ -226,22 +243,7 @@ public:
     corvado::s32 getFeatureState(corvado::u32 index) const;
     const corvado::core::array<SBuildingFeatureState>& getFeatureStates() const { return featureStates; }
 
-    // ---- Engine-facing --------------------------------------------------------------
-
-    // Every 50 ms: the letter and event clocks, sales and features. Nothing
-    // without a level or while it is paused. Stays registered.
-    bool onTimer(corvado::u32 elapsedMs) override;
-    // The picture and the overlays; nothing without a scene manager.
-    void instantiateTemplate() override;
-    // A money letter's "Disappear" or "DisappearHit" ending removes it.
-    bool onChildrenStateEnded(corvado::CEventNodeChildrenStateEnded* msg) override;
-    // A press on the building or a visible descendant arms it (consumed).
-    bool onMouseButtonDown(corvado::CEventLeftButtonDown* msg) override;
-    // Clicks when armed over the building; never consumed.
-    bool onMouseButtonUp(corvado::CEventLeftButtonUp* msg) override;
-
-    // No fallback for any state.
-    static corvado::CStringId noFallbackState(corvado::CStringId state);
+    // ---- Data ---------------------------------------------------------------------------------------
 
     // Advanced by the timer; read and reset by the level's money letters and events.
     corvado::s32 msSinceLastLetter;
@@ -252,6 +254,7 @@ public:
     corvado::f32 priceMultiplier;
 
 protected:
+    // ---- Looks (GBuildingNodeDisplay.cpp) -----------------------------------------------------------
     void playPressState() override;
     // After a click's press: the look of the hover and focus, so that a
     // building the click did not select keeps no frame.
@@ -262,6 +265,7 @@ protected:
     void updateEnabledVisual() override {}
 
 private:
+    // ---- Display helpers (GBuildingNodeDisplay.cpp) -------------------------------------------------
     // The overlay text childName: the building's own child, else the template
     // root's child, else a clone of the template under the root (fresh: not
     // the building's own child). Null when none is a TextNode.
@@ -271,9 +275,8 @@ private:
     // A clone of the template under parentNode (lent: the tree holds it),
     // marked internal; null without the template.
     corvado::BaseNode* cloneTemplate(corvado::CStringId templateName, corvado::BaseNode* parentNode);
-    // Features: active ones stop and recharge; all show ready.
-    void stopActiveFeatures();
-    void showFeaturesReady();
+
+    // ---- Sale helpers (GBuildingNodeSale.cpp) -------------------------------------------------------
     // The sign and the phone as the running sale stands: no draw, no cue.
     void showSaleSign();
     void showBuyRequest(bool starting);
@@ -282,11 +285,18 @@ private:
     corvado::s32 getShownPrice() const;
     // A whole-ms time drawn from range; 0 without a configuration.
     corvado::s32 drawSaleTime(const corvado::core::vector2df& range) const;
+
+    // ---- Feature helpers (GBuildingNodeFeatures.cpp) ------------------------------------------------
+    // Features: active ones stop and recharge; all show ready.
+    void stopActiveFeatures();
+    void showFeaturesReady();
     // The icon of feature index (the first, or the second for all others).
     corvado::BaseNode* featureIcon(corvado::u32 index) const;
     // Sent to the level, then up from it.
     void sendToLevel(GGameMessage* message);
     corvado::f32 getBoostAmount() const;
+
+    // ---- Data ---------------------------------------------------------------------------------------
 
     // A picture sprite under a picture tint: the tint it has of its own (its
     // template's, or a state's since) and the one it was given.

@@ -97,6 +97,8 @@ public:
     // The node depth of the weather.
     static constexpr corvado::f32 weatherDepth = 5000.f;
 
+    // ---- Construction and loading (GGameLevelScene.cpp) ---------------------------------------------
+
     GGameLevelScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     // teardown, then the scene's destruction.
     ~GGameLevelScene() override;
@@ -109,7 +111,7 @@ public:
     // The level focuses no child by itself.
     void focusDefaultChild() override {}
 
-    // ---- Set-up, in this order ---------------------------------------------------
+    // ---- Set-up, in this order (GGameLevelScene.cpp) ------------------------------------------------
 
     // One reference each (null: none) in place of the previous one.
     void setBuildingsConfiguration(GBuildingsConfiguration* catalogue);
@@ -133,7 +135,17 @@ public:
     bool setUp(GBuildingsConfiguration* catalogue, GLevelConfiguration* configuration,
                GLevelUpgradeEffects* effects, GLevelPaths* paths, corvado::SceneManager* manager);
 
-    // ---- Lent accessors -----------------------------------------------------------
+    // ---- Entering and leaving (GGameLevelScene.cpp) -------------------------------------------------
+
+    // Leaving: the clock leaves its timers manager. Entering: the clock moves
+    // to the scene's timers manager, recalculation, the clouds and the
+    // requests again (with a configuration), the weather node (once);
+    // consumed.
+    virtual bool onTransitionStart(corvado::CEventSceneTransitionStart* msg);
+    // The drifting clouds over the cargos node, made on entering; null for none.
+    virtual GBuildingOperation* createCloudsOperation();
+
+    // ---- Lent accessors (defined here) --------------------------------------------------------------
 
     GLevelConfiguration* getLevelConfiguration() const { return configuration.get(); }
     GBuildingsConfiguration* getBuildingsConfiguration() const { return catalogue.get(); }
@@ -144,20 +156,18 @@ public:
     corvado::BaseNode* getCargosNode() const { return cargosNode.get(); }
     corvado::BaseNode* getWeatherNode() const { return weatherNode.get(); }
     corvado::u32 getBuildingCount() const { return static_cast<corvado::u32>(buildings.size()); }
-    // Null past the end.
-    GBuildingNode* getBuilding(corvado::u32 index) const;
     corvado::u32 getOperationCount() const { return operations.size(); }
     GBuildingOperation* getOperation(corvado::u32 index) const { return operations[index].get(); }
     corvado::u32 getMoneyLetterCount() const { return moneyLetters.size(); }
     // index < getMoneyLetterCount().
     corvado::BaseNode* getMoneyLetterNode(corvado::u32 index) const { return moneyLetters[index].node.get(); }
     GMoneyLetter* getMoneyLetter(corvado::u32 index) const { return moneyLetters[index].letter.get(); }
-    // The letter on building, or null.
-    GMoneyLetter* findMoneyLetter(const GBuildingNode* building) const;
     const corvado::core::array<SDealHistoryEntry>& getDealHistory() const { return dealHistory; }
 
-    // ---- Queries ----------------------------------------------------------------
+    // ---- Queries (GGameLevelScene.cpp) --------------------------------------------------------------
 
+    // Null past the end.
+    GBuildingNode* getBuilding(corvado::u32 index) const;
     // The buildings node's focused child while it has the focus and is a building.
     GBuildingNode* getSelectedBuilding() const;
     // The player's buildings of that type, plus those being demolished whose
@@ -173,22 +183,28 @@ public:
     // Completed and no hint left: the level has been won.
     bool isCompleted() const { return completed && hintText.empty(); }
 
-    // ---- Operations -----------------------------------------------------------------
+    // ---- Clock, operations, money letters and weather (GGameLevelSceneClock.cpp) --------------------
 
+    // The level clock: traffic, time, operations, letters, day end,
+    // deliveries, weather. Stays registered.
+    bool onTimer(corvado::u32 elapsedMs) override;
     // Joins the running operations (counted) at the next clock step. Null is ignored.
     void addOperation(GBuildingOperation* operation);
     // Lets operation go: out of the list, and out of any building's record.
     // False when it is not listed.
     bool releaseOperation(GBuildingOperation* operation);
-
-    // ---- Money letters ----------------------------------------------------------------
-
+    // The letter on building, or null.
+    GMoneyLetter* findMoneyLetter(const GBuildingNode* building) const;
     // The letter on building is collected: its money, a recalculation, the
     // building's letter pause restarts, "DisappearHit" and "ObjFound". False
     // without a letter there.
     bool collectMoneyLetter(GBuildingNode* building);
+    // A money letter; consumed.
+    virtual bool onLetterRequest(GLetterRequestMessage* msg);
+    // Rain or snow; consumed.
+    virtual bool onRain(GRainMessage* msg);
 
-    // ---- Messages ---------------------------------------------------------------------
+    // ---- Messages (GGameLevelSceneHandlers.cpp) -----------------------------------------------------
 
     // SceneNode's map plus EET_SCENE_TRANSITION_START,
     // EET_CONTROL_CLICK_NOTIFY, EET_CONTROL_CLICKED_NOTIFY,
@@ -199,30 +215,12 @@ public:
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
-    // Leaving: the clock leaves its timers manager. Entering: the clock moves
-    // to the scene's timers manager, recalculation, the clouds and the
-    // requests again (with a configuration), the weather node (once);
-    // consumed.
-    virtual bool onTransitionStart(corvado::CEventSceneTransitionStart* msg);
     virtual bool onControlClick(corvado::CEventControlClickNotify* msg);
     // Logged; not consumed.
     virtual bool onControlHoverOn(corvado::CEventControlHoverOnNotify* msg);
     virtual bool onControlHoverOff(corvado::CEventControlHoverOffNotify* msg);
     virtual bool onControlFocusOn(corvado::CEventControlFocusOnNotify* msg);
     virtual bool onControlFocusOff(corvado::CEventControlFocusOffNotify* msg);
-    // A money letter; consumed.
-    virtual bool onLetterRequest(GLetterRequestMessage* msg);
-    // Rain or snow; consumed.
-    virtual bool onRain(GRainMessage* msg);
-
-    // ---- Clock ------------------------------------------------------------------------
-
-    // The level clock: traffic, time, operations, letters, day end,
-    // deliveries, weather. Stays registered.
-    bool onTimer(corvado::u32 elapsedMs) override;
-
-    // ---- Commands, recalculation, completion and the handlers they meet ---------------------
-
     virtual bool onControlClicked(corvado::CEventControlClickedNotify* msg);
     virtual bool onBuildingConstructed(GBuildingConstructedMessage* msg);
     virtual bool onBuildingRepaired(GBuildingRepairedMessage* msg);
@@ -239,14 +237,10 @@ public:
     virtual bool onCafeRequest(GCafeBuildingRequestMessage* msg);
     virtual bool onTutorialMode(GTutorialModeMessage* msg);
     virtual bool onOwnsTypeQuery(GBuildingsExistQueryMessage* msg);
-    virtual void recalculate();
-    virtual void checkCompletion();
-    virtual void refreshServiceLists();
-    // The player's built buildings waiting for a service (5 and above) that
-    // no provider of the player's offers any more lose the request.
-    virtual void dropUnservedRequests();
+
+    // ---- Commands that start work (GGameLevelSceneBuildCommands.cpp) --------------------------------
+
     virtual bool canBuild(const GBuildingType* type) const;
-    virtual bool canBuy(const GBuildingNode* building) const;
     virtual bool build(GBuildingNode* place, const GBuildingType* type);
     virtual bool upgradeBuilding(GBuildingNode* building);
     virtual bool destroyBuilding(GBuildingNode* building);
@@ -255,12 +249,23 @@ public:
     virtual bool restoreBuilding(GBuildingNode* building);
     virtual bool serveRequest(GBuildingNode* building);
     virtual bool startFeature(GBuildingNode* building, corvado::u32 featureIndex);
+
+    // ---- Commands that trade (GGameLevelSceneTradeCommands.cpp) -------------------------------------
+
+    virtual bool canBuy(const GBuildingNode* building) const;
     virtual bool sellBuilding(GBuildingNode* building);
     virtual bool buyBuilding(GBuildingNode* building);
     virtual bool orderMaterials(const GPurchaseOffer* offer);
     virtual bool hireWorkers(const GPurchaseOffer* offer);
-    // The drifting clouds over the cargos node, made on entering; null for none.
-    virtual GBuildingOperation* createCloudsOperation();
+
+    // ---- Recalculation and completion (GGameLevelSceneRecalculation.cpp) ----------------------------
+
+    virtual void recalculate();
+    virtual void checkCompletion();
+    virtual void refreshServiceLists();
+    // The player's built buildings waiting for a service (5 and above) that
+    // no provider of the player's offers any more lose the request.
+    virtual void dropUnservedRequests();
 
     // ---- State, read and written directly by the play scene, the objectives
     // and the buildings ---------------------------------------------------------------------
@@ -310,6 +315,7 @@ private:
         corvado::CSharedRef<GMoneyLetter> letter;
     };
 
+    // ---- Set-up helpers (GGameLevelScene.cpp) -------------------------------------------------------
     // Requests stop, operations and traffic go, the watched lists and the
     // buildings forget the level, everything held is released, the level's
     // sound group stops. Before the node tree goes.
@@ -318,6 +324,8 @@ private:
     void bindBuildingType(GBuildingNode* building);
     void warnUnknownNames() const;
     void startRequests();
+
+    // ---- Clock helpers (GGameLevelSceneClock.cpp) ---------------------------------------------------
     void createWeatherNode();
     // Switches the weather node's emission.
     void setWeatherEnabled(bool on);
@@ -333,12 +341,16 @@ private:
     void dropMoneyLetter(const SLetterEntry& entry, corvado::CStringId state);
     // Every building that still records operation forgets it.
     void forgetOperation(const GBuildingOperation* operation);
+
+    // ---- Message helpers (GGameLevelSceneHandlers.cpp) ----------------------------------------------
     // Posted to the parent, mode 3; the message is dropped.
     void postUp(corvado::CEvent* msg);
     // A building of the level that fits and matches the request's lists,
     // drawn at random; null (and no draw) when none does.
     GBuildingNode* pickRequested(const GRequestMessage* msg, bool (*fits)(const GBuildingNode*));
     void spoil(GBuildingNode* building, const char* cue, corvado::s32 condition);
+
+    // ---- Command helpers (GGameLevelSceneBuildCommands.cpp) -----------------------------------------
     // build and upgradeBuilding once their checks passed.
     bool startConstruction(GBuildingNode* place, const GBuildingType* type);
     // Repair (condition 1), cleaning (2) or restoration (3), with its checks.
