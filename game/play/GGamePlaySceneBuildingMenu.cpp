@@ -59,11 +59,6 @@ s32 rounded(f64 value)
     return truncatedToS32(std::floor(value + 0.5));
 }
 
-bool named(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
-
 void enableNode(BaseNode* node, bool on)
 {
     if (ControlNode* control = nodeCast<ControlNode>(node))
@@ -468,30 +463,30 @@ void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
     if (tab == buildingTabIndex) {
         if (isOperationRunning(building->getOperationState()))
             return;
-        if (named(control, "SellButton")) {
+        if (isNamed(control, "SellButton")) {
             text = button && button->getTemplateName() == CStringId("Game_UnSellButton")
                        ? "%Hint_BuildingUnSellButton%"
                        : "%Hint_BuildingSellButton%";
-        } else if (named(control, "UpgradeButton")) {
+        } else if (isNamed(control, "UpgradeButton")) {
             const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
             if (const GBuildingType* next = catalogue ? catalogue->findType(type.nextLevelName) : nullptr)
                 text = enabled ? "%Hint_BuildingTabUpgrade%"
                                : cantUpgradeHint(*level, *building, *next);
             else
                 text = "%Hint_BuildingTabNoUpgrade%";
-        } else if (named(control, "RepairButton")) {
+        } else if (isNamed(control, "RepairButton")) {
             text = condition == EBC_BROKEN ? (enabled ? "%Hint_BuildingTabRepare%" : "%Hint_BuildingTabCantRepare%")
                                            : "%Hint_BuildingTabNoRepare%";
-        } else if (named(control, "CleanButton")) {
+        } else if (isNamed(control, "CleanButton")) {
             text = condition == EBC_DIRTY ? (enabled ? "%Hint_BuildingTabClean%" : "%Hint_BuildingTabCantClean%")
                                           : "%Hint_BuildingTabNoClean%";
-        } else if (named(control, "DestroyButton")) {
+        } else if (isNamed(control, "DestroyButton")) {
             text = enabled ? "%Hint_BuildingTabDestroy%" : "%Hint_BuildingTabCantDestroy%";
-        } else if (named(control, "CustomServeButton")) {
+        } else if (isNamed(control, "CustomServeButton")) {
             if (condition == EBC_UNFINISHED || type.type == 5)
                 text = serviceHint(type.type, condition, enabled);
-        } else if (named(control, "ActiveFeature1Button") || named(control, "ActiveFeature2Button")) {
-            const u32 index = named(control, "ActiveFeature1Button") ? 0 : 1;
+        } else if (isNamed(control, "ActiveFeature1Button") || isNamed(control, "ActiveFeature2Button")) {
+            const u32 index = isNamed(control, "ActiveFeature1Button") ? 0 : 1;
             if (index < type.activeFeatures.size()) {
                 if (!building->isFeatureUnlocked(index))
                     text = "%Hint_BuildingTabFeatureUnavailable%";
@@ -504,7 +499,7 @@ void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
             }
         }
     } else if (tab == buyTabIndex) {
-        if (named(control, "BuyButton")) {
+        if (isNamed(control, "BuyButton")) {
             const GLevelConfiguration* configuration = level->getLevelConfiguration();
             if (!building->isForSale() && configuration &&
                 configuration->modifierValues.buyNotForSaleBuildingPriceBonus < 1.f)
@@ -513,9 +508,9 @@ void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
                 text = building->getPrice(nullptr) <= level->money ? "%Hint_BuyButton%" : "%Hint_CantBuyButton%";
         }
     } else if (tab == buyRequestTabIndex) {
-        if (named(control, "AcceptSellOfferButton"))
+        if (isNamed(control, "AcceptSellOfferButton"))
             text = "%Hint_BuyRequestAcceptButton%";
-        else if (named(control, "DeclineSellOfferButton"))
+        else if (isNamed(control, "DeclineSellOfferButton"))
             text = "%Hint_BuyRequestDeclineButton%";
     }
     if (text)
@@ -534,11 +529,11 @@ bool GGamePlayScene::runBuildingCommand(const BaseNode* control)
                                           "ActiveFeature2Button", "ActiveFeature3Button"};
     const char* name = nullptr;
     for (const char* candidate : buttons)
-        if (named(control, candidate))
+        if (isNamed(control, candidate))
             name = candidate;
     if (!name)
         return false;
-    const bool consumed = !named(control, "AcceptSellOfferButton") && !named(control, "DeclineSellOfferButton");
+    const bool consumed = !isNamed(control, "AcceptSellOfferButton") && !isNamed(control, "DeclineSellOfferButton");
     const CSharedRef<GBuildingNode> building =
         level ? level->selectedBuilding : CSharedRef<GBuildingNode>();
     if (!building)
