@@ -49,6 +49,24 @@ using namespace corvado;
 
 namespace {
 
+IGameServices* services()
+{
+    return IGameServices::getInstance();
+}
+
+bool isDeveloperMode()
+{
+    IGameServices* game = services();
+    return game && game->isDeveloperMode();
+}
+
+void saveActivePlayer()
+{
+    CProfileManager& profiles = CProfileManager::Instance();
+    if (profiles.activeProfile)
+        profiles.save();
+}
+
 constexpr const char* levelCompletedCue = "LevelCompleted";
 constexpr const char* almostEndCue = "AlmostEnd";
 constexpr const char* musicCuePrefix = "GameMusicSetting";
@@ -64,11 +82,6 @@ constexpr s32 developerRainMs = 30000;
 constexpr f32 developerMaterials = 1000.f;
 constexpr f32 developerMoney = 100000.f;
 
-IGameServices* services()
-{
-    return IGameServices::getInstance();
-}
-
 SceneManager* levelSceneManager()
 {
     IGameServices* game = services();
@@ -81,12 +94,6 @@ GAchievements* achievements()
     return game ? game->getAchievements() : nullptr;
 }
 
-bool isDeveloperMode()
-{
-    IGameServices* game = services();
-    return game && game->isDeveloperMode();
-}
-
 // Opens the file's reader only when the file is there, so that a missing
 // optional file logs nothing.
 CSharedRef<IXMLReader> openIfPresent(const core::stringc& path)
@@ -95,13 +102,6 @@ CSharedRef<IXMLReader> openIfPresent(const core::stringc& path)
     if (!files || !files->existFile(path))
         return CSharedRef<IXMLReader>();
     return CSharedRef<IXMLReader>(files->createXMLReader(path));
-}
-
-void saveActivePlayer()
-{
-    CProfileManager& profiles = CProfileManager::Instance();
-    if (profiles.activeProfile)
-        profiles.save();
 }
 
 } // namespace

@@ -20,23 +20,9 @@ using namespace corvado;
 
 namespace {
 
-constexpr u32 normalTint = 0xFF000000;
-constexpr u32 highlightTint = 0xFF202020;
 constexpr s32 buildingTabIndex = EAT_BUILDING;
 constexpr s32 buyTabIndex = EAT_BUY;
-constexpr s32 levelPanelIndex = EAT_LEVEL;
 constexpr s32 buyRequestTabIndex = EAT_BUY_REQUEST;
-constexpr s32 emptyPlaceTabIndex = EAT_EMPTY_PLACE;
-// Where the feature buttons stand: two side by side, or one centred.
-const core::vector3df firstOfTwoAt(564.f, 10.f, 0.f);
-const core::vector3df secondOfTwoAt(685.f, 10.f, 0.f);
-const core::vector3df aloneAt(625.f, 10.f, 0.f);
-constexpr const char* iconsFolder = "scenes/images/GameMenu/Icons/";
-constexpr const char* buttonsFolder = "scenes/images/GameMenu/Buttons/";
-constexpr const char* filledStarPath = "levels/common/Stars/FilledStar.png";
-constexpr const char* emptyStarPath = "levels/common/Stars/EmptyStar.png";
-constexpr s32 winterSetting = 4;
-constexpr s32 cafeOrderCondition = 5;
 
 core::stringw lookupText(const char* key)
 {
@@ -49,14 +35,40 @@ core::stringw dollarText(s32 amount)
     return formatText("MoneyDollar", formatScore(amount));
 }
 
-core::stringw guestsSign(s32 count)
-{
-    return formatText("GuestsSign", formatScore(count));
-}
-
 s32 rounded(f64 value)
 {
     return truncatedToS32(std::floor(value + 0.5));
+}
+
+// One reference, or null when it does not load.
+CSharedRef<AtlasTexture> picture(CContentManager* content, const core::stringc& path)
+{
+    return CSharedRef<AtlasTexture>(content ? content->getAtlasTexture(path, false) : nullptr);
+}
+
+bool isOperationRunning(s32 state)
+{
+    return state != EBO_NONE && state != EBO_SERVING;
+}
+
+constexpr u32 normalTint = 0xFF000000;
+constexpr u32 highlightTint = 0xFF202020;
+constexpr s32 levelPanelIndex = EAT_LEVEL;
+constexpr s32 emptyPlaceTabIndex = EAT_EMPTY_PLACE;
+// Where the feature buttons stand: two side by side, or one centred.
+const core::vector3df firstOfTwoAt(564.f, 10.f, 0.f);
+const core::vector3df secondOfTwoAt(685.f, 10.f, 0.f);
+const core::vector3df aloneAt(625.f, 10.f, 0.f);
+constexpr const char* iconsFolder = "scenes/images/GameMenu/Icons/";
+constexpr const char* buttonsFolder = "scenes/images/GameMenu/Buttons/";
+constexpr const char* filledStarPath = "levels/common/Stars/FilledStar.png";
+constexpr const char* emptyStarPath = "levels/common/Stars/EmptyStar.png";
+constexpr s32 winterSetting = 4;
+constexpr s32 cafeOrderCondition = 5;
+
+core::stringw guestsSign(s32 count)
+{
+    return formatText("GuestsSign", formatScore(count));
 }
 
 void enableNode(BaseNode* node, bool on)
@@ -75,12 +87,6 @@ void useTemplate(ControlNode* button, CStringId name)
 {
     if (button && button->getTemplateName() != name)
         button->setTemplateName(name);
-}
-
-// One reference, or null when it does not load.
-CSharedRef<AtlasTexture> picture(CContentManager* content, const core::stringc& path)
-{
-    return CSharedRef<AtlasTexture>(content ? content->getAtlasTexture(path, false) : nullptr);
 }
 
 } // namespace
@@ -138,11 +144,6 @@ SProgressTexts progressTexts(s32 state, const GBuildingType& type)
             return {"PyramidConfInProgress", "PyramidConfInProgressHint"};
         return {"InProgress_Feature", "InProgress_FeatureHint"};
     }
-}
-
-bool isOperationRunning(s32 state)
-{
-    return state != EBO_NONE && state != EBO_SERVING;
 }
 
 // The special service button's hints by Type: can, cannot.
