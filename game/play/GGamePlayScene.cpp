@@ -1,4 +1,5 @@
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GGamePlaySceneSupport.h"
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
@@ -46,8 +47,9 @@
 namespace quorvane {
 
 using namespace corvado;
+using namespace playscene;
 
-namespace {
+namespace playscene {
 
 IGameServices* services()
 {
@@ -66,6 +68,10 @@ void saveActivePlayer()
     if (profiles.activeProfile)
         profiles.save();
 }
+
+} // namespace playscene
+
+namespace {
 
 constexpr const char* levelCompletedCue = "LevelCompleted";
 constexpr const char* almostEndCue = "AlmostEnd";

@@ -9,6 +9,7 @@
 #include "game/model/GNumbers.h"
 #include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GGamePlaySceneSupport.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 
@@ -17,12 +18,13 @@
 namespace quorvane {
 
 using namespace corvado;
+using namespace playscene;
 
-namespace {
+namespace playscene {
 
-constexpr s32 buildingTabIndex = EAT_BUILDING;
-constexpr s32 buyTabIndex = EAT_BUY;
-constexpr s32 buyRequestTabIndex = EAT_BUY_REQUEST;
+constexpr corvado::s32 buildingTabIndex = EAT_BUILDING;
+constexpr corvado::s32 buyTabIndex = EAT_BUY;
+constexpr corvado::s32 buyRequestTabIndex = EAT_BUY_REQUEST;
 
 core::stringw lookupText(const char* key)
 {
@@ -50,6 +52,10 @@ bool isOperationRunning(s32 state)
 {
     return state != EBO_NONE && state != EBO_SERVING;
 }
+
+} // namespace playscene
+
+namespace {
 
 constexpr u32 normalTint = 0xFF000000;
 constexpr u32 highlightTint = 0xFF202020;
