@@ -49,28 +49,6 @@ namespace quorvane {
 using namespace corvado;
 using namespace playscene;
 
-namespace playscene {
-
-IGameServices* services()
-{
-    return IGameServices::getInstance();
-}
-
-bool isDeveloperMode()
-{
-    IGameServices* game = services();
-    return game && game->isDeveloperMode();
-}
-
-void saveActivePlayer()
-{
-    CProfileManager& profiles = CProfileManager::Instance();
-    if (profiles.activeProfile)
-        profiles.save();
-}
-
-} // namespace playscene
-
 namespace {
 
 constexpr const char* levelCompletedCue = "LevelCompleted";

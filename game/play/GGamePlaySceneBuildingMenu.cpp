@@ -3,7 +3,6 @@
 // information card.
 #include "engine/core/CEventNode.h"
 #include "engine/platform/content/CContentManager.h"
-#include "engine/platform/content/CDictionary.h"
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GNumbers.h"
@@ -19,41 +18,6 @@ namespace quorvane {
 
 using namespace corvado;
 using namespace playscene;
-
-namespace playscene {
-
-constexpr corvado::s32 buildingTabIndex = EAT_BUILDING;
-constexpr corvado::s32 buyTabIndex = EAT_BUY;
-constexpr corvado::s32 buyRequestTabIndex = EAT_BUY_REQUEST;
-
-core::stringw lookupText(const char* key)
-{
-    const CDictionary* dictionary = findDictionary();
-    return dictionary ? dictionary->lookup(key) : core::stringw(key);
-}
-
-core::stringw dollarText(s32 amount)
-{
-    return formatText("MoneyDollar", formatScore(amount));
-}
-
-s32 rounded(f64 value)
-{
-    return truncatedToS32(std::floor(value + 0.5));
-}
-
-// One reference, or null when it does not load.
-CSharedRef<AtlasTexture> picture(CContentManager* content, const core::stringc& path)
-{
-    return CSharedRef<AtlasTexture>(content ? content->getAtlasTexture(path, false) : nullptr);
-}
-
-bool isOperationRunning(s32 state)
-{
-    return state != EBO_NONE && state != EBO_SERVING;
-}
-
-} // namespace playscene
 
 namespace {
 

@@ -4,6 +4,7 @@
 // pictures, and the building menu's tab indices. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/Types.h"
+#include "game/model/GPlayMenuRules.h"
 
 namespace corvado {
 class AtlasTexture;
@@ -15,6 +16,10 @@ namespace quorvane {
 class IGameServices;
 
 namespace playscene {
+
+constexpr corvado::s32 buildingTabIndex = EAT_BUILDING;
+constexpr corvado::s32 buyTabIndex = EAT_BUY;
+constexpr corvado::s32 buyRequestTabIndex = EAT_BUY_REQUEST;
 
 // The installed application's services; null without one.
 IGameServices* services();
