@@ -1,10 +1,11 @@
+// The play screen's set-up: construction, the binding, the level's start,
+// entering and leaving, the timer's steps and the tutorial's release.
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GGamePlaySceneSupport.h"
 
 #include "engine/core/CEngineLog.h"
-#include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
-#include "engine/core/CMessageMap.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/SceneManager.h"
@@ -12,79 +13,40 @@
 #include "engine/core/TextUtils.h"
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/IFileSystem.h"
-#include "engine/platform/profiles/CProfileManager.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
-#include "game/model/GAchievements.h"
 #include "game/model/GGameLevelScene.h"
-#include "game/model/GGameMessages.h"
 #include "game/model/GLevelConfiguration.h"
-#include "game/model/GLevelEndPoints.h"
-#include "game/model/GLevelProgress.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GLevelUpgradeEffects.h"
-#include "game/model/GNumbers.h"
-#include "game/model/GResultsStore.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/model/GXmlReading.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GLevelPaths.h"
-#include "game/screens/GAchievementUnlockedScene.h"
-#include "game/screens/GCreditsScene.h"
 #include "game/screens/GInGameMenuScene.h"
-#include "game/screens/GLevelCompletedScene.h"
 #include "game/screens/GLevelObjectivesScene.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 #include "game/screens/IGameServices.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace quorvane {
 
 using namespace corvado;
+using namespace playscene;
 
 namespace {
 
-constexpr const char* levelCompletedCue = "LevelCompleted";
 constexpr const char* almostEndCue = "AlmostEnd";
 constexpr const char* musicCuePrefix = "GameMusicSetting";
-
-// The achievement counters of a level end and of building and money.
-constexpr s32 firstCompletionAchievement = 10;
-constexpr s32 expertAchievement = 11;
-constexpr s32 firstLevelBuildingAchievements[] = {4, 5, 6};
-constexpr s32 moneyAchievements[] = {7, 8, 9};
-
-// Rain of the developer key, ms.
-constexpr s32 developerRainMs = 30000;
-constexpr f32 developerMaterials = 1000.f;
-constexpr f32 developerMoney = 100000.f;
-
-IGameServices* services()
-{
-    return IGameServices::getInstance();
-}
 
 SceneManager* levelSceneManager()
 {
     IGameServices* game = services();
     return game ? game->getLevelSceneManager() : nullptr;
-}
-
-GAchievements* achievements()
-{
-    IGameServices* game = services();
-    return game ? game->getAchievements() : nullptr;
-}
-
-bool isDeveloperMode()
-{
-    IGameServices* game = services();
-    return game && game->isDeveloperMode();
 }
 
 // Opens the file's reader only when the file is there, so that a missing
@@ -95,13 +57,6 @@ CSharedRef<IXMLReader> openIfPresent(const core::stringc& path)
     if (!files || !files->existFile(path))
         return CSharedRef<IXMLReader>();
     return CSharedRef<IXMLReader>(files->createXMLReader(path));
-}
-
-void saveActivePlayer()
-{
-    CProfileManager& profiles = CProfileManager::Instance();
-    if (profiles.activeProfile)
-        profiles.save();
 }
 
 } // namespace
@@ -129,20 +84,6 @@ bool GGamePlayScene::getOwnMusicCue(CStringId& cue) const
 {
     cue = musicCueId;
     return true;
-}
-
-const CMessageMap& GGamePlayScene::getMessageMap()
-{
-    static const CMessageMap& map = CMessageMap::derive(GBaseSceneNode::getMessageMap())
-                                        .on<&GGamePlayScene::onLevelCompleted>()
-                                        .on<&GGamePlayScene::onDayEnded>()
-                                        .on<&GGamePlayScene::onBuildingSelected>()
-                                        .on<&GGamePlayScene::onUnusedMessage>(EGM_UNUSED)
-                                        .on<&GGamePlayScene::onLevelChangedMessage>()
-                                        .on<&GGamePlayScene::onBuildingConstructed>()
-                                        .on<&GGamePlayScene::onBuildingIncome>()
-                                        .on<&GGamePlayScene::onOperationDone>();
-    return map;
 }
 
 namespace {
@@ -437,239 +378,7 @@ bool GGamePlayScene::onTimer(u32 periodMs)
     return true;
 }
 
-// ---- Keys and buttons --------------------------------------------------------------------
-
-bool GGamePlayScene::onKeyUp(CEventKeyUp* msg)
-{
-    if (GBaseSceneNode::onKeyUp(msg))
-        return true;
-    if (msg->key == keyEscape) {
-        openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-        return true;
-    }
-    if (!isDeveloperMode())
-        return false;
-    switch (msg->key) {
-    case keyE:
-        developerCompleted = true;
-        completeLevel(msg->shift);
-        return true;
-    case keyR:
-        if (level) {
-            CSharedRef<GRainMessage> rain(new GRainMessage(developerRainMs, developerRainMs));
-            level->handleMessage(rain.get());
-        }
-        return true;
-    case keyMultiply:
-    case keyAdd:
-    case keyDivide:
-    case keyMinus:
-        if (level) {
-            if (msg->key == keyMultiply)
-                level->materials += developerMaterials;
-            else if (msg->key == keyAdd)
-                level->money += developerMoney;
-            else if (msg->key == keyDivide)
-                level->freeWorkers += 1;
-            else
-                level->money -= developerMoney;
-            onLevelChanged();
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool GGamePlayScene::onControlClicked(CEventControlClicked* msg)
-{
-    GBaseSceneNode::onControlClicked(msg);
-    closeHintWindow();
-    const BaseNode* control = msg->control;
-    if (isNamed(control, "MenuButton")) {
-        openScreen<GInGameMenuScene>(inGameMenuPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-        return true;
-    }
-    if (isNamed(control, "HelpButton")) {
-        openScreen<GHelpScene>(helpPath, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-        return true;
-    }
-    // The empty place's sell button before the building tab's.
-    if (buildMenu.onClicked(control))
-        return true;
-    if (runBuildingCommand(control))
-        return true;
-    if (isNamed(control, "GoalsButton")) {
-        openObjectives();
-        return false;
-    }
-    if (!isNamed(control, "SkipTutorialButton"))
-        return false;
-    // The finish takes the button's window down: nothing of msg->control is
-    // touched after it.
-    if (ITutorial* running = tutorial.get())
-        running->finish();
-    if (CProfileProperties* player = findActivePlayer()) {
-        player->setBool("ShowTutorialOn", false);
-        saveActivePlayer();
-    }
-    if (level && level->isPaused())
-        sendGameMessage(level.get(), new GTutorialModeMessage(false));
-    return false;
-}
-
-// ---- Game messages -----------------------------------------------------------------------
-
-bool GGamePlayScene::onLevelCompleted(GLevelCompletedMessage* msg)
-{
-    completeLevel(false);
-    return true;
-}
-
-bool GGamePlayScene::onUnusedMessage(CEvent* msg)
-{
-    return true;
-}
-
-bool GGamePlayScene::onLevelChangedMessage(GLevelChangedMessage* msg)
-{
-    onLevelChanged();
-    return true;
-}
-
-bool GGamePlayScene::onOperationDone(GOperationDoneMessage* msg)
-{
-    onLevelChanged();
-    return true;
-}
-
-bool GGamePlayScene::onBuildingConstructed(GBuildingConstructedMessage* msg)
-{
-    onLevelChanged();
-    const GBuildingType* type = msg->building ? msg->building->getBuildingType() : nullptr;
-    if (!type || type->level != 1)
-        return true;
-    GAchievements* progress = achievements();
-    if (progress) {
-        for (s32 counter : firstLevelBuildingAchievements)
-            addPending(counter, progress->addProgress(counter, 1));
-        progress->save();
-    }
-    showNextAchievementPopup();
-    return true;
-}
-
-void GGamePlayScene::addPending(s32 achievement, bool reached)
-{
-    if (reached)
-        pendingAchievements.push_back(achievement);
-}
-
-void GGamePlayScene::checkMoneyAchievements()
-{
-    GAchievements* progress = achievements();
-    if (level && progress) {
-        const s32 money = truncatedToS32(std::floor(static_cast<f64>(level->money) + 0.5));
-        bool changed = false;
-        for (s32 counter : moneyAchievements) {
-            if (money <= progress->getCounter(counter))
-                continue;
-            addPending(counter, progress->addProgress(counter, money));
-            changed = true;
-        }
-        if (changed)
-            progress->save();
-    }
-    showNextAchievementPopup();
-}
-
-// ---- Level end -----------------------------------------------------------------------------
-
-s32 GGamePlayScene::writeProgress(CProperties& profile, s32 total, s32 expertScore, f32 levelTimeMs,
-                                  GAchievements* progress, std::vector<s32>& reached)
-{
-    const s32 index = profile.getInt("LevelIndex");
-    if (profile.getInt("MaxUnlockedLevelIndex") < index) {
-        profile.setInt("MaxUnlockedLevelIndex", index);
-        profile.setInt("LevelIndex", index + 1);
-    }
-    if (profile.getInt("ShowTutorialLevel") < index)
-        profile.setInt("ShowTutorialLevel", index);
-    if (!isStorableProgressIndex(index)) {
-        CEngineLog::Instance().log("The level index has no place in the progress lists; nothing is stored",
-                                   std::to_string(index).c_str(), ELS_WARNING);
-        return 0;
-    }
-    const u32 entries = static_cast<u32>(index) + 1;
-    core::array<s32> scores = readProgressList(profile, kScoresKey, entries);
-    const s32 previous = scores[index];
-    if (previous < total) {
-        if (total == expertScore && progress && progress->addProgress(expertAchievement, 1))
-            reached.push_back(expertAchievement);
-        if (previous == 0 && progress && progress->addProgress(firstCompletionAchievement, 1))
-            reached.push_back(firstCompletionAchievement);
-        scores[index] = total;
-    }
-    writeProgressList(profile, kScoresKey, scores);
-
-    core::array<s32> times = readProgressList(profile, kTimesKey, entries);
-    if (times[index] == 0 || levelTimeMs < static_cast<f32>(times[index]))
-        times[index] = truncatedToS32(levelTimeMs);
-    writeProgressList(profile, kTimesKey, times);
-    return previous;
-}
-
-void GGamePlayScene::completeLevel(bool normalScoreOnly)
-{
-    if (!level || levelCompleted)
-        return;
-    levelCompleted = true;
-    if (CSoundManager* sounds = findSoundManager()) {
-        sounds->stopGroup(levelSoundGroup);
-        sounds->stopCue(musicCueId, 0);
-        sounds->playCue(CStringId(levelCompletedCue), false, 0);
-    }
-    const GLevelConfiguration* configuration = level->getLevelConfiguration();
-    const s32 total = levelEndPoints(*level, normalScoreOnly);
-
-    s32 previous = 0;
-    if (CProfileProperties* player = findActivePlayer()) {
-        GAchievements* progress = achievements();
-        previous = writeProgress(*player, total, configuration ? configuration->expertScore : 0, level->levelTime,
-                                 progress, pendingAchievements);
-        // The achievements' save writes the whole profile.
-        if (progress)
-            progress->save();
-        else
-            saveActivePlayer();
-        IGameServices* game = services();
-        if (GResultsStore* results = game ? game->getResultsStore() : nullptr)
-            results->addResult(player->getString("LevelName"),
-                               SLevelResult{player->getName(), -1, truncatedToS32(level->levelTime / 1000.0)});
-    }
-    level->score = static_cast<f32>(std::max(0, total - previous));
-    if (!showNextAchievementPopup())
-        openLevelCompletedScene();
-}
-
-bool GGamePlayScene::showNextAchievementPopup()
-{
-    if (pendingAchievements.empty())
-        return false;
-    const s32 achievement = pendingAchievements.front();
-    pendingAchievements.erase(pendingAchievements.begin());
-    return GAchievementUnlockedScene::openOver(*this, achievement);
-}
-
-bool GGamePlayScene::openLevelCompletedScene()
-{
-    const CSharedRef<GLevelCompletedScene> results =
-        loadScreen<GLevelCompletedScene>(GLevelCompletedScene::documentPath);
-    if (!results)
-        return false;
-    results->setLevel(level.get());
-    return switchTo(results.get(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
-}
+// ---- Tutorial ---------------------------------------------------------------------------
 
 void GGamePlayScene::finishTutorial()
 {

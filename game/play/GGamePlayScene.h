@@ -42,6 +42,7 @@ class GOperationDoneMessage;
 
 class GGamePlayScene : public corvado::TNodeClass<GGamePlayScene, GPlaySceneBase, EGT_GAME_PLAY_SCENE> {
 public:
+    // ---- In this header: the class's names, paths, timings and developer keys ---------------
     static const wchar_t* staticClassName() { return L"GGamePlayScene"; }
     static constexpr const char* documentPath = "scenes/GamePlayScene.qscn";
     static constexpr const char* inGameMenuPath = "scenes/InGameMenuScene.qscn";
@@ -67,17 +68,13 @@ public:
     static constexpr corvado::u32 keyDivide = 111;
     static constexpr corvado::u32 keyMinus = 189;
 
+    // ---- GGamePlayScene.cpp: construction, set-up, entering and leaving, the timer ----------
     GGamePlayScene(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
     // The tutorial finished and released, the hint window let go, "AlmostEnd" stopped.
     ~GGamePlayScene() override;
 
     // The level music, musicCueId, even while it is still the empty name.
     bool getOwnMusicCue(corvado::CStringId& cue) const override;
-
-    // The base scene's map plus the game messages 4096 to 4101, 4106 and
-    // 4109, each consumed.
-    static const corvado::CMessageMap& getMessageMap();
-    bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
     // Binds "InternalGamePlayScene" and, under its "GameMenu", the display's
     // nodes, each among the direct children of its parent.
@@ -101,29 +98,65 @@ public:
     // Lost: group 2 pauses and, once the objectives were shown, the in-game
     // menu opens over the current, ready play scene. Not consumed.
     bool onWindowFocus(corvado::CEventWindowFocus* msg) override;
+
+    // The base tick, then the music, the pending step and the tutorial.
+    bool onTimer(corvado::u32 periodMs) override;
+
+    // Out of the four pre-handler lists, finished, released; nothing without one.
+    void finishTutorial();
+
+private:
+    bool isCurrentScene() const;
+    void setLevelClockEnabled(bool on);
+    void setLevelSoundsPaused(bool paused);
+    void openObjectives();
+    void openTutorial(const corvado::core::stringc& folder);
+    void makeHintWindow();
+
+public:
+    // ---- GGamePlaySceneMessages.cpp: the message map, keys, buttons, level messages ---------
+    // The base scene's map plus the game messages 4096 to 4101, 4106 and
+    // 4109, each consumed.
+    static const corvado::CMessageMap& getMessageMap();
+    bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
+
     // Escape, and the developer keys while IGameServices::isDeveloperMode.
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
     // "MenuButton", "HelpButton" (consumed), "GoalsButton" and
     // "SkipTutorialButton" (not consumed), then the building menu's buttons.
     bool onControlClicked(corvado::CEventControlClicked* msg) override;
-    // A building losing the focus hides its serve area; consumed.
-    bool onControlFocusOff(corvado::CEventControlFocusOff* msg) override;
-    // The base tick, then the music, the pending step and the tutorial.
-    bool onTimer(corvado::u32 periodMs) override;
-
-    // ---- Game messages -----------------------------------------------------------------
 
     bool onLevelCompleted(GLevelCompletedMessage* msg);
-    virtual bool onDayEnded(GDayEndedMessage* msg);
-    virtual bool onBuildingSelected(GBuildingSelectedMessage* msg);
     bool onUnusedMessage(corvado::CEvent* msg);
     bool onLevelChangedMessage(GLevelChangedMessage* msg);
-    bool onBuildingConstructed(GBuildingConstructedMessage* msg);
-    virtual bool onBuildingIncome(GBuildingIncomeMessage* msg);
     bool onOperationDone(GOperationDoneMessage* msg);
 
-    // ---- Heads-up display ------------------------------------------------------------
+    // ---- GGamePlaySceneLevelEnd.cpp: achievements and the level's end -----------------------
+    bool onBuildingConstructed(GBuildingConstructedMessage* msg);
 
+    // Once per level: the sounds, the progress written to the active player,
+    // the level's score value, then the popups or the results.
+    void completeLevel(bool normalScoreOnly);
+    // The next pending achievement's popup; false when none opened (an id
+    // whose popup does not load is lost).
+    bool showNextAchievementPopup();
+    bool openLevelCompletedScene();
+    // Counters 7 to 9 from the rounded money (set, not added); saved on a change.
+    void checkMoneyAchievements();
+
+    // The progress rules of a level end of total on profile (index = its
+    // "LevelIndex"), the achievements they reach appended to reached; the
+    // level's stored score before (0 without one). Writes neither list for
+    // an index outside 0 to kMaxProgressIndex (logged).
+    static corvado::s32 writeProgress(corvado::CProperties& profile, corvado::s32 total, corvado::s32 expertScore,
+                                      corvado::f32 levelTimeMs, GAchievements* achievements,
+                                      std::vector<corvado::s32>& reached);
+
+private:
+    void addPending(corvado::s32 achievement, bool reached);
+
+public:
+    // ---- GGamePlaySceneDisplay.cpp: heads-up display ----------------------------------------
     // The full refresh: money, income, stock, workers, rating, goals, the
     // menus and the level panel, then the popups and tooltips.
     virtual void onLevelChanged();
@@ -134,38 +167,71 @@ public:
     // "Tab8"'s texts.
     void fillLevelPanel();
 
-    // ---- Building menu -------------------------------------------------------------------
+private:
+    void bindDisplay();
+    void refreshRating();
+    void refreshGoals();
+    corvado::TextNode* tabText(corvado::s32 index, const char* name) const;
+
+public:
+    // ---- GGamePlaySceneBuildingMenu.cpp: building menu, selection and tabs ------------------
+    virtual bool onBuildingSelected(GBuildingSelectedMessage* msg);
 
     // The tab of the building selected (null: none), the sounds, the highlight.
     void selectBuilding(GBuildingNode* building, GBuildingNode* previous);
     void fillBuildingTab();
     void fillBuyTab();
     void fillBuyRequestTab();
-    // "Tab10": the sell button's template and the place's card.
-    void fillEmptyPlaceTab();
+
     // Every building's tint dark, building's bright with type's serve area.
     void highlightBuilding(const GBuildingType* type, GBuildingNode* building);
-    // The "HintText" of a tab (-1: the active one) for the control under the
-    // pointer; null gives the tab's default, which needs no selection.
-    void showTabHint(const corvado::BaseNode* control, corvado::s32 tab = -1);
-    // The card of a building type: name and price, figures, description,
-    // after-upgrade or broken notes, picture and stars.
-    void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
-                      bool fullDescription);
 
     // A feature button's recharge indicator: its template's first two
     // sprites, the second covering the part still to recharge (p clamped to
     // 0 to 1); p -1 for none.
     static void showRecharge(corvado::ControlNode* button, corvado::f32 p);
 
+    // A building losing the focus hides its serve area; consumed.
+    bool onControlFocusOff(corvado::CEventControlFocusOff* msg) override;
+
+private:
+    // The tabs' fills of a refresh or a tick.
+    void refreshMenus();
+    // The building's tab filled again while it has something running.
+    bool needsTabTicks() const;
+    void fillHotelButtons(GBuildingNode* building);
+    void fillJoyButtons(GBuildingNode* building);
+    void fillServiceButton(GBuildingNode* building);
+    void fillFeatureButton(corvado::ControlNode* button, GBuildingNode* building, corvado::u32 index);
+
+    // The named child of "Tab6"'s button group.
+    corvado::ControlNode* groupButton(corvado::ControlNode* group, const char* name) const;
+
+public:
+    // ---- GGamePlaySceneTabHints.cpp: building menu, tab hints -------------------------------
+    // The "HintText" of a tab (-1: the active one) for the control under the
+    // pointer; null gives the tab's default, which needs no selection.
+    void showTabHint(const corvado::BaseNode* control, corvado::s32 tab = -1);
+
+private:
+    // ---- GGamePlaySceneBuildingCommands.cpp: building menu, button commands -----------------
+    bool runBuildingCommand(const corvado::BaseNode* control);
+
+public:
+    // ---- GGamePlaySceneInfoCard.cpp: building menu, information card ------------------------
+    // The card of a building type: name and price, figures, description,
+    // after-upgrade or broken notes, picture and stars.
+    void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
+                      bool fullDescription);
+
+    // ---- GGamePlayHints.cpp: build menu, offers, tooltips, hint window, income effects ------
+    // "Tab10": the sell button's template and the place's card.
+    void fillEmptyPlaceTab();
+
     // The tooltips' operations.
     virtual void hideCostsTooltip();
     virtual void hideWorkersTooltip();
     virtual void hideMoneyTooltip();
-    // The feature whose button is under the pointer; -1 for none.
-    corvado::s32 hoveredFeature = -1;
-
-    // ---- Build menu, offers, hints and effects --------------------------------------------
 
     // The pointer on a control: the popups hidden, then the tooltip and the
     // hint of the control; a building becomes the selection.
@@ -192,6 +258,8 @@ public:
     corvado::s32 getLevelNumber() const;
     // The building's "MoneyBurst" overlay shown and its state played.
     static void burstMoney(GBuildingNode* building);
+    virtual bool onDayEnded(GDayEndedMessage* msg);
+    virtual bool onBuildingIncome(GBuildingIncomeMessage* msg);
 
     static constexpr corvado::s32 hintShowMs = 10000;
     static constexpr corvado::s32 hintRestMs = 30000;
@@ -201,38 +269,20 @@ public:
     static constexpr corvado::f32 hintWindowDepth = -50.f;
     static inline const corvado::core::vector3df hintWindowAt{570.f, 516.f, hintWindowDepth};
 
+    // ---- In this header: the accessors and the screen's state -------------------------------
+    // Lent; null before startLevel.
+    GGameLevelScene* getLevel() const { return level.get(); }
+    ITutorial* getTutorial() const { return tutorial.get(); }
+    corvado::BaseNode* getHintWindow() const { return hintWindow.get(); }
+
+    // The feature whose button is under the pointer; -1 for none.
+    corvado::s32 hoveredFeature = -1;
+
     GPlayTooltips tooltips;
     GBuildMenu buildMenu;
     GOffersPanels offersPanels;
     // The hint window's "NavFrom" was played and no "NavTo" since.
     bool hintHiding = false;
-
-    // ---- Level end -----------------------------------------------------------------------
-
-    // Once per level: the sounds, the progress written to the active player,
-    // the level's score value, then the popups or the results.
-    void completeLevel(bool normalScoreOnly);
-    // The next pending achievement's popup; false when none opened (an id
-    // whose popup does not load is lost).
-    bool showNextAchievementPopup();
-    bool openLevelCompletedScene();
-    // Counters 7 to 9 from the rounded money (set, not added); saved on a change.
-    void checkMoneyAchievements();
-    // Out of the four pre-handler lists, finished, released; nothing without one.
-    void finishTutorial();
-
-    // The progress rules of a level end of total on profile (index = its
-    // "LevelIndex"), the achievements they reach appended to reached; the
-    // level's stored score before (0 without one). Writes neither list for
-    // an index outside 0 to kMaxProgressIndex (logged).
-    static corvado::s32 writeProgress(corvado::CProperties& profile, corvado::s32 total, corvado::s32 expertScore,
-                                      corvado::f32 levelTimeMs, GAchievements* achievements,
-                                      std::vector<corvado::s32>& reached);
-
-    // Lent; null before startLevel.
-    GGameLevelScene* getLevel() const { return level.get(); }
-    ITutorial* getTutorial() const { return tutorial.get(); }
-    corvado::BaseNode* getHintWindow() const { return hintWindow.get(); }
 
     corvado::CSharedRef<corvado::BaseNode> internalScene;
     corvado::CSharedRef<corvado::BaseNode> gameMenu;
@@ -290,29 +340,6 @@ public:
     std::vector<corvado::core::stringw> shownHints;
 
 private:
-    bool isCurrentScene() const;
-    void setLevelClockEnabled(bool on);
-    void setLevelSoundsPaused(bool paused);
-    void openObjectives();
-    void openTutorial(const corvado::core::stringc& folder);
-    void makeHintWindow();
-    void addPending(corvado::s32 achievement, bool reached);
-    void bindDisplay();
-    void refreshRating();
-    void refreshGoals();
-    // The tabs' fills of a refresh or a tick.
-    void refreshMenus();
-    // The building's tab filled again while it has something running.
-    bool needsTabTicks() const;
-    void fillHotelButtons(GBuildingNode* building);
-    void fillJoyButtons(GBuildingNode* building);
-    void fillServiceButton(GBuildingNode* building);
-    void fillFeatureButton(corvado::ControlNode* button, GBuildingNode* building, corvado::u32 index);
-    bool runBuildingCommand(const corvado::BaseNode* control);
-    // The named child of "Tab6"'s button group.
-    corvado::ControlNode* groupButton(corvado::ControlNode* group, const char* name) const;
-    corvado::TextNode* tabText(corvado::s32 index, const char* name) const;
-
     corvado::CSharedRef<GGameLevelScene> level;
     corvado::CSharedRef<corvado::BaseNode> hintWindow;
     // On "ActionsTabScene" and "GameMenu".

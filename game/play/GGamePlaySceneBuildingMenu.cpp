@@ -1,68 +1,34 @@
-// The play screen's building menu: the tab of a selected building, its
-// buttons and their commands, the highlight, the tab hints and the
-// information card.
+// The play screen's building menu: the selection and its highlight, and the
+// tabs of a selected building with their buttons.
 #include "engine/core/CEventNode.h"
 #include "engine/platform/content/CContentManager.h"
-#include "engine/platform/content/CDictionary.h"
 #include "engine/widgets/SpriteNode.h"
 #include "game/model/GGameMessages.h"
-#include "game/model/GNumbers.h"
 #include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GGamePlaySceneSupport.h"
 #include "game/screens/GNodeBinding.h"
-#include "game/screens/GScreenTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
 
 using namespace corvado;
+using namespace playscene;
 
 namespace {
 
 constexpr u32 normalTint = 0xFF000000;
 constexpr u32 highlightTint = 0xFF202020;
-constexpr s32 buildingTabIndex = EAT_BUILDING;
-constexpr s32 buyTabIndex = EAT_BUY;
 constexpr s32 levelPanelIndex = EAT_LEVEL;
-constexpr s32 buyRequestTabIndex = EAT_BUY_REQUEST;
 constexpr s32 emptyPlaceTabIndex = EAT_EMPTY_PLACE;
 // Where the feature buttons stand: two side by side, or one centred.
 const core::vector3df firstOfTwoAt(564.f, 10.f, 0.f);
 const core::vector3df secondOfTwoAt(685.f, 10.f, 0.f);
 const core::vector3df aloneAt(625.f, 10.f, 0.f);
-constexpr const char* iconsFolder = "scenes/images/GameMenu/Icons/";
 constexpr const char* buttonsFolder = "scenes/images/GameMenu/Buttons/";
-constexpr const char* filledStarPath = "levels/common/Stars/FilledStar.png";
-constexpr const char* emptyStarPath = "levels/common/Stars/EmptyStar.png";
-constexpr s32 winterSetting = 4;
 constexpr s32 cafeOrderCondition = 5;
-
-core::stringw lookupText(const char* key)
-{
-    const CDictionary* dictionary = findDictionary();
-    return dictionary ? dictionary->lookup(key) : core::stringw(key);
-}
-
-core::stringw dollarText(s32 amount)
-{
-    return formatText("MoneyDollar", formatScore(amount));
-}
-
-core::stringw guestsSign(s32 count)
-{
-    return formatText("GuestsSign", formatScore(count));
-}
-
-s32 rounded(f64 value)
-{
-    return truncatedToS32(std::floor(value + 0.5));
-}
-
-bool named(const BaseNode* node, const char* name)
-{
-    return node && node->getName() == CStringId(name);
-}
 
 void enableNode(BaseNode* node, bool on)
 {
@@ -80,12 +46,6 @@ void useTemplate(ControlNode* button, CStringId name)
 {
     if (button && button->getTemplateName() != name)
         button->setTemplateName(name);
-}
-
-// One reference, or null when it does not load.
-CSharedRef<AtlasTexture> picture(CContentManager* content, const core::stringc& path)
-{
-    return CSharedRef<AtlasTexture>(content ? content->getAtlasTexture(path, false) : nullptr);
 }
 
 } // namespace
@@ -143,52 +103,6 @@ SProgressTexts progressTexts(s32 state, const GBuildingType& type)
             return {"PyramidConfInProgress", "PyramidConfInProgressHint"};
         return {"InProgress_Feature", "InProgress_FeatureHint"};
     }
-}
-
-bool isOperationRunning(s32 state)
-{
-    return state != EBO_NONE && state != EBO_SERVING;
-}
-
-// The special service button's hints by Type: can, cannot.
-const char* serviceHint(s32 type, s32 condition, bool enabled)
-{
-    switch (type) {
-    case 3:
-        return enabled ? "%Hint_BuildingTabRestoreFishingCenter%" : "%Hint_BuildingTabCantRestoreFishingCenter%";
-    case 4:
-        return enabled ? "%Hint_BuildingTabObservationBuild%" : "%Hint_BuildingTabObservationCantBuild%";
-    case 5:
-        if (condition == EBC_UNFINISHED)
-            return enabled ? "%Hint_BuildingTabPyramidClean%" : "%Hint_BuildingTabCantPyramidClean%";
-        return enabled ? "%Hint_BuildingTabPyramidShow%" : "%Hint_BuildingTabCantPyramidShow%";
-    case 6:
-        return enabled ? "%Hint_BuildingTabStationBuild%" : "%Hint_BuildingTabStationCantBuild%";
-    case 7:
-        return enabled ? "%Hint_BuildingTabHQBuild%" : "%Hint_BuildingTabHQCantBuild%";
-    default:
-        return nullptr;
-    }
-}
-
-// Why an upgrade cannot start: the first of sale, condition, money,
-// materials and workers that stands in its way.
-const char* cantUpgradeHint(const GGameLevelScene& level, const GBuildingNode& building, const GBuildingType& next)
-{
-    const GLevelConfiguration* configuration = level.getLevelConfiguration();
-    if (building.isForSale())
-        return "%Hint_BuildingTabCantUpgradeForSale%";
-    if (building.getCondition() == EBC_BROKEN)
-        return "%Hint_BuildingTabCantUpgradeBroken%";
-    if (building.getCondition() != EBC_NONE)
-        return "%Hint_BuildingTabCantUpgradeBusy%";
-    if (next.cost > level.money)
-        return "%Hint_BuildingTabCantUpgradeMoney%";
-    if (next.getBuildMaterialsCost(configuration) > level.materials)
-        return "%Hint_BuildingTabCantUpgradeMaterials%";
-    if (next.getBuildWorkersCost(configuration) > level.freeWorkers)
-        return "%Hint_BuildingTabCantUpgradeWorkers%";
-    return "%Hint_BuildingTabCantUpgrade%";
 }
 
 } // namespace
@@ -435,280 +349,6 @@ void GGamePlayScene::fillBuyRequestTab()
         return;
     setNodeText(tabText(buyRequestTabIndex, "OfferPriceText"), dollarText(building->getOfferPrice()));
     fillInfoCard(bindChild(tab, "BuildingInfoNode").get(), building->getBuildingType(), building, true);
-}
-
-// ---- Tab hints ------------------------------------------------------------------------------
-
-void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
-{
-    if (tab < 0)
-        tab = actionsTabScene ? actionsTabScene->getActiveTabIndex() : -1;
-    GBuildingNode* building = level ? level->selectedBuilding.get() : nullptr;
-    TextNode* hint = tab >= 0 && tab < 10 ? tabText(tab, "HintText") : nullptr;
-    if (!hint)
-        return;
-    if (!control) {
-        const wchar_t* fallback = tab == buildingTabIndex    ? L"%Hint_BuildingTab%"
-                                  : tab == buyTabIndex        ? L"%Hint_BuyTab%"
-                                  : tab == buyRequestTabIndex ? L"%Hint_BuyRequestTab%"
-                                                              : nullptr;
-        // A running operation's tab keeps its progress texts.
-        if (fallback && !(tab == buildingTabIndex && building && isOperationRunning(building->getOperationState())))
-            hint->setText(core::stringw(fallback));
-        return;
-    }
-    if (!building)
-        return;
-    const GBuildingType& type = *building->getBuildingType();
-    const ControlNode* button = nodeCast<ControlNode>(control);
-    const bool enabled = button && button->isEnabled();
-    const s32 condition = building->getCondition();
-    const char* text = nullptr;
-    core::stringw own;
-    if (tab == buildingTabIndex) {
-        if (isOperationRunning(building->getOperationState()))
-            return;
-        if (named(control, "SellButton")) {
-            text = button && button->getTemplateName() == CStringId("Game_UnSellButton")
-                       ? "%Hint_BuildingUnSellButton%"
-                       : "%Hint_BuildingSellButton%";
-        } else if (named(control, "UpgradeButton")) {
-            const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
-            if (const GBuildingType* next = catalogue ? catalogue->findType(type.nextLevelName) : nullptr)
-                text = enabled ? "%Hint_BuildingTabUpgrade%"
-                               : cantUpgradeHint(*level, *building, *next);
-            else
-                text = "%Hint_BuildingTabNoUpgrade%";
-        } else if (named(control, "RepairButton")) {
-            text = condition == EBC_BROKEN ? (enabled ? "%Hint_BuildingTabRepare%" : "%Hint_BuildingTabCantRepare%")
-                                           : "%Hint_BuildingTabNoRepare%";
-        } else if (named(control, "CleanButton")) {
-            text = condition == EBC_DIRTY ? (enabled ? "%Hint_BuildingTabClean%" : "%Hint_BuildingTabCantClean%")
-                                          : "%Hint_BuildingTabNoClean%";
-        } else if (named(control, "DestroyButton")) {
-            text = enabled ? "%Hint_BuildingTabDestroy%" : "%Hint_BuildingTabCantDestroy%";
-        } else if (named(control, "CustomServeButton")) {
-            if (condition == EBC_UNFINISHED || type.type == 5)
-                text = serviceHint(type.type, condition, enabled);
-        } else if (named(control, "ActiveFeature1Button") || named(control, "ActiveFeature2Button")) {
-            const u32 index = named(control, "ActiveFeature1Button") ? 0 : 1;
-            if (index < type.activeFeatures.size()) {
-                if (!building->isFeatureUnlocked(index))
-                    text = "%Hint_BuildingTabFeatureUnavailable%";
-                else if (building->getFeatureState(index) == 2)
-                    text = "%Hint_BuildingTabFeatureRecharging%";
-                else if (building->getFeatureState(index) == 1)
-                    text = "%Hint_BuildingTabFeatureActive%";
-                else
-                    own = type.activeFeatures[index].buttonInfoText;
-            }
-        }
-    } else if (tab == buyTabIndex) {
-        if (named(control, "BuyButton")) {
-            const GLevelConfiguration* configuration = level->getLevelConfiguration();
-            if (!building->isForSale() && configuration &&
-                configuration->modifierValues.buyNotForSaleBuildingPriceBonus < 1.f)
-                text = "%Hint_CantBuyNotForSaleButton%";
-            else
-                text = building->getPrice(nullptr) <= level->money ? "%Hint_BuyButton%" : "%Hint_CantBuyButton%";
-        }
-    } else if (tab == buyRequestTabIndex) {
-        if (named(control, "AcceptSellOfferButton"))
-            text = "%Hint_BuyRequestAcceptButton%";
-        else if (named(control, "DeclineSellOfferButton"))
-            text = "%Hint_BuyRequestDeclineButton%";
-    }
-    if (text)
-        hint->setText(core::stringw(text));
-    else if (!own.empty())
-        hint->setText(own);
-}
-
-// ---- Commands ------------------------------------------------------------------------------
-
-bool GGamePlayScene::runBuildingCommand(const BaseNode* control)
-{
-    static const char* const buttons[] = {"DestroyButton", "UpgradeButton", "RepairButton", "CleanButton",
-                                          "AbortButton", "SellButton", "BuyButton", "AcceptSellOfferButton",
-                                          "DeclineSellOfferButton", "CustomServeButton", "ActiveFeature1Button",
-                                          "ActiveFeature2Button", "ActiveFeature3Button"};
-    const char* name = nullptr;
-    for (const char* candidate : buttons)
-        if (named(control, candidate))
-            name = candidate;
-    if (!name)
-        return false;
-    const bool consumed = !named(control, "AcceptSellOfferButton") && !named(control, "DeclineSellOfferButton");
-    const CSharedRef<GBuildingNode> building =
-        level ? level->selectedBuilding : CSharedRef<GBuildingNode>();
-    if (!building)
-        return consumed;
-    GBuildingNode* b = building.get();
-    const GBuildingType& type = *b->getBuildingType();
-    const std::string button(name);
-    if (button == "DestroyButton") {
-        if (level->destroyBuilding(b))
-            hideWorkersTooltip();
-    } else if (button == "UpgradeButton" || button == "RepairButton" || button == "CleanButton") {
-        const bool done = button == "UpgradeButton"  ? level->upgradeBuilding(b)
-                          : button == "RepairButton" ? level->repairBuilding(b)
-                                                     : level->cleanBuilding(b);
-        if (done)
-            hideCostsTooltip();
-    } else if (button == "AbortButton") {
-        const s32 state = b->getOperationState();
-        if (state >= EBO_CONSTRUCTION && state <= EBO_WORK) {
-            b->finishOperation();
-            // The pointing selection is cleared; the level keeps the building
-            // selected, so that its next button (Repair) needs no second click.
-            buildMenu.select(nullptr, nullptr);
-            highlightBuilding(nullptr, nullptr);
-            selectBuilding(b, b);
-            level->recalculate();
-        }
-    } else if (button == "SellButton") {
-        if (b->isOwnedByThePlayer()) {
-            b->setForSale(!b->isForSale());
-            level->recalculate();
-            b->announceSelection();
-        }
-    } else if (button == "BuyButton") {
-        if (level->canBuy(b) && level->buyBuilding(b)) {
-            hideMoneyTooltip();
-            selectBuilding(b, b);
-        }
-    } else if (button == "AcceptSellOfferButton") {
-        if (b->isOwnedByThePlayer() && level->sellBuilding(b)) {
-            selectBuilding(b, b);
-            checkMoneyAchievements();
-        }
-    } else if (button == "DeclineSellOfferButton") {
-        if (b->isOwnedByThePlayer()) {
-            b->resetBuyRequestTimer();
-            selectBuilding(b, b);
-        }
-    } else if (button == "CustomServeButton") {
-        if (type.type >= 3) {
-            if (b->getCondition() == EBC_UNFINISHED) {
-                if (level->restoreBuilding(b))
-                    hideCostsTooltip();
-            } else {
-                level->startFeature(b, 0);
-                hideMoneyTooltip();
-            }
-        } else {
-            level->serveRequest(b);
-        }
-    } else {
-        const u32 index = static_cast<u32>(button[13] - '1');
-        if (index < type.activeFeatures.size())
-            level->startFeature(b, index);
-        fillBuildingTab();
-    }
-    return consumed;
-}
-
-// ---- Information card ------------------------------------------------------------------------
-
-void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBuildingNode* building,
-                                  bool fullDescription)
-{
-    if (!card || !type)
-        return;
-    const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
-
-    if (TextNode* name = bindChild<TextNode>(card, "NameText").get()) {
-        core::stringw shown = lookupText(type->displayName.c_str());
-        shown.make_upper();
-        // A build tab's card previews a build: its price is what the build costs.
-        const f64 value = !fullDescription ? static_cast<f64>(type->cost)
-                          : building       ? building->getPrice(type)
-                                           : static_cast<f64>(type->sellPrice);
-        const core::stringw price = dollarText(rounded(value));
-        name->setText(shown + L": " + price);
-        if (name->getLineCount() > 1)
-            name->setText(shown + L":\n" + price);
-    }
-    TextNode* stats = bindChild<TextNode>(card, "StatsText").get();
-    BaseNode* afterUpgrade = bindChild(card, "AfterUpgradeNode").get();
-    BaseNode* broken = bindChild(card, "BrokenNode").get();
-    BaseNode* description = bindChild(card, "DescriptionNode").get();
-    for (BaseNode* part : {static_cast<BaseNode*>(stats), afterUpgrade, broken, description})
-        showNode(part, false);
-
-    core::stringw lines;
-    if (building && type->level > 0) {
-        const s32 income = rounded(building->getIncome(type));
-        const s32 boosted = rounded(building->getBoostedIncome());
-        if (income != 0 || boosted != 0) {
-            core::stringw value = formatScore(income);
-            if (boosted > 0)
-                value += core::stringw(L" + ") + dollarText(boosted);
-            lines += formatText("GamePlay_Income", value) + L"\n";
-        }
-    }
-    const s32 guests = type->getGuestsCount(nullptr);
-    const s32 levelGuests = type->getGuestsCount(configuration);
-    if (guests > 0) {
-        core::stringw value = guestsSign(guests);
-        if (levelGuests != guests)
-            value += core::stringw(L" + ") + guestsSign(levelGuests - guests);
-        lines += formatText("GamePlay_Guests", value) + L"\n";
-    }
-    if (building && type->serveIncome > 0.f) {
-        // One served count: the bonus guests of a second reading are not modelled.
-        const s32 served = building->getServedGuests(type);
-        lines += formatText("GamePlay_ServedGuests", guestsSign(served)) + L"\n";
-    }
-    if (stats && !lines.empty()) {
-        stats->setText(lines);
-        stats->setVisible(true);
-    }
-
-    if (!type->description.empty() && description) {
-        core::stringw text = fullDescription ? type->fullDescription : type->description;
-        if (hoveredFeature >= 0 && static_cast<u32>(hoveredFeature) < type->activeFeatures.size())
-            text = type->activeFeatures[static_cast<u32>(hoveredFeature)].infoText;
-        setNodeText(bindChild<TextNode>(description, "Text").get(), text);
-        description->setVisible(true);
-    }
-
-    if (building && building->isOwnedByThePlayer()) {
-        if (building->isOperational()) {
-            const GBuildingsConfiguration* catalogue = level ? level->getBuildingsConfiguration() : nullptr;
-            const GBuildingType* next =
-                catalogue && type->type == 0 && !type->nextLevelName.isEmpty() ? catalogue->findType(type->nextLevelName)
-                                                                               : nullptr;
-            if (next && afterUpgrade) {
-                setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "IncomeNode").get(), "Text").get(),
-                            formatText("GamePlay_Income", formatScore(rounded(building->getIncome(next)))));
-                setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "GuestsNode").get(), "Text").get(),
-                            formatText("GamePlay_Guests", formatScore(next->getGuestsCount(configuration))));
-                afterUpgrade->setVisible(true);
-            }
-        } else if (building->getCondition() == EBC_BROKEN) {
-            showNode(broken, true);
-        }
-    }
-
-    SpriteNode* preview = bindChild<SpriteNode>(card, "Preview").get();
-    if (!preview)
-        return;
-    CContentManager* content = findContentManager();
-    const bool winter = configuration && configuration->settingIndex == winterSetting;
-    preview->setAtlasTexture(
-        picture(content, core::stringc(iconsFolder) + type->name.getString() + (winter ? "_snow" : "") + ".png").get());
-    const bool starred = type->type == 0 && type->level > 0;
-    const CSharedRef<AtlasTexture> filled = starred ? picture(content, filledStarPath) : CSharedRef<AtlasTexture>();
-    const CSharedRef<AtlasTexture> empty = starred ? picture(content, emptyStarPath) : CSharedRef<AtlasTexture>();
-    s32 index = 0;
-    for (u32 i = 0; i < preview->getChildCount(); ++i) {
-        SpriteNode* star = nodeCast<SpriteNode>(preview->getChild(i));
-        if (!star)
-            continue;
-        star->setAtlasTexture(!starred ? nullptr : index + 1 < type->level ? filled.get() : empty.get());
-        ++index;
-    }
 }
 
 } // namespace quorvane

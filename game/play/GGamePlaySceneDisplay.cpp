@@ -4,6 +4,7 @@
 #include "game/model/GNumbers.h"
 #include "game/model/GObjective.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GGamePlaySceneSupport.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 
@@ -14,6 +15,7 @@
 namespace quorvane {
 
 using namespace corvado;
+using namespace playscene;
 
 namespace {
 
@@ -21,16 +23,6 @@ constexpr const char* almostEndCueName = "AlmostEnd";
 constexpr const char* timeOverCueName = "TimeOver";
 // The warning sounds while this much or less remains.
 constexpr s32 warningWindowMs = 15000;
-
-core::stringw dollars(s32 amount)
-{
-    return formatText("MoneyDollar", formatScore(amount));
-}
-
-s32 roundedToS32(f64 value)
-{
-    return truncatedToS32(std::floor(value + 0.5));
-}
 
 core::stringw decimal(s32 value)
 {
@@ -155,8 +147,8 @@ void GGamePlayScene::onLevelChanged()
 {
     if (!level)
         return;
-    setNodeText(moneyText.get(), dollars(truncatedToS32(level->money)));
-    setNodeText(incomeText.get(), dollars(roundedToS32(level->dailyIncome)));
+    setNodeText(moneyText.get(), dollarText(truncatedToS32(level->money)));
+    setNodeText(incomeText.get(), dollarText(rounded(level->dailyIncome)));
     setNodeText(materialsText.get(), decimal(truncatedToS32(level->materials)));
     setNodeText(workersText.get(), decimal(level->freeWorkers) + L"/" + decimal(level->totalWorkers));
     refreshRating();
@@ -240,7 +232,7 @@ void GGamePlayScene::fillLevelPanel()
         setNodeText(tabText(7, "LevelText"), formatText("GamePlay_LEVEL", configuration->name));
     setNodeText(tabText(7, "MoneyText"), formatText("GamePlay_MONEY", formatScore(truncatedToS32(level->money))));
     setNodeText(tabText(7, "IncomeText"),
-                formatText("GamePlay_INCOME", formatScore(roundedToS32(level->dailyIncome))));
+                formatText("GamePlay_INCOME", formatScore(rounded(level->dailyIncome))));
     setNodeText(tabText(7, "GuestsText"), formatText("GamePlay_GUESTS", formatScore(level->guests)));
     setNodeText(tabText(7, "PossibleIncomeText"),
                 formatText("GamePlay_POSSIBLE_INCOME", formatScore(truncatedToS32(level->possibleIncome))));
