@@ -341,21 +341,27 @@ bool CXMLReader::isReplacedAt(const u8* p) const
 
 namespace {
 
-// target becomes the length characters at from (none of them 0). Irrlicht's
-// string has no resize: the characters are written into its storage, grown
-// first when it may be too small, and validate takes the length from the 0
-// after them; nothing is appended a character at a time.
-// Returns the characters' bits ORed together.
+// Irrlicht's string has no resize, and its length is set only by counting
+// up to a 0 or by appending a character at a time: the reader writes the
+// characters into its storage and sets its length itself, through members
+// named by the explicit instantiations below (which may name private ones).
+using TStringMember = u32 core::stringw::*;
+TStringMember stringUsed();
+TStringMember stringAllocated();
+template <TStringMember Used, TStringMember Allocated> struct SStringMembers {
+    friend TStringMember stringUsed() { return Used; }
+    friend TStringMember stringAllocated() { return Allocated; }
+};
+template struct SStringMembers<&core::stringw::used, &core::stringw::allocated>;
+
+// target becomes the length characters at from (none of them 0), in its own
+// storage when that holds them. Returns the characters' bits ORed together.
 template <typename Char>
-u32 copyText(core::stringw& target, u32& room, const Char* from, u32 length)
+u32 copyText(core::stringw& target, const Char* from, u32 length)
 {
-    if (length + 1 > room) {
-        // reserve leaves larger storage as it is: it holds at least want then.
-        const u32 want = std::max(length + 1, 2 * room);
-        target.reserve(want);
-        room = want;
-    }
-    // The string's own storage (the string is not const), room characters.
+    if (target.*stringAllocated() < length + 1)
+        target.reserve(length + 1);
+    // The string's own storage (the string is not const).
     wchar_t* out = const_cast<wchar_t*>(target.c_str());
     u32 seen = 0;
     for (u32 i = 0; i < length; ++i) {
@@ -363,28 +369,20 @@ u32 copyText(core::stringw& target, u32& room, const Char* from, u32 length)
         out[i] = static_cast<wchar_t>(from[i]);
     }
     out[length] = 0;
-    target.validate();
+    target.*stringUsed() = length + 1;
     return seen;
 }
 
 } // namespace
 
-CXMLReader::SFilledString& CXMLReader::SFilledString::operator=(const SFilledString& other)
-{
-    // The storage is kept when it holds the copy.
-    text = other.text;
-    room = std::max(room, text.size() + 1);
-    return *this;
-}
-
-void CXMLReader::assign(SFilledString& target, u8* begin, u8* end)
+void CXMLReader::assign(core::stringw& target, u8* begin, u8* end)
 {
     // The text holds no 0 (it ends at the first one). UTF-8 is decoded only
     // when a byte of the piece is not ASCII.
-    const u32 seen = copyText(target.text, target.room, begin, static_cast<u32>(end - begin));
+    const u32 seen = copyText(target, begin, static_cast<u32>(end - begin));
     if (form == ETF_UTF8 && (seen & 0x80)) {
         decoded.resize(static_cast<size_t>(end - begin) + 1);
-        copyText(target.text, target.room, decoded.data(), decodeUtf8(begin, end, decoded.data()));
+        copyText(target, decoded.data(), decodeUtf8(begin, end, decoded.data()));
     }
 }
 
@@ -545,9 +543,8 @@ template <typename Char> bool CXMLReader::parseInstruction(Char* p)
     // The '?' before '>' is dropped; in UTF-8 it may stand in for a broken
     // byte, so it is looked for in the decoded content.
     assign(nodeName, p, close);
-    core::stringw& content = nodeName.text;
-    if (!content.empty() && content[content.size() - 1] == L'?')
-        content.erase(content.size() - 1);
+    if (!nodeName.empty() && nodeName[nodeName.size() - 1] == L'?')
+        nodeName.erase(nodeName.size() - 1);
     nodeType = EXN_UNKNOWN;
     isEmpty = false;
     attributeCount = 0;
@@ -625,9 +622,9 @@ bool CXMLReader::isEmptyElement() const { return isEmpty; }
 
 EXMLNodeType CXMLReader::getNodeType() const { return nodeType; }
 
-const core::stringw& CXMLReader::getNodeName() const { return nodeName.text; }
+const core::stringw& CXMLReader::getNodeName() const { return nodeName; }
 
-const core::stringw& CXMLReader::getNodeData() const { return nodeName.text; }
+const core::stringw& CXMLReader::getNodeData() const { return nodeName; }
 
 u32 CXMLReader::getAttributeCount() const { return attributeCount; }
 
@@ -635,7 +632,7 @@ const core::stringw& CXMLReader::getAttributeName(s32 index) const
 {
     if (index < 0 || static_cast<u32>(index) >= attributeCount)
         return emptyStringw();
-    return attributes[static_cast<u32>(index)].name.text;
+    return attributes[static_cast<u32>(index)].name;
 }
 
 const CXMLReader::SAttribute* CXMLReader::findAttribute(const core::stringw& name) const
@@ -643,7 +640,7 @@ const CXMLReader::SAttribute* CXMLReader::findAttribute(const core::stringw& nam
     if (name.empty())
         return nullptr;
     for (u32 i = 0; i < attributeCount; ++i) {
-        if (attributes[i].name.text == name)
+        if (attributes[i].name == name)
             return &attributes[i];
     }
     return nullptr;
@@ -652,14 +649,14 @@ const CXMLReader::SAttribute* CXMLReader::findAttribute(const core::stringw& nam
 const core::stringw& CXMLReader::getAttributeValue(const core::stringw& name) const
 {
     const SAttribute* attribute = findAttribute(name);
-    return attribute ? attribute->value.text : emptyStringw();
+    return attribute ? attribute->value : emptyStringw();
 }
 
 const core::stringw& CXMLReader::getAttributeValue(s32 index) const
 {
     if (index < 0 || static_cast<u32>(index) >= attributeCount)
         return emptyStringw();
-    return attributes[static_cast<u32>(index)].value.text;
+    return attributes[static_cast<u32>(index)].value;
 }
 
 s32 CXMLReader::valueToInt(const core::stringw& value)
@@ -700,13 +697,13 @@ s32 CXMLReader::getAttributeValueAsInt(s32 index, s32 defaultValue) const
 {
     if (index < 0 || static_cast<u32>(index) >= attributeCount)
         return defaultValue;
-    return valueToInt(attributes[static_cast<u32>(index)].value.text);
+    return valueToInt(attributes[static_cast<u32>(index)].value);
 }
 
 s32 CXMLReader::getAttributeValueAsInt(const core::stringw& name, s32 defaultValue) const
 {
     const SAttribute* attribute = findAttribute(name);
-    return attribute ? valueToInt(attribute->value.text) : defaultValue;
+    return attribute ? valueToInt(attribute->value) : defaultValue;
 }
 
 f32 CXMLReader::getAttributeValueAsFloat(s32 index, f32 defaultValue) const
@@ -714,7 +711,7 @@ f32 CXMLReader::getAttributeValueAsFloat(s32 index, f32 defaultValue) const
     if (index < 0 || static_cast<u32>(index) >= attributeCount)
         return defaultValue;
     f32 number = 0.f;
-    fast_atof_move(attributes[static_cast<u32>(index)].value.text.c_str(), number);
+    fast_atof_move(attributes[static_cast<u32>(index)].value.c_str(), number);
     return number;
 }
 
@@ -724,7 +721,7 @@ f32 CXMLReader::getAttributeValueAsFloat(const core::stringw& name, f32 defaultV
     if (!attribute)
         return defaultValue;
     f32 number = 0.f;
-    fast_atof_move(attribute->value.text.c_str(), number);
+    fast_atof_move(attribute->value.c_str(), number);
     return number;
 }
 

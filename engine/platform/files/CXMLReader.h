@@ -48,19 +48,9 @@ private:
         ETF_BYTES, // the file's bytes, one a character
         ETF_UTF8   // UTF-8 (the file's bytes, or made from UTF-16 or UTF-32), decoded node by node
     };
-    // A string the reader fills, with a bound on what its storage holds
-    // (Irrlicht's string does not tell): room characters, its 0 included.
-    struct SFilledString {
-        core::stringw text;
-        u32 room = 1;
-        SFilledString() = default;
-        // A copy's storage holds just its characters.
-        SFilledString(const SFilledString& other) : text(other.text), room(other.text.size() + 1) {}
-        SFilledString& operator=(const SFilledString& other);
-    };
     struct SAttribute {
-        SFilledString name;
-        SFilledString value;
+        core::stringw name;
+        core::stringw value;
     };
     // A piece of the text, [begin, end), in characters from its start.
     struct SSpan {
@@ -87,7 +77,7 @@ private:
     // The character at p (after '<') decodes to the replacement character.
     bool isReplacedAt(const u8* p) const;
     // Copies [begin, end) into target, decoded, reusing its storage.
-    void assign(SFilledString& target, u8* begin, u8* end);
+    void assign(core::stringw& target, u8* begin, u8* end);
     bool endOfText();
 
     const SAttribute* findAttribute(const core::stringw& name) const;
@@ -100,7 +90,7 @@ private:
     size_t position; // characters from text's start
 
     EXMLNodeType nodeType;
-    SFilledString nodeName;
+    core::stringw nodeName;
     bool isEmpty;
     // Entries are reused from node to node; only the first attributeCount count.
     std::vector<SAttribute> attributes;
