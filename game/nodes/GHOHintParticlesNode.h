@@ -48,9 +48,10 @@ public:
                          corvado::SceneManager* manager);
 
 protected:
+    friend TParticlesNode;
     bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, SHintSettings& read) override;
     // Moves and spins; the three timelines.
-    void moveParticle(SHintParticle& p, corvado::f32 seconds) override;
+    void moveParticle(SHintParticle& p, corvado::f32 seconds);
     // A burst each step of 1000 / PPS ms, each cut to the room left; no more
     // bursts in one call than the array has places.
     void emit(corvado::f32 elapsedMs) override;

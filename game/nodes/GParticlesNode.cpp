@@ -104,6 +104,11 @@ void advanceTrack(const TParticleTimeline& timeline, f32 age, SParticleTrack& tr
     track.value = previous.v + (next.v - previous.v) * ((age - previous.t) / span);
 }
 
+SParticleKeyTrack startKeyTrack(const TParticleTimeline& timeline)
+{
+    return SParticleKeyTrack{timeline.size() > 1 ? timeline[1].t : HUGE_VALF, 1u, false};
+}
+
 f32 ageRateOf(const core::vector2df& lifetimeRange)
 {
     const f32 lifetime = drawInRange(lifetimeRange);
@@ -117,7 +122,7 @@ GParticlesNode::GParticlesNode(const CContentKey& key, BaseNode* parentNode, Sce
     : BaseNode(key, parentNode, manager), capacity(particleCapacity), rootName(rootElement),
       mesh(new C2DMeshBuffer()), corners(4 * particleCapacity), preparedFrame(0.f, 0.f, 0.f, 0.f),
       preparedVertices(0), mapped(false), mappedBy(), emissionRemainder(0.f), enabled(true), showing(false),
-      quadsStale(false), quadsColor(0), quadsBox(0.f, 0.f, 0.f, 0.f)
+      quadsStale(false), quadsColor(0), quadsBox(0.f, 0.f, 0.f, 0.f), quadAlpha(noQuadAlpha), quadColour(0)
 {
     setPeriodMs(30);
     mesh->getMaterial() = C2DMaterials::make(E2DMT_ALPHA_BLENDED);
@@ -251,7 +256,12 @@ void GParticlesNode::writeQuad(u32 index, const core::vector2df& centre, f32 hal
     // 256 is exact.
     const u32 whole = static_cast<u32>(scaled);
     const u32 rounded = whole + (scaled - static_cast<f32>(whole) >= 0.5f ? 1u : 0u);
-    const video::SColor colour = modulateColor(video::SColor(rounded, 255, 255, 255), getAbsoluteColor());
+    // Neighbours mostly share their alpha: the colour of the last one is kept.
+    if (rounded != quadAlpha) {
+        quadAlpha = rounded;
+        quadColour = modulateColor(video::SColor(rounded, 255, 255, 255), getAbsoluteColor());
+    }
+    const video::SColor colour = quadColour;
     video::S3DVertex* vertex = &mesh->getVertices()[4 * index];
     for (u32 c = 0; c < 4; ++c)
         vertex[c].Color = colour;
@@ -283,6 +293,7 @@ void GParticlesNode::rebuildQuads()
         }
         preparedVertices = vertices.size();
     }
+    quadAlpha = noQuadAlpha;
     writeQuads();
     mapped = false;
     mesh->setPrimitiveCount(2 * count);

@@ -12,6 +12,7 @@
 #include "engine/platform/graphics/C2DMeshBuffer.h"
 #include "engine/widgets/CAtlasTextureDrawing.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -41,6 +42,49 @@ SParticleTrack startTrack(const TParticleTimeline& timeline);
 // the line through the previous key and the next one (extended backwards
 // before the first key's T). Two keys of equal T give the later V.
 void advanceTrack(const TParticleTimeline& timeline, corvado::f32 age, SParticleTrack& track);
+
+// A particle's place on a timeline whose value is wanted only when its quad
+// is built: the key it heads for, that key's T (infinite past the last key)
+// and whether the last update fell between keys. trackValue gives the value
+// an SParticleTrack would hold after the same updates, bit for bit, so an
+// update is one comparison.
+struct SParticleKeyTrack {
+    corvado::f32 nextT;
+    corvado::u32 nextKey;
+    bool between;
+};
+
+// At the first key, heading for the second.
+SParticleKeyTrack startKeyTrack(const TParticleTimeline& timeline);
+// advanceTrack's steps at age, without its value.
+inline void advanceKeyTrack(const TParticleTimeline& timeline, corvado::f32 age, SParticleKeyTrack& track)
+{
+    if (!(track.nextT <= age)) {
+        track.between = true;
+        return;
+    }
+    track.between = false;
+    ++track.nextKey;
+    track.nextT = track.nextKey < timeline.size() ? timeline[track.nextKey].t : HUGE_VALF;
+}
+// The value at age of a track last advanced at age.
+inline corvado::f32 trackValue(const TParticleTimeline& timeline, corvado::f32 age, const SParticleKeyTrack& track)
+{
+    // Past the last key: the last key's value (the first's, or 1, when
+    // there is no second).
+    if (track.nextKey >= timeline.size())
+        return timeline.empty() ? 1.f : timeline.back().v;
+    const SParticleKey& previous = timeline[track.nextKey - 1];
+    if (!track.between)
+        return previous.v;
+    // advanceTrack's line, at the same age.
+    const SParticleKey& next = timeline[track.nextKey];
+    const corvado::f32 span = next.t - previous.t;
+    if (span == 0.f)
+        return next.v;
+    return previous.v + (next.v - previous.v) * ((age - previous.t) / span);
+}
+
 
 // A lifetime range's draw as an age rate per second; 0 for a lifetime that
 // is not above 0 (or not a number): such a particle is dead at birth.
@@ -193,6 +237,10 @@ private:
     corvado::video::SColor quadsColor;
     // The corners' box in node space.
     corvado::core::rectf quadsBox;
+    // While the quads are built: the last quad's alpha (0 to 255) and its colour.
+    static constexpr corvado::u32 noQuadAlpha = 256;
+    corvado::u32 quadAlpha;
+    corvado::video::SColor quadColour;
 };
 
 } // namespace quorvane

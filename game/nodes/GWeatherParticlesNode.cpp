@@ -56,9 +56,9 @@ void GWeatherParticlesNode::emit(f32 elapsedMs)
         p.amplitude = drawInRange(settings.wobbleRange);
         p.period = saturatedToS32(drawInRange(settings.wobblePeriodRange));
         p.phase = p.period > 0 ? saturatedToS32(drawInRange({0.f, static_cast<f32>(p.period)})) : 0;
-        p.scaleX = startTrack(settings.scaleX);
-        p.scaleY = startTrack(settings.scaleY);
-        p.alpha = startTrack(settings.alpha);
+        p.scaleX = startKeyTrack(settings.scaleX);
+        p.scaleY = startKeyTrack(settings.scaleY);
+        p.alpha = startKeyTrack(settings.alpha);
         particles.push_back(p);
     }
 }
@@ -72,9 +72,9 @@ void GWeatherParticlesNode::moveParticle(SWeatherParticle& p, f32 seconds)
         if (p.phase > p.period)
             p.phase = 0;
     }
-    advanceTrack(settings.scaleX, p.age, p.scaleX);
-    advanceTrack(settings.scaleY, p.age, p.scaleY);
-    advanceTrack(settings.alpha, p.age, p.alpha);
+    advanceKeyTrack(settings.scaleX, p.age, p.scaleX);
+    advanceKeyTrack(settings.scaleY, p.age, p.scaleY);
+    advanceKeyTrack(settings.alpha, p.age, p.alpha);
 }
 
 void GWeatherParticlesNode::writeQuads()
@@ -82,13 +82,13 @@ void GWeatherParticlesNode::writeQuads()
     const core::vector2df frame = frameSize();
     for (u32 i = 0; i < particles.size(); ++i) {
         const SWeatherParticle& p = particles[i];
+        const f32 scaleX = scaleXOf(p);
         core::vector2df centre = p.position;
         if (p.period > 0) {
             const s32 degrees = static_cast<s32>(static_cast<s64>(p.phase) * 360 / p.period) + 90;
-            centre += p.normal * (p.scaleX.value * p.amplitude * sineOfDegrees(degrees));
+            centre += p.normal * (scaleX * p.amplitude * sineOfDegrees(degrees));
         }
-        writeQuad(i, centre, p.scaleX.value * 0.5f * frame.X, p.scaleY.value * 0.5f * frame.Y, p.rotation,
-                  p.alpha.value);
+        writeQuad(i, centre, scaleX * 0.5f * frame.X, scaleYOf(p) * 0.5f * frame.Y, p.rotation, alphaOf(p));
     }
 }
 

@@ -46,9 +46,10 @@ struct SWeatherParticle {
     // Degrees, and degrees per second.
     corvado::f32 rotation;
     corvado::f32 angularVelocity;
-    SParticleTrack scaleX;
-    SParticleTrack scaleY;
-    SParticleTrack alpha;
+    // Their values are taken when the quads are built.
+    SParticleKeyTrack scaleX;
+    SParticleKeyTrack scaleY;
+    SParticleKeyTrack alpha;
 };
 
 class GWeatherParticlesNode : public TParticlesNode<GWeatherParticlesNode, SWeatherSettings, SWeatherParticle, 2048,
@@ -60,10 +61,16 @@ public:
     GWeatherParticlesNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
                           corvado::SceneManager* manager);
 
+    // A particle's timeline values now.
+    corvado::f32 scaleXOf(const SWeatherParticle& p) const { return trackValue(settings.scaleX, p.age, p.scaleX); }
+    corvado::f32 scaleYOf(const SWeatherParticle& p) const { return trackValue(settings.scaleY, p.age, p.scaleY); }
+    corvado::f32 alphaOf(const SWeatherParticle& p) const { return trackValue(settings.alpha, p.age, p.alpha); }
+
 protected:
+    friend TParticlesNode;
     bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, SWeatherSettings& read) override;
     // Moves, turns and sways; the three timelines.
-    void moveParticle(SWeatherParticle& p, corvado::f32 seconds) override;
+    void moveParticle(SWeatherParticle& p, corvado::f32 seconds);
     // A particle each step of 1000 / PPS ms, as many as the array has room
     // for; the rest are lost.
     void emit(corvado::f32 elapsedMs) override;

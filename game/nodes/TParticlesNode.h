@@ -3,8 +3,10 @@
 // records tell apart: the settings a file replaces whole, the particle array
 // reserved for the capacity (never reallocated; a dead particle's place taken
 // by the last), the copy, and the file's root walked into a copy of the
-// settings. Self names its elements and moves its particles. Header only;
-// main thread.
+// settings. Self names its elements and moves its particles (its
+// moveParticle (Particle&, f32 seconds): a living particle's move, its
+// timelines advanced; called without a virtual call, Self befriends this
+// class). Header only; main thread.
 #include "engine/core/CXmlChildWalk.h"
 #include "game/nodes/GParticlesNode.h"
 
@@ -47,8 +49,6 @@ protected:
     // One child of the root into read (GParticlesNode::readElement); false
     // when it could not be read to its end.
     virtual bool readSetting(corvado::IXMLReader* reader, corvado::u32 depth, Settings& read) = 0;
-    // A living particle's move over seconds, its timelines advanced.
-    virtual void moveParticle(Particle& particle, corvado::f32 seconds) = 0;
 
     bool readSettings(corvado::IXMLReader* reader) override
     {
@@ -74,7 +74,7 @@ protected:
                 particles.pop_back();
                 continue;
             }
-            moveParticle(p, seconds);
+            static_cast<Self*>(this)->moveParticle(p, seconds);
             ++i;
         }
     }

@@ -1,8 +1,9 @@
 // One weather node holding its 2048 live particles, which wobble, spin and
 // follow three-key timelines, on the device's OpenGL driver under a private
-// Xvfb. Times the particle timer's 30 ms tick (the update, the emission cut
-// at the full array and the rebuild of the quads) and prints it as a share
-// of the tick's period (goal: under 3 %); then draws the node in frames of
+// Xvfb. Times the particle timer's 30 ms tick (the update and the emission
+// cut at the full array) alone and with the rebuild of the quads a frame
+// asks for after it, and prints the second as a share of the tick's period
+// (goal: under 3 %); then draws the node in frames of
 // the device's quad batch and prints its draw calls a frame (goal: 1) and
 // the time the frame spends mapping the quads into screen space.
 #include "bench/support/BenchSupport.h"
@@ -85,11 +86,14 @@ void makeWeather()
         weather->onTimer(tickMs);
 }
 
-void BM_Tick(benchmark::State& state)
+// The tick, and with it (quads) the rebuild a frame asks for after it.
+void runTicks(benchmark::State& state, bool quads)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         weather->onTimer(tickMs);
+        if (quads)
+            benchmark::DoNotOptimize(weather->getMesh().getVertices().const_pointer());
         state.SetIterationTime(microsecondsSince(start) / 1e6);
         if (weather->getParticleCount() != GWeatherParticlesNode::particleCapacity) {
             state.SkipWithError("the array is not full");
@@ -97,6 +101,9 @@ void BM_Tick(benchmark::State& state)
         }
     }
 }
+
+void BM_Tick(benchmark::State& state) { runTicks(state, false); }
+void BM_TickWithQuads(benchmark::State& state) { runTicks(state, true); }
 
 // One frame: the node alone through the device's quad batch; the time is
 // the node's drawing call (mapping and handing over), the draw calls the
@@ -121,6 +128,7 @@ void BM_Frame(benchmark::State& state)
 }
 
 BENCHMARK(BM_Tick)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TickWithQuads)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
@@ -140,13 +148,15 @@ int main(int argc, char** argv)
     bench::CSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double tick = reporter.microseconds["BM_Tick"];
+    const double update = reporter.microseconds["BM_Tick"];
+    const double tick = reporter.microseconds["BM_TickWithQuads"];
     const double frame = reporter.microseconds["BM_Frame"];
     const double share = tick / (tickMs * 1000.0) * 100.0;
-    std::printf("weather particles: %u live, a %u ms tick %.1f us = %.2f %% of its period (goal under 3 %%), "
-                "%u draw call(s) a frame (goal 1), the node's drawing call %.1f us (OpenGL on Xvfb, %u error "
-                "lines logged)\n",
-                weather->getParticleCount(), tickMs, tick, share, drawCallsPerFrame, frame, bench::errorLines);
+    std::printf("weather particles: %u live, a %u ms tick with its quads %.1f us = %.2f %% of its period (goal under "
+                "3 %%; the tick alone %.1f us), %u draw call(s) a frame (goal 1), the node's drawing call %.1f us "
+                "(OpenGL on Xvfb, %u error lines logged); load average %.1f\n",
+                weather->getParticleCount(), tickMs, tick, share, update, drawCallsPerFrame, frame, bench::errorLines,
+                bench::loadAverage());
     weather = CSharedRef<GWeatherParticlesNode>();
     picture = CSharedRef<AtlasTexture>();
     // The window goes while its server still runs; the device itself goes at exit.

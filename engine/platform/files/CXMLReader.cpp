@@ -5,6 +5,7 @@
 #include "engine/platform/files/IReadFile.h"
 #include "engine/platform/os/OsMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -95,44 +96,80 @@ u32 decodeUtf8(const u8* in, const u8* end, wchar_t* out)
     return static_cast<u32>(o - out);
 }
 
-// UTF-16 up to the first zero unit; surrogate pairs combine, lone halves
-// become the replacement character.
-u32 decodeUtf16(const u8* in, u32 units, bool bigEndian, wchar_t* out)
+// A code point (below U+110000, no surrogate) as UTF-8 at out; the bytes written.
+inline u32 putUtf8(u32 c, u8* out)
 {
-    auto unit = [in, bigEndian](u32 i) -> u32 {
-        const u8* at = in + 2 * i;
-        return bigEndian ? (u32(at[0]) << 8 | at[1]) : (u32(at[1]) << 8 | at[0]);
-    };
-    wchar_t* o = out;
+    if (c < 0x80) {
+        out[0] = static_cast<u8>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<u8>(0xC0 | (c >> 6));
+        out[1] = static_cast<u8>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<u8>(0xE0 | (c >> 12));
+        out[1] = static_cast<u8>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<u8>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<u8>(0xF0 | (c >> 18));
+    out[1] = static_cast<u8>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<u8>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<u8>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+template <bool BigEndian> inline u32 unit16(const u8* at)
+{
+    return BigEndian ? (u32(at[0]) << 8 | at[1]) : (u32(at[1]) << 8 | at[0]);
+}
+
+// UTF-16 up to the first zero unit, as UTF-8 at out (which may lie up to
+// units bytes before in: each unit's bytes are read before its own are
+// overwritten); surrogate pairs combine, lone halves become the replacement
+// character. The bytes made.
+template <bool BigEndian> u32 utf16ToUtf8(const u8* in, u32 units, u8* out)
+{
+    u8* o = out;
     for (u32 i = 0; i < units; ++i) {
-        const u32 u = unit(i);
+        const u32 u = unit16<BigEndian>(in + 2 * i);
+        if (u - 1 < 0x7F) {
+            *o++ = static_cast<u8>(u);
+            continue;
+        }
         if (u == 0)
             break;
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
-            const u32 low = unit(i + 1);
+            const u32 low = unit16<BigEndian>(in + 2 * (i + 1));
             if (low >= 0xDC00 && low < 0xE000) {
-                *o++ = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                o += putUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), o);
                 ++i;
                 continue;
             }
         }
-        *o++ = (u >= 0xD800 && u < 0xE000) ? replacementCharacter : static_cast<wchar_t>(u);
+        o += putUtf8((u >= 0xD800 && u < 0xE000) ? static_cast<u32>(replacementCharacter) : u, o);
     }
     return static_cast<u32>(o - out);
 }
 
-// UTF-32 up to the first zero unit; surrogates and values beyond U+10FFFF
-// become the replacement character.
-u32 decodeUtf32(const u8* in, u32 units, bool bigEndian, wchar_t* out)
+// UTF-32 up to the first zero unit, as UTF-8 in place (out may be in);
+// surrogates and values beyond U+10FFFF become the replacement character.
+template <bool BigEndian> u32 utf32ToUtf8(const u8* in, u32 units, u8* out)
 {
-    wchar_t* o = out;
+    u8* o = out;
     for (u32 i = 0; i < units; ++i) {
         const u8* at = in + 4 * i;
-        const u32 u = bigEndian ? (u32(at[0]) << 24 | u32(at[1]) << 16 | u32(at[2]) << 8 | at[3])
+        const u32 u = BigEndian ? (u32(at[0]) << 24 | u32(at[1]) << 16 | u32(at[2]) << 8 | at[3])
                                 : (u32(at[3]) << 24 | u32(at[2]) << 16 | u32(at[1]) << 8 | at[0]);
+        if (u - 1 < 0x7F) {
+            *o++ = static_cast<u8>(u);
+            continue;
+        }
         if (u == 0)
             break;
-        *o++ = (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? replacementCharacter : static_cast<wchar_t>(u);
+        o += putUtf8((u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) ? static_cast<u32>(replacementCharacter) : u, o);
     }
     return static_cast<u32>(o - out);
 }
@@ -140,11 +177,6 @@ u32 decodeUtf32(const u8* in, u32 units, bool bigEndian, wchar_t* out)
 inline u8* findChar(u8* begin, u8* end, int c)
 {
     return static_cast<u8*>(std::memchr(begin, c, static_cast<size_t>(end - begin)));
-}
-
-inline wchar_t* findChar(wchar_t* begin, wchar_t* end, int c)
-{
-    return std::wmemchr(begin, static_cast<wchar_t>(c), static_cast<size_t>(end - begin));
 }
 
 // Whether the length characters at at are the ASCII text.
@@ -221,16 +253,17 @@ void CXMLReader::load(IReadFile* file)
         return;
     }
     const u32 size = static_cast<u32>(fileSize);
-    // The mark first: UTF-16 and UTF-32 are decoded in the buffer they are
-    // read into, the bytes placed where each code point lands at or before
-    // the unit it comes from (UTF-16 in the upper part of a buffer that
-    // holds the code points).
+    // The mark first: UTF-16 and UTF-32 become UTF-8 in the buffer they are
+    // read into and are parsed as a UTF-8 file is. A unit's bytes are read
+    // before its UTF-8 overwrites them: UTF-32 takes at most its own four
+    // bytes, UTF-16 up to three for two, so it is read into the upper part
+    // of a buffer half as large again.
     u8 mark[4] = {0, 0, 0, 0};
     file->seek(0);
     const s32 markBytes = file->read(mark, size < 4 ? static_cast<s32>(size) : 4);
     const u32 unitBytes = markBytes > 0 ? wideUnitBytes(mark, static_cast<u32>(markBytes)) : 0;
     const size_t units = unitBytes ? (size - unitBytes) / unitBytes : 0;
-    const size_t rawOffset = unitBytes == 2 ? 2 * units : 0;
+    const size_t rawOffset = unitBytes == 2 ? units : 0;
     // A whole document at once: a store of many players is tens of megabytes;
     // four zero bytes after it end the text for every decoder.
     u8* whole = static_cast<u8*>(allocateLargeBuffer(rawOffset + size + 4));
@@ -254,15 +287,17 @@ void CXMLReader::load(IReadFile* file)
     }
     std::memset(raw + size, 0, 4);
     if (unitBytes) {
-        // Each code point is written over units already read.
-        wchar_t* wide = reinterpret_cast<wchar_t*>(whole);
         const bool bigEndian = raw[0] == 0x00 || raw[0] == 0xFE;
-        const u32 produced = unitBytes == 4 ? decodeUtf32(raw + 4, static_cast<u32>(units), bigEndian, wide)
-                                            : decodeUtf16(raw + 2, static_cast<u32>(units), bigEndian, wide);
-        wide[produced] = 0;
+        const u32 count = static_cast<u32>(units);
+        u32 produced = 0;
+        if (unitBytes == 4)
+            produced = bigEndian ? utf32ToUtf8<true>(raw + 4, count, whole) : utf32ToUtf8<false>(raw + 4, count, whole);
+        else
+            produced = bigEndian ? utf16ToUtf8<true>(raw + 2, count, whole) : utf16ToUtf8<false>(raw + 2, count, whole);
+        whole[produced] = 0;
         buffer = whole;
-        text = wide;
-        form = ETF_WIDE;
+        text = whole;
+        form = ETF_UTF8;
         textSize = produced;
         return;
     }
@@ -306,52 +341,49 @@ bool CXMLReader::isReplacedAt(const u8* p) const
 
 namespace {
 
-// The characters before the first 0 in [begin, end): a string ends there.
-template <typename Char>
-u32 lengthBeforeZero(const Char* begin, const Char* end)
-{
-    const Char* at = begin;
-    while (at < end && *at != 0)
-        ++at;
-    return static_cast<u32>(at - begin);
-}
+// Irrlicht's string has no resize, and its length is set only by counting
+// up to a 0 or by appending a character at a time: the reader writes the
+// characters into its storage and sets its length itself, through members
+// named by the explicit instantiations below (which may name private ones).
+using TStringMember = u32 core::stringw::*;
+TStringMember stringUsed();
+TStringMember stringAllocated();
+template <TStringMember Used, TStringMember Allocated> struct SStringMembers {
+    friend TStringMember stringUsed() { return Used; }
+    friend TStringMember stringAllocated() { return Allocated; }
+};
+template struct SStringMembers<&core::stringw::used, &core::stringw::allocated>;
 
-// target becomes the length characters at from, its storage reused: a string
-// of the same length is overwritten in place, another one grows into the
-// storage reserved for it. The length is known, so nothing is counted.
+// target becomes the length characters at from (none of them 0), in its own
+// storage when that holds them. Returns the characters' bits ORed together.
 template <typename Char>
-void copyText(core::stringw& target, const Char* from, u32 length)
+u32 copyText(core::stringw& target, const Char* from, u32 length)
 {
-    if (target.size() == length) {
-        for (u32 i = 0; i < length; ++i)
-            target[i] = static_cast<wchar_t>(from[i]);
-        return;
+    if (target.*stringAllocated() < length + 1)
+        target.reserve(length + 1);
+    // The string's own storage (the string is not const).
+    wchar_t* out = const_cast<wchar_t*>(target.c_str());
+    u32 seen = 0;
+    for (u32 i = 0; i < length; ++i) {
+        seen |= from[i];
+        out[i] = static_cast<wchar_t>(from[i]);
     }
-    target.reserve(length + 1);
-    target = L"";
-    for (u32 i = 0; i < length; ++i)
-        target.append(static_cast<wchar_t>(from[i]));
+    out[length] = 0;
+    target.*stringUsed() = length + 1;
+    return seen;
 }
 
 } // namespace
 
 void CXMLReader::assign(core::stringw& target, u8* begin, u8* end)
 {
-    // One pass finds both a byte that needs decoding and a 0 that ends the string.
-    const u8* at = begin;
-    while (at < end && *at != 0 && (*at < 0x80 || form != ETF_UTF8))
-        ++at;
-    if (at < end && *at != 0) {
+    // The text holds no 0 (it ends at the first one). UTF-8 is decoded only
+    // when a byte of the piece is not ASCII.
+    const u32 seen = copyText(target, begin, static_cast<u32>(end - begin));
+    if (form == ETF_UTF8 && (seen & 0x80)) {
         decoded.resize(static_cast<size_t>(end - begin) + 1);
         copyText(target, decoded.data(), decodeUtf8(begin, end, decoded.data()));
-        return;
     }
-    copyText(target, begin, static_cast<u32>(at - begin));
-}
-
-void CXMLReader::assign(core::stringw& target, wchar_t* begin, wchar_t* end)
-{
-    copyText(target, begin, lengthBeforeZero(begin, end));
 }
 
 bool CXMLReader::endOfText()
@@ -364,7 +396,7 @@ bool CXMLReader::read()
 {
     if (!text || position >= textSize)
         return false;
-    return form == ETF_WIDE ? readNode<wchar_t>() : readNode<u8>();
+    return readNode<u8>();
 }
 
 template <typename Char> bool CXMLReader::readNode()

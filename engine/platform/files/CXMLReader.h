@@ -4,8 +4,8 @@
 // UTF-8, UTF-16 or UTF-32 byte-order mark; without a mark each byte is one
 // character, 0 to 255. UTF-8 and unmarked text is parsed in the file's own
 // bytes (the markup is ASCII) and only what a node hands out is decoded;
-// UTF-16 and UTF-32 are decoded whole into code points first. Made through
-// createXMLReader; one thread at a time.
+// UTF-16 and UTF-32 are made UTF-8 first. Made through createXMLReader; one
+// thread at a time.
 #include "engine/core/IXMLReader.h"
 
 #include <vector>
@@ -46,8 +46,7 @@ private:
     // How the text holds its characters.
     enum ETextForm {
         ETF_BYTES, // the file's bytes, one a character
-        ETF_UTF8,  // the file's bytes, UTF-8, decoded node by node
-        ETF_WIDE   // code points, decoded from UTF-16 or UTF-32
+        ETF_UTF8   // UTF-8 (the file's bytes, or made from UTF-16 or UTF-32), decoded node by node
     };
     struct SAttribute {
         core::stringw name;
@@ -77,10 +76,8 @@ private:
     template <typename Char> bool parseComment(Char* p);
     // The character at p (after '<') decodes to the replacement character.
     bool isReplacedAt(const u8* p) const;
-    bool isReplacedAt(const wchar_t*) const { return false; }
     // Copies [begin, end) into target, decoded, reusing its storage.
     void assign(core::stringw& target, u8* begin, u8* end);
-    void assign(core::stringw& target, wchar_t* begin, wchar_t* end);
     bool endOfText();
 
     const SAttribute* findAttribute(const core::stringw& name) const;

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -316,8 +318,8 @@ TEST_F(ParticleStage, TheFirstDrawingBurstsHalfASecondOfParticlesFlyingTowardThe
         EXPECT_NEAR(wanted.X, heading.X, 1e-4);
         EXPECT_NEAR(wanted.Y, heading.Y, 1e-4);
         EXPECT_NEAR(0.f, p.normal.dotProduct(heading), 1e-4);
-        EXPECT_EQ(1.f, p.scaleX.value);
-        EXPECT_EQ(1.f, p.alpha.value);
+        EXPECT_EQ(1.f, weather->scaleXOf(p));
+        EXPECT_EQ(1.f, weather->alphaOf(p));
     }
     // A second drawing starts nothing anew.
     show();
@@ -415,6 +417,42 @@ TEST(ParticleTimelines, KeysHoldAreFollowedAlongTheirLinesAndPassedOneAnUpdate)
     EXPECT_FLOAT_EQ(8.f, track.value) << "halfway from (0.2, 7) to (1, 9)";
 }
 
+// The weather's tracks keep only the key they head for; their value, taken
+// when a quad is built, is the one the full track holds after the same
+// updates, bit for bit.
+TEST(ParticleTimelines, AKeyTrackGivesTheFullTracksValueAfterEveryUpdate)
+{
+    const TParticleTimeline timelines[] = {
+        {},
+        {{0.3f, 4.f}},
+        {{0.2f, 1.f}, {0.6f, 3.f}},
+        {{0.f, 0.f}, {0.1f, 5.f}, {0.2f, 7.f}, {1.f, 9.f}},
+        {{0.5f, 0.25f}, {0.5f, 0.75f}, {1.f, 0.f}},
+        {{0.f, 0.f}, {0.15f, 0.8f}, {0.8f, 0.8f}, {1.f, 0.f}},
+        {{0.f, 0.8f}, {1.f, 1.2f}},
+    };
+    // Steps of a rain drop's 30 ms, and longer ones that pass several keys.
+    const f32 steps[] = {0.f, 0.031f, 0.0429f, 0.25f, 0.004f, 0.6f, 0.03f, 0.2f};
+    for (size_t t = 0; t < std::size(timelines); ++t) {
+        for (f32 rate : {1.f, 1.3333f, 0.47f}) {
+            const TParticleTimeline& timeline = timelines[t];
+            SParticleTrack full = startTrack(timeline);
+            SParticleKeyTrack keys = startKeyTrack(timeline);
+            f32 age = 0.f;
+            ASSERT_EQ(full.value, trackValue(timeline, age, keys)) << t;
+            for (int update = 0; update < 40 && age < 1.f; ++update) {
+                age += steps[update % std::size(steps)] * rate;
+                advanceTrack(timeline, age, full);
+                advanceKeyTrack(timeline, age, keys);
+                ASSERT_EQ(full.nextKey, keys.nextKey) << t << " at " << age;
+                const f32 value = trackValue(timeline, age, keys);
+                ASSERT_EQ(0, std::memcmp(&full.value, &value, sizeof value))
+                    << "timeline " << t << " at " << age << ": " << full.value << " against " << value;
+            }
+        }
+    }
+}
+
 TEST_F(ParticleStage, KeysOfEqualAgeGiveTheLaterValueAndNoNaN)
 {
     const TParticleTimeline equal = {{0.5f, 0.25f}, {0.5f, 0.75f}};
@@ -433,12 +471,12 @@ TEST_F(ParticleStage, KeysOfEqualAgeGiveTheLaterValueAndNoNaN)
     for (int tick = 0; tick < 33; ++tick) {
         step();
         for (const SWeatherParticle& p : weather->getParticles())
-            ASSERT_FALSE(std::isnan(p.alpha.value)) << tick;
+            ASSERT_FALSE(std::isnan(weather->alphaOf(p))) << tick;
     }
     // The burst's particles are past the keys at 0.5 now: the later 0.75 was
     // passed first, then the line toward (1, 0).
     const SWeatherParticle& oldest = weather->getParticles()[0];
-    EXPECT_NEAR(0.75f * (1.f - oldest.age) / 0.5f, oldest.alpha.value, 0.05f);
+    EXPECT_NEAR(0.75f * (1.f - oldest.age) / 0.5f, weather->alphaOf(oldest), 0.05f);
 }
 
 // ---- Life cycle and drawing -------------------------------------------------------

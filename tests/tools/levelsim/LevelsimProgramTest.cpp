@@ -270,7 +270,8 @@ TEST_F(LevelsimProgram, UntilWonEndsTheRunAtTheWinWithItsTimeAndPoints)
 TEST_F(LevelsimProgram, ACommandLineItCannotReadIsRefused)
 {
     for (const std::string& args : {std::string("level1"), demo("x", "100"), demo("1", "100") + " --fast",
-                                    demo("1", "100") + " --check",
+                                    demo("1", "100") + " --check", demo("1", "100") + " --render-every 0",
+                                    demo("1", "100") + " --render-every -1", demo("1", "100") + " --render-every",
                                     quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check --until-won"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(2, levelsim(args, errFile()).exitCode);

@@ -377,6 +377,25 @@ TEST(CXMLReader, Utf8ReadsAsItsDecodedText)
     EXPECT_EQ((Nodes{"<a/>", "?:pi x"}), walk("\xEF\xBB\xBF<a/><\x80pi x>"));
 }
 
+// UTF-16 and UTF-32 are made UTF-8 before they are parsed: a character that
+// stands as '?' is markup too, characters of every UTF-8 length come back
+// whole, and both read as the same text in UTF-8.
+TEST(CXMLReader, WideEncodingsReadAsTheirTextInUtf8)
+{
+    const std::u32string text = U"<a x='\u00E9\u0800\uFFFD\U0001F600'>\u07FF</a><";
+    const std::string loneHigh("\x00\xD8", 2);
+    const std::string tail = utf16(U"pi x><b/>", false).substr(2);
+    const Nodes expected = walk("\xEF\xBB\xBF" + utf8(text) + "?pi x><b/>");
+    ASSERT_EQ(5u, expected.size());
+    EXPECT_EQ(expected, walk(utf16(text, false) + loneHigh + tail));
+    const std::string beyond("\x00\x00\x11\x00", 4);
+    EXPECT_EQ(expected, walk(utf32(text, false) + beyond + utf32(U"pi x><b/>", false).substr(4)));
+    for (bool bigEndian : {false, true}) {
+        EXPECT_EQ(walk(utf8(U"\uFEFF") + utf8(text + U"b/>")), walk(utf16(text + U"b/>", bigEndian)));
+        EXPECT_EQ(walk(utf8(U"\uFEFF") + utf8(text + U"b/>")), walk(utf32(text + U"b/>", bigEndian)));
+    }
+}
+
 TEST(CXMLReader, ZeroCharacterEndsTheText)
 {
     EXPECT_EQ((Nodes{"<a/>"}), walk(std::string("<a/>\0<b/>", 9)));
