@@ -660,9 +660,9 @@ TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndCardsLeaveTheirT
 // The building tab in each of its looks: each group of buttons shown, the
 // tiles of the special services and features in each of their looks, with
 // the longest hint of the building menu; the hint stays off every button
-// shown. And each card of the tabs with each description of the catalogue:
-// the text stays inside its box and the box inside the panel of the tabs,
-// off the level under it.
+// shown, its group's and the tab bar's. And each card of the tabs with each
+// description it shows: the text stays inside its box, the box inside the
+// panel of the tabs.
 TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtonsAndTheLevel)
 {
     CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
@@ -726,14 +726,16 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
             root->updateAbsoluteColor();
             core::rectf drawn;
             ASSERT_TRUE(layoutShown(hint) && hint->getDrawnRect(drawn));
-            layoutWalk(group, [&](BaseNode* node) {
+            // The group's buttons and every other shown button of the screen,
+            // the tab bar's included.
+            layoutWalk(root.get(), [&](BaseNode* node) {
                 ControlNode* control = nodeCast<ControlNode>(node);
                 core::rectf box;
                 bool any = false;
-                if (!control || control == group || control->isInternal() || !layoutShown(control) ||
-                    !layoutHitBox(control, true, box, any))
+                if (!control || layoutHolds(control, hint) || control->isInternal() || !layoutShown(control) ||
+                    nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
                     return;
-                ++checked;
+                checked += layoutHolds(group, control) ? 1 : 0;
                 core::rectf both = box;
                 both.clipAgainst(drawn);
                 EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
@@ -742,6 +744,31 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
             });
         }
         EXPECT_LT(0u, checked) << layoutPath(group) << " shows no button";
+    }
+    // The other tabs with a hint and buttons: buy, offer and empty place.
+    for (s32 i : {7, 9, 10}) {
+        tabScene->setActiveTab(i - 1, true);
+        step(60);
+        BaseNode* tab = tabScene->getPage(i - 1);
+        TextNode* tabHint = tab ? nodeCast<TextNode>(tab->findChild(CStringId("HintText"), 1)) : nullptr;
+        ASSERT_NE(nullptr, tabHint) << i;
+        tabHint->setText(longest);
+        root->updateAbsoluteTransform();
+        core::rectf drawn;
+        ASSERT_TRUE(layoutShown(tabHint) && tabHint->getDrawnRect(drawn)) << i;
+        layoutWalk(root.get(), [&](BaseNode* node) {
+            ControlNode* control = nodeCast<ControlNode>(node);
+            core::rectf box;
+            bool any = false;
+            if (!control || layoutHolds(control, tabHint) || control->isInternal() || !layoutShown(control) ||
+                nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
+                return;
+            core::rectf both = box;
+            both.clipAgainst(drawn);
+            EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
+                << "Tab" << i << "'s hint " << layoutDescribe(drawn) << " under " << layoutPath(control) << " "
+                << layoutDescribe(box);
+        });
     }
     // The cards: the build lists' and the empty place's show each type's
     // short description; the building, buy and offer tabs' its full one, or
