@@ -496,6 +496,31 @@ protected:
         });
         return lowest;
     }
+    // A shown text's glyphs off every shown button of the screen but those
+    // holding it; the count of buttons of group looked at.
+    static u32 expectTextOffButtons(BaseNode* root, TextNode* text, BaseNode* group, const char* where)
+    {
+        root->updateAbsoluteTransform();
+        root->updateAbsoluteColor();
+        core::rectf drawn;
+        EXPECT_TRUE(layoutShown(text) && text->getDrawnRect(drawn)) << where;
+        u32 inGroup = 0;
+        layoutWalk(root, [&](BaseNode* node) {
+            ControlNode* control = nodeCast<ControlNode>(node);
+            core::rectf box;
+            bool any = false;
+            if (!control || layoutHolds(control, text) || control->isInternal() || !layoutShown(control) ||
+                nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
+                return;
+            inGroup += layoutHolds(group, control) ? 1 : 0;
+            core::rectf both = box;
+            both.clipAgainst(drawn);
+            EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
+                << layoutPath(text) << " " << layoutDescribe(drawn) << " under " << layoutPath(control) << " "
+                << layoutDescribe(box) << " (" << where << ")";
+        });
+        return inGroup;
+    }
     // The highest depth a part of node is drawn at.
     static f32 highestDepthOf(BaseNode* node)
     {
@@ -722,26 +747,7 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
                 if (button && (name.rfind("ActiveFeature", 0) == 0 || name == "CustomServeButton"))
                     button->setTemplateName(tile);
             });
-            root->updateAbsoluteTransform();
-            root->updateAbsoluteColor();
-            core::rectf drawn;
-            ASSERT_TRUE(layoutShown(hint) && hint->getDrawnRect(drawn));
-            // The group's buttons and every other shown button of the screen,
-            // the tab bar's included.
-            layoutWalk(root.get(), [&](BaseNode* node) {
-                ControlNode* control = nodeCast<ControlNode>(node);
-                core::rectf box;
-                bool any = false;
-                if (!control || layoutHolds(control, hint) || control->isInternal() || !layoutShown(control) ||
-                    nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
-                    return;
-                checked += layoutHolds(group, control) ? 1 : 0;
-                core::rectf both = box;
-                both.clipAgainst(drawn);
-                EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
-                    << "the hint " << layoutDescribe(drawn) << " under " << layoutPath(control) << " "
-                    << layoutDescribe(box) << " as " << tile.getString().c_str();
-            });
+            checked += expectTextOffButtons(root.get(), hint, group, tile.getString().c_str());
         }
         EXPECT_LT(0u, checked) << layoutPath(group) << " shows no button";
     }
@@ -753,22 +759,7 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
         TextNode* tabHint = tab ? nodeCast<TextNode>(tab->findChild(CStringId("HintText"), 1)) : nullptr;
         ASSERT_NE(nullptr, tabHint) << i;
         tabHint->setText(longest);
-        root->updateAbsoluteTransform();
-        core::rectf drawn;
-        ASSERT_TRUE(layoutShown(tabHint) && tabHint->getDrawnRect(drawn)) << i;
-        layoutWalk(root.get(), [&](BaseNode* node) {
-            ControlNode* control = nodeCast<ControlNode>(node);
-            core::rectf box;
-            bool any = false;
-            if (!control || layoutHolds(control, tabHint) || control->isInternal() || !layoutShown(control) ||
-                nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
-                return;
-            core::rectf both = box;
-            both.clipAgainst(drawn);
-            EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
-                << "Tab" << i << "'s hint " << layoutDescribe(drawn) << " under " << layoutPath(control) << " "
-                << layoutDescribe(box);
-        });
+        expectTextOffButtons(root.get(), tabHint, tab, ("Tab" + std::to_string(i)).c_str());
     }
     // The cards: the build lists' and the empty place's show each type's
     // short description; the building, buy and offer tabs' its full one, or
