@@ -22,6 +22,7 @@
 #include "engine/platform/graphics/AtlasTextureCollection.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/profiles/CProfileManager.h"
+#include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
@@ -31,6 +32,7 @@
 #include "game/app/GNodeClassRow.h"
 #include "game/model/GAchievements.h"
 #include "game/model/GBuildingNode.h"
+#include "game/model/GBuildingType.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GLevelScores.h"
 #include "game/model/GUpgradesConfiguration.h"
@@ -494,6 +496,31 @@ protected:
         });
         return lowest;
     }
+    // A shown text's glyphs off every shown button of the screen but those
+    // holding it; the count of buttons of group looked at.
+    static u32 expectTextOffButtons(BaseNode* root, TextNode* text, BaseNode* group, const char* where)
+    {
+        root->updateAbsoluteTransform();
+        root->updateAbsoluteColor();
+        core::rectf drawn;
+        EXPECT_TRUE(layoutShown(text) && text->getDrawnRect(drawn)) << where;
+        u32 inGroup = 0;
+        layoutWalk(root, [&](BaseNode* node) {
+            ControlNode* control = nodeCast<ControlNode>(node);
+            core::rectf box;
+            bool any = false;
+            if (!control || layoutHolds(control, text) || control->isInternal() || !layoutShown(control) ||
+                nodeCast<SceneNode>(control) || !layoutHitBox(control, true, box, any))
+                return;
+            inGroup += layoutHolds(group, control) ? 1 : 0;
+            core::rectf both = box;
+            both.clipAgainst(drawn);
+            EXPECT_FALSE(both.getWidth() > layoutSlack && both.getHeight() > layoutSlack)
+                << layoutPath(text) << " " << layoutDescribe(drawn) << " under " << layoutPath(control) << " "
+                << layoutDescribe(box) << " (" << where << ")";
+        });
+        return inGroup;
+    }
     // The highest depth a part of node is drawn at.
     static f32 highestDepthOf(BaseNode* node)
     {
@@ -653,6 +680,131 @@ TEST_F(DemoPlayScreenOverlays, DeliveryPanelsCoverTheirOffersAndCardsLeaveTheirT
             }
         }
     }
+}
+
+// The building tab in each of its looks: each group of buttons shown, the
+// tiles of the special services and features in each of their looks, with
+// the longest hint of the building menu; the hint stays off every button
+// shown, its group's and the tab bar's. And each card of the tabs with each
+// description it shows: the text stays inside its box, the box inside the
+// panel of the tabs.
+TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtonsAndTheLevel)
+{
+    CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+    ASSERT_TRUE(root);
+    BaseNode* tabs = root->findChild(CStringId("ActionsTabScene"), 3);
+    ASSERT_NE(nullptr, tabs);
+    BaseNode* buildingTab = tabs->findChild(CStringId("Tab6"), 1);
+    ASSERT_NE(nullptr, buildingTab);
+    TextNode* hint = nodeCast<TextNode>(buildingTab->findChild(CStringId("HintText"), 1));
+    ASSERT_NE(nullptr, hint);
+    core::stringw longest;
+    for (const char* key : {"Hint_BuildingTab", "Hint_BuildingTabCantUpgradeBroken", "Hint_BuildingTabCantUpgradeBusy",
+                            "Hint_BuildingTabCantUpgradeForSale", "Hint_BuildingTabCantRepare",
+                            "Hint_BuildingTabCantClean", "Hint_BuildingSellButton", "Hint_BuildingUnSellButton"}) {
+        const core::stringw text = services.dictionary->lookup(key);
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    ASSERT_LT(20u, longest.size());
+    // The tiles' looks: every button template of a special service or feature.
+    std::vector<CStringId> tiles;
+    for (u32 i = 0; i < collection->getChildCount(); ++i) {
+        const std::string name = collection->getChild(i)->getName().getString().c_str();
+        for (const char* kind : {"Feature", "Restore", "Serve", "Order"})
+            if (name.find(kind) != std::string::npos && name.size() > 6 &&
+                name.compare(name.size() - 6, 6, "Button") == 0) {
+                tiles.push_back(collection->getChild(i)->getName());
+                break;
+            }
+    }
+    ASSERT_LT(4u, tiles.size());
+    std::vector<BaseNode*> groups;
+    for (const char* path : buildingTabGroups) {
+        const char* name = std::strrchr(path, '/') + 1;
+        groups.push_back(buildingTab->findChild(CStringId(name), 1));
+        ASSERT_NE(nullptr, groups.back()) << name;
+    }
+    // The screen shown and its building tab opened, as the game opens it.
+    SceneNode* scene = nodeCast<SceneNode>(root.get());
+    TabSceneNode* tabScene = nodeCast<TabSceneNode>(tabs);
+    ASSERT_TRUE(scene && tabScene);
+    ASSERT_TRUE(manager->setScene(scene));
+    for (int i = 0; i < 300 && manager->isInTransition(scene); ++i)
+        step();
+    tabScene->setActiveTab(5, true);
+    step(60);
+    ASSERT_EQ(buildingTab, tabScene->getPage(5));
+    hint->setText(longest);
+    for (BaseNode* group : groups) {
+        for (BaseNode* other : groups)
+            other->setVisible(other == group);
+        u32 checked = 0;
+        for (const CStringId& tile : tiles) {
+            layoutWalk(group, [&](BaseNode* node) {
+                ButtonNode* button = nodeCast<ButtonNode>(node);
+                const std::string name = node->getName().getString().c_str();
+                if (button && (name.rfind("ActiveFeature", 0) == 0 || name == "CustomServeButton"))
+                    button->setTemplateName(tile);
+            });
+            checked += expectTextOffButtons(root.get(), hint, group, tile.getString().c_str());
+        }
+        EXPECT_LT(0u, checked) << layoutPath(group) << " shows no button";
+    }
+    // The other tabs with a hint and buttons: buy, offer and empty place.
+    for (s32 i : {7, 9, 10}) {
+        tabScene->setActiveTab(i - 1, true);
+        step(60);
+        BaseNode* tab = tabScene->getPage(i - 1);
+        TextNode* tabHint = tab ? nodeCast<TextNode>(tab->findChild(CStringId("HintText"), 1)) : nullptr;
+        ASSERT_NE(nullptr, tabHint) << i;
+        tabHint->setText(longest);
+        expectTextOffButtons(root.get(), tabHint, tab, ("Tab" + std::to_string(i)).c_str());
+    }
+    // The cards: the build lists' and the empty place's show each type's
+    // short description; the building, buy and offer tabs' its full one, or
+    // the info of the feature pointed at.
+    std::vector<core::stringw> shortTexts, fullTexts;
+    for (const auto& entry : buildings->getTypes()) {
+        if (!entry.second->description.empty())
+            shortTexts.push_back(services.dictionary->substitute(entry.second->description));
+        if (!entry.second->fullDescription.empty())
+            fullTexts.push_back(services.dictionary->substitute(entry.second->fullDescription));
+        for (u32 i = 0; i < entry.second->activeFeatures.size(); ++i)
+            if (!entry.second->activeFeatures[i].infoText.empty())
+                fullTexts.push_back(services.dictionary->substitute(entry.second->activeFeatures[i].infoText));
+    }
+    ASSERT_LT(5u, shortTexts.size());
+    ASSERT_LT(5u, fullTexts.size());
+    for (s32 i = 1; i <= 10; ++i) {
+        const std::string name = "Tab" + std::to_string(i);
+        BaseNode* tab = tabs->findChild(CStringId(name.c_str()), 1);
+        ASSERT_NE(nullptr, tab);
+        BaseNode* card = tab->findChild(CStringId("BuildingInfoNode"), 1);
+        BaseNode* description = card ? card->findChild(CStringId("DescriptionNode"), 1) : nullptr;
+        TextNode* text = description ? nodeCast<TextNode>(description->findChild(CStringId("Text"), 1)) : nullptr;
+        if (!text)
+            continue;
+        tab->setVisible(true);
+        description->setVisible(true);
+        root->updateAbsoluteTransform();
+        const core::rectf panel = layoutScreenRect(tab);
+        const core::rectf own = layoutScreenRect(text);
+        EXPECT_TRUE(layoutInside(own, panel)) << name << "'s description box " << layoutDescribe(own) << " in "
+                                              << layoutDescribe(panel);
+        const bool full = i == 6 || i == 7 || i == 9;
+        for (const core::stringw& words : full ? fullTexts : shortTexts) {
+            text->setText(words);
+            root->updateAbsoluteTransform();
+            core::rectf drawn;
+            ASSERT_TRUE(text->getDrawnRect(drawn));
+            EXPECT_TRUE(layoutInside(drawn, own))
+                << name << "'s description " << layoutDescribe(drawn) << " in " << layoutDescribe(own) << " \""
+                << layoutNarrow(words) << "\"";
+        }
+    }
+    manager->setScene(nullptr);
+    step();
 }
 
 // The rules themselves, on a small screen: a text longer than its box, a

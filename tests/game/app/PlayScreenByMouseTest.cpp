@@ -120,6 +120,13 @@ protected:
         ADD_FAILURE() << "no building " << name;
         return nullptr;
     }
+    // The building's selection frame is drawn.
+    static bool frameShown(const GBuildingNode* building)
+    {
+        const ControlNode* root = building ? building->getTemplateRoot() : nullptr;
+        const BaseNode* frame = root ? root->findChild(CStringId("Selector"), 1) : nullptr;
+        return frame && frame->isVisible() && frame->getTintColor().getAlpha() > 0;
+    }
     // The building clicked, its own tab shown.
     void select(GBuildingNode* building, s32 tab)
     {
@@ -357,6 +364,14 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
     ASSERT_TRUE(clickOn(inTab(EAT_BUY, "BuyButton", 8)));
     ASSERT_TRUE(forSale->isOwnedByThePlayer()) << "bought";
     ASSERT_EQ(EBO_CONSTRUCTION, old->getOperationState()) << "the upgrade still runs";
+    // One frame: the bought camping's, not the site's of the upgrade.
+    ASSERT_TRUE(runFor(300));
+    picture("one-frame");
+    EXPECT_TRUE(frameShown(forSale)) << "the selected camping's frame";
+    EXPECT_FALSE(frameShown(old)) << "the upgrading camping's frame";
+    for (u32 i = 0; i < level->getBuildingCount(); ++i)
+        EXPECT_EQ(level->getBuilding(i) == forSale, frameShown(level->getBuilding(i)))
+            << level->getBuilding(i)->getName().getString().c_str();
     EXPECT_FALSE(level->isCompleted());
     EXPECT_EQ(std::string("%GamePlay_CompleteHintIncome%"), narrowText(level->hintText));
 
