@@ -49,6 +49,7 @@ public:
     // The sum of every key frame's t (the first one's counts too).
     s32 getDuration() const override;
     // With jumpToEnd, shows the last key frame first; then as Base.
+    bool start(CTimersManager* clock) override;
     bool stop(bool jumpToEnd, bool notify) override;
 
     // "Period" (default 20; below 1 taken as 1) and "TimeShift" (default 0;
@@ -114,6 +115,9 @@ private:
     void showKey(u32 k);
     // The values of time ms after key frame k.
     void evaluate(u32 k, u32 ms);
+    // Sets property n of the target to value; remembers whether it differs
+    // from what the animator set there last (changedThisTick).
+    void applyValue(u32 n, const CPropertyRef& value);
     // The number of bag entries that key frame k can give values for.
     u32 mappedCount(const SKey& key);
 
@@ -124,6 +128,12 @@ private:
     u32 currentKey;
     u32 keyTime;
     s32 timeShift;
+    // What each property was last set to, by index in the bag; emptied
+    // whenever the animator is started, moved or given a target.
+    std::vector<CPropertyRef> lastApplied;
+    bool changedThisTick;
+    // The next tick marks the target whatever it sets.
+    bool freshStart;
 };
 
 } // namespace corvado
