@@ -48,7 +48,10 @@ s32 interpolationMode(s32 i)
 
 } // namespace
 
-KeyFrame::KeyFrame() : target(nullptr), currentKey(0), keyTime(0), timeShift(0), changedThisTick(false), freshStart(true) {}
+KeyFrame::KeyFrame()
+    : target(nullptr), currentKey(0), keyTime(0), timeShift(0), changedThisTick(false), freshStart(true)
+{
+}
 
 KeyFrame::~KeyFrame() = default;
 

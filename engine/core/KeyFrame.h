@@ -48,8 +48,9 @@ public:
     s32 getTime() const override;
     // The sum of every key frame's t (the first one's counts too).
     s32 getDuration() const override;
-    // With jumpToEnd, shows the last key frame first; then as Base.
+    // As Base; the first tick after it marks the target whatever it sets.
     bool start(CTimersManager* clock) override;
+    // With jumpToEnd, shows the last key frame first; then as Base.
     bool stop(bool jumpToEnd, bool notify) override;
 
     // "Period" (default 20; below 1 taken as 1) and "TimeShift" (default 0;
@@ -64,7 +65,8 @@ public:
     // shared); the TimeShift starts at 0.
     Base* clone(BaseNode* target, SceneManager* manager) const override;
 
-    // A clock tick: advances by periodMs and shows the values of the new time.
+    // A clock tick: advances by periodMs and shows the values of the new time;
+    // marks the target when a value it set differs from the one it set before.
     bool onTimer(u32 periodMs) override;
 
     // ---- The animation's data, for code that builds or changes animations --
