@@ -897,7 +897,7 @@ void SceneManager::findChangedRegions()
     }
     // What changed lies off the target or is hidden: the picture is the last one.
     changesHidden = changedRegions.empty();
-    mergeRegions(changedRegions, maxChangedRegions, regionJoinGap);
+    mergeRegions(changedRegions, maxChangedRegions, regionJoinGap, 0, true);
     s64 area = 0;
     for (const core::recti& region : changedRegions)
         area += areaOf(region);

@@ -338,8 +338,8 @@ TEST_F(FrameSignatureTest, AChangedFrameKnowsTheRegionsItChangedOrIsWhole)
              probe(scene.get(), 30, 10, 5, 10, 10);
          },
          {core::recti(9, 9, 41, 21)}},
-        {"clipped to the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
-         {core::recti(0, 0, 21, 21)}},
+        {"clipped to the target, apart from the old place", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
+         {core::recti(0, 0, 5, 6), core::recti(9, 9, 21, 21)}},
         {"wholly off the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-100, 10, 0)); },
          {core::recti(9, 9, 21, 21)}},
         {"a large change", [](SNodes& n) { n.a->setBounds(core::vector3df(120, 80, 0)); }, whole},
