@@ -162,6 +162,12 @@ void CPropertyDataAtlasTexture::prepareInterpolation(const IPropertyData* to)
     }
 }
 
+bool CPropertyDataAtlasTexture::sameValue(const IPropertyData* other) const
+{
+    const CPropertyDataAtlasTexture* same = propertyCast<CPropertyDataAtlasTexture>(other);
+    return same && same->content.get() == content.get();
+}
+
 bool CPropertyDataAtlasTexture::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
     const CPropertyDataAtlasTexture* target = propertyCast<CPropertyDataAtlasTexture>(to);

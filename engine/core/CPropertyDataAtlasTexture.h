@@ -58,6 +58,8 @@ public:
     bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
     // Loads the frames from this texture's number to to's, in walking order.
     void prepareInterpolation(const IPropertyData* to) override;
+    // The same texture.
+    bool sameValue(const IPropertyData* other) const override;
 
 private:
     // A preloaded frame and its own count (one reference), so that the value

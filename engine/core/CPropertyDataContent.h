@@ -56,6 +56,12 @@ public:
         return true;
     }
 
+    bool sameValue(const IPropertyData* other) const override
+    {
+        const Self* same = propertyCast<Self>(other);
+        return same && same->content.get() == content.get();
+    }
+
 private:
     CContentHolder<Content> content;
 };

@@ -15,6 +15,11 @@
 #include "engine/core/IPropertyData.h"
 #include "engine/core/PropertyDataNames.h"
 
+#include <irrlicht/SColor.h>
+#include <irrlicht/rect.h>
+#include <irrlicht/vector2d.h>
+#include <irrlicht/vector3d.h>
+
 #include <type_traits>
 
 namespace corvado {
@@ -32,6 +37,27 @@ struct SWritesWide : std::false_type {};
 template <class Traits>
 struct SWritesWide<Traits, std::void_t<decltype(Traits::writeWide(std::declval<const typename Traits::Value&>()))>>
     : std::true_type {};
+
+// Exact equality of the held values, component by component (the vectors'
+// own == allows a rounding error).
+template <class Value>
+bool sameHeld(const Value& a, const Value& b)
+{
+    return a == b;
+}
+inline bool sameHeld(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
+inline bool sameHeld(const core::vector3df& a, const core::vector3df& b)
+{
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
+}
+inline bool sameHeld(const core::rectf& a, const core::rectf& b)
+{
+    return sameHeld(a.UpperLeftCorner, b.UpperLeftCorner) && sameHeld(a.LowerRightCorner, b.LowerRightCorner);
+}
+inline bool sameHeld(const video::SColorf& a, const video::SColorf& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // The rule of the texts: out takes to from t = 1 on; before that out stays
 // and the result is false.
@@ -97,6 +123,11 @@ public:
         if (!target || !result)
             return false;
         return Traits::interpolate(value, target->value, result->value, t);
+    }
+    bool sameValue(const IPropertyData* other) const override
+    {
+        const CPropertyDataValue* same = propertyCast<CPropertyDataValue>(other);
+        return same && propertyDataValue::sameHeld(value, same->value);
     }
 
 private:

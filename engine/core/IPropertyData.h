@@ -54,6 +54,9 @@ public:
     // class; otherwise nothing happens and the result is false. t is not clamped.
     virtual bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const = 0;
     virtual void prepareInterpolation(const IPropertyData* to);
+    // Whether other is of this class and holds exactly this value (no
+    // tolerance); false where the class cannot tell.
+    virtual bool sameValue(const IPropertyData* other) const { return false; }
     // Reads the reader's current element: the attribute "Value" through
     // fromStringW. Values that hold bags consume the element's children; depth
     // is how deep this value sits in nested bags. False: the element was refused.

@@ -48,13 +48,18 @@ s32 interpolationMode(s32 i)
 
 } // namespace
 
-KeyFrame::KeyFrame() : target(nullptr), currentKey(0), keyTime(0), timeShift(0) {}
+KeyFrame::KeyFrame()
+    : target(nullptr), currentKey(0), keyTime(0), timeShift(0), changedThisTick(false), freshStart(true)
+{
+}
 
 KeyFrame::~KeyFrame() = default;
 
 void KeyFrame::setTarget(BaseNode* node)
 {
     target = node;
+    lastApplied.clear();
+    freshStart = true;
     if (target && properties) {
         mapBagToTarget(properties.get(), target, propertyIndex);
         currentKey = 0;
@@ -108,7 +113,7 @@ void KeyFrame::showKey(u32 k)
             continue;
         const CPropertyRef shown = key.values[n]->clone();
         bag->setAt(n, shown);
-        applyToTarget(target, propertyIndex[n], shown);
+        applyValue(n, shown);
     }
 }
 
@@ -130,15 +135,36 @@ void KeyFrame::evaluate(u32 k, u32 ms)
                 continue;
             const CPropertyRef working = bag->getAt(n);
             if (working && from.values[n]->interpolate(to.values[n].get(), working.get(), fraction))
-                applyToTarget(target, propertyIndex[n], working);
+                applyValue(n, working);
         }
         return;
     }
     showKey(ms == 0 || next >= keyFrames.size() ? k : next);
 }
 
+void KeyFrame::applyValue(u32 n, const CPropertyRef& value)
+{
+    applyToTarget(target, propertyIndex[n], value);
+    if (n >= lastApplied.size())
+        lastApplied.resize(n + 1);
+    if (lastApplied[n] && lastApplied[n]->sameValue(value.get()))
+        return;
+    // A copy: the working value of an interpolation changes in place.
+    lastApplied[n] = value->clone();
+    changedThisTick = true;
+}
+
+bool KeyFrame::start(CTimersManager* clock)
+{
+    lastApplied.clear();
+    freshStart = true;
+    return Base::start(clock);
+}
+
 void KeyFrame::setTime(s32 ms, bool apply)
 {
+    lastApplied.clear();
+    freshStart = true;
     if (ms == 0)
         ms = timeShift;
     currentKey = 0;
@@ -179,8 +205,11 @@ bool KeyFrame::onTimer(u32 periodMs)
 {
     if (!target || !getManager())
         return true;
-    // Whatever property it moves, a running animator changes the picture.
-    target->markChanged();
+    // The first tick after a start or a move marks whatever it sets; later
+    // ticks only when a value differs from the last one set (a held key or
+    // a frame not yet advanced leaves the picture as it was).
+    changedThisTick = freshStart;
+    freshStart = false;
     const u32 previous = currentKey;
     keyTime += periodMs;
     const bool looped = advance();
@@ -198,6 +227,9 @@ bool KeyFrame::onTimer(u32 periodMs)
         setManager(nullptr);
         finished = true;
     }
+    // Whatever property it moves, a changed value may change the picture.
+    if (changedThisTick && target)
+        target->markChanged();
     if (running && (looped || finished))
         notifyListener(static_cast<s32>(keyTime), looped);
     // A listener that restarts the state from this report puts the callback
@@ -350,6 +382,8 @@ void KeyFrame::setPropertyBag(CProperties* bag)
 {
     properties = CSharedRef<CProperties>::share(bag);
     propertyIndex.clear();
+    lastApplied.clear();
+    freshStart = true;
     if (target && properties)
         mapBagToTarget(properties.get(), target, propertyIndex);
 }

@@ -48,6 +48,8 @@ public:
     s32 getTime() const override;
     // The sum of every key frame's t (the first one's counts too).
     s32 getDuration() const override;
+    // As Base; the first tick after it marks the target whatever it sets.
+    bool start(CTimersManager* clock) override;
     // With jumpToEnd, shows the last key frame first; then as Base.
     bool stop(bool jumpToEnd, bool notify) override;
 
@@ -63,7 +65,8 @@ public:
     // shared); the TimeShift starts at 0.
     Base* clone(BaseNode* target, SceneManager* manager) const override;
 
-    // A clock tick: advances by periodMs and shows the values of the new time.
+    // A clock tick: advances by periodMs and shows the values of the new time;
+    // marks the target when a value it set differs from the one it set before.
     bool onTimer(u32 periodMs) override;
 
     // ---- The animation's data, for code that builds or changes animations --
@@ -114,6 +117,9 @@ private:
     void showKey(u32 k);
     // The values of time ms after key frame k.
     void evaluate(u32 k, u32 ms);
+    // Sets property n of the target to value; remembers whether it differs
+    // from what the animator set there last (changedThisTick).
+    void applyValue(u32 n, const CPropertyRef& value);
     // The number of bag entries that key frame k can give values for.
     u32 mappedCount(const SKey& key);
 
@@ -124,6 +130,12 @@ private:
     u32 currentKey;
     u32 keyTime;
     s32 timeShift;
+    // What each property was last set to, by index in the bag; emptied
+    // whenever the animator is started, moved or given a target.
+    std::vector<CPropertyRef> lastApplied;
+    bool changedThisTick;
+    // The next tick marks the target whatever it sets.
+    bool freshStart;
 };
 
 } // namespace corvado

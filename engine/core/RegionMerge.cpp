@@ -1,5 +1,7 @@
 #include "engine/core/RegionMerge.h"
 
+#include <algorithm>
+
 namespace corvado {
 
 bool isEmptyRect(const core::recti& r)
@@ -36,15 +38,23 @@ bool nearlyMeets(const core::recti& a, const core::recti& b, s32 gap)
     return meets(grown, b);
 }
 
+s64 unionGrowth(const core::recti& a, const core::recti& b)
+{
+    return areaOf(unionOf(a, b)) - areaOf(a) - areaOf(b);
+}
+
 } // namespace
 
-void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance)
+void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance,
+                  bool cheapJoinsOnly)
 {
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < regions.size() && !merged; ++i) {
             for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
-                if (nearlyMeets(regions[i], regions[j], joinGap)) {
+                const bool cheap = !cheapJoinsOnly || unionGrowth(regions[i], regions[j]) <=
+                                                          std::min(areaOf(regions[i]), areaOf(regions[j]));
+                if (cheap && nearlyMeets(regions[i], regions[j], joinGap)) {
                     regions[i] = unionOf(regions[i], regions[j]);
                     regions.erase(regions.begin() + j);
                     merged = true;
@@ -58,7 +68,7 @@ void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, 
         s64 bestGrowth = -1;
         for (size_t i = 0; i < regions.size(); ++i) {
             for (size_t j = i + 1; j < regions.size(); ++j) {
-                const s64 growth = areaOf(unionOf(regions[i], regions[j])) - areaOf(regions[i]) - areaOf(regions[j]);
+                const s64 growth = unionGrowth(regions[i], regions[j]);
                 if (bestGrowth < 0 || growth < bestGrowth) {
                     bestGrowth = growth;
                     bestI = i;

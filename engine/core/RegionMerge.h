@@ -17,7 +17,11 @@ core::recti unionOf(const core::recti& a, const core::recti& b);
 bool meets(const core::recti& a, const core::recti& b);
 // Merges regions less than joinGap pixels apart, then, while
 // there are more than maxCount, the pair whose union grows least, and then
-// every pair whose union grows by at most growthAllowance pixels.
-void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance = 0);
+// every pair whose union grows by at most growthAllowance pixels. With
+// cheapJoinsOnly, regions that near join only when their union adds at most
+// as many pixels as the smaller of them holds: small regions beside a large
+// one stay apart instead of growing it into the space between them.
+void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance = 0,
+                  bool cheapJoinsOnly = false);
 
 } // namespace corvado

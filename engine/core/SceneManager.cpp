@@ -784,6 +784,7 @@ void SceneManager::cullEntries()
     entryDrawn.assign(renderList.size(), true);
     entryRects.assign(renderList.size(), core::rectf());
     entryHasRect.assign(renderList.size(), false);
+    frameCovers.clear();
     for (u32 i = renderList.size(); i-- > 0;) {
         const BaseNode* node = renderList[i].node;
         core::rectf rect;
@@ -800,10 +801,31 @@ void SceneManager::cullEntries()
             if (contains(covers[c], rect))
                 entryDrawn[i] = false;
         }
+        if (!entryDrawn[i] || (i > 0 && coverCount >= maxCovers) || !node->getOpaqueRect(rect))
+            continue;
+        const core::rectf cover = coverOf(rect, frameTargetSize);
+        frameCovers.push_back(cover);
         // The first entry has nothing under it to cover.
-        if (entryDrawn[i] && i > 0 && coverCount < maxCovers && node->getOpaqueRect(rect))
-            covers[coverCount++] = coverOf(rect, frameTargetSize);
+        if (i > 0)
+            covers[coverCount++] = cover;
     }
+}
+
+bool SceneManager::isRegionCovered(const core::recti& region) const
+{
+    const core::rectf pixels(f32(region.UpperLeftCorner.X), f32(region.UpperLeftCorner.Y),
+                             f32(region.LowerRightCorner.X), f32(region.LowerRightCorner.Y));
+    for (const core::rectf& cover : frameCovers) {
+        if (contains(cover, pixels))
+            return true;
+    }
+    // A nested manager draws its entries unclipped, in the same pixels.
+    for (u32 i = 0; framePrepared && i < renderList.size(); ++i) {
+        const SceneManager* nested = entryDrawn[i] ? nestedOf(i) : nullptr;
+        if (nested && nested->framePrepared && nested->isRegionCovered(region))
+            return true;
+    }
+    return false;
 }
 
 bool SceneManager::sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before)
@@ -875,7 +897,7 @@ void SceneManager::findChangedRegions()
     }
     // What changed lies off the target or is hidden: the picture is the last one.
     changesHidden = changedRegions.empty();
-    mergeRegions(changedRegions, maxChangedRegions, regionJoinGap);
+    mergeRegions(changedRegions, maxChangedRegions, regionJoinGap, 0, true);
     s64 area = 0;
     for (const core::recti& region : changedRegions)
         area += areaOf(region);
@@ -996,6 +1018,7 @@ void SceneManager::discardFrame()
     renderList.clear();
     entryDrawn.clear();
     frameEntries.clear();
+    frameCovers.clear();
     changedRegions.clear();
 }
 

@@ -185,7 +185,7 @@ public:
     bool prepareFrame(video::IVideoDriver* driver);
     void discardFrame();
     // The most changed regions a frame keeps; closest regions merge beyond it.
-    static constexpr u32 maxChangedRegions = 8;
+    static constexpr u32 maxChangedRegions = 32;
     // Where the frame prepareFrame built differs from the last frame drawn,
     // in target pixels: the drawn rectangles (old and new, clipped to the
     // target) of the entries the two frames do not share, merged where they
@@ -201,6 +201,10 @@ public:
     // under an opaque entry or empty): it looks the same, and commitFrame
     // takes it as drawn without drawing anything.
     bool changesNothingShown() const { return changesHidden; }
+    // Whether an opaque entry of the prepared frame draws every pixel of
+    // region (target pixels): what lay there before cannot show, so the
+    // region need not be cleared first.
+    bool isRegionCovered(const core::recti& region) const;
     // Draws the entries of the prepared frame whose drawn rectangle meets
     // region (target pixels); the caller limits the drawing to it. The frame
     // stays prepared for further regions until commitFrame.
@@ -325,6 +329,9 @@ private:
     // Each render-list entry's drawn rectangle, where it has one.
     std::vector<core::rectf> entryRects;
     std::vector<bool> entryHasRect;
+    // What the prepared frame's opaque entries hide for sure (the first
+    // entry's among them), in target pixels.
+    std::vector<core::rectf> frameCovers;
     core::dimension2du frameTargetSize;
     bool frameTracked;
     std::vector<core::recti> changedRegions;

@@ -12,6 +12,7 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ICursorControl.h"
+#include "engine/core/RegionMerge.h"
 #include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
@@ -700,11 +701,14 @@ bool GGameApplication::onRender(CEventRepaint* msg)
     return false;
 }
 
-void GGameApplication::drawLetterboxBars(video::IVideoDriver* driver)
+void GGameApplication::drawLetterboxBars(video::IVideoDriver* driver, const core::recti* region)
 {
     const video::SColor black(0xff000000);
-    for (const core::recti& bar : letterboxBars)
-        driver->draw2DRectangle(black, bar);
+    for (const core::recti& bar : letterboxBars) {
+        // An empty bar, or one beside the region drawn, draws no pixel.
+        if (!isEmptyRect(bar) && (!region || meets(bar, *region)))
+            driver->draw2DRectangle(black, bar);
+    }
 }
 
 void GGameApplication::renderRegions(video::IVideoDriver* driver)
@@ -714,9 +718,11 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
     // The manager's own: they go when the frame is committed, after it is shown.
     const std::vector<core::recti>& regions = screenSceneManager->getChangedRegions();
     for (const core::recti& region : regions) {
-        // The clear, too, keeps to the region.
+        // The clear, too, keeps to the region; under an opaque entry it
+        // would be painted over.
         device.setDrawRegion(&region);
-        if (!driver->beginScene(true, true, video::SColor(0))) {
+        const bool clear = !screenSceneManager->isRegionCovered(region);
+        if (!driver->beginScene(clear, clear, video::SColor(0))) {
             device.setDrawRegion(nullptr);
             screenSceneManager->discardFrame();
             // Some regions may be drawn: the next frame is drawn whole.
@@ -726,7 +732,7 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
         screenSceneManager->renderRegion(driver, region);
         if (batch)
             batch->flush();
-        drawLetterboxBars(driver);
+        drawLetterboxBars(driver, &region);
     }
     device.setDrawRegion(nullptr);
     device.presentFrame(&regions);

@@ -154,7 +154,8 @@ private:
     bool showLogosScene();
     void playMusic(corvado::CSoundManager& sounds);
     void trackTypedKey(corvado::u32 character);
-    void drawLetterboxBars(irr::video::IVideoDriver* driver);
+    // The bars that draw pixels; with a region, only those meeting it.
+    void drawLetterboxBars(irr::video::IVideoDriver* driver, const irr::core::recti* region = nullptr);
     // The prepared frame drawn and shown in its changed regions only.
     void renderRegions(irr::video::IVideoDriver* driver);
     // A failed save of the players' store, told once in a message box over

@@ -149,6 +149,51 @@ TEST_F(FrameSignatureTest, EntriesUnderAnOpaqueRectangleDrawnAfterThemAreNotDraw
     EXPECT_EQ(2u, inside->renders);
 }
 
+TEST_F(FrameSignatureTest, ARegionUnderAnOpaqueEntryNeedsNoClear)
+{
+    // The first entry fills the target; a second, opaque, lies inside it.
+    ProbeNode* background = probe(scene.get(), 0, 0, 0, f32(width), f32(height));
+    ProbeNode* panel = probe(scene.get(), 50, 20, 10, 100, 60);
+    panel->opaque = true;
+    const struct {
+        const char* what;
+        bool backgroundOpaque;
+        core::recti region;
+        bool covered;
+    } cases[] = {
+        {"inside the opaque panel", false, core::recti(60, 30, 80, 50), true},
+        {"on the panel's edge", false, core::recti(50, 20, 70, 40), false},
+        {"partly beside the panel", false, core::recti(140, 30, 160, 50), false},
+        {"beside the panel over a see-through background", false, core::recti(5, 5, 20, 20), false},
+        {"beside the panel over an opaque background", true, core::recti(5, 5, 20, 20), true},
+        {"on the target's edge over an opaque background", true, core::recti(0, 0, 20, 20), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        background->opaque = c.backgroundOpaque;
+        EXPECT_FALSE(manager->isRegionCovered(c.region)) << "no frame prepared";
+        manager->prepareFrame(driver);
+        EXPECT_EQ(c.covered, manager->isRegionCovered(c.region));
+        manager->discardFrame();
+    }
+
+    // The level's manager, nested, draws its own opaque ground in the same pixels.
+    background->opaque = false;
+    CSharedRef<SceneManager> nested(new SceneManager(CContentKey(), scene.get(), manager.get()));
+    SceneRef inner = makeScene("Level");
+    ASSERT_TRUE(nested->setScene(inner.get()));
+    probe(inner.get(), 0, 0, 0, 40, 40)->opaque = true;
+    manager->prepareFrame(driver);
+    EXPECT_TRUE(manager->isRegionCovered(core::recti(5, 5, 20, 20)));
+    EXPECT_FALSE(manager->isRegionCovered(core::recti(5, 30, 20, 45)));
+    manager->discardFrame();
+    nested->setVisible(false);
+    manager->prepareFrame(driver);
+    EXPECT_FALSE(manager->isRegionCovered(core::recti(5, 5, 20, 20))) << "hidden, it draws nothing";
+    manager->discardFrame();
+    nested->setScene(nullptr);
+}
+
 // After a frame drawn, one change at a time: does the next frame look the same?
 TEST_F(FrameSignatureTest, AFrameLooksTheSameUntilSomethingItDrawsChanges)
 {
@@ -293,8 +338,8 @@ TEST_F(FrameSignatureTest, AChangedFrameKnowsTheRegionsItChangedOrIsWhole)
              probe(scene.get(), 30, 10, 5, 10, 10);
          },
          {core::recti(9, 9, 41, 21)}},
-        {"clipped to the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
-         {core::recti(0, 0, 21, 21)}},
+        {"clipped to the target, apart from the old place", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
+         {core::recti(0, 0, 5, 6), core::recti(9, 9, 21, 21)}},
         {"wholly off the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-100, 10, 0)); },
          {core::recti(9, 9, 21, 21)}},
         {"a large change", [](SNodes& n) { n.a->setBounds(core::vector3df(120, 80, 0)); }, whole},
@@ -362,9 +407,10 @@ TEST_F(FrameSignatureTest, SharedEntriesOutOfTheirOrderMakeTheFrameWhole)
 
 TEST_F(FrameSignatureTest, ManyChangedRegionsMergeDownToTheMostAFrameKeeps)
 {
+    // Farther apart than regions join: 9 by 4 of them.
     std::vector<ProbeNode*> nodes;
-    for (f32 y : {0.f, 50.f}) {
-        for (f32 x = 0.f; x < f32(width); x += 40.f)
+    for (f32 y : {0.f, 25.f, 50.f, 75.f}) {
+        for (f32 x = 0.f; x + 16.f <= f32(width); x += 23.f)
             nodes.push_back(probe(scene.get(), x + 4.f, y + 4.f, 0, 4, 4));
     }
     ASSERT_GT(nodes.size(), SceneManager::maxChangedRegions);

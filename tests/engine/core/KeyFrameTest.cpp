@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace corvado;
 using namespace corvado::fakes;
 
@@ -80,6 +83,50 @@ TEST_F(KeyFrameTest, TintMovesLinearlyThenHoldsThenJumpsAndReportsOnceAtTheEnd)
     tick(5);
     EXPECT_EQ(0x12345678u, tint());
     EXPECT_EQ(1u, count("N 65 end"));
+}
+
+// A tick marks the target only when it sets a value other than the one it set
+// before (the first tick after a start always): a held key or an
+// interpolation between equal values leaves the picture as it was.
+TEST_F(KeyFrameTest, ATickMarksItsTargetOnlyWhenItSetsAnotherValue)
+{
+    const struct {
+        const char* what;
+        std::string state;
+        // Whether each 20 ms tick renewed the drawn version.
+        std::vector<bool> marked;
+    } cases[] = {
+        // CanBeHit's setter marks nothing itself: the marks are the animator's.
+        {"held keys", tintState("<KeyFrame t=\"0\" Value0=\"true\"/><KeyFrame t=\"60\" Value0=\"false\"/>"
+                                "<KeyFrame t=\"60\" Value0=\"false\"/>",
+                                "", "<bool Name=\"CanBeHit\" Value=\"true\"/>"),
+         {true, false, true, false, false, false}},
+        {"a loop back to another value",
+         tintState("<KeyFrame t=\"0\" Value0=\"true\"/><KeyFrame t=\"40\" Value0=\"false\"/>"
+                   "<KeyFrame t=\"40\" g=\"0\" Value0=\"false\"/>",
+                   "", "<bool Name=\"CanBeHit\" Value=\"true\"/>"),
+         {true, true, false, true, false, true}},
+        {"equal colours interpolated", tintState("<KeyFrame t=\"0\" Value0=\"00000000\"/>"
+                                                 "<KeyFrame t=\"200\" i=\"0\" Value0=\"00000000\"/>"),
+         {true, false, false, false, false, false}},
+        {"a colour rising", tintState("<KeyFrame t=\"0\" Value0=\"00000000\"/>"
+                                      "<KeyFrame t=\"200\" i=\"0\" Value0=\"000000c8\"/>"),
+         {true, true, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node->stopAllStates(false);
+        node = makeRecordingNode("N", &journal);
+        node->setStateClock(clock.get());
+        load(c.state);
+        run();
+        for (size_t step = 0; step < c.marked.size(); ++step) {
+            SCOPED_TRACE(step + 1);
+            const u64 before = node->getDrawnVersion();
+            tick();
+            EXPECT_EQ(c.marked[step], node->getDrawnVersion() != before);
+        }
+    }
 }
 
 TEST_F(KeyFrameTest, BackwardJumpLoopsForeverAndReportsOnlyTheFirstPass)

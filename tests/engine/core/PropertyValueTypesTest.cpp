@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace corvado;
@@ -220,4 +221,23 @@ TYPED_TEST(PropertyValueTypes, InterpolationEndsOnTheTargetAndRefusesOtherTypes)
     EXPECT_FALSE(from->interpolate(nullptr, out.get(), 1.f));
     EXPECT_FALSE(from->interpolate(to.get(), nullptr, 1.f));
     EXPECT_EQ(TypeParam::texts[1], valueText(out));
+}
+
+TYPED_TEST(PropertyValueTypes, IsTheSameValueOnlyAsAnEqualValueOfItsOwnType)
+{
+    const CPropertyRef first = this->holding(TypeParam::texts[0]);
+    EXPECT_TRUE(first->sameValue(first->clone().get()));
+    EXPECT_TRUE(first->sameValue(this->holding(TypeParam::texts[0]).get()));
+    EXPECT_FALSE(first->sameValue(this->holding(TypeParam::texts[1]).get()));
+    EXPECT_FALSE(first->sameValue(otherThan(TypeParam::typeId).get()));
+    EXPECT_FALSE(first->sameValue(nullptr));
+}
+
+TEST(PropertyValueSameness, VectorsDifferingByLessThanTheirToleranceAreNotTheSame)
+{
+    // Their own == lets a rounding error pass; a drawn position does not.
+    const auto a = CPropertyDataVector3d::create(core::vector3df(10.f, 1.f, 1.f));
+    const auto b = CPropertyDataVector3d::create(core::vector3df(10.f, std::nextafter(1.f, 2.f), 1.f));
+    ASSERT_TRUE(a->getValue() == b->getValue());
+    EXPECT_FALSE(a->sameValue(b.get()));
 }

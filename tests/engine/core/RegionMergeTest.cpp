@@ -47,6 +47,33 @@ TEST(RegionMerge, RegionsMergeWhenNearWhenTooManyOrWhenTheUnionGrowsLittle)
     }
 }
 
+// With cheap joins only, near regions join while their union adds no more
+// than the smaller holds: two squares side by side do, a square just below a
+// wide band does not (it would grow the band by its whole width).
+TEST(RegionMerge, CheapJoinsKeepSmallRegionsApartFromALargeOne)
+{
+    const core::recti band(0, 0, 100, 50);
+    const core::recti below(10, 60, 20, 70);
+    const core::recti beside(28, 60, 38, 70);
+    const struct {
+        const char* what;
+        Rects start;
+        bool cheapJoinsOnly;
+        Rects expected;
+    } cases[] = {
+        {"a square below a band, any join", {band, below}, false, {core::recti(0, 0, 100, 70)}},
+        {"a square below a band, cheap joins", {band, below}, true, {band, below}},
+        {"two squares side by side, cheap joins", {below, beside}, true, {core::recti(10, 60, 38, 70)}},
+        {"a square within the band, cheap joins", {band, core::recti(10, 10, 20, 20)}, true, {band}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rects regions = c.start;
+        mergeRegions(regions, 8, 16, 0, c.cheapJoinsOnly);
+        EXPECT_EQ(sorted(c.expected), sorted(regions));
+    }
+}
+
 TEST(RegionMerge, OverlappingAndTouchingRegionsJoinWithoutAGap)
 {
     Rects overlapping = {core::recti(0, 0, 10, 10), core::recti(5, 5, 15, 15)};
