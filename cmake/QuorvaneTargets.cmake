@@ -41,6 +41,11 @@ function(quorvane_test name)
   # The tests' own code at -O1 with line tables only (-g1) in the optimised
   # build compiles a third faster; the libraries under test keep -O2 -g.
   target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # Under the sanitizers they stay at -O0, which compiles them a third faster
+  # than -Og.
+  if(QUORVANE_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Not position independent: CTest starts the program once a test case, and
   # a sanitized program's start-up spends a third of its time relocating
   # itself.
