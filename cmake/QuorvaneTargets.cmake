@@ -38,8 +38,8 @@ function(quorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # The tests' own code at -Og in the optimised build compiles a third faster
-  # than at -O2 (a quarter faster than -O1); the libraries under test keep -O2.
+  # The tests' own code at -Og in the optimised build compiles a quarter
+  # faster than at -O1; the libraries under test keep -O2.
   target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og>")
   # Under the sanitizers they stay at -O0, which compiles them a third faster
   # than -Og.
