@@ -23,6 +23,7 @@
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ListNode.h"
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TabSceneNode.h"
 #include "engine/widgets/TextNode.h"
@@ -465,13 +466,13 @@ TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
 // screen opened over the play scene, so that such a screen covers them.
 class DemoPlayScreenOverlays : public DemoScreenLayout {
 protected:
-    // The screen rectangle of a node's shown parts with a size.
-    static core::rectf shownPartsRect(BaseNode* node)
+    // Widens box (holding a rectangle already when any) by the screen
+    // rectangle of every part of node, node included, with a size that keep
+    // takes.
+    static void uniteParts(BaseNode* node, const std::function<bool(BaseNode*)>& keep, core::rectf& box, bool& any)
     {
-        core::rectf box;
-        bool any = false;
         layoutWalk(node, [&](BaseNode* part) {
-            if (part == node || !layoutShown(part) || part->getBounds().X <= 0 || part->getBounds().Y <= 0)
+            if (part->getBounds().X <= 0 || part->getBounds().Y <= 0 || !keep(part))
                 return;
             const core::rectf rect = layoutScreenRect(part);
             if (any)
@@ -479,6 +480,13 @@ protected:
             else
                 box = rect, any = true;
         });
+    }
+    // The screen rectangle of a node's shown parts with a size.
+    static core::rectf shownPartsRect(BaseNode* node)
+    {
+        core::rectf box;
+        bool any = false;
+        uniteParts(node, [&](BaseNode* part) { return part != node && layoutShown(part); }, box, any);
         return box;
     }
     // The lowest depth a shown part of the document's screen is drawn at.
@@ -531,24 +539,65 @@ protected:
         });
         return highest;
     }
+    // The play screen's document placed, its bar "GameMenu" with the tab
+    // scene, and the heads-up texts along the bottom with their labels.
+    struct SPlayScreen {
+        CSharedRef<BaseNode> root;
+        BaseNode* menu = nullptr;
+        BaseNode* tabs = nullptr;
+        std::vector<core::rectf> hud;
+    };
+    void loadPlayScreen(SPlayScreen& screen)
+    {
+        screen.root = CSharedRef<BaseNode>(content->getSceneNode("scenes/GamePlayScene.qscn", false));
+        ASSERT_TRUE(screen.root);
+        screen.menu = screen.root->findChild(CStringId("GameMenu"), 2);
+        ASSERT_NE(nullptr, screen.menu);
+        screen.tabs = screen.menu->findChild(CStringId("ActionsTabScene"), 1);
+        ASSERT_NE(nullptr, screen.tabs);
+        screen.root->updateAbsoluteTransform();
+        for (const char* name : {"MoneyNode", "MaterialsAmountTabText", "WorkersAmountTabText", "GoalsNode",
+                                 "MaterialsLabel", "WorkersLabel", "MoneyLabel", "IncomeLabel"}) {
+            BaseNode* node = screen.menu->findChild(CStringId(name), 1);
+            ASSERT_NE(nullptr, node) << name;
+            screen.hud.push_back(layoutScreenRect(node));
+        }
+    }
+    struct SLevelPlace {
+        std::string where; // "level3/Place1"
+        CStringId templateName;
+        core::rectf rect; // its Position and Bounds on the level
+    };
+    // The building places of the business levels ("levels/level*").
+    void levelPlaces(std::vector<SLevelPlace>& out)
+    {
+        const std::filesystem::path levels = std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "levels";
+        for (const auto& entry : std::filesystem::directory_iterator(levels)) {
+            const std::string folder = entry.path().filename().string();
+            if (folder.rfind("level", 0) != 0)
+                continue;
+            CSharedRef<BaseNode> level(content->getSceneNode(("levels/" + folder + "/Level.qscn").c_str(), false));
+            ASSERT_TRUE(level) << folder;
+            layoutWalk(level.get(), [&](BaseNode* node) {
+                const ControlNode* place = nodeCast<ControlNode>(node);
+                if (!place || !node->isKindOf(quorvane::GBuildingNode::typeId))
+                    return;
+                const core::vector3df& at = node->getPosition();
+                out.push_back({folder + "/" + node->getName().getString().c_str(), place->getTemplateName(),
+                               core::rectf(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y)});
+            });
+        }
+    }
 };
 
 TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfAndUnderTheMenus)
 {
-    CSharedRef<BaseNode> root(content->getSceneNode("scenes/GamePlayScene.qscn", false));
-    ASSERT_TRUE(root);
-    BaseNode* menu = root->findChild(CStringId("GameMenu"), 2);
-    ASSERT_NE(nullptr, menu);
-    BaseNode* tabs = menu->findChild(CStringId("ActionsTabScene"), 1);
-    ASSERT_NE(nullptr, tabs);
-    root->updateAbsoluteTransform();
-    std::vector<core::rectf> hudTexts;
-    for (const char* name : {"MoneyNode", "MaterialsAmountTabText", "WorkersAmountTabText", "GoalsNode",
-                             "MaterialsLabel", "WorkersLabel", "MoneyLabel", "IncomeLabel"}) {
-        BaseNode* node = menu->findChild(CStringId(name), 1);
-        ASSERT_NE(nullptr, node) << name;
-        hudTexts.push_back(layoutScreenRect(node));
-    }
+    SPlayScreen screen;
+    ASSERT_NO_FATAL_FAILURE(loadPlayScreen(screen));
+    BaseNode* root = screen.root.get();
+    BaseNode* menu = screen.menu;
+    BaseNode* tabs = screen.tabs;
+    const std::vector<core::rectf>& hud = screen.hud;
     // The x of every control that shows a tooltip: the building menu's
     // buttons and each tile of the build lists (96 wide).
     std::vector<f32> xs;
@@ -579,33 +628,22 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
             const std::string where = std::string(name) + " at x " + std::to_string(static_cast<int>(x)) + ": " +
                                       layoutDescribe(box);
             EXPECT_TRUE(layoutInside(box, design)) << where;
-            for (const core::rectf& text : hudTexts)
+            for (const core::rectf& text : hud)
                 EXPECT_FALSE(box.isRectCollided(text)) << where << " over " << layoutDescribe(text);
         }
         EXPECT_LT(highestDepthOf(tooltip), menusFrom) << name;
         tooltip->setVisible(false);
     }
     // The buildings of the business levels.
-    std::vector<core::rectf> buildings;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "levels")) {
-        const std::string folder = entry.path().filename().string();
-        if (folder.rfind("level", 0) != 0)
-            continue;
-        CSharedRef<BaseNode> level(content->getSceneNode(("levels/" + folder + "/Level.qscn").c_str(), false));
-        ASSERT_TRUE(level) << folder;
-        layoutWalk(level.get(), [&](BaseNode* node) {
-            if (node->isKindOf(quorvane::GBuildingNode::typeId)) {
-                const core::vector3df& at = node->getPosition();
-                buildings.emplace_back(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y);
-            }
-        });
-    }
-    ASSERT_LT(6u, buildings.size());
+    std::vector<SLevelPlace> places;
+    ASSERT_NO_FATAL_FAILURE(levelPlaces(places));
+    ASSERT_LT(6u, places.size());
     for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode"}) {
         BaseNode* card = menu->findChild(CStringId(name), 1);
         ASSERT_NE(nullptr, card) << name;
         card->setVisible(true);
-        for (const core::rectf& building : buildings) {
+        for (const SLevelPlace& place : places) {
+            const core::rectf& building = place.rect;
             const f32 x = std::min(std::max(building.UpperLeftCorner.X, quorvane::GPlayTooltips::popupMinX),
                                    quorvane::GPlayTooltips::popupMaxX);
             card->setPosition(core::vector3df(x, building.UpperLeftCorner.Y, quorvane::GPlayTooltips::popupZ));
@@ -618,6 +656,88 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
         }
         EXPECT_LT(highestDepthOf(card), menusFrom) << name;
         card->setVisible(false);
+    }
+}
+
+// The parts a building place draws besides its template, hung on the
+// building at these template names: the problem icons, the phone, the sale
+// sign, the luck label, the workers, the feature icons, the money burst and
+// letter, an operation's progress bar and the construction. The serve area
+// is left out: it is sized at run time and clipped to the level's area.
+const char* const buildingOverlays[] = {"RepairIcon",   "DirtyIcon",    "PhoneIcon",
+                                        "ForSaleNode",  "SmileIcon",    "WorkersText",
+                                        "Feature1Icon", "Feature2Icon", "MoneyBurst",
+                                        "MoneyLetter",  "ProgressBarOverBuilding",
+                                        "Construction", "ConstructionSelector"};
+
+// Every building place of the business levels with all it can draw (its
+// template's parts and the overlays above, at their resting places) lies
+// off the tab panel's texts and buttons (each tab's card, hint and label,
+// the lists and buttons, the tab buttons) and off the heads-up texts at the
+// bottom, inside the screen: no text of the play screen stands over a
+// building's letters, stars or luck label.
+TEST_F(DemoPlayScreenOverlays, BuildingPlacesLieOffTheTabPanelAndTheHeadsUpTexts)
+{
+    SPlayScreen screen;
+    ASSERT_NO_FATAL_FAILURE(loadPlayScreen(screen));
+    // The panel's texts and buttons as the document places them, every tab's.
+    std::vector<std::pair<std::string, core::rectf>> panel;
+    const std::function<void(BaseNode*)> collect = [&](BaseNode* node) {
+        if ((nodeCast<TextNode>(node) || nodeCast<ButtonNode>(node) || nodeCast<ListNode>(node)) &&
+            node->getBounds().X > 0 && node->getBounds().Y > 0)
+            panel.emplace_back(layoutPath(node), layoutScreenRect(node));
+        for (u32 i = 0; i < node->getChildCount(); ++i)
+            collect(node->getChild(i));
+    };
+    collect(screen.tabs);
+    ASSERT_LT(40u, panel.size());
+    // What a place draws, from its origin: the union of its template's parts
+    // and of the overlays'.
+    CSharedRef<BaseNode> templates(content->getSceneNode("levels/common/TemplateCollection.qscn", false));
+    ASSERT_TRUE(templates && templates->isKindOf(ENT_TEMPLATE_COLLECTION_NODE));
+    TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
+    templates->updateAbsoluteTransform();
+    auto drawn = [&](CStringId name, core::rectf& box, bool& any) {
+        BaseNode* found = collection->findTemplate(name);
+        if (found)
+            uniteParts(found, [](BaseNode*) { return true; }, box, any);
+        return found != nullptr;
+    };
+    core::rectf overlays;
+    bool anyOverlay = false;
+    for (const char* name : buildingOverlays)
+        ASSERT_TRUE(drawn(CStringId(name), overlays, anyOverlay)) << name;
+    auto extent = [&](const SLevelPlace& place) {
+        core::rectf box = overlays;
+        bool any = true;
+        EXPECT_TRUE(drawn(place.templateName, box, any))
+            << place.where << " " << place.templateName.getString().c_str();
+        box += place.rect.UpperLeftCorner;
+        return box;
+    };
+    auto meets = [](const core::rectf& a, const core::rectf& b) {
+        core::rectf both = a;
+        both.clipAgainst(b);
+        return both.getWidth() > layoutSlack && both.getHeight() > layoutSlack;
+    };
+    // The rule sees a camping of the first level where its upper row was.
+    const core::rectf before =
+        extent({"level1/Place1 at y 190", CStringId("Camping1"), core::rectf(150, 190, 285, 250)});
+    EXPECT_TRUE(std::any_of(panel.begin(), panel.end(), [&](const auto& part) { return meets(before, part.second); }));
+
+    std::vector<SLevelPlace> places;
+    ASSERT_NO_FATAL_FAILURE(levelPlaces(places));
+    ASSERT_LT(100u, places.size());
+    const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
+    for (const SLevelPlace& place : places) {
+        const core::rectf box = extent(place);
+        const std::string where = place.where + " " + layoutDescribe(box);
+        EXPECT_TRUE(layoutInside(box, design)) << where;
+        for (const auto& part : panel)
+            EXPECT_FALSE(meets(box, part.second))
+                << where << " under " << part.first << " " << layoutDescribe(part.second);
+        for (const core::rectf& text : screen.hud)
+            EXPECT_FALSE(meets(box, text)) << where << " under " << layoutDescribe(text);
     }
 }
 

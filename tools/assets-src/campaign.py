@@ -10,10 +10,13 @@ fixed times on named places (ranges whose ends are equal), so that a script
 can answer them.
 """
 
-# Columns and rows of the building places on the first level's meadow; the
-# main road runs at y 370, the play screen's menus cover the top 180 units.
+# Columns and rows of the building places on the first level's meadow. The
+# play screen's bar and tab panel cover the top 214 units and its goals and
+# stock lines start at y 676; a place draws from 34 above its top (a money
+# letter) to 64 below it, so the rows keep within those: two above the main
+# road (y 412 to 460, driven at y 430), two below it.
 COLUMNS = [40, 240, 445, 640, 840]
-ROWS = [190, 280, 470, 560]
+ROWS = [250, 340, 508, 598]
 
 HOTELS = ["Camping1", "Camping2", "Hostel1", "GuestHouse1"]
 JOYS = ["Cafe", "AquaPark", "Statue", "Garden"]

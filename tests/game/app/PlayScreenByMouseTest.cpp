@@ -411,7 +411,7 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
 TEST_F(PlayScreenByMouse, AMoneyLetterIsCollectedByAClickOnItsIcon)
 {
     // A new player's first level: its camping below the road, and one built
-    // on an upper place, whose letter stands under the see-through panel.
+    // on an upper place, whose letter stands below the panel of the tabs.
     // Letters come at drawn times to a camping drawn among those running; a
     // broken camping is repaired, as its letters wait for that.
     ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(-1));
@@ -445,7 +445,7 @@ TEST_F(PlayScreenByMouse, AMoneyLetterIsCollectedByAClickOnItsIcon)
         const BaseNode* icon = letterNode->findChild(CStringId("Icon"), 1);
         ASSERT_NE(nullptr, icon);
         if (camping == upper) {
-            ASSERT_LT(areaOnScreen(icon).UpperLeftCorner.Y, 214) << "under the panel of the tabs";
+            EXPECT_GE(areaOnScreen(letterNode).UpperLeftCorner.Y, 214) << "off the panel of the tabs";
         }
         picture(camping == upper ? "letter-upper" : "letter-lower");
         const s32 amount = level->findMoneyLetter(camping)->amount;

@@ -39,7 +39,7 @@ const core::vector2di TUTORIAL_SKIP_BUTTON(818, 607);
 const core::recti OBJECTIVES_PANEL(262, 124, 762, 644);
 // Below the play screen's bar the level moves, but for this patch of meadow
 // between the upper places and the road, right of the crossroads.
-const core::recti MEADOW_PATCH(560, 264, 760, 344);
+const core::recti MEADOW_PATCH(560, 324, 760, 404);
 // A point of the meadow no path crosses, below the lower left place.
 const core::vector2di MEADOW_POINT(120, 620);
 

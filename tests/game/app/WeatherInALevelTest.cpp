@@ -27,7 +27,7 @@ using namespace corvado;
 constexpr const c8* developerSequence = "zxcvbnml";
 // Meadow between the upper places and the road, right of the crossroads:
 // nothing but the weather crosses it.
-const core::recti meadowPatch(560, 264, 760, 344);
+const core::recti meadowPatch(560, 324, 760, 404);
 
 class WeatherInALevel : public testing::InProcessGame {
 protected:
