@@ -52,9 +52,10 @@ void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, 
         merged = false;
         for (size_t i = 0; i < regions.size() && !merged; ++i) {
             for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
-                const bool cheap = !cheapJoinsOnly || unionGrowth(regions[i], regions[j]) <=
-                                                          std::min(areaOf(regions[i]), areaOf(regions[j]));
-                if (cheap && nearlyMeets(regions[i], regions[j], joinGap)) {
+                if (!nearlyMeets(regions[i], regions[j], joinGap))
+                    continue;
+                if (!cheapJoinsOnly ||
+                    unionGrowth(regions[i], regions[j]) <= std::min(areaOf(regions[i]), areaOf(regions[j]))) {
                     regions[i] = unionOf(regions[i], regions[j]);
                     regions.erase(regions.begin() + j);
                     merged = true;

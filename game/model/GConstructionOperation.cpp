@@ -125,10 +125,9 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
                 root->removeChild(old);
             BaseNode* selector = found->clone(root, root->getSceneManager());
             static_cast<SpriteNode*>(selector)->setBlendType(1);
-            selector->setState(ControlNode::stateFocus(), nullptr);
             // A site not selected shows no frame: one building has it at a time.
-            if (!place->isFocused())
-                selector->setState(ControlNode::stateKillFocus(), nullptr);
+            selector->setState(place->isFocused() ? ControlNode::stateFocus() : ControlNode::stateKillFocus(),
+                               nullptr);
             selector->setName(CStringId("Selector"));
         }
     }
