@@ -230,7 +230,8 @@ bool layoutHitBox(BaseNode* node, bool top, core::rectf& box, bool& any)
     ControlNode* control = nodeCast<ControlNode>(node);
     if (control && !top && !control->isInternal())
         return false;
-    if (!control && node->getBounds().X > 0 && node->getBounds().Y > 0) {
+    // A plain node takes no hit whatever its bounds (a list's element holder).
+    if (!control && node->getType() != ENT_BASE_NODE && node->getBounds().X > 0 && node->getBounds().Y > 0) {
         const core::rectf rect = layoutScreenRect(node);
         if (any)
             box.addInternalPoint(rect.UpperLeftCorner), box.addInternalPoint(rect.LowerRightCorner);
@@ -871,13 +872,21 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
         }
         EXPECT_LT(0u, checked) << layoutPath(group) << " shows no button";
     }
-    // The other tabs with a hint and buttons: buy, offer and empty place.
-    for (s32 i : {7, 9, 10}) {
+    // The other tabs with a hint and buttons: the three build lists, each
+    // filled with as many tiles as it shows, buy, offer and empty place.
+    for (s32 i : {1, 2, 3, 7, 9, 10}) {
         tabScene->setActiveTab(i - 1, true);
         step(60);
         BaseNode* tab = tabScene->getPage(i - 1);
         TextNode* tabHint = tab ? nodeCast<TextNode>(tab->findChild(CStringId("HintText"), 1)) : nullptr;
         ASSERT_NE(nullptr, tabHint) << i;
+        layoutWalk(tab, [&](BaseNode* node) {
+            if (ListNode* list = nodeCast<ListNode>(node)) {
+                list->setItemCount(static_cast<s32>(list->getElementCount()));
+                list->refreshElements();
+            }
+        });
+        step();
         tabHint->setText(longest);
         expectTextOffButtons(root.get(), tabHint, tab, ("Tab" + std::to_string(i)).c_str());
     }
