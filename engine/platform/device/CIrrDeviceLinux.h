@@ -228,9 +228,12 @@ private:
     u64 partialFrameArea;
     // The copies a frame drawn in regions is shown with: the regions merged
     // while a merge copies at most copyGrowthAllowance pixels more, at most
-    // maxCopiesPerFrame of them. Storage kept across frames.
+    // maxCopiesPerFrame of them. Under Xvfb and Mesa's software driver a copy
+    // costs about 60 us of the game's and the server's time together, as
+    // much as the server takes for some 200,000 more pixels of one copy.
+    // Storage kept across frames.
     static constexpr u32 maxCopiesPerFrame = 4;
-    static constexpr s64 copyGrowthAllowance = 128 * 128;
+    static constexpr s64 copyGrowthAllowance = 192 * 1024;
     std::vector<core::recti> copyRegions;
 };
 

@@ -905,6 +905,15 @@ TEST(CIrrDeviceLinux, ShowsFramesInRegionsOnTheSoftwareRasteriserUnderXvfb)
     device->presentFrame();
     showRegion(core::recti(100, 20, 200, 60), blue);
     showRegion(core::recti(10, 180, 50, 220), green);
+    // Two regions of one frame go in one copy: between them the copy shows
+    // the back buffer's frame before, drawn there in no region.
+    const std::vector<core::recti> pair{core::recti(260, 100, 280, 120), core::recti(290, 200, 300, 210)};
+    for (const core::recti& region : pair) {
+        device->setDrawRegion(&region);
+        driver->beginScene(true, true, green);
+    }
+    device->setDrawRegion(nullptr);
+    device->presentFrame(&pair);
     client.sync();
 
     const struct {
@@ -913,15 +922,16 @@ TEST(CIrrDeviceLinux, ShowsFramesInRegionsOnTheSoftwareRasteriserUnderXvfb)
     } pixels[] = {
         {3, 3, red},      {150, 200, red},   {99, 30, red},   {100, 20, blue}, {199, 59, blue},
         {200, 30, red},   {150, 60, red},    {10, 180, green}, {49, 219, green}, {50, 219, red},
-        {316, 236, red},
+        {316, 236, red},  {260, 100, green}, {279, 119, green}, {285, 150, red},  {299, 209, green},
+        {280, 120, red},  {289, 205, red},
     };
     for (const auto& p : pixels) {
         u32 shown = 0;
         ASSERT_TRUE(client.readPixel(id, p.x, p.y, shown));
         EXPECT_EQ(p.colour.color & 0xFFFFFF, shown) << p.x << "," << p.y;
     }
-    EXPECT_EQ(2u, device->getPartialFrameCount());
-    EXPECT_EQ(u64(100 * 40 + 40 * 40), device->getPartialFrameArea());
+    EXPECT_EQ(3u, device->getPartialFrameCount());
+    EXPECT_EQ(u64(100 * 40 + 40 * 40 + 20 * 20 + 10 * 10), device->getPartialFrameArea());
 }
 
 // The whole way on a real X server: the process's NULL device is reset to
