@@ -1,9 +1,10 @@
 // A rain in the first level as a player sees it: the whole game in process
 // under its own Xvfb, New game and the objectives' OK by X mouse events, the
 // developer sequence typed, then the play screen's R key. The streaks show on
-// the meadow and move between two frames 100 ms apart; when the rain's time
-// is up the emission stops, the last drops fall out, the node's timer stops
-// and the meadow is still again.
+// the meadow and move between two frames 100 ms apart; the frames drawn in
+// regions meanwhile look as whole ones do. When the rain's time is up the
+// emission stops, the last drops fall out, the node's timer stops and the
+// meadow is still again.
 #include "tests/support/InProcessGame.h"
 
 #include "engine/core/CTimersManager.h"
@@ -15,6 +16,7 @@
 #include "game/model/GLevelConfiguration.h"
 #include "game/nodes/GWeatherParticlesNode.h"
 #include "game/play/GGamePlayScene.h"
+#include "tests/game/app/RegionFrameWatcher.h"
 #include "tests/support/RgbImage.h"
 
 #include <string>
@@ -92,6 +94,22 @@ TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNode
     const u32 patchPixels = static_cast<u32>(rain.pixels.size());
     EXPECT_GT(differingPixels(still, rain), patchPixels / 100) << "streaks show on the meadow";
     EXPECT_GT(differingPixels(rain, rainLater), patchPixels / 100) << "and move";
+
+    // The streaks change most of the window every 30 ms: those frames are
+    // drawn whole, the ones between them in the regions where the cars and
+    // clouds moved, which look as the frames drawn whole do.
+    if (device->presentsRegions()) {
+        CSharedRef<testing::CRegionFrameWatcher> watcher(
+            new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
+        device->addMessageReceiver(watcher.get(), 100);
+        ASSERT_TRUE(runFor(500));
+        device->removeMessageReceiver(watcher.get());
+        EXPECT_EQ(0u, watcher->unread);
+        EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
+                                             << watcher->faults.front();
+        EXPECT_GT(watcher->partialChecked, 5u);
+        EXPECT_GT(watcher->wholeChecked, 0u);
+    }
 
     // The developer rain lasts 30 s of the level's clock; then the drops in
     // flight live out their second and the node's timer stops.
