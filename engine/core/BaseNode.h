@@ -567,7 +567,9 @@ struct SMethodOwner<R (C::*)(A...)> {
 // Gives a node class its type id, its class name, its place in the is-kind-of
 // chain and a clone that makes its own class. Self needs a public constructor
 // (const CContentKey&, BaseNode* parent, SceneManager*). Every node class goes
-// through it: the walks learn from it which handling Self really has.
+// through it: the walks learn from it which handleMessage and sendToChildren
+// Self really has, so a class that changed either without it would be taken
+// for its parent class and could be passed over.
 template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
