@@ -155,6 +155,9 @@ struct SWalkTree {
     CSharedRef<WalkTickNode> b = walkHandler("b", root.get(), &log);
     CSharedRef<BaseNode> c = walkNode("c", root.get());
     CSharedRef<BaseNode> c1 = walkNode("c1", c.get());
+    // Made before any walk, outside the tree.
+    CSharedRef<BaseNode> spare = walkNode("spare", nullptr);
+    CSharedRef<WalkTickNode> spareHandler = walkHandler("inner", spare.get(), &log);
 };
 
 using WalkChange = std::function<void(SWalkTree&, std::vector<CSharedRef<BaseNode>>&)>;
@@ -214,14 +217,10 @@ TEST(MessageWalk, ChangesAfterAWalkAreSeenByTheNextOne)
         {"handler added deep in an idle branch",
          [](SWalkTree& t, auto& kept) { kept.push_back(walkHandler("new", t.c1.get(), &t.log)); },
          {"new", "b", "deep"}},
-        {"subtree holding a handler moved under an idle node",
-         [](SWalkTree& t, auto& kept) {
-             CSharedRef<BaseNode> loose = walkNode("loose", nullptr);
-             kept.push_back(walkHandler("inner", loose.get(), &t.log));
-             t.c1->addChild(loose.get());
-             kept.push_back(loose);
-         },
+        {"subtree holding a handler moved under an idle node", [](SWalkTree& t, auto&) { t.c1->addChild(t.spare.get()); },
          {"inner", "b", "deep"}},
+        {"handler moved from a walked branch to an idle one",
+         [](SWalkTree& t, auto&) { t.c1->addChild(t.deep.get()); }, {"deep", "b"}},
         {"derived handler class inserted first",
          [](SWalkTree& t, auto& kept) {
              CSharedRef<WalkDerivedTickNode> made = walkHandler<WalkDerivedTickNode>("derived", nullptr, &t.log);
