@@ -5,7 +5,6 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CMessageMap.h"
-#include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 
