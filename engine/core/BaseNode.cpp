@@ -230,6 +230,7 @@ bool BaseNode::removeChild(BaseNode* child)
         // Still running its own code, which may go on using its parent and its
         // scene: it leaves when that returns.
         child->detachPending = true;
+        routingChanged();
         return true;
     }
     return detachChild(child);
@@ -267,6 +268,7 @@ void BaseNode::childrenChanged()
 {
     ++childrenGeneration;
     walkedChildren.reset();
+    routingChanged();
 }
 
 void BaseNode::removeAllChildren()
@@ -302,6 +304,9 @@ void BaseNode::setParent(BaseNode* newParent)
 
 void BaseNode::attachToScene(SceneManager* manager, SceneNode* newScene)
 {
+    // A control's template root follows its links when it handles a message.
+    if (manager != sceneManager || newScene != scene)
+        routingChanged();
     sceneManager = manager;
     scene = newScene;
     if (newScene && !defaultState.isEmpty())
@@ -764,11 +769,68 @@ bool BaseNode::sendToChildren(s32 mode, CEvent* msg)
         BaseNode* child = (*walked)[i];
         if (childrenGeneration != generation && indexOfChild(child) < 0)
             continue;
+        if (passesOver(child, mode, msg))
+            continue;
         const CKeepAlive held(child);
         if (child->parent == this && dispatchTo(child, mode, msg))
             return true;
     }
     return false;
+}
+
+bool BaseNode::takesWalkedMessage(CEvent* msg)
+{
+    const u64 now = getRoutingGeneration();
+    if (walkVerdictsGeneration != now) {
+        walkVerdictsGeneration = now;
+        walkVerdictCount = 0;
+    }
+    const s32 type = msg->getType();
+    for (u32 i = 0; i < walkVerdictCount; ++i) {
+        const SWalkVerdict& known = walkVerdicts[i];
+        if (known.type == type && known.category == msg->category)
+            return known.takes;
+    }
+    // Asks nothing that runs a handler: the generation still holds after it.
+    const bool takes = findTakes(msg);
+    u32 at = walkVerdictCount;
+    if (walkVerdictCount < walkVerdictSlots) {
+        ++walkVerdictCount;
+    } else {
+        at = nextWalkVerdict;
+        nextWalkVerdict = static_cast<u8>((nextWalkVerdict + 1) % walkVerdictSlots);
+    }
+    walkVerdicts[at] = SWalkVerdict{type, msg->category, takes};
+    return takes;
+}
+
+bool BaseNode::findTakes(CEvent* msg)
+{
+    if (!getPreHandlers().empty() || !getPostHandlers().empty() || detachPending)
+        return true;
+    const CMessageMap* map = getRoutingMap();
+    if (!map || map->find(msg->getType()))
+        return true;
+    // A walk of its own may lead elsewhere, with children or without.
+    if (!walksChildrenOnly(msg))
+        return true;
+    for (u32 i = 0; i < children.size(); ++i) {
+        BaseNode* child = children[i];
+        if (child->acceptsCategory(msg->category) && child->takesWalkedMessage(msg))
+            return true;
+    }
+    return false;
+}
+
+const CMessageMap* BaseNode::getRoutingMap() const
+{
+    // A plain BaseNode; a class of its own answers through TNodeClass.
+    return getType() == ENT_BASE_NODE ? &getMessageMap() : nullptr;
+}
+
+bool BaseNode::walksChildrenOnly(const CEvent* msg) const
+{
+    return getType() == ENT_BASE_NODE;
 }
 
 bool BaseNode::onSceneActivated(CEventSceneActivated* msg)

@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace irr {
@@ -46,6 +47,7 @@ class CEventStateEnded;
 class CEventStateStarted;
 class CEventTemplatesChanged;
 class CTimersManager;
+class ControlNode;
 class SceneManager;
 class SceneNode;
 class State;
@@ -306,6 +308,34 @@ public:
     // until one consumes it. Children that leave the list meanwhile are skipped.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 
+    // Whether msg, offered to this node by its parent's walk of the children
+    // (modes 0 to 2), may have any effect in this node or its subtree. False
+    // only where that is certain: the node's handling is its class's message
+    // map and nothing more (getRoutingMap), the map has no entry for the
+    // message's id, the node has no watchers and no removal pending, and its
+    // walk of the children (walksChildrenOnly) would find no listed child
+    // whose mask takes the category and which would take the message. Kept
+    // per id and category while getRoutingGeneration stays the same.
+    bool takesWalkedMessage(CEvent* msg);
+    // Whether a walk of the children with mode may pass child over for msg:
+    // dispatchTo would do nothing (mask) or, in modes 0 to 2, nothing that
+    // shows (takesWalkedMessage false). The bubbling modes come back up from
+    // every child and pass none over.
+    static bool passesOver(BaseNode* child, s32 mode, CEvent* msg)
+    {
+        if (!child->acceptsCategory(msg->category))
+            return true;
+        return mode != EDM_SELF_THEN_PARENTS && mode != EDM_PARENTS_THEN_SELF && !child->takesWalkedMessage(msg);
+    }
+
+    // The map this node's handleMessage consults, when that is all it does
+    // for now; null when its handling may do anything else. TNodeClass
+    // answers from the class that declares Self's handleMessage.
+    virtual const CMessageMap* getRoutingMap() const;
+    // Whether sendToChildren with msg does nothing but offer it to some of the
+    // listed children whose masks take it, through dispatch.
+    virtual bool walksChildrenOnly(const CEvent* msg) const;
+
     // Hands {receiver, mode, msg} to this node's SceneManager queue, which
     // delivers it on its next step; the queue takes its own references to the
     // message and the receiver. Nothing is queued without a SceneManager, a
@@ -479,6 +509,19 @@ private:
     // it started with.
     std::shared_ptr<const std::vector<BaseNode*>> walkedChildren;
     u64 childrenGeneration = 0;
+    // What takesWalkedMessage found, per message id and category, at
+    // walkVerdictsGeneration.
+    struct SWalkVerdict {
+        s32 type;
+        u32 category;
+        bool takes;
+    };
+    static constexpr u32 walkVerdictSlots = 4;
+    bool findTakes(CEvent* msg);
+    SWalkVerdict walkVerdicts[walkVerdictSlots];
+    u64 walkVerdictsGeneration = 0;
+    u8 walkVerdictCount = 0;
+    u8 nextWalkVerdict = 0;
     // With ChildrenClipped: whether the entries of the children were all
     // tracked at the last registration.
     bool clippedTracked = false;
@@ -507,13 +550,55 @@ private:
     bool detachPending;
 };
 
+namespace detail {
+
+// The class C of a member function pointer R (C::*)(A...): for &Self::f, the
+// class whose declaration of f Self uses.
+template <class Method>
+struct SMethodOwner;
+
+template <class C, class R, class... A>
+struct SMethodOwner<R (C::*)(A...)> {
+    using type = C;
+};
+
+} // namespace detail
+
 // Gives a node class its type id, its class name, its place in the is-kind-of
 // chain and a clone that makes its own class. Self needs a public constructor
-// (const CContentKey&, BaseNode* parent, SceneManager*).
+// (const CContentKey&, BaseNode* parent, SceneManager*). Every node class goes
+// through it: the walks learn from it which handleMessage and sendToChildren
+// Self really has, so a class that changed either without it would be taken
+// for its parent class and could be passed over.
 template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
     static constexpr s32 typeId = Id;
+
+    // Known only where Self's handleMessage is BaseNode's or ControlNode's
+    // (both just their map); any other class's may do more.
+    const CMessageMap* getRoutingMap() const override
+    {
+        using Handler = typename detail::SMethodOwner<decltype(&Self::handleMessage)>::type;
+        if constexpr (std::is_same<Handler, BaseNode>::value)
+            return &BaseNode::getMessageMap();
+        else if constexpr (std::is_same<Handler, ControlNode>::value)
+            return static_cast<const Self*>(this)->getControlRoutingMap();
+        else
+            return nullptr;
+    }
+    // BaseNode's and ControlNode's walks (the latter only holds input back
+    // from a disabled control); a SceneManager's for all but input.
+    bool walksChildrenOnly(const CEvent* msg) const override
+    {
+        using Walker = typename detail::SMethodOwner<decltype(&Self::sendToChildren)>::type;
+        if constexpr (std::is_same<Walker, BaseNode>::value || std::is_same<Walker, ControlNode>::value)
+            return true;
+        else if constexpr (std::is_same<Walker, SceneManager>::value)
+            return !msg->isKindOf(EET_INPUT);
+        else
+            return false;
+    }
 
     using Parent::clone;
     BaseNode* clone(BaseNode* parentNode, SceneManager* manager) const override

@@ -605,6 +605,13 @@ bool ControlNode::handleMessage(CEvent* msg)
     return handleWithMap(getMessageMap(), msg);
 }
 
+const CMessageMap* ControlNode::getControlRoutingMap() const
+{
+    if (templateRoot && (templateRoot->getSceneManager() != getSceneManager() || templateRoot->getScene() != getScene()))
+        return nullptr;
+    return &getMessageMap();
+}
+
 bool ControlNode::sendToChildren(s32 mode, CEvent* msg)
 {
     if (!enabled && msg && msg->isKindOf(EET_INPUT))

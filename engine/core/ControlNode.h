@@ -156,6 +156,9 @@ public:
     // The template root first takes this control's SceneManager and scene
     // when they changed since (the tree's attach does not reach it).
     bool handleMessage(CEvent* msg) override;
+    // The map handleMessage consults, while that is all it does: null while
+    // the template root's links are behind this control's.
+    const CMessageMap* getControlRoutingMap() const;
     // While disabled, no keyboard or mouse message reaches the children.
     bool sendToChildren(s32 mode, CEvent* msg) override;
 

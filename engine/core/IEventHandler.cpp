@@ -19,6 +19,15 @@ bool contains(const core::array<IEventHandler*>& list, const IEventHandler* hand
 
 } // namespace
 
+u64 IEventHandler::routingGeneration = 1;
+
+void CEventMaskBits::change(u32 value)
+{
+    if (value != bits)
+        IEventHandler::routingChanged();
+    bits = value;
+}
+
 bool IEventHandler::handleMessage(CEvent* msg)
 {
     return false;
@@ -66,14 +75,18 @@ bool IEventHandler::dispatchTo(IEventHandler* target, s32 mode, CEvent* msg)
 
 void IEventHandler::addPreHandler(IEventHandler* handler)
 {
-    if (handler && handler != this)
+    if (handler && handler != this) {
         preHandlers.push_back(handler);
+        routingChanged();
+    }
 }
 
 void IEventHandler::addPostHandler(IEventHandler* handler)
 {
-    if (handler && handler != this)
+    if (handler && handler != this) {
         postHandlers.push_back(handler);
+        routingChanged();
+    }
 }
 
 void IEventHandler::removePreHandler(IEventHandler* handler)
@@ -91,6 +104,7 @@ void IEventHandler::removeFirst(core::array<IEventHandler*>& list, IEventHandler
     for (u32 i = 0; i < list.size(); ++i) {
         if (list[i] == handler) {
             list.erase(i);
+            routingChanged();
             return;
         }
     }

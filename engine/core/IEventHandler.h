@@ -37,6 +37,35 @@ enum EDispatchMode : s32 {
     EDM_PARENTS_THEN_SELF = 4,
 };
 
+// The bits of a receiver's event mask. Every change counts as a change of
+// routing (IEventHandler::routingChanged), so that a derived class may write
+// it directly and the walks still see it.
+class CEventMaskBits {
+public:
+    CEventMaskBits(u32 value) : bits(value) {}
+    operator u32() const { return bits; }
+    CEventMaskBits& operator=(u32 value)
+    {
+        change(value);
+        return *this;
+    }
+    CEventMaskBits& operator|=(u32 value)
+    {
+        change(bits | value);
+        return *this;
+    }
+    CEventMaskBits& operator&=(u32 value)
+    {
+        change(bits & value);
+        return *this;
+    }
+
+private:
+    void change(u32 value);
+
+    u32 bits;
+};
+
 class IEventHandler : public virtual IReferenceCounted {
 public:
     IEventHandler() : mask(EEC_NONE) {}
@@ -79,6 +108,13 @@ public:
     // The root map, empty: the parent of every class's map.
     static const CMessageMap& getMessageMap();
 
+    // Counts the changes that can alter where a message goes or what it does
+    // there: masks, watcher lists, and (told by the node tree) children,
+    // scene links and pending removals. Walks keep what they learnt about a
+    // subtree only while it stands still. Main thread.
+    static u64 getRoutingGeneration() { return routingGeneration; }
+    static void routingChanged() { ++routingGeneration; }
+
 protected:
     // The handling of a class with a message map:
     // 1. each pre-handler in order; the first that consumes the message ends it;
@@ -90,9 +126,11 @@ protected:
     // handler; a handler removed during the walk is not called any more.
     bool handleWithMap(const CMessageMap& map, CEvent* msg);
 
-    u32 mask;
+    CEventMaskBits mask;
 
 private:
+    static u64 routingGeneration;
+
     static void removeFirst(core::array<IEventHandler*>& list, IEventHandler* handler);
     static bool offerToWatchers(const core::array<IEventHandler*>& list, CEvent* msg);
 

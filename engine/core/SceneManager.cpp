@@ -662,7 +662,7 @@ bool SceneManager::sendToChildren(s32 mode, CEvent* msg)
     const CRefSnapshot<BaseNode> held(getChildren());
     for (u32 i = 0; i < held.size(); ++i) {
         BaseNode* child = held[i];
-        if (child && child->getParent() == this && dispatchTo(child, mode, msg))
+        if (child && child->getParent() == this && !passesOver(child, mode, msg) && dispatchTo(child, mode, msg))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "engine/core/CEventInput.h"
+#include "engine/core/CEventSystem.h"
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataBool.h"
@@ -652,6 +653,26 @@ TEST_F(ControlNodeTemplateTest, TemplateBuildsAnInternalRootThatIsHitAndPlaysThe
     templated->instantiateTemplate();
     EXPECT_EQ(templateRoot, templated->getTemplateRoot());
     EXPECT_EQ(1u, templateRoot->getChildCount());
+}
+
+TEST_F(ControlNodeTemplateTest, ControlWhoseTemplateRootLagsBehindTakesEveryWalkedMessage)
+{
+    CSharedRef<ControlNode> templated(new ControlNode(CContentKey(), root.get(), nullptr));
+    templated->setTemplateName(id("Btn"));
+    ControlNode* templateRoot = templated->getTemplateRoot();
+    ASSERT_NE(nullptr, templateRoot);
+    CSharedRef<CEventTimeElapsed> step(new CEventTimeElapsed(10));
+    EXPECT_FALSE(templated->takesWalkedMessage(step.get())) << "no control handles a step";
+
+    // The root catches up with its control on the control's next message,
+    // whichever it is: a walk must not pass the control over meanwhile.
+    CSharedRef<SceneManager> other(new SceneManager(CContentKey()));
+    templateRoot->attachToScene(other.get(), nullptr);
+    EXPECT_TRUE(templated->takesWalkedMessage(step.get()));
+    EXPECT_TRUE(root->takesWalkedMessage(step.get()));
+    root->dispatch(EDM_SELF_THEN_CHILDREN, step.get());
+    EXPECT_EQ(templated->getSceneManager(), templateRoot->getSceneManager());
+    EXPECT_FALSE(templated->takesWalkedMessage(step.get()));
 }
 
 TEST_F(ControlNodeTemplateTest, TemplateRootGoesWithItsControl)
