@@ -779,8 +779,6 @@ void SceneManager::cullEntries()
 {
     // Last to first: what is drawn later covers what came before.
     constexpr u32 maxCovers = 8;
-    core::rectf covers[maxCovers];
-    u32 coverCount = 0;
     entryDrawn.assign(renderList.size(), true);
     entryRects.assign(renderList.size(), core::rectf());
     entryHasRect.assign(renderList.size(), false);
@@ -797,17 +795,15 @@ void SceneManager::cullEntries()
             entryDrawn[i] = false;
             continue;
         }
-        for (u32 c = 0; c < coverCount && entryDrawn[i]; ++c) {
-            if (contains(covers[c], rect))
+        for (u32 c = 0; c < frameCovers.size() && entryDrawn[i]; ++c) {
+            if (contains(frameCovers[c], rect))
                 entryDrawn[i] = false;
         }
-        if (!entryDrawn[i] || (i > 0 && coverCount >= maxCovers) || !node->getOpaqueRect(rect))
+        // The first entry comes last and hides nothing more of the list,
+        // but its cover still spares a region its clear.
+        if (!entryDrawn[i] || (i > 0 && frameCovers.size() >= maxCovers) || !node->getOpaqueRect(rect))
             continue;
-        const core::rectf cover = coverOf(rect, frameTargetSize);
-        frameCovers.push_back(cover);
-        // The first entry has nothing under it to cover.
-        if (i > 0)
-            covers[coverCount++] = cover;
+        frameCovers.push_back(coverOf(rect, frameTargetSize));
     }
 }
 
