@@ -129,6 +129,9 @@ void GBuildingNode::setCondition(s32 newCondition)
         iconName = names().repairIcon;
     else if (condition == EBC_DIRTY)
         iconName = names().dirtyIcon;
+    else if (condition == EBC_UNFINISHED)
+        // The business is not open until it is fitted out: its sign says so.
+        iconName = names().unfinishedIcon;
     if (iconName.isEmpty())
         return;
     if (BaseNode* icon = cloneTemplate(iconName, this)) {

@@ -172,7 +172,7 @@ def levels():
     # Location 4: the cafe, an attraction that serves the hotels round it and
     # holds a happy hour; built unfinished, it opens once restored.
     add(level(5, unlocks="level6",
-              tutorial=['A cafe serves the guests of the hotels round it. A new cafe stands unfinished until you click it and restore it; then its happy hour raises its income for a while.'],
+              tutorial=['A cafe serves the guests of the hotels round it. A new cafe is not open yet: its sign says so. Click it and press Open to fit it out; only an open cafe serves and earns. Then its happy hour raises its income for a while.'],
               info="A cafe serves the guests of the hotels round it.",
               about="a cafe to build, restore and run, a hostel, one breakdown.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
