@@ -443,6 +443,23 @@ TEST_F(BuildingNodeTest, TheConditionShowsItsIconAndReplacesTheLastOne)
     }
 }
 
+// The "not open" sign is the player's: another owner's unfinished business
+// shows none until the player buys it, and loses it when sold unfinished.
+TEST_F(BuildingNodeTest, TheNotOpenSignFollowsTheOwner)
+{
+    const GBuildingType business = makeBuildingType("OldMill", 1, 3);
+    GBuildingNode* building = place(business, false);
+    ASSERT_EQ(EBC_UNFINISHED, building->getCondition());
+    EXPECT_EQ(0u, countChildren(building, "UnfinishedIcon"));
+    building->setOwned(true);
+    EXPECT_EQ(1u, countChildren(building, "UnfinishedIcon"));
+    building->setOwned(true);
+    EXPECT_EQ(1u, countChildren(building, "UnfinishedIcon")) << "one sign, not two";
+    building->setOwned(false);
+    EXPECT_EQ(0u, countChildren(building, "UnfinishedIcon"));
+    EXPECT_EQ(EBC_UNFINISHED, building->getCondition());
+}
+
 TEST_F(BuildingNodeTest, ATypeOfType3OrMoreIsUnfinishedAfterEveryChangeWithoutRestore)
 {
     const GBuildingType ruin = makeBuildingType("OldMill", 1, 3);
