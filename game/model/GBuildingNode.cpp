@@ -129,6 +129,10 @@ void GBuildingNode::setCondition(s32 newCondition)
         iconName = names().repairIcon;
     else if (condition == EBC_DIRTY)
         iconName = names().dirtyIcon;
+    else if (condition == EBC_UNFINISHED && ownedByThePlayer)
+        // The player's business is not open until it is fitted out: its sign
+        // says so (another owner's says nothing of the player's work).
+        iconName = names().unfinishedIcon;
     if (iconName.isEmpty())
         return;
     if (BaseNode* icon = cloneTemplate(iconName, this)) {
@@ -207,6 +211,9 @@ void GBuildingNode::setOwned(bool owned)
     }
     updateStars(-1, -1);
     updateFeatureIcons();
+    // A business bought or sold unfinished: the "not open" sign follows the owner.
+    if (condition == EBC_UNFINISHED)
+        setCondition(condition);
 }
 
 void GBuildingNode::setLuckinessType(s32 luckiness)

@@ -96,7 +96,8 @@ public:
     // Null before the first change.
     const GBuildingType* getPreviousType() const { return previousType.get(); }
 
-    // Stores condition and shows its icon (1 and 5 repair, 2 dirty).
+    // Stores condition and shows its icon (1 and 5 repair, 2 dirty, 3 the
+    // "not open" sign of the player's unfinished business).
     void setCondition(corvado::s32 newCondition);
     corvado::s32 getCondition() const { return condition; }
     corvado::s32 getSavedCondition() const { return savedCondition; }

@@ -146,6 +146,7 @@ void GTutorial::showHint()
     // Each message-box hint waits for a click of its own.
     confirmed = false;
     hint->startActions(requestTarget);
+    countEarlierClicks(*hint);
     if (window) {
         if (hint->text.empty() && !hint->linnet) {
             window->setVisible(false);
@@ -189,6 +190,46 @@ void GTutorial::showHint()
         arrow->setPosition(hint->arrows[i].position);
         arrow->setRotation(hint->arrows[i].rotation);
     }
+}
+
+void GTutorial::countEarlierClicks(GTutorialHint& hint)
+{
+    if (!hint.waitsForClick() || earlierClicks.empty())
+        return;
+    for (u32 from = 0; from < earlierClicks.size(); ++from) {
+        if (!earlierClicksFit(from))
+            continue;
+        hint.countEarlierClick(earlierClicks[from]);
+        earlierClicks.erase(0, static_cast<s32>(from + 1));
+        return;
+    }
+    earlierClicks.clear();
+}
+
+bool GTutorial::earlierClicksFit(u32 from) const
+{
+    u32 index = currentHint;
+    for (u32 i = from; i < earlierClicks.size(); ++i, ++index) {
+        const GTutorialHint* hint = getHint(index);
+        if (!hint || !hint->waitsForClick())
+            return true;
+        if (!hint->accepts(earlierClicks[i]))
+            return false;
+    }
+    return true;
+}
+
+void GTutorial::keepClick(CEvent* msg, bool counted)
+{
+    GTutorialClick click;
+    if (!GTutorialClick::of(msg, click) || msg == lastClick.get())
+        return;
+    lastClick = CSharedRef<CEvent>::share(msg);
+    if (counted)
+        return;
+    if (earlierClicks.size() >= maxEarlierClicks)
+        earlierClicks.erase(0);
+    earlierClicks.push_back(click);
 }
 
 void GTutorial::endHint(GTutorialHint* hint)
@@ -269,9 +310,14 @@ bool GTutorial::handleMessage(CEvent* msg)
         return false;
     }
     bool consumed = false;
+    bool newlyDone = false;
     const core::array<CSharedRef<GTutorialAction>> actions = hint->actions;
-    for (u32 i = 0; i < actions.size(); ++i)
+    for (u32 i = 0; i < actions.size(); ++i) {
+        const bool doneBefore = actions[i]->isDone();
         consumed = actions[i]->handleMessage(msg) || consumed;
+        newlyDone = (!doneBefore && actions[i]->isDone()) || newlyDone;
+    }
+    keepClick(msg, consumed || newlyDone);
     return consumed;
 }
 

@@ -5,6 +5,7 @@
 // host's messages in front of it and end each hint. Counted; the host holds
 // it, and the device's receiver list while it runs. Main thread only.
 #include "engine/core/CSharedRef.h"
+#include "game/play/GTutorialAction.h"
 #include "game/screens/ITutorial.h"
 
 namespace corvado {
@@ -43,11 +44,22 @@ public:
     // arrow layer leave the owner at once and are let go on the next update
     // (a click being delivered may still point into the window).
     void finish() override;
-    // True: consumed. Before start and once ended nothing is consumed.
+    // True: consumed. Before start and once ended nothing is consumed. A
+    // click that no action of the hint shown counted or swallowed, which
+    // the host therefore had, is kept for the hints that come (showHint).
     bool handleMessage(corvado::CEvent* msg) override;
 
-    // Shows the current hint (start and update call it).
+    // Shows the current hint (start and update call it). A hint that waits
+    // for a click counts the one the player already made: the kept clicks,
+    // from the latest ones that, in order, are what this hint and the next
+    // ones wait for, one each, up to a hint that waits for none; this hint
+    // counts the first of them, the next hints the others. When no such
+    // clicks are kept, it waits and the kept ones are let go.
     void showHint();
+
+    // The most clicks kept; older ones go first.
+    static constexpr corvado::u32 maxEarlierClicks = 16;
+    corvado::u32 getEarlierClickCount() const { return earlierClicks.size(); }
 
     // The hint showing; the hint count once ended.
     corvado::u32 getCurrentHintIndex() const { return currentHint; }
@@ -65,6 +77,9 @@ private:
     void endHint(GTutorialHint* hint);
     void detachNodes();
     void confirm();
+    void keepClick(corvado::CEvent* msg, bool counted);
+    void countEarlierClicks(GTutorialHint& hint);
+    bool earlierClicksFit(corvado::u32 from) const;
 
     corvado::CSharedRef<corvado::CContentManager> contentManager;
     corvado::IEventHandler* requestTarget;
@@ -79,6 +94,10 @@ private:
     corvado::CSharedRef<corvado::BaseNode> skipHighlight;
     bool confirmed;
     bool started;
+    corvado::core::array<GTutorialClick> earlierClicks;
+    // The last click seen: it reaches the tutorial once for each watched
+    // node it passes.
+    corvado::CSharedRef<corvado::CEvent> lastClick;
     // The device whose receivers it joined (it outlives every tutorial).
     corvado::IDevice* device;
 };

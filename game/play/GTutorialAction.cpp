@@ -82,6 +82,13 @@ class GWaitingAction : public GTutorialAction {
 public:
     bool isDone() const override { return done; }
     void load(IXMLReader*) override {}
+    bool countEarlierClick(const GTutorialClick& click) override
+    {
+        if (!accepts(click))
+            return false;
+        done = true;
+        return true;
+    }
 
 protected:
     bool done = false;
@@ -103,6 +110,8 @@ private:
 
 class GTutorialActionMouseClick : public GWaitingAction {
 public:
+    bool waitsForClick() const override { return true; }
+    bool accepts(const GTutorialClick&) const override { return true; }
     bool handleMessage(CEvent* msg) override
     {
         if (!isClick(msg) && !isListPress(msg))
@@ -119,13 +128,16 @@ public:
 class GClickPressAction : public GWaitingAction {
 public:
     void load(IXMLReader* reader) override { names = readNameIds(reader, attribute); }
+    bool waitsForClick() const override { return true; }
+    bool accepts(const GTutorialClick& click) const override { return !click.listItem && acceptsControl(click); }
     bool handleMessage(CEvent* msg) override
     {
         if (isListPress(msg))
             return true;
-        if (!isClick(msg))
+        GTutorialClick click;
+        if (!isClick(msg) || !GTutorialClick::of(msg, click))
             return false;
-        if (accepts(clickedControl(msg))) {
+        if (accepts(click)) {
             done = true;
             return false;
         }
@@ -135,7 +147,7 @@ public:
 
 protected:
     explicit GClickPressAction(const wchar_t* namesAttribute) : attribute(namesAttribute) {}
-    virtual bool accepts(const ControlNode* control) const = 0;
+    virtual bool acceptsControl(const GTutorialClick& click) const = 0;
 
     NameIds names;
 
@@ -148,7 +160,10 @@ public:
     GTutorialActionBuildingPress() : GClickPressAction(L"BuildingTypes") {}
 
 private:
-    bool accepts(const ControlNode* control) const override { return isBuildingOf(control, names); }
+    bool acceptsControl(const GTutorialClick& click) const override
+    {
+        return !click.buildingType.isEmpty() && listed(names, click.buildingType);
+    }
 };
 
 class GTutorialActionControlPress : public GClickPressAction {
@@ -156,7 +171,10 @@ public:
     GTutorialActionControlPress() : GClickPressAction(L"Controls") {}
 
 private:
-    bool accepts(const ControlNode* control) const override { return control && listed(names, control->getName()); }
+    bool acceptsControl(const GTutorialClick& click) const override
+    {
+        return !click.name.isEmpty() && listed(names, click.name);
+    }
 };
 
 // The list and the indices a list action waits for.
@@ -184,6 +202,11 @@ protected:
 
 class GTutorialActionListItemPress : public GListAction {
 public:
+    bool waitsForClick() const override { return true; }
+    bool accepts(const GTutorialClick& click) const override
+    {
+        return click.listItem && !listName.isEmpty() && click.name == listName && listed(indices, click.item);
+    }
     bool handleMessage(CEvent* msg) override
     {
         if (isClick(msg)) {
@@ -358,6 +381,29 @@ const SActionKind actionKinds[] = {
 };
 
 } // namespace
+
+bool GTutorialClick::of(const CEvent* msg, GTutorialClick& click)
+{
+    click = GTutorialClick();
+    if (isListPress(msg)) {
+        const CEventListItemPressed* press = static_cast<const CEventListItemPressed*>(msg);
+        click.listItem = true;
+        if (press->list)
+            click.name = press->list->getName();
+        click.item = press->item;
+        return true;
+    }
+    ControlNode* control = clickedControl(const_cast<CEvent*>(msg));
+    if (!isClick(msg))
+        return false;
+    if (control) {
+        click.name = control->getName();
+        const GBuildingNode* building = nodeCast<GBuildingNode>(control);
+        if (const GBuildingType* type = building ? building->getBuildingType() : nullptr)
+            click.buildingType = type->name;
+    }
+    return true;
+}
 
 GTutorialAction* GTutorialAction::create(const core::stringw& type)
 {

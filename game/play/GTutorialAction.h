@@ -4,14 +4,30 @@
 // started when the hint shows, updated while it is current, stopped when it
 // ends; the hint holds it. Sees every message the tutorial receives and may
 // swallow it (true). Main thread only.
+#include "engine/core/CStringId.h"
 #include "engine/core/IEventHandler.h"
 #include "engine/core/Types.h"
 
 namespace corvado {
+class CEvent;
 class IXMLReader;
 } // namespace corvado
 
 namespace quorvane {
+
+// A player's click as a hint may count it later: on a control (its name, and
+// its type's Name when it is a building that has one) or on a list's item.
+struct GTutorialClick {
+    // The click of msg, a control click (58) or a list-item press (61);
+    // false for any other message.
+    static bool of(const corvado::CEvent* msg, GTutorialClick& click);
+
+    bool listItem = false;
+    // The control's name, or the list's.
+    corvado::CStringId name;
+    corvado::CStringId buildingType;
+    corvado::s32 item = -1;
+};
 
 class GTutorialAction : public corvado::IEventHandler {
 public:
@@ -27,6 +43,16 @@ public:
     virtual void stop() {}
     // Reads the attributes of the "Action" element the reader stands on.
     virtual void load(corvado::IXMLReader* reader) = 0;
+
+    // Whether the action waits for a player's click (a control, a building
+    // or a list item).
+    virtual bool waitsForClick() const { return false; }
+    // Whether click is the one it waits for.
+    virtual bool accepts(const GTutorialClick& click) const { return false; }
+    // A click the player made before the hint showed, which the host has
+    // had: when it is the one the action waits for, the action is done
+    // (true). Nothing is played.
+    virtual bool countEarlierClick(const GTutorialClick& click) { return false; }
 };
 
 } // namespace quorvane

@@ -101,4 +101,30 @@ void GTutorialHint::startActions(IEventHandler* requestTarget)
         held[i]->start(requestTarget);
 }
 
+bool GTutorialHint::waitsForClick() const
+{
+    if (messageBox)
+        return true;
+    for (u32 i = 0; i < actions.size(); ++i)
+        if (actions[i]->waitsForClick())
+            return true;
+    return false;
+}
+
+bool GTutorialHint::accepts(const GTutorialClick& click) const
+{
+    for (u32 i = 0; i < actions.size(); ++i)
+        if (actions[i]->accepts(click))
+            return true;
+    return false;
+}
+
+bool GTutorialHint::countEarlierClick(const GTutorialClick& click)
+{
+    bool counted = false;
+    for (u32 i = 0; i < actions.size(); ++i)
+        counted = actions[i]->countEarlierClick(click) || counted;
+    return counted;
+}
+
 } // namespace quorvane

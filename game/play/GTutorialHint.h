@@ -37,6 +37,16 @@ public:
 
     void startActions(corvado::IEventHandler* requestTarget);
 
+    // Whether the hint waits for a click of the player: a message box's OK,
+    // or an action's control, building or list item.
+    bool waitsForClick() const;
+    // Whether one of its actions waits for click (an OK never counts: it
+    // only shows with its box).
+    bool accepts(const GTutorialClick& click) const;
+    // click, made before the hint showed, offered to its actions
+    // (GTutorialAction::countEarlierClick); true when one counted it.
+    bool countEarlierClick(const GTutorialClick& click);
+
     bool messageBox;
     bool linnet;
     corvado::core::stringw text;

@@ -1414,6 +1414,8 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     nodes.push_back({templates, "MoneyBurst", ENT_SPRITE_NODE, "MoneyBurst", true});
     nodes.push_back({templates, "RepairIcon", ENT_SPRITE_NODE, "Active", true});
     nodes.push_back({templates, "DirtyIcon", ENT_SPRITE_NODE, "Active", true});
+    nodes.push_back({templates, "UnfinishedIcon/Bg", ENT_SPRITE_NODE, "", true});
+    nodes.push_back({templates, "UnfinishedIcon/Text", ENT_TEXT_NODE, "", true});
     nodes.push_back({templates, "MoneyLetter/Icon", ENT_SPRITE_NODE, "Appear;Disappear;DisappearHit", true});
     nodes.push_back({templates, "MoneyLetter/Text", ENT_TEXT_NODE, "Appear;Disappear;DisappearHit", true});
     // The timed work's vehicles, site and effects, and the neutral cars.

@@ -661,14 +661,15 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
 }
 
 // The parts a building place draws besides its template, hung on the
-// building at these template names: the problem icons, the phone, the sale
-// sign, the luck label, the workers, the feature icons, the money burst and
-// letter, an operation's progress bar and the construction. The serve area
+// building at these template names: the problem icons and the "not open"
+// sign, the phone, the sale sign, the luck label, the workers, the feature
+// icons, the money burst and letter, an operation's progress bar and the
+// construction. The serve area
 // is left out: it is sized at run time and clipped to the level's area.
-const char* const buildingOverlays[] = {"RepairIcon",   "DirtyIcon",    "PhoneIcon",
-                                        "ForSaleNode",  "SmileIcon",    "WorkersText",
-                                        "Feature1Icon", "Feature2Icon", "MoneyBurst",
-                                        "MoneyLetter",  "ProgressBarOverBuilding",
+const char* const buildingOverlays[] = {"RepairIcon",   "DirtyIcon",    "UnfinishedIcon",
+                                        "PhoneIcon",    "ForSaleNode",  "SmileIcon",
+                                        "WorkersText",  "Feature1Icon", "Feature2Icon",
+                                        "MoneyBurst",   "MoneyLetter",  "ProgressBarOverBuilding",
                                         "Construction", "ConstructionSelector"};
 
 // Every building place of the business levels with all it can draw (its

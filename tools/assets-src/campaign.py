@@ -24,10 +24,13 @@ FACTORIES = ["TruckStation", "REAgency"]
 ALL = HOTELS + JOYS + FACTORIES
 
 # The mini-games' map ranks: Score, ExpertScore and Time in seconds. The
-# auction gives 15 points a pick for 20 s; the hidden-object games end with
-# their configured 1500.
+# auction gives 15 points a pick for 20 s: the expert's 16 picks ask for
+# about one a second (a good player's 19 or 20 leave room), the pass's 5 one
+# every three seconds with time to spare. The hidden-object games end with their configured
+# 1500 whenever the last thing is found; their Time is what the map shows as
+# the expert time.
 MINIGAMES = [
-    ("minigame_auction", 90, 150, 20),
+    ("minigame_auction", 75, 240, 20),
     ("minigame_hidden", 800, 1500, 150),
     ("minigame_hidden2", 800, 1500, 150),
 ]
@@ -172,7 +175,7 @@ def levels():
     # Location 4: the cafe, an attraction that serves the hotels round it and
     # holds a happy hour; built unfinished, it opens once restored.
     add(level(5, unlocks="level6",
-              tutorial=['A cafe serves the guests of the hotels round it. A new cafe stands unfinished until you click it and restore it; then its happy hour raises its income for a while.'],
+              tutorial=['A cafe serves the guests of the hotels round it. A new cafe is not open yet: its sign says so. Click it and press Open to fit it out; only an open cafe serves and earns. Then its happy hour raises its income for a while.'],
               info="A cafe serves the guests of the hotels round it.",
               about="a cafe to build, restore and run, a hostel, one breakdown.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),

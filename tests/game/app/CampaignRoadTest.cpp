@@ -670,6 +670,49 @@ TEST_F(CampaignRoad, NewGameTheFirstThreeLevelsAndTheMapAndShopTutorialsByMouseU
     EXPECT_EQ(boughtAfter, std::string(kept->getString("BoughtUpgrades").c_str()));
 }
 
+// A new player who clicks the empty place while the first level's timed
+// clock hint still shows: the place is selected, the hint that asks for that
+// click counts it and ends by itself, and the player's next click, on the
+// Hotels tab, is the one the next hint waits for; the tutorial goes on to
+// its end.
+TEST_F(CampaignRoad, AClickOnThePlaceWhileTheClockHintShowsIsCountedUnderXvfb)
+{
+    ASSERT_TRUE(startGame());
+    if (!client.hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    ASSERT_TRUE(waitFor(EGT_MAIN_MENU_SCENE));
+    ASSERT_TRUE(clickNamed("NewGameButton"));
+    ASSERT_TRUE(waitFor(EGT_LEVEL_OBJECTIVES_SCENE));
+    ASSERT_TRUE(clickNamed("OkButton"));
+    ASSERT_TRUE(waitFor(EGT_GAME_PLAY_SCENE, 5000));
+    ASSERT_TRUE(runUntil([&] { return playTutorial() && playTutorial()->isStarted(); }, 3000));
+    const std::string script = "levels/level1/Tutorial.xml";
+    const std::vector<SScriptHint> hints = readScript(script);
+    const u32 clockHint = 1;
+    const u32 placeHint = 2;
+    ASSERT_LT(placeHint + 1, hints.size());
+    ASSERT_EQ(1u, hints[placeHint].actions.size());
+    ASSERT_EQ("BuildingPress", hints[placeHint].actions[0].type);
+
+    ASSERT_TRUE(runFor(readingMs));
+    BaseNode* ok = playTutorial()->getWindow()->findChild(CStringId("Button"), 4);
+    ASSERT_TRUE(usable(ok));
+    ASSERT_TRUE(click(ok));
+    ASSERT_TRUE(runUntil([&] { return playTutorial()->getCurrentHintIndex() == clockHint; }, 1000));
+    GBuildingNode* place = nodeCast<GBuildingNode>(askedNode(hints[placeHint].actions[0]));
+    ASSERT_NE(nullptr, place);
+    ASSERT_TRUE(select(place)) << "the click reaches the level";
+    EXPECT_EQ(clockHint, playTutorial()->getCurrentHintIndex()) << "the clock hint still shows";
+    EXPECT_EQ(GBuildMenu::emptyPlaceTab, play()->actionsTabScene->getActiveTabIndex());
+    picture("level1-place-clicked-during-the-clock-hint");
+
+    ASSERT_TRUE(runUntil([&] { return playTutorial()->getCurrentHintIndex() > placeHint; }, 8000))
+        << "the hint that asks for the place's click waits for a second one";
+    EXPECT_EQ(placeHint + 1, playTutorial()->getCurrentHintIndex());
+    ASSERT_NO_FATAL_FAILURE(followTutorial([&] { return playTutorial(); }, script, 120000));
+    EXPECT_EQ(nullptr, playTutorial()) << "the tutorial ended";
+}
+
 // The three mini-games, each from the store of a player who just won the
 // location before it.
 TEST_F(CampaignRoad, TheAuctionAfterLocation6IsPlayedFromTheMapAndOpensLocation8UnderXvfb)

@@ -296,6 +296,9 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     GBuildingNode* cafe = building("Place2");
     ASSERT_NO_FATAL_FAILURE(buildAndWait(cafe, GBuildMenu::EBK_JOYS, "JoysButton", "Cafe"));
     EXPECT_EQ(EBC_UNFINISHED, cafe->getCondition()) << "a new cafe stands unfinished";
+    const BaseNode* sign = cafe->findChild(CStringId("UnfinishedIcon"), 1);
+    ASSERT_NE(nullptr, sign) << "the cafe shows that it is not open yet";
+    EXPECT_TRUE(sign->isVisible());
 
     ASSERT_NO_FATAL_FAILURE(select(cafe, GBuildMenu::buildingTab));
     ControlNode* serve = nodeCast<ControlNode>(inTab(GBuildMenu::buildingTab, "CustomServeButton"));
@@ -312,6 +315,7 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     EXPECT_EQ(EBO_WORK, cafe->getOperationState()) << "the restoration runs";
     ASSERT_TRUE(fastUntil([&] { return cafe->getOperationState() == EBO_NONE; }, 60000));
     EXPECT_EQ(EBC_NONE, cafe->getCondition());
+    EXPECT_EQ(nullptr, cafe->findChild(CStringId("UnfinishedIcon"), 1)) << "open: the sign is gone";
     ASSERT_TRUE(runFor(100));
     ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
     ASSERT_TRUE(serve->isVisible());

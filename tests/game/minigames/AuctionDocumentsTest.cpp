@@ -14,6 +14,7 @@
 #include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
+#include "game/model/GLevelScores.h"
 #include "game/nodes/GEllipseSectorNode.h"
 #include "game/nodes/GTextTrailNode.h"
 #include "game/screens/GComicsScene.h"
@@ -146,6 +147,61 @@ TEST_F(LevelScreenDocuments, TheDemoAuctionShowsEachLotInItsThreeStates)
                     << state.first;
             }
         }
+    }
+    EXPECT_EQ(std::vector<std::string>(), errors);
+}
+
+// The auction's map ranks (the level scores' Score and ExpertScore) against
+// players who click the largest lot at a steady pace from the click that
+// starts the game, by mouse on the real document: about one pick a second
+// earns the expert rank, with room for a slower second; one pick every two
+// seconds or slower only passes.
+TEST_F(LevelScreenDocuments, TheAuctionsExpertRankAsksForAboutOnePickASecond)
+{
+    GLevelScores scores;
+    CSharedRef<IXMLReader> reader(files->createXMLReader(GLevelScores::documentPath));
+    ASSERT_TRUE(scores.load(reader.get()));
+    SLevelScore ranks{};
+    ASSERT_TRUE(scores.findScore("minigame_auction", ranks));
+    const struct {
+        u32 everyMs;
+        s32 rank; // 0 none, 1 passed, 2 expert
+    } players[] = {{1000, 2}, {1150, 2}, {2000, 1}, {3000, 1}};
+    for (const auto& player : players) {
+        SCOPED_TRACE("a pick every " + std::to_string(player.everyMs) + " ms");
+        content->clearCache();
+        CSharedRef<GBaseSceneNode> map(new GBaseSceneNode(CContentKey(content.get(), "Map"), nullptr, nullptr));
+        ASSERT_TRUE(manager->setScene(map.get()));
+        step(3);
+        CSharedRef<GMiniGameAuctionScene> auction = load<GMiniGameAuctionScene>("levels/minigame_auction/Level.qscn");
+        ASSERT_TRUE(auction);
+        ASSERT_TRUE(auction->loadConfiguration("levels/minigame_auction/"));
+        ASSERT_TRUE(map->switchTo(auction.get(), true));
+        ASSERT_TRUE(runUntil([&] { return auction->state == GMiniGameScene::EGS_INSTRUCTIONS; }));
+        auction->updateAbsoluteTransform();
+        const auto clickZone = [&](u32 zone) {
+            const BaseNode* lot = auction->zones[zone].get();
+            const core::matrix4& at = lot->getAbsoluteTransform();
+            click(static_cast<s32>(at[12] + lot->getBounds().X / 2), static_cast<s32>(at[13] + lot->getBounds().Y / 2));
+        };
+        clickZone(0);
+        ASSERT_TRUE(runUntil([&] { return auction->state == GMiniGameScene::EGS_PLAYING; }, 10));
+        u32 picks = 0;
+        for (u32 ms = 0; !auction->finished; ms += stepMs) {
+            ASSERT_LT(ms, 60000u) << "the auction did not end";
+            if (ms > 0 && ms % player.everyMs == 0) {
+                for (u32 zone = 0; zone < GMiniGameAuctionScene::zoneCount; ++zone)
+                    if (auction->zoneValues[zone] == auction->correctValue) {
+                        clickZone(zone);
+                        ++picks;
+                        break;
+                    }
+            }
+            step();
+        }
+        EXPECT_EQ(static_cast<s32>(picks) * 15, auction->score) << "every pick the right one";
+        const s32 rank = auction->score >= ranks.expertScore ? 2 : auction->score >= ranks.score ? 1 : 0;
+        EXPECT_EQ(player.rank, rank) << auction->score << " points of " << ranks.score << " / " << ranks.expertScore;
     }
     EXPECT_EQ(std::vector<std::string>(), errors);
 }

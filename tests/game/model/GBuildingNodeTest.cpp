@@ -102,7 +102,7 @@ std::string buildingTemplates()
                              node("SpriteNode", "Star3", position(40, 0) + star)) +
                     node("TextNode", "SmileIcon", position(40, 10), node("SpriteNode", "Face"))) +
            node("TextNode", "WorkersText", position(60, 20)) + node("SpriteNode", "RepairIcon") +
-           node("SpriteNode", "DirtyIcon") + node("SpriteNode", "PhoneIcon") +
+           node("SpriteNode", "DirtyIcon") + node("SpriteNode", "UnfinishedIcon") + node("SpriteNode", "PhoneIcon") +
            node("BaseNode", "ForSaleNode", "", node("TextNode", "PriceText")) + node("BaseNode", "ServeArea") +
            node("BaseNode", "Feature1Icon", position(5, 5)) + node("BaseNode", "Feature2Icon", position(25, 5)) +
            node("BaseNode", "MoneyBurst");
@@ -419,23 +419,45 @@ TEST_F(BuildingNodeTest, IsOperationalTable)
 TEST_F(BuildingNodeTest, TheConditionShowsItsIconAndReplacesTheLastOne)
 {
     GBuildingNode* building = place(makeBuildingType("Hotel", 1));
+    // The unfinished business's "not open" sign is the third icon.
     const struct {
         s32 condition;
         u32 repair;
         u32 dirty;
-    } cases[] = {{1, 1, 0}, {5, 1, 0}, {2, 0, 1}, {4, 0, 0}, {0, 0, 0}, {1, 1, 0}, {3, 0, 0}};
+        u32 unfinished;
+    } cases[] = {{1, 1, 0, 0}, {5, 1, 0, 0}, {2, 0, 1, 0}, {4, 0, 0, 0}, {3, 0, 0, 1},
+                 {0, 0, 0, 0}, {3, 0, 0, 1}, {1, 1, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
         building->setCondition(c.condition);
         EXPECT_EQ(c.condition, building->getCondition());
         EXPECT_EQ(c.repair, countChildren(building, "RepairIcon"));
         EXPECT_EQ(c.dirty, countChildren(building, "DirtyIcon"));
-        const BaseNode* icon = building->findChild(CStringId(c.repair ? "RepairIcon" : "DirtyIcon"), 1);
+        EXPECT_EQ(c.unfinished, countChildren(building, "UnfinishedIcon"));
+        const BaseNode* icon = building->findChild(
+            CStringId(c.repair ? "RepairIcon" : c.dirty ? "DirtyIcon" : "UnfinishedIcon"), 1);
         if (icon) {
             EXPECT_TRUE(icon->isVisible());
             EXPECT_EQ(0xFFFFFFFFu, icon->getTintColor().color);
         }
     }
+}
+
+// The "not open" sign is the player's: another owner's unfinished business
+// shows none until the player buys it, and loses it when sold unfinished.
+TEST_F(BuildingNodeTest, TheNotOpenSignFollowsTheOwner)
+{
+    const GBuildingType business = makeBuildingType("OldMill", 1, 3);
+    GBuildingNode* building = place(business, false);
+    ASSERT_EQ(EBC_UNFINISHED, building->getCondition());
+    EXPECT_EQ(0u, countChildren(building, "UnfinishedIcon"));
+    building->setOwned(true);
+    EXPECT_EQ(1u, countChildren(building, "UnfinishedIcon"));
+    building->setOwned(true);
+    EXPECT_EQ(1u, countChildren(building, "UnfinishedIcon")) << "one sign, not two";
+    building->setOwned(false);
+    EXPECT_EQ(0u, countChildren(building, "UnfinishedIcon"));
+    EXPECT_EQ(EBC_UNFINISHED, building->getCondition());
 }
 
 TEST_F(BuildingNodeTest, ATypeOfType3OrMoreIsUnfinishedAfterEveryChangeWithoutRestore)

@@ -1,6 +1,9 @@
 #include "game/play/GTutorial.h"
 
 #include "engine/core/CEventInput.h"
+#include "engine/core/CEventNode.h"
+#include "engine/widgets/ButtonNode.h"
+#include "engine/widgets/ListNode.h"
 #include "game/play/GTutorialHintList.h"
 #include "tests/game/play/TutorialTestSupport.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
@@ -423,6 +426,109 @@ TEST_F(GTutorialTest, TheMouseOverTheSkipButtonShowsItsHighlight)
     EXPECT_TRUE(bg->isVisible());
     EXPECT_FALSE(offer(new CEventMouseMove(1, 1)));
     EXPECT_FALSE(bg->isVisible());
+}
+
+// The first level's script in short: a message box, a timed hint, then the
+// place, the Hotels tab and the list's first item to click, then the
+// construction. Clicks made while the box or the timed hint shows reach the
+// host; the hints that wait for them count them when, in order, they are
+// what those hints wait for, the latest click among them.
+TEST_F(GTutorialTest, ClicksMadeBeforeAHintWaitsForThemAreCountedInOrder)
+{
+    CSharedRef<GBuildingNode> place = testing::buildingOf("BuildingPlace");
+    CSharedRef<GBuildingNode> camping = testing::buildingOf("Camping1");
+    CSharedRef<ControlNode> hotelsButton(new ButtonNode(CContentKey(), nullptr, nullptr));
+    hotelsButton->setName(CStringId("HotelsButton"));
+    CSharedRef<ControlNode> otherButton(new ButtonNode(CContentKey(), nullptr, nullptr));
+    otherButton->setName(CStringId("MenuButton"));
+    CSharedRef<ListNode> hotels(new ListNode(CContentKey(), nullptr, nullptr));
+    hotels->setName(CStringId("HotelsBuildList"));
+    const std::string script =
+        "<Hint MessageBox=\"true\"><Text Value=\"Welcome\"/></Hint>"
+        "<Hint><Text Value=\"Clock\"/><Actions><Action Type=\"Timed\" Time=\"100\"/></Actions></Hint>"
+        "<Hint><Text Value=\"Place\"/><Actions><Action Type=\"BuildingPress\" BuildingTypes=\"BuildingPlace\"/>"
+        "</Actions></Hint>"
+        "<Hint><Text Value=\"Hotels\"/><Actions><Action Type=\"ControlPress\" Controls=\"HotelsButton\"/></Actions>"
+        "</Hint>"
+        "<Hint><Text Value=\"Camping\"/><Actions><Action Type=\"ListItemPress\" List=\"HotelsBuildList\" "
+        "Indices=\"0\"/></Actions></Hint>"
+        "<Hint><Text Value=\"Building\"/><Actions><Action Type=\"BuildingCompleted\" Buildings=\"Camping1\"/>"
+        "</Actions></Hint>"
+        "<Hint MessageBox=\"true\"><Text Value=\"Done\"/></Hint>";
+    // Clicks: p the place, c the camping, h the Hotels tab, o another
+    // control, l the list's item 0, L its item 3; H the last click again,
+    // as a second watched node passes it on.
+    const struct {
+        const char* inBox;
+        const char* inClock;
+        u32 hint;
+        u32 kept;
+    } rows[] = {
+        {"", "", 2, 0},
+        {"", "p", 3, 0},
+        {"p", "", 3, 0},
+        {"", "pp", 3, 0},
+        {"", "ph", 4, 0},
+        {"p", "h", 4, 0},
+        {"", "phH", 4, 0},
+        {"", "phl", 5, 0},
+        {"", "phlo", 5, 1},
+        {"", "cp", 3, 0},
+        {"", "op", 3, 0},
+        {"", "po", 2, 0},
+        {"", "pc", 2, 0},
+        {"", "pL", 2, 0},
+        {"", "h", 2, 0},
+        {"", "l", 2, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.inBox) + "|" + row.inClock);
+        run(script);
+        CSharedRef<CEvent> last;
+        const auto clickEach = [&](const char* clicks) {
+            for (const char* at = clicks; *at; ++at) {
+                CEvent* made = nullptr;
+                switch (*at) {
+                case 'p': made = new CEventControlClickedNotify(place.get()); break;
+                case 'c': made = new CEventControlClickedNotify(camping.get()); break;
+                case 'h': made = new CEventControlClickedNotify(hotelsButton.get()); break;
+                case 'o': made = new CEventControlClickedNotify(otherButton.get()); break;
+                case 'l': made = new CEventListItemPressed(hotels.get(), 0); break;
+                case 'L': made = new CEventListItemPressed(hotels.get(), 3); break;
+                }
+                if (made)
+                    last = CSharedRef<CEvent>(made);
+                EXPECT_FALSE(tutorial->handleMessage(last.get())) << *at << ": the host has it";
+            }
+        };
+        clickEach(row.inBox);
+        clickOn("Button");
+        tutorial->update(20);
+        ASSERT_EQ(1u, tutorial->getCurrentHintIndex());
+        clickEach(row.inClock);
+        for (int i = 0; i < 10; ++i)
+            tutorial->update(20);
+        EXPECT_EQ(row.hint, tutorial->getCurrentHintIndex());
+        EXPECT_EQ(row.kept, tutorial->getEarlierClickCount());
+        tutorial->finish();
+        tutorial->update(0);
+    }
+}
+
+TEST_F(GTutorialTest, AClickAHintWaitsForIsNotKeptForTheNextOne)
+{
+    CSharedRef<ControlNode> hotelsButton(new ButtonNode(CContentKey(), nullptr, nullptr));
+    hotelsButton->setName(CStringId("HotelsButton"));
+    run("<Hint><Text Value=\"A\"/><Actions><Action Type=\"ControlPress\" Controls=\"HotelsButton\"/></Actions>"
+        "</Hint><Hint><Text Value=\"B\"/><Actions><Action Type=\"ControlPress\" Controls=\"HotelsButton\"/>"
+        "</Actions></Hint><Hint><Text Value=\"C\"/></Hint>");
+    CSharedRef<CEvent> click(new CEventControlClickedNotify(hotelsButton.get()));
+    EXPECT_FALSE(tutorial->handleMessage(click.get()));
+    EXPECT_FALSE(tutorial->handleMessage(click.get())) << "passed on by a second watched node";
+    tutorial->update(20);
+    tutorial->update(20);
+    EXPECT_EQ(1u, tutorial->getCurrentHintIndex()) << "the second hint waits for a click of its own";
+    EXPECT_EQ(0u, tutorial->getEarlierClickCount());
 }
 
 // Ends the tutorial from inside a device delivery, as the skip button's
