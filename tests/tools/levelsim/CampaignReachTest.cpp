@@ -340,7 +340,8 @@ bool covers(const std::set<std::string>& list, const std::string& name)
 // requests that feed it (sale offers for purchases, dirt for cleanings,
 // breakdowns for repairs of hotels) must come again and again, on every
 // building the goal counts, and the goal must not ask for more purchases
-// than there are buildings of other owners to buy.
+// than there are buildings of other owners to buy, nor for more sales to
+// buyers than the player can have buildings to sell.
 std::string requestFault(const SAttributes& goal, const std::string& configuration, const std::vector<SPlace>& places,
                          const std::set<std::string>& buildable, const std::map<std::string, int>& kinds)
 {
@@ -357,6 +358,21 @@ std::string requestFault(const SAttributes& goal, const std::string& configurati
         const int k = kind == kinds.end() ? -1 : kind->second;
         if ((action == 2) || (action == 8 && k == 2) || (action == 4 && k == 0))
             fedTypes.insert(type);
+    }
+    if (action == 3) {
+        // Buyers come to every building the player puts up for sale: as
+        // many sales as the player can have buildings of the kind.
+        int toSell = 0;
+        bool canBuild = false;
+        for (const std::string& type : types)
+            canBuild = canBuild || buildable.count(type) > 0;
+        for (const SPlace& place : places)
+            toSell += place.owned && covers(goalPlaces, place.name) && place.type != "BuildingPlace" &&
+                      (types.empty() || types.count(place.type));
+        if (!canBuild && value > toSell)
+            return "it asks for " + std::to_string(value) + " sales, the player has " + std::to_string(toSell) +
+                   " buildings it counts";
+        return "";
     }
     if (action == 2)
         request = "SellBuilding";
@@ -409,6 +425,51 @@ std::string requestFault(const SAttributes& goal, const std::string& configurati
     }
     return oneTime ? "it depends on a one-time " + request + " event" :
                      "no " + request + " request comes again and again on every building it counts";
+}
+
+// The rule on small levels: a statue place of the player and one of another
+// owner's camping, the statue and the camping in the build list.
+TEST(CampaignReachRule, FindsTheGoalsThatCanBeLost)
+{
+    const std::vector<SPlace> places = {{"Place1", "BuildingPlace", true},
+                                        {"Place2", "Statue", true},
+                                        {"Place3", "Camping1", false}};
+    const std::set<std::string> buildable = {"Statue", "Camping1"};
+    const std::map<std::string, int> kinds = {{"BuildingPlace", 0}, {"Statue", 2}, {"Camping1", 0}};
+    const SAttributes cleanings = {{"Type", "TypedHistoryActionsCount"}, {"Action", "8"},
+                                   {"BuildingTypes", "Statue"}, {"Value", "2"}};
+    const SAttributes purchases = {{"Type", "TypedHistoryActionsCount"}, {"Action", "2"},
+                                   {"BuildingTypes", "Camping1"}, {"Value", "2"}};
+    const SAttributes sales = {{"Type", "TypedHistoryActionsCount"}, {"Action", "3"}, {"BuildingTypes", "Statue"},
+                               {"Value", "2"}};
+    const struct {
+        const char* what;
+        SAttributes goal;
+        std::set<std::string> buildable;
+        const char* events;
+        const char* fault;
+    } rows[] = {
+        {"dirt once", cleanings, buildable, R"(<Event Type="OneTimeDirtyBuildingRequest" TimeRange="30000,30000"/>)",
+         "it depends on a one-time DirtyBuilding event"},
+        {"dirt again and again on one place", cleanings, buildable,
+         R"(<Event Type="RegularDirtyBuildingRequest" PeriodRange="9500,9500" PlaceNames="Place2"/>)",
+         "no DirtyBuilding request comes again and again on every building it counts"},
+        {"dirt that stops", cleanings, buildable,
+         R"(<Event Type="RegularDirtyBuildingRequest" PeriodRange="9500,9500" LastTimeRange="60000,60000"/>)",
+         "no DirtyBuilding request comes again and again on every building it counts"},
+        {"dirt on every statue", cleanings, buildable,
+         R"(<Event Type="RegularDirtyBuildingRequest" PeriodRange="9500,9500" BuildingTypes="Statue"/>)", ""},
+        {"two purchases of one camping", purchases, buildable,
+         R"(<Event Type="RegularSellBuildingRequest" PeriodRange="9500,9500"/>)",
+         "it asks for 2 purchases, other owners have 1 buildings it counts"},
+        {"two sales of one statue", sales, {"Camping1"}, "", "it asks for 2 sales, the player has 1 buildings it counts"},
+        {"two sales of statues to build", sales, buildable, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.fault, requestFault(row.goal, std::string("<RandomEvents>") + row.events + "</RandomEvents>",
+                                          places, row.buildable, kinds));
+    }
 }
 
 class CampaignReachRequests : public ::testing::TestWithParam<const char*> {};
