@@ -256,7 +256,7 @@ def levels():
 
     # Location 8: the truck station opens the supply businesses; materials.
     add(level(8, unlocks="level9",
-              tutorial=['The truck station opens the supply businesses and makes materials cheaper. Restore it once it is built; its express delivery brings the next materials order twice as fast.'],
+              tutorial=['The truck station opens the supply businesses and makes materials cheaper. Once it is built, press Open to fit it out; its express delivery brings the next materials order twice as fast.'],
               info="A truck station brings building materials cheaper and, on an express, sooner.",
               about="a truck station to build, restore and run, little stock.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
