@@ -43,6 +43,7 @@
 #include "game/play/GPlayTexts.h"
 #include "game/play/GPlayTooltips.h"
 #include "game/screens/GMapLocationButton.h"
+#include "game/screens/GShopButton.h"
 #include "game/screens/GScreenTexts.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
@@ -80,6 +81,8 @@ const SLayoutException layoutExceptions[] = {
     {"scenes/DemoSecondScene.qscn", "*", "", "the engine's demo screen, not one of the game's"},
     {"scenes/MainMenuScene.qscn", "MainMenu/BgScene", "MainMenu/Scene*",
      "the town behind the menu: the menu lies over it and takes its clicks first"},
+    {"scenes/MainMenuScene.qscn", "MainMenu/Scene/WelcomeText", "MainMenu/BgScene",
+     "the town behind the menu: the welcome line lies over it"},
 };
 
 // The building tab shows one of its four groups at a time: the buttons of a
@@ -1154,8 +1157,22 @@ protected:
                         texts.push_back(text);
             });
             EXPECT_FALSE(texts.empty()) << path << " has no " << row.nodes;
-            for (TextNode* text : texts)
-                textProblems(scene, text, row.texts.empty() ? Texts{text->getText()} : row.texts, problems);
+            for (TextNode* text : texts) {
+                const Texts& words = row.texts.empty() ? Texts{text->getText()} : row.texts;
+                BaseNode* placed = nullptr;
+                std::vector<core::vector3df> places;
+                placesOf(scene, text, placed, places);
+                if (!placed) {
+                    textProblems(scene, text, words, problems);
+                    continue;
+                }
+                const core::vector3df before = placed->getPosition();
+                for (const core::vector3df& at : places) {
+                    placed->setPosition(at);
+                    textProblems(scene, text, words, problems);
+                }
+                placed->setPosition(before);
+            }
         }
         manager->setScene(nullptr);
         step();
@@ -1167,6 +1184,33 @@ protected:
         std::sort(lines.begin(), lines.end());
         lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
         found.insert(found.end(), lines.begin(), lines.end());
+    }
+
+    // The panels the screens place where they show them, and those places:
+    // the shop's info panel at each upgrade's button, the play screen's
+    // tooltips at the middle of the screen and its cards at their left end.
+    static void placesOf(SceneNode* scene, TextNode* text, BaseNode*& placed, std::vector<core::vector3df>& places)
+    {
+        using quorvane::GPlayTooltips;
+        for (BaseNode* at = text->getParent(); at && at != scene; at = at->getParent()) {
+            const std::string name = at->getName().isEmpty() ? std::string() : at->getName().getString().c_str();
+            if (name == "Hint1Node") {
+                layoutWalk(scene, [&](BaseNode* node) {
+                    if (node->isKindOf(quorvane::GShopButton::typeId))
+                        places.push_back(core::vector3df(node->getPosition().X + node->getBounds().X / 2.f,
+                                                         node->getPosition().Y, 1000.f));
+                });
+            } else if (name == "MaterialsWorkersTooltipNode" || name == "WorkersInfoNode" || name == "MoneyInfoNode" ||
+                       name == "FeatureInfoNode") {
+                places.push_back(core::vector3df(512.f, GPlayTooltips::tooltipY, 0.f));
+            } else if (name == "IncomeGuestsInfoNode" || name == "GuestsInfoNode") {
+                places.push_back(core::vector3df(GPlayTooltips::popupMinX, 300.f, GPlayTooltips::popupZ));
+            } else {
+                continue;
+            }
+            placed = at;
+            return;
+        }
     }
 
     // One node with each text, shown with the parents that hold it.
