@@ -770,22 +770,57 @@ protected:
                 EXPECT_LT(around * 100, aroundLooked * 2 + 1)
                     << "\"" << words << "\": the bubble around it holds " << around << " of " << aroundLooked
                     << " pixels in the text's colour";
+                // The bubble's commonest colour around the words, and how far
+                // the words' colour stands from it.
+                std::map<u32, u32> counts;
+                for (s32 y = box.UpperLeftCorner.Y; y < drawn.UpperLeftCorner.Y - 1; ++y)
+                    for (s32 x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x)
+                        if (x >= 0 && y >= 0 && x < static_cast<s32>(frame.width) && y < static_cast<s32>(frame.height))
+                            ++counts[frame.at(static_cast<u32>(x), static_cast<u32>(y))];
+                u32 paper = 0, most = 0;
+                for (const auto& [rgb, count] : counts)
+                    if (count > most)
+                        paper = rgb, most = count;
+                const video::SColor wordsColour = text->getAbsoluteColor();
+                const int apart = std::max({std::abs(static_cast<int>((paper >> 16) & 0xFF) - static_cast<int>(wordsColour.getRed())),
+                                            std::abs(static_cast<int>((paper >> 8) & 0xFF) - static_cast<int>(wordsColour.getGreen())),
+                                            std::abs(static_cast<int>(paper & 0xFF) - static_cast<int>(wordsColour.getBlue()))});
+                EXPECT_LE(96, apart) << "\"" << words << "\": the words' colour lies near the bubble's " << std::hex
+                                     << paper;
                 read[words] = true;
                 picture("comic-" + std::to_string(read.size()));
             }
         }
     }
-    // Bubbles read and clicks given while the comic shows, up to a screen
+    // A bubble that waits for a click, shown and fully come up, or null.
+    BaseNode* waitingBubble()
+    {
+        BaseNode* parts = find("Parts", 2);
+        for (u32 p = 0; parts && p < parts->getChildCount(); ++p) {
+            BaseNode* bg = parts->getChild(p)->findChild(CStringId("Bg"), 1);
+            for (u32 i = 0; bg && i < bg->getChildCount(); ++i) {
+                BaseNode* bubble = bg->getChild(i);
+                if (bubble->getName() == CStringId("TextBg") && usable(bubble) &&
+                    bubble->getAbsoluteColor().getAlpha() == 255)
+                    return bubble;
+            }
+        }
+        return nullptr;
+    }
+    // Bubbles read as they come up, and a click on each one that waits once
+    // it was read, while the comic shows; up to its back button or a screen
     // of another kind.
     void readComic(std::map<std::string, bool>& read)
     {
-        for (u32 ms = 0; showing(EGT_COMICS_SCENE) || (current() && current()->isKindOf(EGT_COMICS_SCENE)); ms += 100) {
+        for (u32 ms = 0; current() && current()->isKindOf(EGT_COMICS_SCENE); ms += 100) {
             ASSERT_LT(ms, 60000u) << "the comic did not end";
             if (showing(EGT_COMICS_SCENE)) {
                 if (BaseNode* back = find("BackButton", 2); usable(back) && back->getAbsoluteColor().getAlpha() == 255)
                     return;
                 ASSERT_NO_FATAL_FAILURE(readBubbles(read));
-                if (runFor(700) && showing(EGT_COMICS_SCENE))
+                BaseNode* waiting = waitingBubble();
+                TextNode* text = waiting ? nodeCast<TextNode>(waiting->findChild(CStringId("Text"), 1)) : nullptr;
+                if (text && read.count(toUtf8(text->getDisplayText()).c_str()))
                     ASSERT_TRUE(clickOn(find("Scene", 1), 100));
             }
             ASSERT_TRUE(runFor(100));
