@@ -83,6 +83,10 @@ const SLayoutException layoutExceptions[] = {
      "the town behind the menu: the menu lies over it and takes its clicks first"},
     {"scenes/MainMenuScene.qscn", "MainMenu/Scene/WelcomeText", "MainMenu/BgScene",
      "the town behind the menu: the welcome line lies over it"},
+    {"scenes/MapScene.qscn", "MapScene/TutorialWindow/*", "MapScene/Scene",
+     "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
+    {"scenes/ShopScene.qscn", "ShopScene/TutorialWindow/*", "ShopScene/Scene",
+     "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
 };
 
 // The building tab shows one of its four groups at a time: the buttons of a
@@ -1121,7 +1125,37 @@ protected:
             {"scenes/GamePlayScene.qscn", "*/Tab7/PriceText", {money}},
             {"scenes/GamePlayScene.qscn", "*/Tab9/OfferPriceText", {money}},
             {"scenes/ComicsScene1.qscn", "*/Bg/*/Text", {}},
+            {"scenes/AchievementUnlockedScene.qscn", "*/AchName", achievementTexts(&GAchievements::getName)},
+            {"scenes/AchievementUnlockedScene.qscn", "*/AchDesc", achievementTexts(&GAchievements::getDescriptionAfter)},
+            {"scenes/LevelCompletedScene.qscn", "*Node/Text",
+             {listLine("LevelCompleted_ComplScoreTxt", widestScore()), listLine("LevelCompleted_BonusScoreTxt", widestScore()),
+              listLine("LevelCompleted_ScoreTxt", widestScore()), listLine("LevelCompleted_ExpertTimeTxt", widestTimes[0]),
+              listLine("LevelCompleted_TimeTxt", widestTimes[0])}},
+            {"scenes/MiniCompletedScene.qscn", "*Node/Text",
+             {listLine("LevelCompleted_ScoreTxt", widestScore()), listLine("LevelCompleted_TimeTxt", widestTimes[0])}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/IncomeText", {formatText("GamePlay_INCOME", widestScore())}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/PossibleIncomeText",
+             {formatText("GamePlay_POSSIBLE_INCOME", widestScore())}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/PossibleGuestsText", {formatText("GamePlay_POSSIBLE_GUESTS", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab4/ProgressNode/Text", {formatText("InProgress_PBMaterials", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab5/ProgressNode/Text", {formatText("InProgress_PBWorkers", L"99")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab4/HintText",
+             {formatText2("Hint_MaterialsBuy", L"999", L"99,999"), formatText("Hint_MaterialsCantBuy", L"999"),
+              L"%Hint_MaterialsTab%", L"%InProgress_MaterialsHint%"}},
+            {"scenes/GamePlayScene.qscn", "*/Tab5/HintText",
+             {formatText2("Hint_WorkersBuy", L"99", L"99,999"), formatText("Hint_WorkersCantBuy", L"99"),
+              L"%Hint_WorkersTab%", L"%InProgress_WorkersHint%"}},
+            {"scenes/GamePlayScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Level")},
+            {"scenes/MapScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Map")},
+            {"scenes/ShopScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Shop")},
         };
+    }
+    static Texts achievementTexts(core::stringw (*text)(s32))
+    {
+        Texts out;
+        for (s32 i = 0; i < quorvane::GAchievements::count; ++i)
+            out.push_back(text(i));
+        return out;
     }
     Texts mapLocationTexts()
     {
@@ -1150,6 +1184,17 @@ protected:
         for (const STextRow& row : rows) {
             if (path != row.document)
                 continue;
+            // The tutorial's window, hung on the screen as the tutorial hangs
+            // it, at its default place.
+            if (std::strstr(row.nodes, "TutorialWindow") && !scene->findChild(CStringId("TutorialWindow"), 1)) {
+                BaseNode* found = collection->findTemplate(CStringId("TutorialWindow"));
+                ASSERT_NE(nullptr, found);
+                BaseNode* window = found->clone(scene, nullptr);
+                ASSERT_NE(nullptr, window);
+                window->setPosition(core::vector3df(570.f, 516.f, 1999.f));
+                if (path == "scenes/ShopScene.qscn")
+                    window->setPosition(core::vector3df(500.f, 612.f, 1999.f));
+            }
             std::vector<TextNode*> texts;
             layoutWalk(scene, [&](BaseNode* node) {
                 if (TextNode* text = nodeCast<TextNode>(node))
