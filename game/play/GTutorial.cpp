@@ -22,6 +22,8 @@ namespace {
 constexpr f32 windowDepth = 1999.f;
 // Room kept free around the point an arrow shows.
 constexpr f32 arrowRoom = 56.f;
+// The design screen, and the play screen's bar of buttons along its top.
+constexpr f32 screenWidth = 1024.f, screenHeight = 768.f, topBar = 64.f, screenMargin = 8.f;
 
 // The window's parts from its origin, rotation and scale left out.
 void uniteParts(const BaseNode* node, const core::vector2df& origin, core::rectf& box, bool& any)
@@ -55,9 +57,10 @@ core::vector2df placeOffArrows(const GTutorialHint& hint, const BaseNode& window
         uniteParts(window.getChild(i), core::vector2df(), extent, any);
     if (!any)
         return first;
-    const f32 screenWidth = 1024.f, screenHeight = 768.f, margin = 8.f;
-    const f32 left = margin - extent.UpperLeftCorner.X, right = screenWidth - margin - extent.LowerRightCorner.X;
-    const f32 top = margin + 64.f - extent.UpperLeftCorner.Y, bottom = screenHeight - margin - extent.LowerRightCorner.Y;
+    const f32 left = screenMargin - extent.UpperLeftCorner.X;
+    const f32 right = screenWidth - screenMargin - extent.LowerRightCorner.X;
+    const f32 top = topBar + screenMargin - extent.UpperLeftCorner.Y;
+    const f32 bottom = screenHeight - screenMargin - extent.LowerRightCorner.Y;
     const core::vector2df places[] = {first, {left, first.Y}, {first.X, top}, {left, top}, {right, top},
                                       {right, bottom}, {left, bottom}};
     for (const core::vector2df& at : places) {
