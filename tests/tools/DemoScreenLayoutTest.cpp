@@ -1282,6 +1282,18 @@ protected:
                                  "leaves its box: " + layoutDescribe(drawn) + " in " + layoutDescribe(own) + quoted});
             if (!layoutInside(drawn, design))
                 found.push_back({layoutPath(text), "", "leaves the screen: " + layoutDescribe(drawn) + quoted});
+            // Off the glyphs of every other text shown with it.
+            layoutWalk(scene, [&](BaseNode* node) {
+                const TextNode* other = nodeCast<TextNode>(node);
+                core::rectf otherDrawn;
+                if (!other || other == text || !layoutShown(other) || !other->getDrawnRect(otherDrawn))
+                    return;
+                core::rectf both = drawn;
+                both.clipAgainst(otherDrawn);
+                if (both.getWidth() > 2 * layoutSlack && both.getHeight() > 2 * layoutSlack)
+                    found.push_back({layoutPath(text), layoutPath(other),
+                                     "over the text \"" + layoutNarrow(other->getDisplayText()) + "\"" + quoted});
+            });
             layoutWalk(scene, [&](BaseNode* node) {
                 ControlNode* control = nodeCast<ControlNode>(node);
                 core::rectf box;
