@@ -2,7 +2,7 @@
 // its own Xvfb shows each menu screen, the comic's pages, the objectives and
 // the play screen of three levels (also with a cloud of the level under the
 // goals) and each mini-game; on each, every shown text is measured against
-// the pixels drawn behind it (the frame drawn with the texts hidden). The
+// the pixels drawn behind it (the frame drawn without the texts' glyphs). The
 // contrast of WCAG (relative luminances, (L1 + 0.05) / (L2 + 0.05)) must be
 // at least 4.5 for small texts and 3 for texts of 24 units and more, over
 // nine in ten of those pixels, or a shadow (a copy of the text drawn just
@@ -158,13 +158,26 @@ protected:
                 drawn.getWidth() > 1 && drawn.getHeight() > 1)
                 texts.push_back({text, drawn});
         });
-        for (const SShownText& text : texts)
-            text.node->setVisible(false);
+        // The glyphs go, what a text holds stays (a plate under it): a text
+        // with parts of its own loses its words, any other is hidden (a clock
+        // the game rewrites meanwhile).
+        std::vector<core::stringw> words;
+        for (const SShownText& text : texts) {
+            words.push_back(text.node->getText());
+            if (text.node->getChildCount() > 0)
+                text.node->setText(core::stringw());
+            else
+                text.node->setVisible(false);
+        }
         ASSERT_TRUE(runFor(30));
         test::SRgbImage behind;
         const bool read = client.readWindow(window(), behind);
-        for (const SShownText& text : texts)
-            text.node->setVisible(true);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].node->getChildCount() > 0)
+                texts[i].node->setText(words[i]);
+            else
+                texts[i].node->setVisible(true);
+        }
         ASSERT_TRUE(read);
         if (const char* folder = std::getenv("QUORVANE_CONTRAST_PICTURES")) {
             test::SRgbImage front;
