@@ -20,6 +20,62 @@ using namespace corvado;
 namespace {
 
 constexpr f32 windowDepth = 1999.f;
+// Room kept free around the point an arrow shows.
+constexpr f32 arrowRoom = 56.f;
+// The design screen, and the play screen's bar of buttons along its top.
+constexpr f32 screenWidth = 1024.f, screenHeight = 768.f, topBar = 64.f, screenMargin = 8.f;
+
+// The window's parts from its origin, rotation and scale left out.
+void uniteParts(const BaseNode* node, const core::vector2df& origin, core::rectf& box, bool& any)
+{
+    const core::vector2df at = origin + core::vector2df(node->getPosition().X, node->getPosition().Y);
+    if (node->isVisible() && node->getBounds().X > 0 && node->getBounds().Y > 0) {
+        const core::rectf part(at, at + core::vector2df(node->getBounds().X, node->getBounds().Y));
+        if (any) {
+            box.addInternalPoint(part.UpperLeftCorner);
+            box.addInternalPoint(part.LowerRightCorner);
+        } else {
+            box = part;
+            any = true;
+        }
+    }
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+        uniteParts(node->getChild(i), at, box, any);
+}
+
+// Where a hint without its own Position shows the window: its default place
+// unless the window would cover a point an arrow shows; then the first of
+// the screen's other corners that covers none and stays on the screen.
+core::vector2df placeOffArrows(const GTutorialHint& hint, const BaseNode& window)
+{
+    const core::vector2df first(hint.position.X, hint.position.Y);
+    if (hint.ownPosition || hint.arrows.empty())
+        return first;
+    core::rectf extent;
+    bool any = false;
+    for (u32 i = 0; i < window.getChildCount(); ++i)
+        uniteParts(window.getChild(i), core::vector2df(), extent, any);
+    if (!any)
+        return first;
+    const f32 left = screenMargin - extent.UpperLeftCorner.X;
+    const f32 right = screenWidth - screenMargin - extent.LowerRightCorner.X;
+    const f32 top = topBar + screenMargin - extent.UpperLeftCorner.Y;
+    const f32 bottom = screenHeight - screenMargin - extent.LowerRightCorner.Y;
+    const core::vector2df places[] = {first, {left, first.Y}, {first.X, top}, {left, top}, {right, top},
+                                      {right, bottom}, {left, bottom}};
+    for (const core::vector2df& at : places) {
+        const core::rectf box(extent.UpperLeftCorner + at, extent.LowerRightCorner + at);
+        bool covers = false;
+        for (u32 i = 0; i < hint.arrows.size() && !covers; ++i) {
+            const core::vector3df& point = hint.arrows[i].position;
+            covers = box.isRectCollided(core::rectf(point.X - arrowRoom, point.Y - arrowRoom, point.X + arrowRoom,
+                                                    point.Y + arrowRoom));
+        }
+        if (!covers)
+            return at;
+    }
+    return first;
+}
 constexpr f32 arrowLayerDepth = 2000.f;
 // The skip button sits this far below the text's top.
 constexpr f32 skipButtonBelowText = 85.f;
@@ -152,7 +208,8 @@ void GTutorial::showHint()
             window->setVisible(false);
         } else {
             const bool wasVisible = window->isVisible();
-            window->setPosition(core::vector3df(hint->position.X, hint->position.Y, windowDepth));
+            const core::vector2df at = placeOffArrows(*hint, *window);
+            window->setPosition(core::vector3df(at.X, at.Y, windowDepth));
             window->setVisible(true);
             if (!wasVisible) {
                 if (CSoundManager* sounds = findSoundManager())

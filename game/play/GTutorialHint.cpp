@@ -42,8 +42,10 @@ bool GTutorialHint::load(IXMLReader* reader, u32 depth)
     while (children.next()) {
         const core::stringw& name = reader->getNodeName();
         bool whole = true;
-        if (name == L"Position")
+        if (name == L"Position") {
             position = parseVector3d(valueOf(reader));
+            ownPosition = true;
+        }
         else if (name == L"TextBgType")
             textBgType = strtol10(valueOf(reader).c_str());
         else if (name == L"TextPosition")

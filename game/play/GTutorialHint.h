@@ -53,6 +53,8 @@ public:
     // Kept; nothing shows it.
     corvado::core::stringc imageFilename;
     corvado::core::vector3df position;
+    // The script gave the Position: the window stands there whatever it covers.
+    bool ownPosition = false;
     corvado::s32 textBgType;
     corvado::core::vector3df textPosition;
     corvado::core::array<SArrow> arrows;

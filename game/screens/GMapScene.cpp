@@ -402,7 +402,7 @@ void GMapScene::showLevelHint(GMapLocationButton* location)
     if (!panel)
         return;
     panel->setVisible(true);
-    placeLevelHint(panelNumber, location->getPosition());
+    placeLevelHint(panelNumber, location->getPosition(), location->getBounds());
     setNodeText(childOfKind<TextNode>(panel, "LevelText"), location->getText());
     const core::stringw time = formatTime(static_cast<f32>(record.time));
     setNodeText(childOfKind<TextNode>(panel, "TimeText"),
@@ -427,13 +427,19 @@ void GMapScene::showLevelHint(GMapLocationButton* location)
     }
 }
 
-void GMapScene::placeLevelHint(u32 panel, const core::vector3df& at)
+void GMapScene::placeLevelHint(u32 panel, const core::vector3df& at, const core::vector3df& size)
 {
     BaseNode* node = panel >= 1 && panel <= hintCount ? levelHintNodes[panel - 1].get() : nullptr;
     if (!node)
         return;
     const SHintPlace place = hintPlace(panel, at.X, at.Y);
-    node->setPosition(core::vector3df(at.X, at.Y, 3000.f));
+    // The arrow meets the location's top middle, or the middle of its side.
+    core::vector2df tip(at.X, at.Y);
+    if (std::strcmp(place.arrow, "Arrow") == 0)
+        tip.X += size.X / 2.f;
+    else
+        tip.set(at.X + (std::strcmp(place.arrow, "ArrowL") == 0 ? size.X : 0.f), at.Y + size.Y / 2.f);
+    node->setPosition(core::vector3df(tip.X, tip.Y, 3000.f));
     node->setPivotPoint(place.pivot);
     for (const char* arrow : {"Arrow", "ArrowL", "ArrowR"})
         showNode(node->findChild(CStringId(arrow), 1), std::strcmp(arrow, place.arrow) == 0);

@@ -79,8 +79,10 @@ public:
     void refreshLocations();
     // Null hides every panel.
     void showLevelHint(GMapLocationButton* location);
-    // panel is 1 to 6.
-    void placeLevelHint(corvado::u32 panel, const corvado::core::vector3df& at);
+    // panel is 1 to 6; at is the location's position and size its bounds
+    // (none: the arrow points at the position itself).
+    void placeLevelHint(corvado::u32 panel, const corvado::core::vector3df& at,
+                        const corvado::core::vector3df& size = corvado::core::vector3df());
     // True past the records, or when every obligatory upgrade of the
     // location is bought.
     bool areObligatoryUpgradesBought(corvado::u32 index) const;

@@ -35,9 +35,16 @@
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingType.h"
 #include "game/model/GBuildingsConfiguration.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
 #include "game/model/GLevelScores.h"
+#include "game/model/GObjective.h"
 #include "game/model/GUpgradesConfiguration.h"
+#include "game/play/GPlayTexts.h"
 #include "game/play/GPlayTooltips.h"
+#include "game/screens/GMapLocationButton.h"
+#include "game/screens/GShopButton.h"
+#include "game/screens/GScreenTexts.h"
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
 #include "tests/tools/DemoDocumentsTest.h"
@@ -74,6 +81,12 @@ const SLayoutException layoutExceptions[] = {
     {"scenes/DemoSecondScene.qscn", "*", "", "the engine's demo screen, not one of the game's"},
     {"scenes/MainMenuScene.qscn", "MainMenu/BgScene", "MainMenu/Scene*",
      "the town behind the menu: the menu lies over it and takes its clicks first"},
+    {"scenes/MainMenuScene.qscn", "MainMenu/Scene/WelcomeText", "MainMenu/BgScene",
+     "the town behind the menu: the welcome line lies over it"},
+    {"scenes/MapScene.qscn", "MapScene/TutorialWindow/*", "MapScene/Scene",
+     "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
+    {"scenes/ShopScene.qscn", "ShopScene/TutorialWindow/*", "ShopScene/Scene",
+     "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
 };
 
 // The building tab shows one of its four groups at a time: the buttons of a
@@ -935,6 +948,397 @@ TEST_F(DemoPlayScreenOverlays, BuildingTabHintsAndCardDescriptionsStayOffButtons
     }
     manager->setScene(nullptr);
     step();
+}
+
+// Every text the game can write into a screen's text nodes, beside the ones
+// the documents hold: each level's title, description, targets and goals,
+// each upgrade's price and info, each building type's names and
+// descriptions, the players' names at their longest and the numbers at their
+// widest. Each text, set into its nodes (shown for the look), must stay
+// inside the node's box and the design screen and off every control of the
+// screen that does not hold it.
+class DemoScreenTexts : public DemoPlayScreenOverlays {
+protected:
+    using Texts = std::vector<core::stringw>;
+    struct STextRow {
+        const char* document;
+        // A path of layoutPath's form; '*' stands for any run of characters.
+        const char* nodes;
+        // None: the node's own text, shown.
+        Texts texts;
+    };
+
+    void SetUp() override
+    {
+        DemoPlayScreenOverlays::SetUp();
+        const std::filesystem::path levels = std::filesystem::path(QUORVANE_SOURCE_ASSETS) / "levels";
+        for (const auto& entry : std::filesystem::directory_iterator(levels)) {
+            const std::string folder = entry.path().filename().string();
+            if (folder.rfind("level", 0) != 0)
+                continue;
+            CSharedRef<quorvane::GLevelConfiguration> level;
+            readConfiguration(level, ("levels/" + folder + "/LevelConfiguration.xml").c_str());
+            ASSERT_TRUE(level) << folder;
+            configurations.push_back(level);
+        }
+        ASSERT_LT(10u, configurations.size());
+    }
+
+    static bool globMatches(const char* pattern, const char* text)
+    {
+        if (*pattern == '\0')
+            return *text == '\0';
+        if (*pattern == '*')
+            return globMatches(pattern + 1, text) || (*text != '\0' && globMatches(pattern, text + 1));
+        return *pattern == *text && globMatches(pattern + 1, text + 1);
+    }
+
+    // The widest texts of the screens' number forms.
+    static core::stringw widestMoney() { return L"$2,147,483,647"; }
+    static core::stringw widestScore() { return quorvane::formatScore(2147483647); }
+    static core::stringw longestName() { return L"WWWWWWWWWWWWWWWW"; }
+
+    Texts levelTexts(const std::function<core::stringw(const quorvane::GLevelConfiguration&)>& text) const
+    {
+        Texts out;
+        for (const auto& level : configurations)
+            out.push_back(text(*level));
+        return out;
+    }
+    // Each goal's line on the play screen with its count at its longest: the
+    // target's own width on both sides (a count reached drops the count).
+    Texts goalLines() const
+    {
+        Texts out;
+        CSharedRef<quorvane::GGameLevelScene> empty(
+            new quorvane::GGameLevelScene(CContentKey(content.get(), "goals"), nullptr, manager.get()));
+        for (const auto& level : configurations)
+            for (u32 i = 0; i < level->objectives.getCount(); ++i) {
+                const quorvane::GObjective* goal = level->objectives.getObjective(i);
+                if (!goal)
+                    continue;
+                const core::stringw count = goal->fillPanelLine(*empty);
+                const s32 slash = count.findLast(L'/');
+                const core::stringw target = slash >= 0 ? count.subString(slash + 1, count.size()) : count;
+                out.push_back(goal->getInfoText(false) + L" (" + target + L"/" + target + L")");
+                out.push_back(goal->getInfoText(false));
+            }
+        return out;
+    }
+    Texts buildingTexts(const std::function<void(const quorvane::GBuildingType&, Texts&)>& add) const
+    {
+        Texts out;
+        for (const auto& entry : buildings->getTypes())
+            add(*entry.second, out);
+        return out;
+    }
+    Texts dictionaryTexts(const char* prefix) const
+    {
+        Texts out;
+        for (const auto& line : dictionaryLines())
+            if (line.first.rfind(prefix, 0) == 0)
+                out.push_back(line.second);
+        return out;
+    }
+    // The dictionary's keys and texts, as the file lists them.
+    std::vector<std::pair<std::string, core::stringw>> dictionaryLines() const
+    {
+        std::vector<std::pair<std::string, core::stringw>> out;
+        CSharedRef<IXMLReader> reader(files->createXMLReader("strings/Dictionary.xml"));
+        while (reader && reader->read())
+            if (reader->getNodeType() == EXN_ELEMENT && core::stringw(reader->getNodeName()) == L"s") {
+                const std::string key = layoutNarrow(reader->getAttributeValue(core::stringw(L"n")));
+                out.emplace_back(key, services.dictionary->lookup(key.c_str()));
+            }
+        return out;
+    }
+
+    std::vector<STextRow> textRows()
+    {
+        using namespace quorvane;
+        const core::stringw money = widestMoney();
+        Texts typeTitles = buildingTexts([](const GBuildingType& type, Texts& out) {
+            out.push_back(upperDisplayName(&type));
+            out.push_back(displayName(&type));
+        });
+        Texts cardNames = buildingTexts([&](const GBuildingType& type, Texts& out) {
+            out.push_back(displayName(&type) + L": " + money);
+        });
+        Texts upgradeInfos, upgradePrices;
+        for (const auto& entry : upgrades->getUpgrades()) {
+            upgradeInfos.push_back(entry.second->info);
+            upgradePrices.push_back(formatText("Shop_Cost", formatScore(entry.second->price)));
+        }
+        const Texts goals = goalLines();
+        const Texts widestTimes = {formatTime(5999000.f), formatTime(0.f)};
+        Texts levelTimes = levelTexts([](const GLevelConfiguration& level) {
+            return listLine("Obj_ExpertTimeTxt", formatTime(static_cast<f32>(level.levelTime) * 1000.f));
+        });
+        return {
+            {"scenes/LevelObjectivesScene.qscn", "*/LevelText",
+             levelTexts([](const GLevelConfiguration& level) { return formatText("GamePlay_LEVEL", level.name); })},
+            {"scenes/LevelObjectivesScene.qscn", "*/WelcomeText", {formatText("MainMenu_WelcomeTxt", longestName())}},
+            {"scenes/LevelObjectivesScene.qscn", "*/InfoText",
+             levelTexts([](const GLevelConfiguration& level) { return level.description; })},
+            {"scenes/LevelObjectivesScene.qscn", "*/ExpertTimeText", levelTimes},
+            {"scenes/LevelObjectivesScene.qscn", "*/ExpertScoreText",
+             levelTexts([](const GLevelConfiguration& level) {
+                 return listLine("Obj_ExpertScoreTxt", formatScore(level.expertScore));
+             })},
+            {"scenes/LevelObjectivesScene.qscn", "*/ScoreText", levelTexts([](const GLevelConfiguration& level) {
+                 return listLine("Obj_ScoreTxt", formatScore(level.score));
+             })},
+            {"scenes/MainMenuScene.qscn", "*/WelcomeText", {formatText("MainMenu_WelcomeTxt", longestName())}},
+            {"scenes/LevelCompletedScene.qscn", "*/DoneText", {formatText("LevelCompleted_Done", longestName())}},
+            {"scenes/MiniCompletedScene.qscn", "*/DoneText", {formatText("LevelCompleted_Done", longestName())}},
+            {"scenes/ShopScene.qscn", "*/Hint1Node/Title", upgradePrices},
+            {"scenes/ShopScene.qscn", "*/Hint1Node/Info", upgradeInfos},
+            {"scenes/ShopScene.qscn", "*/Scene/ScoreText", {formatText("Shop_ScoreTxt", widestScore())}},
+            {"scenes/MapScene.qscn", "*/LevelHint*Node/LevelText", mapLocationTexts()},
+            {"scenes/MapScene.qscn", "*/LevelHint*Node/TimeText",
+             {formatText("Map_ExpertTime", formatTime(5999000.f)), formatTime(5999000.f)}},
+            {"scenes/MapScene.qscn", "*/LevelHint*Node/RankText",
+             {L"%Map_RankExpert%", L"%Map_RankGamer%"}},
+            {"scenes/MapScene.qscn", "*/LevelHint*Node/Place*Text",
+             [&] {
+                 Texts out;
+                 for (const auto& entry : upgrades->getUpgrades())
+                     out.push_back(services.dictionary->lookup(entry.second->name.getString().c_str()));
+                 return out;
+             }()},
+            {"scenes/GamePlayScene.qscn", "*/GameMenu/GoalsNode/Goal*/[template]/Text", goals},
+            {"scenes/GamePlayScene.qscn", "*/MoneyNode/MoneyText", {money}},
+            {"scenes/GamePlayScene.qscn", "*/MoneyNode/IncomeText", {money}},
+            {"scenes/GamePlayScene.qscn", "*/RatingNode/ProgressBarText", {formatText("GuestsSign", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/TimeNode/TimeText", widestTimes},
+            {"scenes/GamePlayScene.qscn", "*/TimeNode/TargetTimeText", widestTimes},
+            {"scenes/GamePlayScene.qscn", "*/GameMenu/MaterialsAmountTabText", {L"99999"}},
+            {"scenes/GamePlayScene.qscn", "*/GameMenu/WorkersAmountTabText", {L"99/99"}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/LevelText",
+             levelTexts([](const GLevelConfiguration& level) { return formatText("GamePlay_LEVEL", level.name); })},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/MoneyText", {formatText("GamePlay_MONEY", widestScore())}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/GuestsText", {formatText("GamePlay_GUESTS", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*InfoNode/NameText", typeTitles},
+            {"scenes/GamePlayScene.qscn", "*/BuildingInfoNode/NameText", cardNames},
+            {"scenes/GamePlayScene.qscn", "*/IncomeGuestsInfoNode/IncomeText", {money}},
+            {"scenes/GamePlayScene.qscn", "*/IncomeGuestsInfoNode/GuestsText", {formatText("GuestsSign", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/GuestsInfoNode/GuestsText", {formatText("GuestsSign", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab7/PriceText", {money}},
+            {"scenes/GamePlayScene.qscn", "*/Tab9/OfferPriceText", {money}},
+            {"scenes/ComicsScene1.qscn", "*/Bg/*/Text", {}},
+            {"scenes/AchievementUnlockedScene.qscn", "*/AchName", achievementTexts(&GAchievements::getName)},
+            {"scenes/AchievementUnlockedScene.qscn", "*/AchDesc", achievementTexts(&GAchievements::getDescriptionAfter)},
+            {"scenes/LevelCompletedScene.qscn", "*Node/Text",
+             {listLine("LevelCompleted_ComplScoreTxt", widestScore()), listLine("LevelCompleted_BonusScoreTxt", widestScore()),
+              listLine("LevelCompleted_ScoreTxt", widestScore()), listLine("LevelCompleted_ExpertTimeTxt", widestTimes[0]),
+              listLine("LevelCompleted_TimeTxt", widestTimes[0])}},
+            {"scenes/MiniCompletedScene.qscn", "*Node/Text",
+             {listLine("LevelCompleted_ScoreTxt", widestScore()), listLine("LevelCompleted_TimeTxt", widestTimes[0])}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/IncomeText", {formatText("GamePlay_INCOME", widestScore())}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/PossibleIncomeText",
+             {formatText("GamePlay_POSSIBLE_INCOME", widestScore())}},
+            {"scenes/GamePlayScene.qscn", "*/Tab8/PossibleGuestsText", {formatText("GamePlay_POSSIBLE_GUESTS", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab4/ProgressNode/Text", {formatText("InProgress_PBMaterials", L"999")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab5/ProgressNode/Text", {formatText("InProgress_PBWorkers", L"99")}},
+            {"scenes/GamePlayScene.qscn", "*/Tab4/HintText",
+             {formatText2("Hint_MaterialsBuy", L"999", L"99,999"), formatText("Hint_MaterialsCantBuy", L"999"),
+              L"%Hint_MaterialsTab%", L"%InProgress_MaterialsHint%"}},
+            {"scenes/GamePlayScene.qscn", "*/Tab5/HintText",
+             {formatText2("Hint_WorkersBuy", L"99", L"99,999"), formatText("Hint_WorkersCantBuy", L"99"),
+              L"%Hint_WorkersTab%", L"%InProgress_WorkersHint%"}},
+            {"scenes/GamePlayScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Level")},
+            {"scenes/MapScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Map")},
+            {"scenes/ShopScene.qscn", "*/TutorialWindow/Text", dictionaryTexts("Tutorial_Shop")},
+        };
+    }
+    static Texts achievementTexts(core::stringw (*text)(s32))
+    {
+        Texts out;
+        for (s32 i = 0; i < quorvane::GAchievements::count; ++i)
+            out.push_back(text(i));
+        return out;
+    }
+    Texts mapLocationTexts()
+    {
+        Texts out;
+        CSharedRef<BaseNode> map(content->getSceneNode("scenes/MapScene.qscn", false));
+        layoutWalk(map.get(), [&](BaseNode* node) {
+            if (ButtonNode* button = nodeCast<ButtonNode>(node))
+                if (node->isKindOf(quorvane::GMapLocationButton::typeId) && !button->getText().empty())
+                    out.push_back(button->getText());
+        });
+        return out;
+    }
+
+    // The problems of the rows of one document, shown and entered.
+    void rowProblems(const std::string& path, const std::vector<STextRow>& rows, std::vector<std::string>& found)
+    {
+        CSharedRef<BaseNode> root(content->getSceneNode(path.c_str(), false));
+        ASSERT_TRUE(root) << path;
+        SceneNode* scene = nodeCast<SceneNode>(root.get());
+        ASSERT_NE(nullptr, scene) << path;
+        ASSERT_TRUE(manager->setScene(scene)) << path;
+        for (int i = 0; i < 300 && manager->isInTransition(scene); ++i)
+            step();
+        step(100);
+        std::vector<SLayoutProblem> problems;
+        for (const STextRow& row : rows) {
+            if (path != row.document)
+                continue;
+            // The tutorial's window, hung on the screen as the tutorial hangs
+            // it, at its default place.
+            if (std::strstr(row.nodes, "TutorialWindow") && !scene->findChild(CStringId("TutorialWindow"), 1)) {
+                BaseNode* found = collection->findTemplate(CStringId("TutorialWindow"));
+                ASSERT_NE(nullptr, found);
+                BaseNode* window = found->clone(scene, nullptr);
+                ASSERT_NE(nullptr, window);
+                window->setPosition(core::vector3df(570.f, 516.f, 1999.f));
+                if (path == "scenes/ShopScene.qscn")
+                    window->setPosition(core::vector3df(500.f, 612.f, 1999.f));
+            }
+            std::vector<TextNode*> texts;
+            layoutWalk(scene, [&](BaseNode* node) {
+                if (TextNode* text = nodeCast<TextNode>(node))
+                    if (globMatches(row.nodes, layoutPath(text).c_str()))
+                        texts.push_back(text);
+            });
+            EXPECT_FALSE(texts.empty()) << path << " has no " << row.nodes;
+            for (TextNode* text : texts) {
+                const Texts& words = row.texts.empty() ? Texts{text->getText()} : row.texts;
+                BaseNode* placed = nullptr;
+                std::vector<core::vector3df> places;
+                placesOf(scene, text, placed, places);
+                if (!placed) {
+                    textProblems(scene, text, words, problems);
+                    continue;
+                }
+                const core::vector3df before = placed->getPosition();
+                for (const core::vector3df& at : places) {
+                    placed->setPosition(at);
+                    textProblems(scene, text, words, problems);
+                }
+                placed->setPosition(before);
+            }
+        }
+        manager->setScene(nullptr);
+        step();
+        std::vector<std::string> lines;
+        for (const SLayoutProblem& problem : problems)
+            if (!layoutExempt(path, problem))
+                lines.push_back(path + ": " + problem.first + (problem.second.empty() ? "" : " and " + problem.second) +
+                                " " + problem.text);
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        found.insert(found.end(), lines.begin(), lines.end());
+    }
+
+    // The panels the screens place where they show them, and those places:
+    // the shop's info panel at each upgrade's button, the play screen's
+    // tooltips at the middle of the screen and its cards at their left end.
+    static void placesOf(SceneNode* scene, TextNode* text, BaseNode*& placed, std::vector<core::vector3df>& places)
+    {
+        using quorvane::GPlayTooltips;
+        for (BaseNode* at = text->getParent(); at && at != scene; at = at->getParent()) {
+            const std::string name = at->getName().isEmpty() ? std::string() : at->getName().getString().c_str();
+            if (name == "Hint1Node") {
+                layoutWalk(scene, [&](BaseNode* node) {
+                    if (node->isKindOf(quorvane::GShopButton::typeId))
+                        places.push_back(core::vector3df(node->getPosition().X + node->getBounds().X / 2.f,
+                                                         node->getPosition().Y, 1000.f));
+                });
+            } else if (name == "MaterialsWorkersTooltipNode" || name == "WorkersInfoNode" || name == "MoneyInfoNode" ||
+                       name == "FeatureInfoNode") {
+                places.push_back(core::vector3df(512.f, GPlayTooltips::tooltipY, 0.f));
+            } else if (name == "IncomeGuestsInfoNode" || name == "GuestsInfoNode") {
+                places.push_back(core::vector3df(GPlayTooltips::popupMinX, 300.f, GPlayTooltips::popupZ));
+            } else {
+                continue;
+            }
+            placed = at;
+            return;
+        }
+    }
+
+    // One node with each text, shown with the parents that hold it.
+    static void textProblems(SceneNode* scene, TextNode* text, const Texts& words, std::vector<SLayoutProblem>& found)
+    {
+        std::vector<std::pair<BaseNode*, bool>> shown;
+        for (BaseNode* at = text; at && at != scene; at = at->getParent()) {
+            shown.emplace_back(at, at->isVisible());
+            at->setVisible(true);
+        }
+        const core::stringw before = text->getText();
+        const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
+        for (const core::stringw& line : words) {
+            text->setText(line);
+            scene->updateAbsoluteTransform();
+            scene->updateAbsoluteColor();
+            core::rectf drawn;
+            if (!text->getDrawnRect(drawn))
+                continue;
+            const std::string quoted = " \"" + layoutNarrow(text->getDisplayText()) + "\"";
+            const core::rectf own = layoutScreenRect(text);
+            if (!layoutInside(drawn, own))
+                found.push_back({layoutPath(text), "",
+                                 "leaves its box: " + layoutDescribe(drawn) + " in " + layoutDescribe(own) + quoted});
+            if (!layoutInside(drawn, design))
+                found.push_back({layoutPath(text), "", "leaves the screen: " + layoutDescribe(drawn) + quoted});
+            // Off the glyphs of every other text shown with it.
+            layoutWalk(scene, [&](BaseNode* node) {
+                const TextNode* other = nodeCast<TextNode>(node);
+                core::rectf otherDrawn;
+                if (!other || other == text || !layoutShown(other) || !other->getDrawnRect(otherDrawn))
+                    return;
+                core::rectf both = drawn;
+                both.clipAgainst(otherDrawn);
+                if (both.getWidth() > 2 * layoutSlack && both.getHeight() > 2 * layoutSlack)
+                    found.push_back({layoutPath(text), layoutPath(other),
+                                     "over the text \"" + layoutNarrow(other->getDisplayText()) + "\"" + quoted});
+            });
+            layoutWalk(scene, [&](BaseNode* node) {
+                ControlNode* control = nodeCast<ControlNode>(node);
+                core::rectf box;
+                bool any = false;
+                if (!control || node == scene || nodeCast<SceneNode>(node) || layoutHolds(control, text) ||
+                    !layoutTakesClicks(control) || !layoutHitBox(control, true, box, any) ||
+                    !box.isRectCollided(drawn))
+                    return;
+                core::rectf both = box;
+                both.clipAgainst(drawn);
+                for (f32 y = both.UpperLeftCorner.Y + 1; y < both.LowerRightCorner.Y - 1; y += 2)
+                    for (f32 x = both.UpperLeftCorner.X + 1; x < both.LowerRightCorner.X - 1; x += 2)
+                        if (layoutOwnHit(control, core::vector3df(x, y, 0), true)) {
+                            found.push_back({layoutPath(text), layoutPath(control),
+                                             "over the control at " + std::to_string(static_cast<int>(x)) + "," +
+                                                 std::to_string(static_cast<int>(y)) + quoted});
+                            return;
+                        }
+            });
+        }
+        text->setText(before);
+        for (const auto& [node, visible] : shown)
+            node->setVisible(visible);
+    }
+
+    std::vector<CSharedRef<quorvane::GLevelConfiguration>> configurations;
+};
+
+TEST_F(DemoScreenTexts, EveryTextTheGameWritesStaysInItsBoxOnTheScreenAndOffOtherControls)
+{
+    const std::vector<STextRow> rows = textRows();
+    std::vector<std::string> documents;
+    for (const STextRow& row : rows)
+        if (std::find(documents.begin(), documents.end(), row.document) == documents.end())
+            documents.push_back(row.document);
+    std::vector<std::string> found;
+    for (const std::string& path : documents) {
+        SCOPED_TRACE(path);
+        ASSERT_NO_FATAL_FAILURE(rowProblems(path, rows, found));
+    }
+    std::string list;
+    for (const std::string& line : found)
+        list += line + "\n";
+    EXPECT_TRUE(found.empty()) << found.size() << " problems:\n" << list;
 }
 
 // The rules themselves, on a small screen: a text longer than its box, a

@@ -21,8 +21,10 @@
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/profiles/CProfileProperties.h"
+#include "engine/platform/content/CDictionary.h"
 #include "engine/widgets/ListNode.h"
 #include "engine/widgets/TabSceneNode.h"
+#include "engine/widgets/TextNode.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingType.h"
@@ -728,6 +730,196 @@ TEST_F(CampaignRoad, TheFirstHiddenObjectGameAfterLocation14IsPlayedFromTheMapAn
 TEST_F(CampaignRoad, TheSecondHiddenObjectGameAfterLocation22IsPlayedFromTheMapAndCompletesTheLastLocationUnderXvfb)
 {
     playMiniGameAfter(22);
+}
+
+// The comic before the auction as a player meets it: from the store of a
+// player who won location 5, New game, the map's Play on location 6, the
+// level won by its levelsim script and its results closed. Each bubble of
+// each page, once come up, is read back from the window: inside the text's
+// drawn rectangle enough pixels hold the text's colour, and around it, on
+// the bubble, almost none do; the auction the comic hands over to is played
+// between its pages.
+class ComicTextsAsDrawn : public CampaignRoad {
+protected:
+    // Pixels near colour inside rect (screen units), and how many were looked at.
+    static u32 near(const test::SRgbImage& frame, const core::recti& rect, const video::SColor& colour, u32& looked)
+    {
+        u32 found = 0;
+        looked = 0;
+        for (s32 y = std::max(0, rect.UpperLeftCorner.Y); y < std::min<s32>(frame.height, rect.LowerRightCorner.Y); ++y)
+            for (s32 x = std::max(0, rect.UpperLeftCorner.X); x < std::min<s32>(frame.width, rect.LowerRightCorner.X);
+                 ++x) {
+                const u32 pixel = frame.at(static_cast<u32>(x), static_cast<u32>(y));
+                ++looked;
+                found += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>(colour.getRed())) < 48 &&
+                                 std::abs(static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>(colour.getGreen())) <
+                                     48 &&
+                                 std::abs(static_cast<int>(pixel & 0xFF) - static_cast<int>(colour.getBlue())) < 48
+                             ? 1
+                             : 0;
+            }
+        return found;
+    }
+    static core::recti screenRect(const BaseNode* node)
+    {
+        const core::matrix4& m = node->getAbsoluteTransform();
+        const core::vector3df& b = node->getBounds();
+        return core::recti(static_cast<s32>(m[12]), static_cast<s32>(m[13]), static_cast<s32>(m[12] + b.X * m[0]),
+                           static_cast<s32>(m[13] + b.Y * m[5]));
+    }
+    // Every bubble of the comic shown now and fully come up, read once.
+    void readBubbles(std::map<std::string, bool>& read)
+    {
+        BaseNode* parts = find("Parts", 2);
+        ASSERT_NE(nullptr, parts);
+        current()->updateAbsoluteTransform();
+        current()->updateAbsoluteColor();
+        test::SRgbImage frame;
+        ASSERT_TRUE(client.readWindow(window(), frame));
+        for (u32 p = 0; p < parts->getChildCount(); ++p) {
+            BaseNode* bg = parts->getChild(p)->findChild(CStringId("Bg"), 1);
+            for (u32 i = 0; bg && i < bg->getChildCount(); ++i) {
+                BaseNode* bubble = bg->getChild(i);
+                TextNode* text = nodeCast<TextNode>(bubble->findChild(CStringId("Text"), 1));
+                core::rectf drawnF;
+                if (!text || !usable(bubble) || text->getAbsoluteColor().getAlpha() < 255 ||
+                    bubble->getAbsoluteColor().getAlpha() < 255 || !text->getDrawnRect(drawnF))
+                    continue;
+                const std::string words = toUtf8(text->getDisplayText()).c_str();
+                if (read.count(words))
+                    continue;
+                const core::recti drawn(static_cast<s32>(drawnF.UpperLeftCorner.X),
+                                        static_cast<s32>(drawnF.UpperLeftCorner.Y),
+                                        static_cast<s32>(drawnF.LowerRightCorner.X),
+                                        static_cast<s32>(drawnF.LowerRightCorner.Y));
+                // The bubble's rows above and below the words, its rim left out.
+                core::recti box = screenRect(bubble);
+                box.UpperLeftCorner += core::vector2di(8, 6);
+                box.LowerRightCorner -= core::vector2di(8, 6);
+                u32 inLooked = 0, aboveLooked = 0, belowLooked = 0;
+                const u32 ink = near(frame, drawn, text->getAbsoluteColor(), inLooked);
+                const u32 above = near(frame,
+                                       core::recti(box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X,
+                                                   drawn.UpperLeftCorner.Y - 1),
+                                       text->getAbsoluteColor(), aboveLooked);
+                const u32 below = near(frame,
+                                       core::recti(box.UpperLeftCorner.X, drawn.LowerRightCorner.Y + 1,
+                                                   box.LowerRightCorner.X, box.LowerRightCorner.Y),
+                                       text->getAbsoluteColor(), belowLooked);
+                const u32 around = above + below, aroundLooked = aboveLooked + belowLooked;
+                EXPECT_LT(0u, aroundLooked) << words;
+                EXPECT_GT(ink * 100, inLooked * 4) << "\"" << words << "\": " << ink << " of " << inLooked
+                                                    << " pixels in the text's colour";
+                EXPECT_LT(around * 100, aroundLooked * 2 + 1)
+                    << "\"" << words << "\": the bubble around it holds " << around << " of " << aroundLooked
+                    << " pixels in the text's colour";
+                // The bubble's commonest colour around the words, and how far
+                // the words' colour stands from it.
+                std::map<u32, u32> counts;
+                for (s32 y = box.UpperLeftCorner.Y; y < drawn.UpperLeftCorner.Y - 1; ++y)
+                    for (s32 x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x)
+                        if (x >= 0 && y >= 0 && x < static_cast<s32>(frame.width) && y < static_cast<s32>(frame.height))
+                            ++counts[frame.at(static_cast<u32>(x), static_cast<u32>(y))];
+                u32 paper = 0, most = 0;
+                for (const auto& [rgb, count] : counts)
+                    if (count > most)
+                        paper = rgb, most = count;
+                const video::SColor wordsColour = text->getAbsoluteColor();
+                const int apart = std::max({std::abs(static_cast<int>((paper >> 16) & 0xFF) - static_cast<int>(wordsColour.getRed())),
+                                            std::abs(static_cast<int>((paper >> 8) & 0xFF) - static_cast<int>(wordsColour.getGreen())),
+                                            std::abs(static_cast<int>(paper & 0xFF) - static_cast<int>(wordsColour.getBlue()))});
+                EXPECT_LE(96, apart) << "\"" << words << "\": the words' colour lies near the bubble's " << std::hex
+                                     << paper;
+                read[words] = true;
+                picture("comic-" + std::to_string(read.size()));
+            }
+        }
+    }
+    // A bubble that waits for a click, shown and fully come up, or null.
+    BaseNode* waitingBubble()
+    {
+        BaseNode* parts = find("Parts", 2);
+        for (u32 p = 0; parts && p < parts->getChildCount(); ++p) {
+            BaseNode* bg = parts->getChild(p)->findChild(CStringId("Bg"), 1);
+            for (u32 i = 0; bg && i < bg->getChildCount(); ++i) {
+                BaseNode* bubble = bg->getChild(i);
+                if (bubble->getName() == CStringId("TextBg") && usable(bubble) &&
+                    bubble->getAbsoluteColor().getAlpha() == 255)
+                    return bubble;
+            }
+        }
+        return nullptr;
+    }
+    // Bubbles read as they come up, and a click on each one that waits once
+    // it was read, while the comic shows; up to its back button or a screen
+    // of another kind.
+    void readComic(std::map<std::string, bool>& read)
+    {
+        for (u32 ms = 0; current() && current()->isKindOf(EGT_COMICS_SCENE); ms += 100) {
+            ASSERT_LT(ms, 60000u) << "the comic did not end";
+            if (showing(EGT_COMICS_SCENE)) {
+                if (BaseNode* back = find("BackButton", 2); usable(back) && back->getAbsoluteColor().getAlpha() == 255)
+                    return;
+                ASSERT_NO_FATAL_FAILURE(readBubbles(read));
+                BaseNode* waiting = waitingBubble();
+                TextNode* text = waiting ? nodeCast<TextNode>(waiting->findChild(CStringId("Text"), 1)) : nullptr;
+                if (text && read.count(toUtf8(text->getDisplayText()).c_str()))
+                    ASSERT_TRUE(clickOn(find("Scene", 1), 100));
+            }
+            ASSERT_TRUE(runFor(100));
+        }
+    }
+};
+
+TEST_F(ComicTextsAsDrawn, TheComicBeforeTheAuctionAfterLocation6IsReadAsDrawnUnderXvfb)
+{
+    SCampaignData data;
+    ASSERT_TRUE(startGame(true, [&](CProfileProperties& player) {
+        ASSERT_TRUE(readCampaignData(*device->getFileSystem(), data));
+        setPlayerWhoWon(5, data, player);
+    }));
+    if (!client.hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    ASSERT_EQ(std::string("level7"), data.locations.at(6));
+    ASSERT_TRUE(waitFor(EGT_MAIN_MENU_SCENE));
+    ASSERT_TRUE(clickNamed("NewGameButton"));
+    ASSERT_TRUE(waitFor(EGT_MAP_SCENE));
+    ASSERT_TRUE(canPlayChosen()) << player()->getString("BoughtUpgrades").c_str();
+    ASSERT_TRUE(clickNamed("PlayButton"));
+    ASSERT_NO_FATAL_FAILURE(enterLevel("level7"));
+    GGameLevelScene* level = play()->getLevel();
+    ASSERT_NE(nullptr, level);
+    GLevelScript script;
+    ASSERT_TRUE(script.load(QUORVANE_CAMPAIGN_SCRIPTS "/level7.script", *level));
+    for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
+        ASSERT_LT(ms, 900000u) << "level 7 was not won; hint " << toUtf8(level->hintText).c_str();
+        if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE))
+            ASSERT_TRUE(clickNamed("OkButton"));
+        else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted())
+            script.applyDue(static_cast<u32>(level->levelTime), *level,
+                            [](const SScriptCommand&, const SCommandAnswer&) {});
+        ASSERT_TRUE(fastFor(fastStepMs));
+    }
+    ASSERT_TRUE(runFor(2500));
+    ASSERT_TRUE(clickNamed("OkButton"));
+    ASSERT_TRUE(waitFor(EGT_COMICS_SCENE)) << "the results of location 6 open the comic";
+    std::map<std::string, bool> read;
+    ASSERT_NO_FATAL_FAILURE(readComic(read));
+    EXPECT_EQ(2u, read.size()) << "the first page's caption and speech before the auction";
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_MINI_GAME_SCENE); }, 20000)) << currentScreen();
+    ASSERT_NO_FATAL_FAILURE(playMiniGame());
+    ASSERT_TRUE(clickNamed("OkButton"));
+    ASSERT_TRUE(waitFor(EGT_COMICS_SCENE)) << "the auction's results go back to the comic";
+    ASSERT_NO_FATAL_FAILURE(readComic(read));
+    std::vector<std::string> lines;
+    for (const auto& entry : read)
+        lines.push_back(entry.first);
+    std::vector<std::string> wanted;
+    for (const char* key : {"Comics1_Caption1", "Comics1_Text1", "Comics1_Text2", "Comics1_Text3", "Comics1_Caption2",
+                            "Comics1_Text4"})
+        wanted.push_back(toUtf8(device->getDictionary()->lookup(key)).c_str());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, lines) << "every bubble of the comic was read";
 }
 
 // The final level, location 22, from the store of a player who won location

@@ -973,7 +973,7 @@ TEST_F(PlayDisplay, TheCardShowsBrokenOrNextLevelAndTheHoveredFeature)
     EXPECT_TRUE(after->isVisible());
     EXPECT_FALSE(broken->isVisible());
     EXPECT_EQ(text(after, "GuestsNode/Text"),
-              std::string("Guests: ") + std::to_string(next->getGuestsCount(configuration)));
+              std::string("Room for ") + std::to_string(next->getGuestsCount(configuration)));
 
     b->setCondition(EBC_BROKEN);
     ASSERT_FALSE(b->isOperational());

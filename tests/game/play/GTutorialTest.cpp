@@ -282,6 +282,30 @@ TEST_F(GTutorialTest, EachHintClonesItsArrowsIntoTheLayer)
     EXPECT_EQ(0u, layer->getChildCount()) << "the next hint's arrows replace them";
 }
 
+// A hint without a Position of its own keeps its window off the points its
+// arrows show: the default place when it covers none, else the first corner
+// that does (the window here spans 350 x 190 from its origin). A Position of
+// the script's own is kept whatever it covers.
+TEST_F(GTutorialTest, AWindowWithoutItsOwnPositionStandsOffWhatItsArrowsShow)
+{
+    const struct {
+        const char* hint;
+        core::vector3df at;
+    } cases[] = {
+        {"<Arrows><Arrow Position=\"200;600\"/></Arrows>", {570, 516, 1999}},
+        {"<Arrows><Arrow Position=\"700;600\"/></Arrows>", {8, 516, 1999}},
+        {"<Arrows><Arrow Position=\"700;600\"/><Arrow Position=\"200;600\"/></Arrows>", {570, 72, 1999}},
+        {"<Position Value=\"570;516\"/><Arrows><Arrow Position=\"700;600\"/></Arrows>", {570, 516, 1999}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        run(std::string("<Hint><Text Value=\"A\"/>") + c.hint + "</Hint>");
+        ASSERT_NE(nullptr, tutorial->getWindow());
+        EXPECT_EQ(c.at, tutorial->getWindow()->getPosition());
+        tutorial->finish();
+    }
+}
+
 TEST_F(GTutorialTest, AnyDoneActionEndsTheHintAfterEveryActionWasUpdatedAndStopped)
 {
     run("<Hint><Text Value=\"A\"/></Hint><Hint><Text Value=\"B\"/></Hint>");

@@ -390,6 +390,17 @@ TEST_F(GMapSceneTest, APanelIsPlacedByItsSizeAndItsLocationsPlace)
         for (const char* arrow : {"Arrow", "ArrowL", "ArrowR"})
             EXPECT_EQ(std::string(arrow) == c.arrow, childNamed(panel, arrow)->isVisible()) << arrow;
     }
+    // With the location's size the arrow meets the location, not its corner:
+    // its top middle from above, the middle of its side from a side.
+    const struct {
+        u32 panel;
+        f32 x, y, atX, atY;
+    } pointed[] = {{1, 500, 500, 532, 500}, {1, 99, 500, 163, 532}, {2, 925, 500, 925, 532}, {6, 500, 250, 532, 250}};
+    for (const auto& c : pointed) {
+        SCOPED_TRACE(std::to_string(c.panel) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        map->placeLevelHint(c.panel, core::vector3df(c.x, c.y, 20.f), core::vector3df(64.f, 64.f, 0.f));
+        EXPECT_EQ(core::vector3df(c.atX, c.atY, 3000.f), map->levelHintNodes[c.panel - 1]->getPosition());
+    }
 }
 
 TEST_F(GMapSceneTest, ClickingALocationSavesItAndSendsMissingUpgradesToTheShop)
