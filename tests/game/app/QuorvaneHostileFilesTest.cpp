@@ -264,24 +264,6 @@ TEST_F(QuorvaneHostileFiles, AFileSizeLimitEndsInTheFailedSaveBoxUnderXvfb)
     closeAndExpectCleanEnd(game, window);
 }
 
-// The tasks (threads) whose real user is uid, from /proc.
-unsigned tasksOfUser(uid_t uid)
-{
-    unsigned tasks = 0;
-    for (const test::fs::directory_entry& entry : test::fs::directory_iterator("/proc")) {
-        std::ifstream status(entry.path() / "status");
-        std::string line;
-        bool mine = false;
-        while (std::getline(status, line)) {
-            if (line.rfind("Uid:", 0) == 0)
-                mine = std::stoul(line.substr(4)) == uid;
-            else if (mine && line.rfind("Threads:", 0) == 0)
-                tasks += std::stoul(line.substr(8));
-        }
-    }
-    return tasks;
-}
-
 // No thread can be started (the process limit at the user's own count, and
 // the software renderer told to start none): the audio start-up fails, the
 // game runs without sound and says so, and ends at the close request. The
@@ -305,7 +287,7 @@ TEST_F(QuorvaneHostileFiles, NoThreadToStartLeavesTheGameWithoutSoundUnderXvfb)
     for (const test::fs::directory_entry& entry : test::fs::recursive_directory_iterator(root))
         ASSERT_EQ(0, lchown(entry.path().c_str(), nobody, nobody)) << entry.path();
     SGameStart how;
-    how.prefix = {"prlimit", "--nproc=" + std::to_string(tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
+    how.prefix = {"prlimit", "--nproc=" + std::to_string(test::tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
                   "--regid=65534", "--clear-groups"};
     how.logThroughPipe = true;
     CGameProcess& game = startGame(folder, how);
