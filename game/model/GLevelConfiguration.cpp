@@ -216,11 +216,13 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
     const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties);
     // A level without Properties has no money, no name and no day: played, it
     // would be won before it began.
+    // A level start refuses either (loadWhole); a plain load keeps what it read.
     const c8* text = nullptr;
     if (!ended)
-        text = "Could not read the level configuration whole; what was read is kept";
+        text = needsProperties ? "Could not read the level configuration whole; the level is not started"
+                               : "Could not read the level configuration whole; what was read is kept";
     else if (needsProperties && !hasProperties)
-        text = "The level configuration holds no Properties";
+        text = "The level configuration holds no Properties; the level is not started";
     if (!text)
         return true;
     if (documentName)

@@ -316,17 +316,17 @@ TEST(GLevelConfiguration, ALevelToPlayIsWholeOnlyWithItsEndAndAPropertiesBlock)
     } cases[] = {
         {"whole", whole, true, nullptr},
         {"properties only", level(properties(property("float", "InitMoney", "10"))), true, nullptr},
-        {"<Level/> alone", "<Level/>", false, "The level configuration holds no Properties"},
+        {"<Level/> alone", "<Level/>", false, "The level configuration holds no Properties; the level is not started"},
         {"goals but no properties", level("<Objectives><Objective Type=\"Money\" Value=\"1\"/></Objectives>"), false,
-         "The level configuration holds no Properties"},
+         "The level configuration holds no Properties; the level is not started"},
         {"cut inside the properties", whole.substr(0, 30), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"cut before the end tag", whole.substr(0, whole.size() - 3), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"random bytes", std::string("\x9a\x01<\xff>&;\x7fqz\x03\x88", 12), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"another root", "<Levels>" + properties("") + "</Levels>", false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
