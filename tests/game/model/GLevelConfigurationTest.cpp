@@ -120,6 +120,12 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
         {"vector2d", "BuildingsBuyRequestPriceMultiplier", "-1e999;1e999",
          [](const GLevelConfiguration& c) { return c.buyRequestPriceMultiplier.X + c.buyRequestPriceMultiplier.Y; },
          1000.f},
+        // Infinities and not-a-number as written, which the engine reads as 0.
+        {"float", "InitMoney", "inf", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
+        {"float", "InitMoney", " -Infinity ", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e12f},
+        {"float", "InitMoney", "nan", [](const GLevelConfiguration& c) { return c.initialMoney; }, 0.f},
+        {"float", "InitRating", "NaN", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
+        {"float", "StationIncomeBonus2", "-inf", [](const GLevelConfiguration& c) { return c.stationBonus2; }, -1e6f},
         {"float", "InitMoney", "-250", [](const GLevelConfiguration& c) { return c.initialMoney; }, -250.f},
         {"int", "InitWorkersCount", "3", [](const GLevelConfiguration& c) { return f32(c.initialWorkers); }, 3.f},
         {"int", "DayLength", "3600", [](const GLevelConfiguration& c) { return f32(c.dayLength); }, 3600.f},
