@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace corvado {
+namespace hostilesurroundings {
 namespace {
 
 using test::CGameProcess;
@@ -152,4 +153,5 @@ TEST_F(HostileSurroundings, RasteriserThreadsThatCannotStartEndTheStartWithStatu
 }
 
 } // namespace
+} // namespace hostilesurroundings
 } // namespace corvado
