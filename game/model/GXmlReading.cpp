@@ -25,20 +25,31 @@ CStringId readNameIdAttribute(const IXMLReader* reader, const wchar_t* name)
     return CStringId(readNarrowAttribute(reader, name));
 }
 
+namespace {
+
+bool isBlankChar(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
+
+} // namespace
+
 bool readNonFiniteText(const core::stringw& text, f32& value)
 {
     u32 start = 0;
     u32 end = text.size();
-    while (start < end && (text[start] == L' ' || text[start] == L'\t' || text[start] == L'\n' || text[start] == L'\r'))
+    while (start < end && isBlankChar(text[start]))
         ++start;
-    while (end > start && (text[end - 1] == L' ' || text[end - 1] == L'\t' || text[end - 1] == L'\n' || text[end - 1] == L'\r'))
+    while (end > start && isBlankChar(text[end - 1]))
         --end;
     bool negative = false;
     if (start < end && (text[start] == L'-' || text[start] == L'+'))
         negative = text[start++] == L'-';
     core::stringc word;
-    for (u32 i = start; i < end; ++i)
-        word.append(static_cast<c8>(text[i] >= L'A' && text[i] <= L'Z' ? text[i] - L'A' + L'a' : (text[i] < 128 ? text[i] : L'?')));
+    for (u32 i = start; i < end; ++i) {
+        const wchar_t c = text[i];
+        word.append(static_cast<c8>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : (c < 128 ? c : L'?')));
+    }
     if (word == "inf" || word == "infinity") {
         value = negative ? -std::numeric_limits<f32>::infinity() : std::numeric_limits<f32>::infinity();
         return true;

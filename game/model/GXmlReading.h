@@ -35,7 +35,10 @@ bool readNonFiniteText(const corvado::core::stringw& text, corvado::f32& value);
 // that has a "Name": what a property block held as written.
 class GValueTextRecorder : public corvado::IXMLReader {
 public:
-    explicit GValueTextRecorder(corvado::IXMLReader* source) : reader(corvado::CSharedRef<corvado::IXMLReader>::share(source)) {}
+    explicit GValueTextRecorder(corvado::IXMLReader* source)
+        : reader(corvado::CSharedRef<corvado::IXMLReader>::share(source))
+    {
+    }
 
     // The last "Value" written for the name; null when none was.
     const corvado::core::stringw* findValueText(const corvado::c8* name) const;
@@ -62,7 +65,8 @@ public:
     {
         return reader->getAttributeValueAsInt(index, defaultValue);
     }
-    corvado::s32 getAttributeValueAsInt(const corvado::core::stringw& name, corvado::s32 defaultValue = 0) const override
+    corvado::s32 getAttributeValueAsInt(const corvado::core::stringw& name,
+                                        corvado::s32 defaultValue = 0) const override
     {
         return reader->getAttributeValueAsInt(name, defaultValue);
     }
@@ -70,7 +74,8 @@ public:
     {
         return reader->getAttributeValueAsFloat(index, defaultValue);
     }
-    corvado::f32 getAttributeValueAsFloat(const corvado::core::stringw& name, corvado::f32 defaultValue = 0.f) const override
+    corvado::f32 getAttributeValueAsFloat(const corvado::core::stringw& name,
+                                          corvado::f32 defaultValue = 0.f) const override
     {
         return reader->getAttributeValueAsFloat(name, defaultValue);
     }

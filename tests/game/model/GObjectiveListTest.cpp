@@ -135,8 +135,8 @@ TEST_F(Objectives, TargetsOutOfRangeAreBoundedWithAWarningEach)
         fixtures::LogCapture log;
         showWith({std::string("Type=\"") + c.type + "\" Value=\"" + c.value + "\""});
         EXPECT_EQ(c.shown, line(0));
-        EXPECT_EQ(c.warned ? 1 : 0, std::count(log.lines.begin(), log.lines.end(),
-                                                std::string("1|Goal value out of range, bounded|") + c.type + " Value"));
+        const std::string warning = std::string("1|Goal value out of range, bounded|") + c.type + " Value";
+        EXPECT_EQ(c.warned ? 1 : 0, std::count(log.lines.begin(), log.lines.end(), warning));
     }
     const struct {
         const char* value;
