@@ -213,6 +213,44 @@ TEST_F(QuorvaneHostileFiles, AFirstStartWithoutItsNameEntryEndsWithStatusOneUnde
     EXPECT_EQ(1u, count(game.log(), "The player screens did not load; the start-up ends")) << game.log();
 }
 
+// A level document whose building places are gone could never be won: the
+// level start refuses it with its line and goes back to the screen it came
+// from, where the player can go on.
+TEST_F(QuorvaneHostileFiles, ALevelWithoutItsBuildingPlacesGoesBackToTheMenuUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    if (!client->hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    const std::string folder = folderWith({programName, "assets"});
+    replaceIn(folder + "/assets/levels/level1/Level.qscn", "Value=\"Buildings\"", "Value=\"Gone\"");
+    CGameProcess& game = startGame(folder);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
+    // The menu slides in, then "New game" opens the first level.
+    const Clock::time_point menu = Clock::now();
+    while (secondsSince(menu) < 3.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(client->movePointerTo(window, 512, 260));
+    ASSERT_TRUE(client->pressButton(1, true));
+    ASSERT_TRUE(client->pressButton(1, false));
+    client->sync();
+    ASSERT_TRUE(waitForLog(game,
+                           "The level document has no Buildings node; the level is not started: "
+                           "levels/level1/Level.qscn",
+                           menuSeconds))
+        << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/LoadingLevelScene.qscn", 1.0));
+    // Back on the menu the game runs on; no play screen was made.
+    const Clock::time_point back = Clock::now();
+    while (secondsSince(back) < 2.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(game.isRunning()) << game.log();
+    EXPECT_EQ(0u, count(game.log(), "Loaded scene node: scenes/GamePlayScene.qscn")) << game.log();
+    closeAndExpectCleanEnd(game, window);
+}
+
 // A launcher that stopped reading the game's log: the next log line fails,
 // and the game goes on to the close request.
 TEST_F(QuorvaneHostileFiles, ALogReaderThatHasGoneEndsNothingUnderXvfb)
