@@ -135,6 +135,17 @@ void GGameLevelScene::bindBuildings()
                             area.LowerRightCorner.Y + areaMarginY);
 }
 
+const c8* GGameLevelScene::getPlacesFault() const
+{
+    // No place, no building and no goal that a building meets: such a level
+    // could never be won.
+    if (!buildingsNode)
+        return "The level document has no Buildings node; the level is not started";
+    if (buildings.empty())
+        return "The level document holds no building place; the level is not started";
+    return nullptr;
+}
+
 void GGameLevelScene::setBuildingsConfiguration(GBuildingsConfiguration* newCatalogue)
 {
     catalogue = CSharedRef<GBuildingsConfiguration>::share(newCatalogue);

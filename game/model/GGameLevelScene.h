@@ -156,6 +156,9 @@ public:
     corvado::BaseNode* getCargosNode() const { return cargosNode.get(); }
     corvado::BaseNode* getWeatherNode() const { return weatherNode.get(); }
     corvado::u32 getBuildingCount() const { return static_cast<corvado::u32>(buildings.size()); }
+    // Why the loaded document cannot be played (no "Buildings" node, or no
+    // building place in it), as a log text; null when it can.
+    const corvado::c8* getPlacesFault() const;
     corvado::u32 getOperationCount() const { return operations.size(); }
     GBuildingOperation* getOperation(corvado::u32 index) const { return operations[index].get(); }
     corvado::u32 getMoneyLetterCount() const { return moneyLetters.size(); }

@@ -168,9 +168,10 @@ bool readChildren(IXMLReader* reader, GLevelConfiguration& target, bool& hasProp
         bool read = true;
         if (element == L"Properties") {
             CSharedRef<CProperties> bag(new CProperties());
-            read = bag->readXml(reader);
+            CSharedRef<GValueTextRecorder> written(new GValueTextRecorder(reader));
+            read = bag->readXml(written.get());
             if (read)
-                target.applyProperties(*bag);
+                target.applyProperties(*bag, written.get());
             hasProperties = hasProperties || read;
         } else if (element == L"Objectives") {
             read = target.objectives.load(reader);
@@ -216,11 +217,13 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
     const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties);
     // A level without Properties has no money, no name and no day: played, it
     // would be won before it began.
+    // A level start refuses either (loadWhole); a plain load keeps what it read.
     const c8* text = nullptr;
     if (!ended)
-        text = "Could not read the level configuration whole; what was read is kept";
+        text = needsProperties ? "Could not read the level configuration whole; the level is not started"
+                               : "Could not read the level configuration whole; what was read is kept";
     else if (needsProperties && !hasProperties)
-        text = "The level configuration holds no Properties";
+        text = "The level configuration holds no Properties; the level is not started";
     if (!text)
         return true;
     if (documentName)
@@ -230,7 +233,7 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
     return false;
 }
 
-void GLevelConfiguration::applyProperties(const CProperties& bag)
+void GLevelConfiguration::applyProperties(const CProperties& bag, const GValueTextRecorder* written)
 {
     applyWideTextFields(bag, *this, textFields);
     levelNumber = strtol10(name.c_str());
@@ -241,6 +244,14 @@ void GLevelConfiguration::applyProperties(const CProperties& bag)
     const GFieldWarning mistyped("Level value of another type, read as 0", name);
     applyTypedFields<CPropertyDataInt>(bag, *this, intFields, mistyped);
     applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields, mistyped);
+    // Read as 0 by the bag; bounded below as what they are.
+    for (const SField<f32>& binding : floatFields) {
+        const CPropertyRef value = bag.get(binding.property);
+        const core::stringw* text = written ? written->findValueText(binding.property) : nullptr;
+        f32 nonFinite = 0.f;
+        if (value && propertyCast<CPropertyDataFloat>(value.get()) && text && readNonFiniteText(*text, nonFinite))
+            this->*binding.field = nonFinite;
+    }
     applyTypedFields<CPropertyDataVector2d>(bag, *this, rangeFields, mistyped);
     // Not in the file. Set, not appended: a second block must not double them.
     materialsOffers = makeOffers(materialsOfferTable);

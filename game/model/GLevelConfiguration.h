@@ -25,6 +25,8 @@ class IXMLReader;
 
 namespace quorvane {
 
+class GValueTextRecorder;
+
 class GLevelConfiguration : public virtual corvado::IReferenceCounted {
 public:
     GLevelConfiguration();
@@ -46,9 +48,11 @@ public:
     // their own type (any other gives 0 or false, the ranges {0, 0}, with a
     // warning naming the field), texts and name lists from any value's text;
     // absent names leave their members as they are. Numbers out of their
-    // range are bounded, with a warning each. The fixed purchase offers are
-    // set anew each time.
-    void applyProperties(const corvado::CProperties& properties);
+    // range are bounded, with a warning each; written, when given, holds the
+    // block's texts as written, and an amount written as an infinity or not a
+    // number (which the bag holds as 0) is bounded as such. The fixed
+    // purchase offers are set anew each time.
+    void applyProperties(const corvado::CProperties& properties, const GValueTextRecorder* written = nullptr);
 
     // The threshold at index, or the last one past the list.
     corvado::s32 getRatingThreshold(corvado::u32 index) const;

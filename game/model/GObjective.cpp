@@ -1,9 +1,11 @@
 #include "game/model/GObjective.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GNumbers.h"
+#include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
 #include <algorithm>
@@ -29,6 +31,36 @@ f32 readFloat(const IXMLReader* reader, const wchar_t* name, f32 fallback)
 s32 readInt(const IXMLReader* reader, const wchar_t* name)
 {
     return truncatedToS32(readFloat(reader, name, 0.f));
+}
+
+// Goals a level can be won by: a count from 0 to a million, an amount within
+// +-10^12.
+constexpr f32 maxGoalCount = 1e6f;
+constexpr f32 maxGoalAmount = 1e12f;
+
+// The goal's Value within [low, high]; one out of it, or written as an
+// infinity or not a number, is bounded with a warning naming the goal.
+f32 readBoundedValue(const IXMLReader* reader, f32 low, f32 high)
+{
+    static const core::stringw valueKey(L"Value");
+    f32 value = reader->getAttributeValueAsFloat(valueKey, 0.f);
+    f32 nonFinite = 0.f;
+    if (readNonFiniteText(reader->getAttributeValue(valueKey), nonFinite))
+        value = nonFinite;
+    if (boundValue(value, low, high))
+        CEngineLog::Instance().log("Goal value out of range, bounded",
+                                   (readNarrowAttribute(reader, L"Type") + " Value").c_str(), ELS_WARNING);
+    return value;
+}
+
+s32 readGoalCount(const IXMLReader* reader)
+{
+    return truncatedToS32(readBoundedValue(reader, 0.f, maxGoalCount));
+}
+
+f32 readGoalAmount(const IXMLReader* reader)
+{
+    return readBoundedValue(reader, -maxGoalAmount, maxGoalAmount);
 }
 
 core::stringw readText(const IXMLReader* reader, const wchar_t* name)
@@ -103,7 +135,7 @@ public:
     core::stringw getInfoText(bool) const override { return infoText; }
     void read(IXMLReader* reader) override
     {
-        value = readFloat(reader, L"Value", 0.f);
+        value = readGoalAmount(reader);
         infoText = readText(reader, L"InfoStr");
     }
 
@@ -118,7 +150,7 @@ public:
     {
         return formatCountText(full ? "Obj_IncomeFull" : "Obj_Income", truncatedToS32(value));
     }
-    void read(IXMLReader* reader) override { value = readFloat(reader, L"Value", 0.f); }
+    void read(IXMLReader* reader) override { value = readGoalAmount(reader); }
 };
 
 // A whole number of the level (workers, guests) against a Value.
@@ -131,7 +163,7 @@ public:
         return progressLine(level.*field, value);
     }
     core::stringw getCompletionHint() const override { return hint; }
-    void read(IXMLReader* reader) override { value = readInt(reader, L"Value"); }
+    void read(IXMLReader* reader) override { value = readGoalCount(reader); }
 
 protected:
     GLevelCountObjective(s32 GGameLevelScene::*levelField, const c8* textKey, const wchar_t* hintKey)
@@ -178,7 +210,7 @@ protected:
     void readCommon(IXMLReader* reader)
     {
         infoText = readText(reader, L"InfoStr");
-        value = readInt(reader, L"Value");
+        value = readGoalCount(reader);
         buildingTypes = readNames(reader, L"BuildingTypes");
     }
 

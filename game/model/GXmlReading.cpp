@@ -7,6 +7,7 @@
 #include "engine/core/TextUtils.h"
 #include "game/nodes/GLevelPath.h"
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -22,6 +23,62 @@ core::stringc readNarrowAttribute(const IXMLReader* reader, const wchar_t* name)
 CStringId readNameIdAttribute(const IXMLReader* reader, const wchar_t* name)
 {
     return CStringId(readNarrowAttribute(reader, name));
+}
+
+namespace {
+
+bool isBlankChar(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
+
+} // namespace
+
+bool readNonFiniteText(const core::stringw& text, f32& value)
+{
+    u32 start = 0;
+    u32 end = text.size();
+    while (start < end && isBlankChar(text[start]))
+        ++start;
+    while (end > start && isBlankChar(text[end - 1]))
+        --end;
+    bool negative = false;
+    if (start < end && (text[start] == L'-' || text[start] == L'+'))
+        negative = text[start++] == L'-';
+    core::stringc word;
+    for (u32 i = start; i < end; ++i) {
+        const wchar_t c = text[i];
+        word.append(static_cast<c8>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : (c < 128 ? c : L'?')));
+    }
+    if (word == "inf" || word == "infinity") {
+        value = negative ? -std::numeric_limits<f32>::infinity() : std::numeric_limits<f32>::infinity();
+        return true;
+    }
+    if (word == "nan") {
+        value = std::numeric_limits<f32>::quiet_NaN();
+        return true;
+    }
+    return false;
+}
+
+bool GValueTextRecorder::read()
+{
+    if (!reader->read())
+        return false;
+    if (reader->getNodeType() == EXN_ELEMENT) {
+        static const core::stringw nameKey(L"Name");
+        static const core::stringw valueKey(L"Value");
+        const core::stringw& name = reader->getAttributeValue(nameKey);
+        if (!name.empty())
+            values[narrowText(name).c_str()] = reader->getAttributeValue(valueKey);
+    }
+    return true;
+}
+
+const core::stringw* GValueTextRecorder::findValueText(const c8* name) const
+{
+    const auto found = values.find(name ? name : "");
+    return found == values.end() ? nullptr : &found->second;
 }
 
 core::vector2di readIntRangeAttribute(const IXMLReader* reader, const wchar_t* name)

@@ -11,6 +11,9 @@
 
 #include <irrlicht/vector2d.h>
 
+#include <map>
+#include <string>
+
 namespace quorvane {
 
 // The attribute's text, narrowed character by character; empty when missing.
@@ -22,6 +25,65 @@ corvado::CStringId readNameIdAttribute(const corvado::IXMLReader* reader, const 
 // game/nodes/GLevelPath.h): saturated to the s32 range, a pair written the
 // other way round swapped with one warning naming the element and attribute.
 corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader, const wchar_t* name);
+
+// A number written as an infinity or not a number ("inf", "-Infinity",
+// "nan", blanks around): true with value set. The engine reads such a text as
+// 0; a reader that bounds its numbers bounds these too.
+bool readNonFiniteText(const corvado::core::stringw& text, corvado::f32& value);
+
+// Passes a reader through, noting the "Value" text of every element read
+// that has a "Name": what a property block held as written.
+class GValueTextRecorder : public corvado::IXMLReader {
+public:
+    explicit GValueTextRecorder(corvado::IXMLReader* source)
+        : reader(corvado::CSharedRef<corvado::IXMLReader>::share(source))
+    {
+    }
+
+    // The last "Value" written for the name; null when none was.
+    const corvado::core::stringw* findValueText(const corvado::c8* name) const;
+
+    bool read() override;
+    bool isEmptyElement() const override { return reader->isEmptyElement(); }
+    corvado::EXMLNodeType getNodeType() const override { return reader->getNodeType(); }
+    const corvado::core::stringw& getNodeName() const override { return reader->getNodeName(); }
+    const corvado::core::stringw& getNodeData() const override { return reader->getNodeData(); }
+    corvado::u32 getAttributeCount() const override { return reader->getAttributeCount(); }
+    const corvado::core::stringw& getAttributeName(corvado::s32 index) const override
+    {
+        return reader->getAttributeName(index);
+    }
+    const corvado::core::stringw& getAttributeValue(const corvado::core::stringw& name) const override
+    {
+        return reader->getAttributeValue(name);
+    }
+    const corvado::core::stringw& getAttributeValue(corvado::s32 index) const override
+    {
+        return reader->getAttributeValue(index);
+    }
+    corvado::s32 getAttributeValueAsInt(corvado::s32 index, corvado::s32 defaultValue = 0) const override
+    {
+        return reader->getAttributeValueAsInt(index, defaultValue);
+    }
+    corvado::s32 getAttributeValueAsInt(const corvado::core::stringw& name,
+                                        corvado::s32 defaultValue = 0) const override
+    {
+        return reader->getAttributeValueAsInt(name, defaultValue);
+    }
+    corvado::f32 getAttributeValueAsFloat(corvado::s32 index, corvado::f32 defaultValue = 0.f) const override
+    {
+        return reader->getAttributeValueAsFloat(index, defaultValue);
+    }
+    corvado::f32 getAttributeValueAsFloat(const corvado::core::stringw& name,
+                                          corvado::f32 defaultValue = 0.f) const override
+    {
+        return reader->getAttributeValueAsFloat(name, defaultValue);
+    }
+
+private:
+    corvado::CSharedRef<corvado::IXMLReader> reader;
+    std::map<std::string, corvado::core::stringw> values;
+};
 
 // One error line for a configuration document that could not be read whole.
 void logUnreadableDocument(const corvado::c8* text, const wchar_t* rootName);

@@ -134,7 +134,11 @@ bool GLoadingLevelScene::identifyLevelScene()
 {
     if (!levelScene)
         return false;
-    if (levelScene->isKindOf(EGT_GAME_LEVEL_SCENE)) {
+    if (const GGameLevelScene* level = nodeCast<GGameLevelScene>(levelScene.get())) {
+        if (const c8* fault = level->getPlacesFault()) {
+            CEngineLog::Instance().log(fault, levelDocumentPath(levelName).c_str(), ELS_ERROR);
+            return false;
+        }
         loadState = ELS_LOAD_PLAY_SCENE;
         targetProgress = 60.f;
         return true;

@@ -270,8 +270,10 @@ void GSelectPlayerScene::updateButtons()
 namespace {
 
 // Takes the name field's key presses before the field sees them: Enter (it
-// accepts the name here), and a character the field's font has no glyph for,
-// refused with a line: the list, in the same font, could not show it.
+// accepts the name here), and every character the field would not take, each
+// refused with a line: one its mask refuses, and one the field's font has no
+// glyph for (the list, in the same font, could not show it), also when a
+// modifier is held (the field takes characters whatever the modifiers).
 class CNameKeyFilter : public IEventHandler {
 public:
     explicit CNameKeyFilter(const EditNode* field) : edit(field) {}
@@ -283,16 +285,21 @@ public:
         const CEventKeyDown* press = static_cast<CEventKeyDown*>(msg);
         if (press->key == keyEnter)
             return true;
-        if (press->character < 0x20 || press->character == 0x7f || press->control)
+        if (press->character < 0x20 || press->character == 0x7f)
             return false;
+        const wchar_t character = static_cast<wchar_t>(press->character);
         const TextNode* text = edit->getTextPart();
         const BaseFont* font = text ? text->getFont() : nullptr;
-        if (!font || font->hasGlyph(static_cast<wchar_t>(press->character)))
+        const c8* refusal = nullptr;
+        if (!edit->acceptsChar(character))
+            refusal = "The name field does not take this character; it is not taken";
+        else if (font && !font->hasGlyph(character))
+            refusal = "The name field's font has no glyph for this character; it is not taken";
+        if (!refusal)
             return false;
         c8 hint[16];
         std::snprintf(hint, sizeof hint, "U+%04X", static_cast<unsigned>(press->character));
-        CEngineLog::Instance().log("The name field's font has no glyph for this character; it is not taken", hint,
-                                   ELS_WARNING);
+        CEngineLog::Instance().log(refusal, hint, ELS_WARNING);
         return true;
     }
 

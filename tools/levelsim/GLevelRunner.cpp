@@ -312,6 +312,12 @@ const std::vector<std::string>& GLevelRunner::getLines() const
     return recorder ? recorder->lines : none;
 }
 
+void GLevelRunner::forgetLines()
+{
+    if (recorder)
+        std::vector<std::string>().swap(recorder->lines);
+}
+
 bool GLevelRunner::load(const SLevelRunOptions& options)
 {
     if (loaded || device)
@@ -397,6 +403,8 @@ bool GLevelRunner::loadLevel(const SLevelRunOptions& options)
     level = CSharedRef<GGameLevelScene>::share(nodeCast<GGameLevelScene>(document.get()));
     if (!level)
         return fail("Unable to load the level", documentPath);
+    if (const c8* fault = level->getPlacesFault())
+        return fail(fault, documentPath);
 
     CSharedRef<GLevelScores> scores(new GLevelScores);
     if (!loadFile(*scores, scoresPath))

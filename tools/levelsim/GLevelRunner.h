@@ -100,6 +100,8 @@ public:
     const std::vector<corvado::CStringId>& getCues() const;
     // One line per game message, per day end and per script command, in order.
     const std::vector<std::string>& getLines() const;
+    // Empties getLines (the messages and cues stay).
+    void forgetLines();
 
     // The level's name as the messages' lines write it.
     static const char* messageName(corvado::s32 type);

@@ -2,6 +2,7 @@
 
 #include "engine/core/CEngineLog.h"
 #include "engine/core/CEventNode.h"
+#include "engine/platform/os/OsFiles.h"
 #include "game/model/GBuildingNode.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
@@ -11,7 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace quorvane {
@@ -107,49 +109,264 @@ bool scriptFailure(const char* text, const std::string& hint)
     return false;
 }
 
+// Where the first control byte of a line stands (a tab and a carriage
+// return are blanks); npos for none.
+size_t controlByteAt(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f)
+            return i;
+    }
+    return std::string::npos;
+}
+
+enum ELineRead { ELR_BLANK, ELR_COMMAND, ELR_BAD };
+
+// One line of the script: nothing but blanks and a comment, a command, or
+// one that does not read.
+ELineRead readLine(std::string text, u32 number, const GGameLevelScene& level, SScriptCommand& command)
+{
+    const size_t comment = text.find('#');
+    if (comment != std::string::npos)
+        text.erase(comment);
+    std::istringstream words(text);
+    std::vector<std::string> all;
+    for (std::string word; words >> word;)
+        all.push_back(word);
+    if (all.empty())
+        return ELR_BLANK;
+    command = SScriptCommand();
+    command.line = number;
+    for (size_t i = 1; i < all.size(); ++i)
+        command.text += (i > 1 ? " " : "") + all[i];
+    if (all.size() >= 2)
+        command.verb = all[1];
+    if (all.size() < 2 || !readScriptNumber(all[0], command.ms) ||
+        !resolve(command, std::vector<std::string>(all.begin() + 2, all.end()), level))
+        return ELR_BAD;
+    return ELR_COMMAND;
+}
+
+std::string linePlace(const std::string& path, u32 number)
+{
+    return path + ":" + std::to_string(number);
+}
+
 } // namespace
+
+// The script file, read a line at a time through a buffer of its own and
+// never beyond the size it had when it opened.
+struct GLevelScript::SSource {
+    static constexpr size_t bufferBytes = 64 * 1024;
+
+    COsFile file;
+    std::string path;
+    u64 limit = 0;
+    std::vector<char> buffer = std::vector<char>(bufferBytes);
+    // The file offset of buffer[0], and what of the buffer is read and used.
+    u64 bufferOffset = 0;
+    size_t at = 0;
+    size_t end = 0;
+    // The number of the line last read.
+    u32 lineNumber = 0;
+
+    bool rewind(u64 offset, u32 line)
+    {
+        bufferOffset = offset;
+        at = end = 0;
+        lineNumber = line - 1;
+        return file.seekTo(static_cast<s64>(offset));
+    }
+
+    // The next line without its '\n', and where it starts. False at the end,
+    // or with error set when the file does not read.
+    bool nextLine(std::string& text, u64& offset, bool& error)
+    {
+        text.clear();
+        error = false;
+        offset = bufferOffset + at;
+        for (;;) {
+            if (at == end) {
+                bufferOffset += end;
+                at = end = 0;
+                const u64 left = limit > bufferOffset ? limit - bufferOffset : 0;
+                const s64 got = left ? file.read(buffer.data(), std::min<u64>(left, buffer.size())) : 0;
+                if (got < 0) {
+                    error = true;
+                    return false;
+                }
+                if (got == 0)
+                    break;
+                end = static_cast<size_t>(got);
+            }
+            const char* from = buffer.data() + at;
+            const void* newline = std::memchr(from, '\n', end - at);
+            const size_t taken = newline ? static_cast<size_t>(static_cast<const char*>(newline) - from) : end - at;
+            text.append(from, taken);
+            at += taken;
+            if (newline) {
+                ++at;
+                ++lineNumber;
+                return true;
+            }
+        }
+        if (text.empty())
+            return false;
+        ++lineNumber;
+        return true;
+    }
+};
+
+GLevelScript::GLevelScript() = default;
+
+GLevelScript::~GLevelScript() = default;
+
+void GLevelScript::clear()
+{
+    source.reset();
+    commandCount = 0;
+    failed = false;
+    inOrder = true;
+    havePending = false;
+    places.clear();
+    places.shrink_to_fit();
+    next = 0;
+}
 
 bool GLevelScript::load(const std::string& path, const GGameLevelScene& level)
 {
-    commands.clear();
-    next = 0;
-    std::ifstream file(path);
-    if (!file)
+    clear();
+    std::unique_ptr<SSource> opened(new SSource);
+    opened->path = path;
+    EOsFileKind refused = EOFK_NONE;
+    if (!opened->file.openForReading(path.c_str(), &refused)) {
+        if (refused == EOFK_FOLDER)
+            return scriptFailure("The script is a folder, not read", path);
+        if (refused == EOFK_OTHER)
+            return scriptFailure("The script is not a regular file, not read", path);
         return scriptFailure("Unable to open the script", path);
-    std::string text;
-    for (u32 number = 1; std::getline(file, text); ++number) {
-        const size_t comment = text.find('#');
-        if (comment != std::string::npos)
-            text.erase(comment);
-        std::istringstream words(text);
-        std::vector<std::string> all;
-        for (std::string word; words >> word;)
-            all.push_back(word);
-        if (all.empty())
-            continue;
-        SScriptCommand command;
-        command.line = number;
-        for (size_t i = 1; i < all.size(); ++i)
-            command.text += (i > 1 ? " " : "") + all[i];
-        if (all.size() >= 2)
-            command.verb = all[1];
-        if (all.size() < 2 || !readScriptNumber(all[0], command.ms) ||
-            !resolve(command, std::vector<std::string>(all.begin() + 2, all.end()), level)) {
-            commands.clear();
-            return scriptFailure("Unable to read the script line", path + ":" + std::to_string(number) + ": " + text);
-        }
-        commands.push_back(command);
     }
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const SScriptCommand& a, const SScriptCommand& b) { return a.ms < b.ms; });
+    const s64 size = opened->file.getSize();
+    if (size < 0)
+        return scriptFailure("Unable to open the script", path);
+    if (static_cast<u64>(size) > maxScriptBytes)
+        return scriptFailure("The script is larger than 16 MiB, not read", path);
+    opened->limit = static_cast<u64>(size);
+
+    // Every line is checked first; a script out of time order is read once
+    // more for where its commands stand.
+    size_t count = 0;
+    bool ordered = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!opened->rewind(0, 1))
+            return scriptFailure("Unable to read the script", path);
+        std::string text;
+        u64 offset = 0;
+        bool error = false;
+        u32 lastMs = 0;
+        while (opened->nextLine(text, offset, error)) {
+            const u32 number = opened->lineNumber;
+            const size_t control = controlByteAt(text);
+            if (control != std::string::npos) {
+                c8 byte[8];
+                std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[control]));
+                return scriptFailure("The script line holds a control byte",
+                                     linePlace(path, number) + ": byte " + byte + " at column " +
+                                         std::to_string(control + 1));
+            }
+            SScriptCommand command;
+            const ELineRead read = readLine(text, number, level, command);
+            if (read == ELR_BAD)
+                return scriptFailure("Unable to read the script line", linePlace(path, number) + ": " + text);
+            if (read == ELR_BLANK)
+                continue;
+            if (pass == 0) {
+                ++count;
+                ordered = ordered && command.ms >= lastMs;
+                lastMs = command.ms;
+            } else {
+                places.push_back(SPlace{command.ms, number, offset});
+            }
+        }
+        if (error)
+            return scriptFailure("Unable to read the script", path);
+        if (ordered)
+            break;
+    }
+    std::stable_sort(places.begin(), places.end(), [](const SPlace& a, const SPlace& b) { return a.ms < b.ms; });
+    if (!opened->rewind(0, 1))
+        return scriptFailure("Unable to read the script", path);
+    source = std::move(opened);
+    commandCount = count;
+    inOrder = ordered;
+    if (inOrder && !readPending(level)) {
+        clear();
+        return false;
+    }
+    return true;
+}
+
+bool GLevelScript::readPending(const GGameLevelScene& level)
+{
+    havePending = false;
+    std::string text;
+    u64 offset = 0;
+    bool error = false;
+    while (source->nextLine(text, offset, error)) {
+        const u32 number = source->lineNumber;
+        const ELineRead read =
+            controlByteAt(text) == std::string::npos ? readLine(text, number, level, pending) : ELR_BAD;
+        if (read == ELR_BLANK)
+            continue;
+        if (read == ELR_COMMAND) {
+            havePending = true;
+            return true;
+        }
+        failed = true;
+        return scriptFailure("The script changed while it ran; its line no longer reads",
+                             linePlace(source->path, number));
+    }
+    if (error) {
+        failed = true;
+        return scriptFailure("Unable to read the script", source->path);
+    }
+    return true;
+}
+
+bool GLevelScript::readAt(const SPlace& place, const GGameLevelScene& level, SScriptCommand& command)
+{
+    std::string text;
+    u64 offset = 0;
+    bool error = false;
+    if (!source->rewind(place.offset, place.line) || !source->nextLine(text, offset, error) ||
+        controlByteAt(text) != std::string::npos || readLine(text, place.line, level, command) != ELR_COMMAND ||
+        command.ms != place.ms) {
+        failed = true;
+        return scriptFailure("The script changed while it ran; its line no longer reads",
+                             linePlace(source->path, place.line));
+    }
     return true;
 }
 
 void GLevelScript::applyDue(u32 ms, GGameLevelScene& level,
                             const std::function<void(const SScriptCommand&, const SCommandAnswer&)>& report)
 {
-    while (next < commands.size() && commands[next].ms <= ms) {
-        const SScriptCommand& command = commands[next++];
+    if (!source || failed)
+        return;
+    if (inOrder) {
+        while (havePending && pending.ms <= ms) {
+            const SScriptCommand command = pending;
+            report(command, apply(command, level));
+            if (!readPending(level))
+                return;
+        }
+        return;
+    }
+    while (next < places.size() && places[next].ms <= ms) {
+        SScriptCommand command;
+        if (!readAt(places[next++], level, command))
+            return;
         report(command, apply(command, level));
     }
 }

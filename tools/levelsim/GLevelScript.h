@@ -24,6 +24,7 @@
 #include "engine/core/Types.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,33 @@ struct SCommandAnswer {
 
 class GLevelScript {
 public:
-    // Reads the file against the level's places, catalogue and offers. False,
-    // with an error naming the file or the line, when it does not open or a
-    // line cannot be read; the script is then empty.
+    // Larger scripts are refused unread.
+    static constexpr corvado::u64 maxScriptBytes = 16u << 20;
+
+    GLevelScript();
+    ~GLevelScript();
+    GLevelScript(const GLevelScript&) = delete;
+    GLevelScript& operator=(const GLevelScript&) = delete;
+
+    // Checks the file against the level's places, catalogue and offers, line
+    // by line, keeping no command: only a regular file of maxScriptBytes at
+    // most is read, opened without waiting (a FIFO, a folder or a device is
+    // refused), and a NUL or another control byte in a line is an error.
+    // False, with an error naming the file or the line, when it does not
+    // open or a line cannot be read; the script is then empty. The file stays
+    // open: applyDue reads each command again when it is due.
     bool load(const std::string& path, const GGameLevelScene& level);
 
     // Every command due at ms that has not run yet, in order; report hears
-    // each with its answer.
+    // each with its answer. Lines of one time run in file order; a script
+    // whose times go back is run in the order of its times.
     void applyDue(corvado::u32 ms, GGameLevelScene& level,
                   const std::function<void(const SScriptCommand&, const SCommandAnswer&)>& report);
 
-    size_t getCommandCount() const { return commands.size(); }
-    const std::vector<SScriptCommand>& getCommands() const { return commands; }
+    size_t getCommandCount() const { return commandCount; }
+    // A line that read at the load no longer reads (the file changed under
+    // the run): logged, and no later command runs.
+    bool hasFailed() const { return failed; }
 
     // The command applied to level when the menus offer it; its answer.
     static SCommandAnswer apply(const SScriptCommand& command, GGameLevelScene& level);
@@ -76,7 +92,28 @@ public:
     static bool isPlayerVerb(const std::string& verb);
 
 private:
-    std::vector<SScriptCommand> commands;
+    struct SSource;
+    // Where a command of a script out of time order stands in the file.
+    struct SPlace {
+        corvado::u32 ms;
+        corvado::u32 line;
+        corvado::u64 offset;
+    };
+
+    void clear();
+    // The next command at or after the reading position, into pending.
+    bool readPending(const GGameLevelScene& level);
+    bool readAt(const SPlace& place, const GGameLevelScene& level, SScriptCommand& command);
+
+    std::unique_ptr<SSource> source;
+    size_t commandCount = 0;
+    bool failed = false;
+    // A script in time order is read once more as it runs, one command ahead;
+    // one out of order keeps where each command stands, sorted by time.
+    bool inOrder = true;
+    bool havePending = false;
+    SScriptCommand pending;
+    std::vector<SPlace> places;
     size_t next = 0;
 };
 

@@ -10,8 +10,9 @@
 // answer ("true", "false", or "refused:" and the menu's reason). --until-won
 // ends the run at the step that wins the level, with a line giving the
 // level's time in ms and the points its end earns beside its Score and
-// ExpertScore. Exit 0 after the run; 1 when a file or the script fails to load
-// (logged); 2 for a command line it cannot read. --check loads the data and
+// ExpertScore. Exit 0 after the run; 1 when a file or the script fails to load,
+// or a script line no longer reads as the run reaches it (logged); 2 for a
+// command line it cannot read. --check loads the data and
 // exits 0, or 1 with an error naming each item that does not fit.
 // --render-every draws a frame after every S steps of 10 ms (20 unless given).
 #include "engine/core/TextUtils.h"
@@ -97,16 +98,20 @@ int main(int argc, char** argv)
         return runner.isUnknownUpgradeBought() ? 2 : 1;
     if (check)
         return runner.checkData() ? 0 : 1;
-    size_t printed = 0;
+    // Printed lines are forgotten: a long run keeps none.
     auto print = [&]() {
-        const std::vector<std::string>& lines = runner.getLines();
-        for (; printed < lines.size(); ++printed)
-            std::printf("%s\n", lines[printed].c_str());
+        for (const std::string& line : runner.getLines())
+            std::printf("%s\n", line.c_str());
+        runner.forgetLines();
     };
     print();
     for (unsigned long done = 0; done + quorvane::GLevelRunner::stepMs <= ms; done += quorvane::GLevelRunner::stepMs) {
         runner.step();
         print();
+        if (runner.getScript().hasFailed()) {
+            std::fflush(stdout);
+            return 1;
+        }
         const quorvane::GGameLevelScene* level = runner.getLevel();
         if (untilWon && level->isCompleted()) {
             const quorvane::GLevelConfiguration* configuration = level->getLevelConfiguration();

@@ -193,7 +193,8 @@ IContent* CContentManager::fetch(u32 type, const CContentKey& key, IReadFile* fi
     bool cached = false;
     IContent* made = load(type, file, key, cached);
     if (!made) {
-        if (opened)
+        IContentProcessor* processor = processorsManager ? processorsManager->getProcessor(type) : nullptr;
+        if (opened && (!processor || processor->lastFailureWasTheFiles()))
             reportFailedArchiveFile(key);
         return nullptr;
     }

@@ -43,6 +43,10 @@ public:
     // manager's folder stack (pushFolder/popFolder), so that names inside the
     // document resolve against the document's folder. file stays the caller's.
     virtual IContent* load(CContentManager* manager, IReadFile* file, const CContentKey& key) = 0;
+    // After a load that made nothing: whether the file was at fault. A
+    // processor that could not have made anything of any file (sound without
+    // a working audio driver) says no, and the file is not called damaged.
+    virtual bool lastFailureWasTheFiles() const { return true; }
     // Writes content to file; true when the whole of it was written. A
     // processor that cannot save answers false without writing: the manager
     // then keeps the existing file.

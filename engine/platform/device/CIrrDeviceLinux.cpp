@@ -4,6 +4,7 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/RegionMerge.h"
+#include "engine/core/TextUtils.h"
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/device/CWindowCursorControl.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/os/IOsScreen.h"
 #include "engine/platform/os/IOsWindow.h"
 #include "engine/platform/os/OsSystemInfo.h"
+#include "engine/platform/os/OsThreads.h"
 #include "engine/platform/os/OsUrl.h"
 #include "engine/platform/sound/CNullAudioDriver.h"
 #include "engine/platform/sound/COpenALAudioDriver.h"
@@ -205,6 +207,11 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     p.HighPrecisionFPU = creationParams.highPrecisionFPU;
     p.EventReceiver = &logForwarder;
 
+    if (p.DriverType == video::EDT_OPENGL && !rasteriserThreadsCanRun()) {
+        CEngineLog::Instance().log("Could not create OpenGL driver.", "the threads it needs cannot be started",
+                                   ELS_ERROR);
+        return false;
+    }
     irr::IrrlichtDevice* made = platform.createIrrlichtDevice(p);
     video::IVideoDriver* driver = made ? made->getVideoDriver() : nullptr;
     if (!driver) {
@@ -239,6 +246,38 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     }
     CSharedRef<CEventVideoDriverCreated> created(new CEventVideoDriverCreated(videoDriver));
     sendDeviceMessage(created.get());
+    return true;
+}
+
+bool CIrrDeviceLinux::rasteriserThreadsCanRun()
+{
+    static const c8* const variable = "LP_NUM_THREADS";
+    const c8* given = osGetEnvironment(variable);
+    u32 wanted = osUsableProcessorCount();
+    if (given) {
+        const c8* end = given;
+        const s32 number = strtol10(given, &end);
+        if (end != given && !*end)
+            wanted = number > 0 ? static_cast<u32>(number) : 0;
+    }
+    if (wanted == 0)
+        return true;
+    // The sound opening starts threads of its own: they count before the
+    // probe, not while the driver starts.
+    if (audioOpening.valid())
+        audioOpening.wait();
+    if (osCanStartThreads(wanted))
+        return true;
+    if (given) {
+        CEngineLog::Instance().log("The threads the software rasteriser is told to start cannot be started",
+                                   (core::stringc(variable) + "=" + given).c_str(), ELS_ERROR);
+        return false;
+    }
+    if (!osSetEnvironment(variable, "0"))
+        return false;
+    CEngineLog::Instance().log("Not every thread of the software rasteriser can be started: it draws on the game's "
+                               "own thread",
+                               "", ELS_WARNING);
     return true;
 }
 

@@ -161,6 +161,12 @@ private:
     // goes to the X server, which does not own the context and answers with
     // an error. False is logged once.
     bool screenOffersSwapControl();
+    // Before an OpenGL device: whether the threads a software rasteriser
+    // starts (one a usable processor, or LP_NUM_THREADS) can run. When they
+    // cannot and the variable is unset, it is set to 0 (the rasteriser then
+    // draws on the calling thread); when it is set, false: the driver would
+    // wait for ever on threads that never started.
+    bool rasteriserThreadsCanRun();
     bool createAudioDriver(u32 kind);
     // Takes the audio driver being opened in the background, once it is open
     // (logged and announced as createAudioDriver does); nothing when none is.

@@ -97,13 +97,20 @@ core::stringc getRelativePath(const core::stringc& fileName, const core::stringc
 core::stringc resolvePath(const core::stringc& base, const core::stringc& relative)
 {
     const s32 baseEnd = findLast(base, isPathSeparator);
-    if (base.empty() || !getPathRoot(relative).empty() || baseEnd < 0)
+    // An absolute name stays absolute: joined to the folder it would name
+    // another file.
+    const bool absolute = !relative.empty() && isPathSeparator(relative[0]);
+    if (base.empty() || absolute || !getPathRoot(relative).empty() || baseEnd < 0)
         return relative;
     core::stringc folder = base.subString(0, static_cast<u32>(baseEnd));
     u32 start = 0;
     for (;;) {
         const u32 left = relative.size() - start;
         if (left >= 3 && relative[start] == '.' && relative[start + 1] == '.' && isPathSeparator(relative[start + 2])) {
+            // A climb above the top keeps its "../": trimmed, the name would
+            // be another one.
+            if (folder.empty())
+                break;
             start += 3;
             const s32 up = findLast(folder, isPathSeparator);
             folder = up < 0 ? core::stringc() : folder.subString(0, static_cast<u32>(up));

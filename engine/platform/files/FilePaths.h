@@ -21,7 +21,9 @@ core::stringc getFileExtension(const core::stringc& path);
 // directory counts as a folder only when it ends with a separator. Uses '/'.
 core::stringc getRelativePath(const core::stringc& fileName, const core::stringc& directory);
 // relative joined to the folder of base; leading "../" and "./" are applied,
-// nothing else is normalised.
+// nothing else is normalised. An absolute relative comes back unchanged, and
+// a climb above the top keeps the "../" left, so that the result names the
+// file the document named (isAssetName refuses both).
 core::stringc resolvePath(const core::stringc& base, const core::stringc& relative);
 
 // Every '\' becomes '/'.

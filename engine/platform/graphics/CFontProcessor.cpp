@@ -39,19 +39,31 @@ IContent* CFontProcessor::load(CContentManager* manager, IReadFile* file, const 
     CSharedRef<IXMLReader> reader(fileSystem->createXMLReader(file));
     if (!reader)
         return nullptr;
-    CSharedRef<BitmapFont> font;
+    // Random bytes, or a document of another kind: no font, and the texts
+    // that ask for it fall back as for a missing one.
+    if (!moveToRootElement(reader.get(), L"Font")) {
+        CEngineLog::Instance().log("The font document holds no Font element", file->getFileName().c_str(), ELS_ERROR);
+        return nullptr;
+    }
     static const core::stringw typeAttribute(L"Type");
     // Another kind of font is no concern of this reader.
-    if (moveToRootElement(reader.get(), L"Font") && reader->getAttributeValue(typeAttribute) == L"Bitmap") {
-        CSharedRef<BitmapFont> made(new BitmapFont(key));
-        manager->pushFolder(file->getFileName());
-        const bool ok = made->load(reader.get(), 0);
-        manager->popFolder();
-        if (ok)
-            font = made;
+    if (reader->getAttributeValue(typeAttribute) != L"Bitmap") {
+        CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), ELS_INFORMATION);
+        return nullptr;
+    }
+    CSharedRef<BitmapFont> made(new BitmapFont(key));
+    manager->pushFolder(file->getFileName());
+    const bool ok = made->load(reader.get(), 0);
+    manager->popFolder();
+    // The font's own error names what failed.
+    if (!ok)
+        return nullptr;
+    if (made->getGlyphCount() == 0) {
+        CEngineLog::Instance().log("The font holds no glyph", file->getFileName().c_str(), ELS_ERROR);
+        return nullptr;
     }
     CEngineLog::Instance().log("Loaded font", file->getFileName().c_str(), ELS_INFORMATION);
-    return font.release();
+    return made.release();
 }
 
 bool CFontProcessor::save(CContentManager*, IContent*, IWriteFile*, u32)

@@ -23,6 +23,7 @@ public:
                      const core::vector3df& velocity, const core::vector3df& up) override
     {
     }
+    bool makesSounds() const override { return false; }
 
 protected:
     // The file at `path`, or null; the caller drops it.

@@ -41,6 +41,7 @@ public:
     // else a streamed one; null when nothing decodes the file.
     ISound* createSound(IReadFile* file, const CContentKey& key) override;
     using CNullAudioDriver::createSound;
+    bool makesSounds() const override { return running; }
     // Only the look-at direction orients the listener; velocity and up are unused.
     void setListener(const core::vector3df& position, const core::vector3df& lookAt,
                      const core::vector3df& velocity, const core::vector3df& up) override;

@@ -31,9 +31,12 @@ bool CSoundProcessor::acceptsHead(const u8* bytes, u32 count) const
 
 IContent* CSoundProcessor::load(CContentManager*, IReadFile* file, const CContentKey& key)
 {
+    driverFailed = !audioDriver;
     if (!audioDriver || !file)
         return nullptr;
     ISound* sound = audioDriver->createSound(file, key);
+    // A driver that makes no sounds fails every file alike.
+    driverFailed = !sound && !audioDriver->makesSounds();
     if (sound)
         CEngineLog::Instance().log("Loaded sound", file->getFileName().c_str(), ELS_INFORMATION);
     return sound;

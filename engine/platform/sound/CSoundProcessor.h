@@ -24,6 +24,8 @@ public:
     // Only what begins as a WAV ("RIFF....WAVE") or an Ogg ("OggS") file.
     bool acceptsHead(const u8* bytes, u32 count) const override;
     IContent* load(CContentManager* manager, IReadFile* file, const CContentKey& key) override;
+    // Not when no working audio driver was there to make the sound.
+    bool lastFailureWasTheFiles() const override { return !driverFailed; }
     // Sounds are not written: false.
     bool save(CContentManager* manager, IContent* content, IWriteFile* file, u32 flags) override;
     // On the audio driver going (EET_AUDIO_DRIVER_DESTROYED) every cached sound
@@ -37,6 +39,7 @@ public:
 
 private:
     CSharedRef<IAudioDriver> audioDriver;
+    bool driverFailed = false;
 };
 
 } // namespace corvado

@@ -27,6 +27,10 @@ public:
     virtual u32 getStreamingThreshold() const = 0;
     virtual void setListener(const core::vector3df& position, const core::vector3df& lookAt,
                              const core::vector3df& velocity, const core::vector3df& up) = 0;
+    // Whether createSound can make a sound at all (a silent driver, or one
+    // whose device has gone, cannot): a sound that fails while it cannot is
+    // no fault of its file.
+    virtual bool makesSounds() const { return true; }
 };
 
 } // namespace corvado

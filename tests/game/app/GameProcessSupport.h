@@ -60,6 +60,25 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The tasks (threads) whose real user is uid, from /proc: a process limit
+// counts them all.
+inline unsigned tasksOfUser(uid_t uid)
+{
+    unsigned tasks = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        bool mine = false;
+        while (std::getline(status, line)) {
+            if (line.rfind("Uid:", 0) == 0)
+                mine = std::stoul(line.substr(4)) == uid;
+            else if (mine && line.rfind("Threads:", 0) == 0)
+                tasks += std::stoul(line.substr(8));
+        }
+    }
+    return tasks;
+}
+
 // How a start differs from a player's plain start.
 struct SGameStart {
     // Words run before the program, which they then run ("prlimit",

@@ -213,6 +213,44 @@ TEST_F(QuorvaneHostileFiles, AFirstStartWithoutItsNameEntryEndsWithStatusOneUnde
     EXPECT_EQ(1u, count(game.log(), "The player screens did not load; the start-up ends")) << game.log();
 }
 
+// A level document whose building places are gone could never be won: the
+// level start refuses it with its line and goes back to the screen it came
+// from, where the player can go on.
+TEST_F(QuorvaneHostileFiles, ALevelWithoutItsBuildingPlacesGoesBackToTheMenuUnderXvfb)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePlayer());
+    ASSERT_NO_FATAL_FAILURE(startScreen(1024, 768));
+    if (!client->hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    const std::string folder = folderWith({programName, "assets"});
+    replaceIn(folder + "/assets/levels/level1/Level.qscn", "Value=\"Buildings\"", "Value=\"Gone\"");
+    CGameProcess& game = startGame(folder);
+    const u64 window = waitForWindow(game);
+    ASSERT_NE(0u, window) << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/MainMenuScene.qscn", menuSeconds)) << game.log();
+    // The menu slides in, then "New game" opens the first level.
+    const Clock::time_point menu = Clock::now();
+    while (secondsSince(menu) < 3.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(client->movePointerTo(window, 512, 260));
+    ASSERT_TRUE(client->pressButton(1, true));
+    ASSERT_TRUE(client->pressButton(1, false));
+    client->sync();
+    ASSERT_TRUE(waitForLog(game,
+                           "The level document has no Buildings node; the level is not started: "
+                           "levels/level1/Level.qscn",
+                           menuSeconds))
+        << game.log();
+    ASSERT_TRUE(waitForLog(game, "Loaded scene node: scenes/LoadingLevelScene.qscn", 1.0));
+    // Back on the menu the game runs on; no play screen was made.
+    const Clock::time_point back = Clock::now();
+    while (secondsSince(back) < 2.0 && game.isRunning())
+        test::pause();
+    ASSERT_TRUE(game.isRunning()) << game.log();
+    EXPECT_EQ(0u, count(game.log(), "Loaded scene node: scenes/GamePlayScene.qscn")) << game.log();
+    closeAndExpectCleanEnd(game, window);
+}
+
 // A launcher that stopped reading the game's log: the next log line fails,
 // and the game goes on to the close request.
 TEST_F(QuorvaneHostileFiles, ALogReaderThatHasGoneEndsNothingUnderXvfb)
@@ -264,24 +302,6 @@ TEST_F(QuorvaneHostileFiles, AFileSizeLimitEndsInTheFailedSaveBoxUnderXvfb)
     closeAndExpectCleanEnd(game, window);
 }
 
-// The tasks (threads) whose real user is uid, from /proc.
-unsigned tasksOfUser(uid_t uid)
-{
-    unsigned tasks = 0;
-    for (const test::fs::directory_entry& entry : test::fs::directory_iterator("/proc")) {
-        std::ifstream status(entry.path() / "status");
-        std::string line;
-        bool mine = false;
-        while (std::getline(status, line)) {
-            if (line.rfind("Uid:", 0) == 0)
-                mine = std::stoul(line.substr(4)) == uid;
-            else if (mine && line.rfind("Threads:", 0) == 0)
-                tasks += std::stoul(line.substr(8));
-        }
-    }
-    return tasks;
-}
-
 // No thread can be started (the process limit at the user's own count, and
 // the software renderer told to start none): the audio start-up fails, the
 // game runs without sound and says so, and ends at the close request. The
@@ -305,7 +325,7 @@ TEST_F(QuorvaneHostileFiles, NoThreadToStartLeavesTheGameWithoutSoundUnderXvfb)
     for (const test::fs::directory_entry& entry : test::fs::recursive_directory_iterator(root))
         ASSERT_EQ(0, lchown(entry.path().c_str(), nobody, nobody)) << entry.path();
     SGameStart how;
-    how.prefix = {"prlimit", "--nproc=" + std::to_string(tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
+    how.prefix = {"prlimit", "--nproc=" + std::to_string(test::tasksOfUser(nobody) + 1), "setpriv", "--reuid=65534",
                   "--regid=65534", "--clear-groups"};
     how.logThroughPipe = true;
     CGameProcess& game = startGame(folder, how);

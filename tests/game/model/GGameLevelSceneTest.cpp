@@ -140,6 +140,32 @@ TEST(GGameLevelScene, WithoutABuildingsControlTheAreaIsTheStartPoint)
     }
 }
 
+// A level no building can stand in could never be won: the level start asks
+// why before it plays one.
+TEST(GGameLevelScene, ALevelWithoutBuildingPlacesSaysWhy)
+{
+    const struct {
+        const char* what;
+        bool buildings;
+        bool place;
+        const char* fault;
+    } cases[] = {
+        {"no Buildings node", false, false, "The level document has no Buildings node; the level is not started"},
+        {"no place in it", true, false, "The level document holds no building place; the level is not started"},
+        {"a place", true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelBuilder built;
+        if (!c.buildings)
+            built.buildingsNode->setName(CStringId("Elsewhere"));
+        if (c.place)
+            built.addPlace("Place1", 100.f, 200.f);
+        const GGameLevelScene* level = built.bind();
+        EXPECT_STREQ(c.fault, level->getPlacesFault());
+    }
+}
+
 TEST(GGameLevelScene, ConfigurationStartsTheStateAndBindsThePlaces)
 {
     CSharedRef<GBuildingsConfiguration> catalogue(new GBuildingsConfiguration());

@@ -120,6 +120,12 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
         {"vector2d", "BuildingsBuyRequestPriceMultiplier", "-1e999;1e999",
          [](const GLevelConfiguration& c) { return c.buyRequestPriceMultiplier.X + c.buyRequestPriceMultiplier.Y; },
          1000.f},
+        // Infinities and not-a-number as written, which the engine reads as 0.
+        {"float", "InitMoney", "inf", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
+        {"float", "InitMoney", " -Infinity ", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e12f},
+        {"float", "InitMoney", "nan", [](const GLevelConfiguration& c) { return c.initialMoney; }, 0.f},
+        {"float", "InitRating", "NaN", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
+        {"float", "StationIncomeBonus2", "-inf", [](const GLevelConfiguration& c) { return c.stationBonus2; }, -1e6f},
         {"float", "InitMoney", "-250", [](const GLevelConfiguration& c) { return c.initialMoney; }, -250.f},
         {"int", "InitWorkersCount", "3", [](const GLevelConfiguration& c) { return f32(c.initialWorkers); }, 3.f},
         {"int", "DayLength", "3600", [](const GLevelConfiguration& c) { return f32(c.dayLength); }, 3600.f},
@@ -316,17 +322,17 @@ TEST(GLevelConfiguration, ALevelToPlayIsWholeOnlyWithItsEndAndAPropertiesBlock)
     } cases[] = {
         {"whole", whole, true, nullptr},
         {"properties only", level(properties(property("float", "InitMoney", "10"))), true, nullptr},
-        {"<Level/> alone", "<Level/>", false, "The level configuration holds no Properties"},
+        {"<Level/> alone", "<Level/>", false, "The level configuration holds no Properties; the level is not started"},
         {"goals but no properties", level("<Objectives><Objective Type=\"Money\" Value=\"1\"/></Objectives>"), false,
-         "The level configuration holds no Properties"},
+         "The level configuration holds no Properties; the level is not started"},
         {"cut inside the properties", whole.substr(0, 30), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"cut before the end tag", whole.substr(0, whole.size() - 3), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"random bytes", std::string("\x9a\x01<\xff>&;\x7fqz\x03\x88", 12), false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
         {"another root", "<Levels>" + properties("") + "</Levels>", false,
-         "Could not read the level configuration whole; what was read is kept"},
+         "Could not read the level configuration whole; the level is not started"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

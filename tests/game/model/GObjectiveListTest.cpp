@@ -5,9 +5,11 @@
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "tests/game/model/LevelFixture.h"
+#include "tests/support/XmlReadingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -109,11 +111,47 @@ TEST_F(Objectives, BuildingsCountWithTheirTypeOwnerAndState)
 }
 
 // Targets at the ends of the int range are shown as numbers, the lowest too.
-TEST_F(Objectives, TargetsAtTheEndsOfTheRangeShowAsNumbers)
+// A goal's count lies between 0 and a million, an amount within +-10^12:
+// beyond, or written as an infinity or not a number, it is bounded with a
+// warning naming the goal.
+TEST_F(Objectives, TargetsOutOfRangeAreBoundedWithAWarningEach)
 {
-    showWith({"Type=\"HaveTypedBuildingsCount\" Value=\"-3e38\"", "Type=\"HaveTypedBuildingsCount\" Value=\"3e38\""});
-    EXPECT_EQ("0/-2147483648", line(0));
-    EXPECT_EQ("0/2147483647", line(1));
+    const struct {
+        const char* type;
+        const char* value;
+        const char* shown; // the progress line
+        bool warned;
+    } cases[] = {
+        {"HaveTypedBuildingsCount", "-3e38", "0/0", true},
+        {"HaveTypedBuildingsCount", "3e38", "0/1000000", true},
+        {"Workers", "-2147483648", "0/0", true},
+        {"GuestsCount", "1e300", "0/1000000", true},
+        {"TypedHistoryActionsCount", "nan", "0/0", true},
+        {"HaveEachTypeBuildingsCount", "inf", "0/0", true},
+        {"GuestsCount", "1000000", "0/1000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        fixtures::LogCapture log;
+        showWith({std::string("Type=\"") + c.type + "\" Value=\"" + c.value + "\""});
+        EXPECT_EQ(c.shown, line(0));
+        const std::string warning = std::string("1|Goal value out of range, bounded|") + c.type + " Value";
+        EXPECT_EQ(c.warned ? 1 : 0, std::count(log.lines.begin(), log.lines.end(), warning));
+    }
+    const struct {
+        const char* value;
+        f32 met; // money at which the goal is met, and not a tenth of it
+    } amounts[] = {{"inf", 1e12f}, {"1e300", 1e12f}, {"-1e39", -1e12f}, {"NaN", 0.f}};
+    for (const auto& c : amounts) {
+        SCOPED_TRACE(std::string("Money ") + c.value);
+        fixtures::LogCapture log;
+        showWith({std::string("Type=\"Money\" Value=\"") + c.value + "\""});
+        level->money = c.met;
+        EXPECT_TRUE(objective(0)->isComplete(*level));
+        level->money = c.met > 0.f ? c.met / 10.f : (c.met < 0.f ? c.met * 10.f : -1.f);
+        EXPECT_FALSE(objective(0)->isComplete(*level));
+        EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), "1|Goal value out of range, bounded|Money Value"));
+    }
 }
 
 TEST_F(Objectives, EachTypeContributesAtMostTheValue)

@@ -2,6 +2,7 @@
 #include "tests/game/screens/LevelRoadTestSupport.h"
 
 #include "engine/platform/device/IDevice.h"
+#include "game/model/GBuildingNode.h"
 #include "game/screens/GLoadingLevelScene.h"
 
 #include <filesystem>
@@ -17,11 +18,21 @@ using testing::FakeMiniGame;
 using testing::FakePlayScene;
 using testing::levelRoadJournal;
 
-// The four texts the loading screen logs, each at level 2.
+// The texts the loading screen logs, each at level 2.
 const char* const failureTexts[] = {"Unable to load level scene", "Unable to identify level scene",
-    "Unable to load GamePlayScene.qscn", "Unable to identify GamePlayScene.qscn"};
+    "Unable to load GamePlayScene.qscn", "Unable to identify GamePlayScene.qscn", "The level document"};
 
 using testing::screenDocument;
+
+// A level document of the fake level class with its "Buildings" node holding
+// places building places (none: no node).
+std::string levelDocument(int places = 1)
+{
+    std::string content;
+    for (int i = 0; i < places; ++i)
+        content += node("GBuildingNode", "Place" + std::to_string(i + 1));
+    return screenDocument("FakeLevelScene", places < 0 ? "" : node("ControlNode", "Buildings", "", content));
+}
 
 class GLoadingLevelSceneTest : public testing::ScreenFilesTest {
 protected:
@@ -31,6 +42,7 @@ protected:
         CNodeFactory& factory = CNodeFactory::Instance();
         factory.registerNodeClass<GBaseSceneNode>();
         factory.registerNodeClass<GLoadingLevelScene>();
+        factory.registerNodeClass<GBuildingNode>();
         testing::registerLevelRoadFakes();
         levelRoadJournal() = testing::SLevelRoadJournal();
         sounds.addCue("Ambience", 2);
@@ -97,7 +109,7 @@ protected:
 
 TEST_F(GLoadingLevelSceneTest, NothingLoadsUntilTheScreenHasBeenFocusedForMoreThan500Ms)
 {
-    write("levels/level1/Level.qscn", screenDocument("FakeLevelScene"));
+    write("levels/level1/Level.qscn", levelDocument());
     write(GLoadingLevelScene::playScenePath, screenDocument("FakePlayScene"));
     ASSERT_NE(nullptr, sounds.manager->playCue(CStringId("Ambience"), false, 0));
     GLoadingLevelScene* loading = open("level1");
@@ -121,7 +133,7 @@ TEST_F(GLoadingLevelSceneTest, NothingLoadsUntilTheScreenHasBeenFocusedForMoreTh
 
 TEST_F(GLoadingLevelSceneTest, ALevelReachesThePlaySceneWithTheBarInFourJumps)
 {
-    write("levels/level1/Level.qscn", screenDocument("FakeLevelScene"));
+    write("levels/level1/Level.qscn", levelDocument());
     write(GLoadingLevelScene::playScenePath, screenDocument("FakePlayScene"));
     GLoadingLevelScene* loading = open("level1");
     ASSERT_NE(nullptr, loading);
@@ -180,27 +192,32 @@ TEST_F(GLoadingLevelSceneTest, EveryFailureGoesBackToTheOpenerWithItsLogLine)
 {
     const struct {
         const char* what;
-        const char* level; // the document of levels/test/Level.qscn; null: none
+        std::string level; // the document of levels/test/Level.qscn; empty: none
         const char* play; // the document of the play screen; null: none
         bool startAnswer;
         const char* logged; // the one failure line, or "" for none
     } cases[] = {
-        {"missing level document", nullptr, "FakePlayScene", true, "Unable to load level scene [levels/test/]"},
-        {"a root of another kind", "GBaseSceneNode", "FakePlayScene", true,
+        {"missing level document", "", "FakePlayScene", true, "Unable to load level scene [levels/test/]"},
+        {"a root of another kind", screenDocument("GBaseSceneNode"), "FakePlayScene", true,
             "Unable to identify level scene [levels/test/]"},
-        {"missing play screen", "FakeLevelScene", nullptr, true,
+        // Such a level could never be won.
+        {"a level without its Buildings node", levelDocument(-1), "FakePlayScene", true,
+            "The level document has no Buildings node; the level is not started [levels/test/Level.qscn]"},
+        {"a level without a building place", levelDocument(0), "FakePlayScene", true,
+            "The level document holds no building place; the level is not started [levels/test/Level.qscn]"},
+        {"missing play screen", levelDocument(), nullptr, true,
             "Unable to load GamePlayScene.qscn [scenes/GamePlayScene.qscn]"},
-        {"a play screen not of kind 1120", "FakeLevelScene", "GBaseSceneNode", true,
+        {"a play screen not of kind 1120", levelDocument(), "GBaseSceneNode", true,
             "Unable to identify GamePlayScene.qscn [scenes/GamePlayScene.qscn]"},
-        {"a level that does not start", "FakeLevelScene", "FakePlayScene", false, ""},
+        {"a level that does not start", levelDocument(), "FakePlayScene", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(std::filesystem::path(folder.path()) / "levels/test/Level.qscn");
         std::filesystem::remove(std::filesystem::path(folder.path()) / GLoadingLevelScene::playScenePath);
         content->clearCache();
-        if (c.level)
-            write("levels/test/Level.qscn", screenDocument(c.level));
+        if (!c.level.empty())
+            write("levels/test/Level.qscn", c.level);
         if (c.play)
             write(GLoadingLevelScene::playScenePath, screenDocument(c.play));
         levelRoadJournal().startLevelAnswer = c.startAnswer;
@@ -220,8 +237,8 @@ TEST_F(GLoadingLevelSceneTest, EveryFailureGoesBackToTheOpenerWithItsLogLine)
 
 TEST_F(GLoadingLevelSceneTest, ANameThatLeavesItsFolderUnderLevelsLoadsNothing)
 {
-    write("scenes/Level.qscn", screenDocument("FakeLevelScene"));
-    write("levels/a/b/Level.qscn", screenDocument("FakeLevelScene"));
+    write("scenes/Level.qscn", levelDocument());
+    write("levels/a/b/Level.qscn", levelDocument());
     write(GLoadingLevelScene::playScenePath, screenDocument("FakePlayScene"));
     for (const char* name : {"../scenes", "a/b", "a\\b", ".."}) {
         SCOPED_TRACE(name);

@@ -249,14 +249,22 @@ TEST_F(GSelectPlayerSceneTest, CharactersTheFontCannotDrawAreRefusedWithALine)
     fixtures::LogCapture log;
     for (wchar_t c : std::wstring(L"J\u03bbo \u4e2d"))
         pressKey(entry->nameEdit.get(), 0, c);
+    // Held Control does not let a character through.
+    CSharedRef<CEvent> withControl(new CEventKeyDown(0x3c9, 0, false, true));
+    entry->nameEdit->handleMessage(withControl.get());
+    // Nor, under a mask of capitals, a small letter the font has.
+    entry->nameEdit->setInputMask("A");
+    pressKey(entry->nameEdit.get(), 0, L'o');
     step(2);
     EXPECT_EQ(core::stringw(L"Jo "), entry->nameEdit->getText());
     const std::vector<std::string> refused = {
         "1|The name field's font has no glyph for this character; it is not taken|U+03BB",
-        "1|The name field's font has no glyph for this character; it is not taken|U+4E2D"};
+        "1|The name field's font has no glyph for this character; it is not taken|U+4E2D",
+        "1|The name field's font has no glyph for this character; it is not taken|U+03C9",
+        "1|The name field does not take this character; it is not taken|U+006F"};
     std::vector<std::string> lines;
     for (const std::string& line : log.lines)
-        if (line.find("no glyph") != std::string::npos)
+        if (line.find("not taken") != std::string::npos)
             lines.push_back(line);
     EXPECT_EQ(refused, lines);
 }

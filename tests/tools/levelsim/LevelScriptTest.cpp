@@ -163,6 +163,59 @@ TEST_F(LevelScript, AScriptItCannotReadFailsTheLoadNamingTheLine)
     EXPECT_EQ((std::vector<std::string>{"Unable to open the script: " + options.scriptFile}), errors);
 }
 
+// A NUL or another control byte inside a line is no command: the load fails
+// naming the file, the line and the byte. A line ending in CR LF reads.
+TEST_F(LevelScript, AControlByteInALineFailsTheLoadNamingFileLineAndByte)
+{
+    const struct {
+        const char* what;
+        std::string line;
+        const char* where;
+    } cases[] = {
+        {"a NUL", std::string("100 repair\0 Place4", 18), ":2: byte 0x00 at column 11"},
+        {"an escape", "100 repair Place4\x1b[2J", ":2: byte 0x1b at column 18"},
+        {"a DEL", "\x7f" "100 repair Place4", ":2: byte 0x7f at column 1"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        write("50 condition Place4 5\r\n" + testCase.line + "\n");
+        errors.clear();
+        GLevelRunner runner;
+        EXPECT_FALSE(runner.load(options));
+        EXPECT_EQ((std::vector<std::string>{"The script line holds a control byte: " + options.scriptFile +
+                                            testCase.where}),
+                  errors);
+    }
+    write("50 condition Place4 5\r\n\t100 repair Place4\r\n");
+    errors.clear();
+    GLevelRunner runner;
+    ASSERT_TRUE(runner.load(options)) << errors[0];
+    EXPECT_EQ(2u, runner.getScript().getCommandCount());
+}
+
+// The script is read again as it runs, a command ahead, a part at a time: a
+// line that no longer reads stops the commands with an error naming it; the
+// ones before it ran.
+TEST_F(LevelScript, ALineThatNoLongerReadsWhileTheScriptRunsStopsItsCommands)
+{
+    // A comment longer than what the reader reads at a time puts the last
+    // line beyond the part read so far.
+    const std::string start =
+        "50 condition Place4 5\n100 repair Place4\n200 clean Place4\n# " + std::string(100000, 'x') + "\n";
+    write(start + "300 clean Place4\n");
+    GLevelRunner runner;
+    ASSERT_TRUE(runner.load(options)) << errors[0];
+    runner.run(100);
+    ASSERT_EQ(2u, commandLines(runner).size());
+    write(start + "300 demolish Place4\n");
+    runner.run(300);
+    EXPECT_TRUE(runner.getScript().hasFailed());
+    EXPECT_EQ(3u, commandLines(runner).size());
+    EXPECT_EQ((std::vector<std::string>{"The script changed while it ran; its line no longer reads: " +
+                                        options.scriptFile + ":5"}),
+              errors);
+}
+
 // A queued message holds its receiver, the level's manager: a run that ends
 // right after a post still lets the manager and the level go.
 TEST_F(LevelScript, ARunEndingRightAfterAPostLetsTheManagerAndTheLevelGo)

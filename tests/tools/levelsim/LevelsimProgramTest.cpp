@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,9 +119,9 @@ TEST_F(LevelsimProgram, MissingPathsAreLoggedAndAConfigurationReadInPartEndsTheR
         {"a folder in the paths' place", "folder", "", 0, "Missing content: levels/level1/LevelPaths.xml"},
         {"paths that cannot be read", "mode 000", "", 0, "Missing content: levels/level1/LevelPaths.xml"},
         {"<Level/> alone", "link", "<Level/>", 1,
-         "The level configuration holds no Properties: levels/level1/LevelConfiguration.xml"},
+         "The level configuration holds no Properties; the level is not started: levels/level1/LevelConfiguration.xml"},
         {"a cut configuration", "link", configuration.substr(0, 1000), 1,
-         "Could not read the level configuration whole; what was read is kept: "
+         "Could not read the level configuration whole; the level is not started: "
          "levels/level1/LevelConfiguration.xml"},
     };
     int index = 0;
@@ -224,6 +226,50 @@ TEST_F(LevelsimProgram, AScriptThatDoesNotOpenEndsWithExitCodeOne)
     const SRun run = levelsim(demo("1", "100") + " --script " + quoted(home.path() + "/none.script"), errFile());
     EXPECT_EQ(1, run.exitCode);
     EXPECT_NE(std::string::npos, readFile(errFile()).find("Unable to open the script")) << readFile(errFile());
+}
+
+// Only a regular file of 16 MiB at most is a script, opened without waiting,
+// and a NUL in a line is no command: each other one ends the run at once with
+// exit code 1 and a line naming it.
+TEST_F(LevelsimProgram, AScriptThatIsNoRegularFileTooLargeOrHoldsANulEndsAtOnceWithExitCodeOne)
+{
+    const std::string fifo = home.path() + "/fifo.script";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string large = home.path() + "/large.script";
+    {
+        std::string line = "100 rain 100 900" + std::string(80, ' ') + "\n";
+        FILE* file = std::fopen(large.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        for (size_t written = 0; written <= (17u << 20); written += line.size())
+            std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+    const std::string nul = home.path() + "/nul.script";
+    {
+        FILE* file = std::fopen(nul.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite("100 rain 100 900\n200 rain\0 100 900\n", 1, 35, file);
+        std::fclose(file);
+    }
+    const struct {
+        const char* what;
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {"a FIFO", fifo, "The script is not a regular file, not read: " + fifo},
+        {"a folder", home.path(), "The script is a folder, not read: " + home.path()},
+        {"a device", "/dev/zero", "The script is not a regular file, not read: /dev/zero"},
+        {"17 MiB", large, "The script is larger than 16 MiB, not read: " + large},
+        {"a NUL in a line", nul, "The script line holds a control byte: " + nul + ":2: byte 0x00 at column 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto started = std::chrono::steady_clock::now();
+        const SRun run = levelsim(demo("1", "100") + " --script " + quoted(c.path), errFile());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_NE(std::string::npos, readFile(errFile()).find(c.line)) << readFile(errFile());
+    }
 }
 
 // QUORVANE_UPDATE_REFERENCE=1 writes the run as the new golden file.

@@ -538,15 +538,21 @@ bool CX11Window::translateKey(XKeyEvent& key, bool press, COsEvent& event)
     char text[64];
     KeySym keysym = NoSymbol;
     u32 character = 0;
+    // A keysym without text (an input method that converts less than the
+    // keyboard types) still types its character.
     if (inputContext) {
         Status status = 0;
         const int length = Xutf8LookupString(inputContext, &key, text, sizeof text - 1, &keysym, &status);
         if (status == XLookupChars || status == XLookupBoth)
             character = firstCodePoint(reinterpret_cast<const unsigned char*>(text), length);
+        else if (status == XLookupKeySym)
+            character = characterOfKeysym(keysym);
     } else {
         const int length = XLookupString(&key, text, sizeof text - 1, &keysym, nullptr);
         if (length > 0)
             character = static_cast<unsigned char>(text[0]);
+        else
+            character = characterOfKeysym(keysym);
     }
     // Windows' Delete key types nothing; X's types DEL.
     if (character == 0x7F)

@@ -137,6 +137,33 @@ u32 virtualKeyOfKeysym(KeySym keysym)
     return lookup(keysymTable, sizeof keysymTable / sizeof keysymTable[0], static_cast<u32>(keysym));
 }
 
+u32 characterOfKeysym(KeySym keysym)
+{
+    const unsigned long value = static_cast<unsigned long>(keysym);
+    // Keysyms 0x01000000 + a code point stand for that code point.
+    if (value >= 0x01000100ul && value <= 0x0110FFFFul)
+        return static_cast<u32>(value - 0x01000000ul);
+    if ((value >= 0x20 && value <= 0x7e) || (value >= 0xa0 && value <= 0xff))
+        return static_cast<u32>(value);
+    // Greek capitals and small letters follow the code points' order, the
+    // sigmas apart.
+    if (value >= XK_Greek_ALPHA && value <= XK_Greek_RHO)
+        return 0x391 + static_cast<u32>(value - XK_Greek_ALPHA);
+    if (value == XK_Greek_SIGMA)
+        return 0x3a3;
+    if (value >= XK_Greek_TAU && value <= XK_Greek_OMEGA)
+        return 0x3a4 + static_cast<u32>(value - XK_Greek_TAU);
+    if (value >= XK_Greek_alpha && value <= XK_Greek_rho)
+        return 0x3b1 + static_cast<u32>(value - XK_Greek_alpha);
+    if (value == XK_Greek_sigma)
+        return 0x3c3;
+    if (value == XK_Greek_finalsmallsigma)
+        return 0x3c2;
+    if (value >= XK_Greek_tau && value <= XK_Greek_omega)
+        return 0x3c4 + static_cast<u32>(value - XK_Greek_tau);
+    return 0;
+}
+
 u32 virtualKeyOf(XKeyEvent& event)
 {
     // The keypad's meaning follows NumLock, which only the full lookup knows.

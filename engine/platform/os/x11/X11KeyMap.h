@@ -15,4 +15,9 @@ u32 virtualKeyOf(XKeyEvent& event);
 // The table behind it, for one keysym; 0 when the keysym is not in it.
 u32 virtualKeyOfKeysym(KeySym keysym);
 
+// The character a keysym stands for, for a key whose lookup gave a keysym
+// but no text (no input method, or one that converts Latin-1 only): the
+// Unicode keysyms, Latin-1 and the Greek ones. 0 for any other keysym.
+u32 characterOfKeysym(KeySym keysym);
+
 } // namespace corvado

@@ -65,7 +65,12 @@ TEST(FilePaths, RelativeAndResolvedPaths)
     const STwoArgCase resolved[] = {
         {"scenes/menu/main.qscn", "../images/x.png", "scenes/images/x.png"},
         {"main.qscn", "../images/x.png", "../images/x.png"},
-        {"a/b.xml", "../../c.png", "c.png"},
+        {"a/b.xml", "../c.png", "c.png"},
+        // Never trimmed into another name, nor joined when absolute.
+        {"a/b.xml", "../../c.png", "../c.png"},
+        {"a/b.xml", "../../../../etc/passwd", "../../../etc/passwd"},
+        {"scenes/x.qscn", "/etc/passwd", "/etc/passwd"},
+        {"scenes/x.qscn", "\\etc\\passwd", "\\etc\\passwd"},
         {"a\\b/x.xml", "../c", "a/c"},
         {"a\\b/../c", "d.png", "a\\b/../d.png"},
         {"a/b/x.xml", ".\\y/./z.png", "a/b/y/./z.png"},

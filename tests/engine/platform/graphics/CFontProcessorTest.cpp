@@ -60,6 +60,41 @@ TEST_F(CFontProcessorTest, RefusedDocumentsGiveNoFont)
     }
 }
 
+// A font that could draw nothing is no font: random bytes, a document without
+// its Font element, or one without a glyph (every glyph dropped counts) are
+// each an error naming the file, and "Loaded font" is not said.
+TEST_F(CFontProcessorTest, ADocumentWithoutAFontElementOrAGlyphIsAnErrorNamingIt)
+{
+    writePicture("fonts/page.png", 32, 32);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"random bytes", std::string("\x9a\x01<\xff>&;\x7fqz\x03\x88", 12), "The font document holds no Font element"},
+        {"another root", "<Fonts Type=\"Bitmap\"><c c=\"a\" r=\"0,0,4,4\"/></Fonts>",
+         "The font document holds no Font element"},
+        {"an empty font", "<Font Type=\"Bitmap\"/>", "The font holds no glyph"},
+        {"pages only", "<Font Type=\"Bitmap\"><Texture Filename=\"page.png\"/></Font>", "The font holds no glyph"},
+        {"glyphs off their page", "<Font Type=\"Bitmap\"><Texture Filename=\"page.png\"/>" +
+                                      glyph("a", "0,0,64,64", "0,0", "0,0") + "</Font>",
+         "The font holds no glyph"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeText(std::string("fonts/") + c.name + ".qfnt", c.text);
+        log.lines.clear();
+        EXPECT_FALSE(loadFont(path));
+        EXPECT_EQ(1u, log.count(c.error));
+        EXPECT_EQ(0u, log.count("Loaded font"));
+        for (const auto& line : log.lines) {
+            if (line.text == c.error) {
+                EXPECT_EQ(path, line.hint);
+            }
+        }
+    }
+}
+
 TEST_F(CFontProcessorTest, ElementsReadAsTheDocumentsWriteThem)
 {
     writePicture("fonts/page.png", 32, 32);

@@ -174,6 +174,8 @@ TEST_F(OsWindow, KeysArriveWithVirtualKeyCodesAndCharactersUnderXvfb)
     EXPECT_TRUE(window->isActive());
     ASSERT_TRUE(client.bindSpareKey("eacute"));
     ASSERT_TRUE(client.bindSpareKey("EuroSign"));
+    ASSERT_TRUE(client.bindSpareKey("Greek_lambda"));
+    ASSERT_TRUE(client.bindSpareKey("U4E2D"));
 
     const struct {
         const char* keysym;
@@ -204,6 +206,9 @@ TEST_F(OsWindow, KeysArriveWithVirtualKeyCodesAndCharactersUnderXvfb)
         {"KP_Add", false, false, irr::KEY_ADD, '+'},
         {"eacute", false, false, 0, 0xE9},
         {"EuroSign", false, false, 0, 0x20AC},
+        // Beyond Latin-1: a legacy keysym and a Unicode one.
+        {"Greek_lambda", false, false, 0, 0x3BB},
+        {"U4E2D", false, false, 0, 0x4E2D},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);

@@ -1,5 +1,6 @@
 #include "engine/platform/sound/CSoundProcessor.h"
 
+#include "tests/engine/platform/files/ZipTestWriter.h"
 #include "tests/engine/platform/sound/SoundContentSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,3 +107,39 @@ TEST_F(CSoundProcessorTest, OnlyAWavOrOggStartMayBeASound)
     }
 }
 
+
+// A sound of an archive that fails because no sound can be made at all (no
+// audio driver, or one whose device has gone: a thread limit at start-up) is
+// no sign of a damaged archive; one a working driver cannot make is.
+TEST_F(CSoundProcessorTest, ASoundThatNoDriverCouldMakeIsNoArchiveDamage)
+{
+    write("sounds.zip", corvado::testing::makeZip({{"beep.wav", "data"}, {"empty.wav", ""}}).bytes);
+    ASSERT_TRUE(files->addFileArchive(folder.at("sounds.zip"), false, false));
+    const std::string damaged = "the archive may be damaged";
+    CSharedRef<CEvent> gone(new fakes::FakeAudioDriverDestroyed);
+    const struct {
+        const char* what;
+        bool driver;
+        bool working;
+        const char* name;
+        size_t damageLines;
+    } cases[] = {
+        {"no driver", false, true, "beep.wav", 0},
+        {"a driver that makes no sounds", true, false, "beep.wav", 0},
+        {"a file the working driver cannot make", true, true, "empty.wav", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        processors->dispatch(EDM_SELF_THEN_CHILDREN, gone.get());
+        manager->clearCache();
+        if (c.driver)
+            announce(driver.get());
+        driver->working = c.working;
+        log.lines.clear();
+        EXPECT_FALSE(get(c.name));
+        size_t lines = 0;
+        for (const auto& line : log.lines)
+            lines += line.text.find(damaged) != std::string::npos;
+        EXPECT_EQ(c.damageLines, lines);
+    }
+}

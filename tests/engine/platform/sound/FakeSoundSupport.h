@@ -93,14 +93,15 @@ inline FakeSound* asFake(ISound* sound)
 }
 
 // Makes a FakeSound of every file whose size is not 0, tagged with the file's
-// name; a file of more bytes than the threshold gives a streamed one.
+// name, while working; a file of more bytes than the threshold gives a
+// streamed one.
 class FakeAudioDriver : public CNullAudioDriver {
 public:
     FakeAudioDriver() : CNullAudioDriver(nullptr) {}
 
     ISound* createSound(IReadFile* file, const CContentKey& key) override
     {
-        if (!file || file->getSize() <= 0)
+        if (!working || !file || file->getSize() <= 0)
             return nullptr;
         const u32 size = static_cast<u32>(file->getSize());
         thresholds.push_back(streamingThreshold);
@@ -113,7 +114,10 @@ public:
         return sound;
     }
     using CNullAudioDriver::createSound;
+    bool makesSounds() const override { return working; }
 
+    // Off: a driver whose device has gone, which makes nothing.
+    bool working = true;
     // The threshold at each sound made.
     std::vector<u32> thresholds;
     int made = 0;
