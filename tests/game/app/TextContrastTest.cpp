@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "engine/widgets/TextNode.h"
 #include "game/app/GGameApplication.h"
 #include "game/nodes/GameNodeTypes.h"

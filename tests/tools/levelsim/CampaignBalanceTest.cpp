@@ -142,15 +142,14 @@ protected:
             return false;
         initMoney = played.getLevelConfiguration()->initialMoney;
         spent = 0;
-        size_t next = 0;
-        const std::vector<SScriptCommand>& list = commands.getCommands();
         for (u32 ms = 0; ms < maxMs && !played.isCompleted(); ms += GLevelRunner::stepMs) {
-            for (; next < list.size() && list[next].ms <= ms + GLevelRunner::stepMs; ++next) {
-                const double before = played.money;
-                GLevelScript::apply(list[next], played);
+            // Nothing but the commands moves the money between two of them.
+            double before = played.money;
+            commands.applyDue(ms + GLevelRunner::stepMs, played, [&](const SScriptCommand&, const SCommandAnswer&) {
                 if (played.money < before)
                     spent += before - played.money;
-            }
+                before = played.money;
+            });
             runner.step();
         }
         return true;
