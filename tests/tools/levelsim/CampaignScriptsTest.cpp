@@ -234,6 +234,44 @@ TEST_F(CampaignScripts, EachScriptWinsItsLevelByThePlayScreensRules)
     EXPECT_LT(0u, runs) << "no script under " << campaign;
 }
 
+// Goals fed by cleanings are fed again and again: a player who buys the
+// left statue late and cleans it at once, or leaves the right one until two
+// minutes in, still wins (the dirt recurs on whichever statue he owns).
+TEST_F(CampaignScripts, LateCleaningsStillWin)
+{
+    struct SLate {
+        const char* level;
+        const char* what;
+        const char* commands;
+    };
+    const SLate cases[] = {
+        {"level15", "the left statue bought and cleaned at 30 s",
+         "1000 build Place9 Garden\n29000 buy Place2\n30000 clean Place2\n30000 buy Place4\n30000 clean Place4\n"
+         "50010 build Place5 GuestHouse1\n70010 build Place1 GuestHouse1\n90010 build Place3 GuestHouse1\n"
+         "90010 clean Place2\n90010 clean Place4\n"},
+        {"level15", "the left statue cleaned at 39 s, the right one bought at 120 s",
+         "29000 buy Place2\n39000 clean Place2\n49000 build Place9 Garden\n59000 build Place5 GuestHouse1\n"
+         "70010 build Place1 GuestHouse1\n120000 buy Place4\n130000 clean Place4\n140000 clean Place2\n"
+         "150000 build Place3 GuestHouse1\n160020 clean Place2\n170020 clean Place4\n"},
+    };
+    for (const SLate& late : cases) {
+        SCOPED_TRACE(std::string(late.level) + ": " + late.what);
+        const std::string path = home.path() + "/late.script";
+        std::ofstream(path) << late.commands;
+        std::string bought;
+        for (const std::string& name : boughtOf(campaign / (std::string(late.level) + ".script")))
+            bought += (bought.empty() ? "" : ";") + name;
+        const std::string errors = home.path() + "/stderr.txt";
+        const SRun run = levelsim(levelsimtest::quoted(assets.string()) + " " + late.level +
+                                      " --seed 1 --ms 600000 --until-won --script " + levelsimtest::quoted(path) +
+                                      " --bought " + levelsimtest::quoted(bought),
+                                  errors);
+        ASSERT_EQ(0, run.exitCode) << readFile(errors);
+        EXPECT_EQ("", firstRefusal(run.out));
+        EXPECT_NE(std::string::npos, run.out.find(" won   level time ")) << "not won within 600 s";
+    }
+}
+
 TEST_F(CampaignScripts, EveryBusinessLevelOfTheMapWithAFolderHasAScript)
 {
     for (size_t i = 0; i < locations.size(); ++i) {
