@@ -2,10 +2,12 @@
 // folder, configuration and scores entry are there and agree, levelsim finds
 // its data whole, and the obligatory upgrades of each location are on sale
 // and paid for by the points of the levels won before it (each won once, at
-// its Score). The tutorials' upgrades fit the road as well.
+// its Score). The tutorials' upgrades fit the road as well. No goal that
+// requests feed can be lost: the requests recur, on every building it counts.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/IXMLReader.h"
+#include "engine/core/TextUtils.h"
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/XMLFactory.h"
 #include "game/model/GGameLevelScene.h"
@@ -21,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -264,5 +270,194 @@ TEST_F(CampaignReach, TheTutorialsFindWhatTheyAskFor)
         EXPECT_TRUE(offered) << "after location " << m;
     }
 }
+
+} // namespace
+
+namespace {
+
+// An element's attributes, read from its text.
+using SAttributes = std::map<std::string, std::string>;
+
+std::vector<SAttributes> elementsNamed(const std::string& text, const std::string& element)
+{
+    std::vector<SAttributes> found;
+    const std::regex tag("<" + element + "\\s([^>]*?)/?>");
+    const std::regex attribute("(\\w+)=\"([^\"]*)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it) {
+        const std::string inside = (*it)[1];
+        SAttributes attributes;
+        for (std::sregex_iterator a(inside.begin(), inside.end(), attribute); a != end; ++a)
+            attributes[(*a)[1]] = (*a)[2];
+        found.push_back(attributes);
+    }
+    return found;
+}
+
+std::set<std::string> nameSet(const std::string& text)
+{
+    std::set<std::string> names;
+    const core::array<CStringId> ids = splitNameIds(text.c_str());
+    for (u32 i = 0; i < ids.size(); ++i)
+        names.insert(ids[i].getString().c_str());
+    return names;
+}
+
+// A building place of a level document.
+struct SPlace {
+    std::string name;
+    std::string type;
+    bool owned = false;
+};
+
+std::vector<SPlace> placesOf(const std::string& document)
+{
+    std::vector<SPlace> places;
+    const std::regex block("ClassOverride=\"GBuildingNode\">([\\s\\S]*?)</SceneNode>");
+    const std::regex value("Name=\"(Name|TemplateName|IsOwnedByThePlayer)\" Value=\"([^\"]*)\"");
+    for (std::sregex_iterator it(document.begin(), document.end(), block), end; it != end; ++it) {
+        const std::string inside = (*it)[1];
+        SPlace place;
+        for (std::sregex_iterator v(inside.begin(), inside.end(), value); v != end; ++v) {
+            if ((*v)[1] == "Name")
+                place.name = (*v)[2];
+            else if ((*v)[1] == "TemplateName")
+                place.type = (*v)[2];
+            else
+                place.owned = (*v)[2] == "true";
+        }
+        places.push_back(place);
+    }
+    return places;
+}
+
+// The catalogue's Type of each building type's Name.
+std::map<std::string, int> catalogueKinds()
+{
+    const std::string text = readFile(assets + "/levels/common/BuildingsConfiguration.xml");
+    std::map<std::string, int> kinds;
+    const std::regex building("<Building>([\\s\\S]*?)</Building>");
+    const std::regex name("Name=\"Name\" Value=\"([^\"]*)\"");
+    const std::regex kind("Name=\"Type\" Value=\"(-?\\d+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), building), end; it != end; ++it) {
+        const std::string inside = (*it)[1];
+        std::smatch n, k;
+        if (std::regex_search(inside, n, name) && std::regex_search(inside, k, kind))
+            kinds[n[1]] = std::stoi(k[1]);
+    }
+    return kinds;
+}
+
+bool covers(const std::set<std::string>& list, const std::string& name)
+{
+    return list.empty() || list.count(name) > 0;
+}
+
+// Why a goal of the level that requests feed can be lost, or "": the
+// requests that feed it (sale offers for purchases, dirt for cleanings,
+// breakdowns for repairs of hotels) must come again and again, on every
+// building the goal counts, and the goal must not ask for more purchases
+// than there are buildings of other owners to buy.
+std::string requestFault(const SAttributes& goal, const std::string& configuration, const std::vector<SPlace>& places,
+                         const std::set<std::string>& buildable, const std::map<std::string, int>& kinds)
+{
+    if (goal.count("Type") == 0 || goal.at("Type") != "TypedHistoryActionsCount")
+        return "";
+    const int action = goal.count("Action") ? std::stoi(goal.at("Action")) : 0;
+    const std::set<std::string> types = nameSet(goal.count("BuildingTypes") ? goal.at("BuildingTypes") : "");
+    const std::set<std::string> goalPlaces = nameSet(goal.count("PlaceNames") ? goal.at("PlaceNames") : "");
+    const int value = goal.count("Value") ? std::stoi(goal.at("Value")) : 0;
+    std::string request;
+    std::set<std::string> fedTypes;
+    for (const std::string& type : types) {
+        const auto kind = kinds.find(type);
+        const int k = kind == kinds.end() ? -1 : kind->second;
+        if ((action == 2) || (action == 8 && k == 2) || (action == 4 && k == 0))
+            fedTypes.insert(type);
+    }
+    if (action == 2)
+        request = "SellBuilding";
+    else if (action == 8)
+        request = "DirtyBuilding";
+    else if (action == 4)
+        request = "BrokenBuilding";
+    if (request.empty() || (types.size() > 0 && fedTypes.empty()))
+        return "";
+    // The places where a building the goal counts stands or can stand.
+    std::set<std::string> counted;
+    int toBuy = 0;
+    for (const SPlace& place : places) {
+        if (!covers(goalPlaces, place.name))
+            continue;
+        const bool standing = kinds.count(place.type) && (fedTypes.empty() || fedTypes.count(place.type));
+        bool canStand = standing;
+        for (const std::string& type : fedTypes.empty() ? buildable : fedTypes)
+            canStand = canStand || (place.owned && place.type == "BuildingPlace" && buildable.count(type));
+        if (action == 2 && standing && !place.owned) {
+            counted.insert(place.name);
+            ++toBuy;
+        } else if (action != 2 && canStand) {
+            counted.insert(place.name);
+        }
+    }
+    if (counted.empty())
+        return "no building it counts can be had";
+    if (action == 2 && value > toBuy)
+        return "it asks for " + std::to_string(value) + " purchases, other owners have " + std::to_string(toBuy) +
+               " buildings it counts";
+    bool oneTime = false;
+    for (const SAttributes& event : elementsNamed(configuration, "Event")) {
+        const std::string type = event.count("Type") ? event.at("Type") : "";
+        if (type == "OneTime" + request + "Request")
+            oneTime = true;
+        if (type != "Regular" + request + "Request")
+            continue;
+        if (event.count("LastTimeRange") && event.at("LastTimeRange") != "0,0")
+            continue;
+        const std::set<std::string> eventTypes = nameSet(event.count("BuildingTypes") ? event.at("BuildingTypes") : "");
+        const std::set<std::string> eventPlaces = nameSet(event.count("PlaceNames") ? event.at("PlaceNames") : "");
+        bool all = true;
+        for (const std::string& type : fedTypes)
+            all = all && covers(eventTypes, type);
+        for (const std::string& place : counted)
+            all = all && covers(eventPlaces, place);
+        if (all)
+            return "";
+    }
+    return oneTime ? "it depends on a one-time " + request + " event" :
+                     "no " + request + " request comes again and again on every building it counts";
+}
+
+class CampaignReachRequests : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CampaignReachRequests, GoalsFedByRequestsRecurOnEveryBuildingTheyCount)
+{
+    const std::string level = GetParam();
+    const std::string configuration = readFile(assets + "/levels/" + level + "/LevelConfiguration.xml");
+    const std::string dictionary = readFile(assets + "/strings/Dictionary.xml");
+    ASSERT_FALSE(configuration.empty()) << level;
+    const std::vector<SPlace> places = placesOf(readFile(assets + "/levels/" + level + "/Level.qscn"));
+    const std::map<std::string, int> kinds = catalogueKinds();
+    std::set<std::string> buildable;
+    for (const SAttributes& property : elementsNamed(configuration, "string"))
+        if (property.count("Name") && property.at("Name") == "AvailableBuildingsForBuild")
+            buildable = nameSet(property.at("Value"));
+    const std::vector<SAttributes> goals = elementsNamed(configuration, "Objective");
+    for (size_t g = 0; g < goals.size(); ++g) {
+        std::string text = goals[g].count("InfoStr") ? goals[g].at("InfoStr") : goals[g].at("Type");
+        std::smatch said;
+        if (text.size() > 2 && std::regex_search(dictionary, said,
+                                                 std::regex("<s n=\"" + text.substr(1, text.size() - 2) + "\">([^<]*)<")))
+            text = said[1];
+        const std::string fault = requestFault(goals[g], configuration, places, buildable, kinds);
+        EXPECT_EQ("", fault) << level << ", goal " << g + 1 << " \"" << text << "\": " << fault;
+    }
+}
+
+const char* const requestLevels[] = {"level1",  "level2",  "level3",  "level4",  "level5",  "level6",  "level7",
+                                     "level8",  "level9",  "level10", "level11", "level12", "level13", "level14",
+                                     "level15", "level16", "level17", "level18", "level19", "level20", "level35"};
+
+INSTANTIATE_TEST_SUITE_P(, CampaignReachRequests, ::testing::ValuesIn(requestLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

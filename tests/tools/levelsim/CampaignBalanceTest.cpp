@@ -1,0 +1,223 @@
+// The campaign's balance, one case per business level: the good play
+// (campaign/<level>.expert.script, the fastest win found) wins within 50 to
+// 85 % of the level's Time; the plain play (<level>.script, a newcomer's
+// order and pace: no command sooner than 10 s after the one before) wins;
+// both win again with every command 30 s and 90 s later; and the starting
+// money pays for at most half of what the good play spends until it wins.
+// The wins are levelsim runs, each a program of its own; the spending is
+// measured in process, the money before and after each command.
+#include "engine/core/TextUtils.h"
+#include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
+#include "tests/tools/levelsim/LevelRunFixture.h"
+#include "tests/tools/levelsim/LevelsimProgram.h"
+#include "tools/levelsim/GLevelScript.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace quorvane {
+namespace levelsimtest {
+namespace {
+
+using namespace corvado;
+namespace fs = std::filesystem;
+
+const fs::path campaignAssets(QUORVANE_SOURCE_ASSETS);
+const fs::path campaignScripts = fs::path(QUORVANE_LEVELSIM_FIXTURES) / "campaign";
+
+// The map's business levels in its order.
+const char* const businessLevels[] = {"level1",  "level2",  "level3",  "level4",  "level5",  "level6",  "level7",
+                                      "level8",  "level9",  "level10", "level11", "level12", "level13", "level14",
+                                      "level15", "level16", "level17", "level18", "level19", "level20", "level35"};
+
+constexpr double fastestShare = 0.50;
+constexpr double slowestShare = 0.85;
+constexpr u32 newcomerPauseMs = 10000;
+const u32 lateShiftsMs[] = {30000, 90000};
+
+struct SScriptLine {
+    u32 ms = 0;
+    std::string command;
+};
+
+struct SScriptFile {
+    std::vector<std::string> header; // comments, the "# bought:" line among them
+    std::vector<SScriptLine> commands;
+    std::string bought;
+};
+
+SScriptFile readScript(const fs::path& path)
+{
+    SScriptFile script;
+    std::ifstream in(path);
+    const std::regex bought("^#\\s*bought:\\s*(.*)$");
+    std::smatch found;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, found, bought))
+            script.bought = found[1];
+        std::istringstream words(line.substr(0, line.find('#')));
+        SScriptLine command;
+        std::string rest;
+        if (!(words >> command.ms)) {
+            script.header.push_back(line);
+            continue;
+        }
+        std::getline(words >> std::ws, rest);
+        command.command = rest;
+        script.commands.push_back(command);
+    }
+    return script;
+}
+
+// The script with every command shiftMs later, written to path.
+void writeShifted(const SScriptFile& script, u32 shiftMs, const std::string& path)
+{
+    std::ofstream out(path);
+    for (const std::string& line : script.header)
+        out << line << "\n";
+    for (const SScriptLine& line : script.commands)
+        out << line.ms + shiftMs << " " << line.command << "\n";
+}
+
+// The level's Time in seconds from the scores file.
+u32 levelTimeOf(const std::string& level)
+{
+    const std::string scores = readFile((campaignAssets / "levels/common/LevelScores.xml").string());
+    const std::regex entry("<Level Name=\"" + level + "\"[^>]*Time=\"(\\d+)\"");
+    std::smatch found;
+    return std::regex_search(scores, found, entry) ? static_cast<u32>(std::stoul(found[1])) : 0;
+}
+
+struct SWin {
+    bool won = false;
+    u32 ms = 0;
+    std::string failure;
+};
+
+class CampaignBalance : public LevelRunFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // levelsim on the script until the level is won, at most maxMs.
+    SWin play(const std::string& level, const std::string& script, const std::string& bought, u32 maxMs)
+    {
+        const std::string errors = home.path() + "/stderr.txt";
+        const std::string args = quoted(campaignAssets.string()) + " " + level + " --seed 1 --ms " +
+                                 std::to_string(maxMs) + " --until-won --script " + quoted(script) +
+                                 (bought.empty() ? "" : " --bought " + quoted(bought));
+        const SRun run = levelsim(args, errors);
+        SWin win;
+        if (run.exitCode != 0) {
+            win.failure = "levelsim ends with " + std::to_string(run.exitCode) + ": " + readFile(errors);
+            return win;
+        }
+        std::smatch found;
+        if (std::regex_search(run.out, found, std::regex(" won   level time (\\d+) "))) {
+            win.won = true;
+            win.ms = static_cast<u32>(std::stoul(found[1]));
+        }
+        return win;
+    }
+
+    // What the commands of the script cost until the level is won (each
+    // command's money before less after, where it took money), and the
+    // level's InitMoney; in process.
+    bool measureSpending(const std::string& level, const fs::path& script, const std::string& bought, u32 maxMs,
+                         double& spent, double& initMoney)
+    {
+        SLevelRunOptions run = options;
+        run.level = level;
+        run.seed = 1;
+        const core::array<CStringId> names = splitNameIds(bought.c_str());
+        for (u32 i = 0; i < names.size(); ++i)
+            run.bought.push_back(names[i].getString().c_str());
+        GLevelRunner runner;
+        if (!runner.load(run))
+            return false;
+        GGameLevelScene& played = *runner.getLevel();
+        GLevelScript commands;
+        if (!commands.load(script.string(), played))
+            return false;
+        initMoney = played.getLevelConfiguration()->initialMoney;
+        spent = 0;
+        size_t next = 0;
+        const std::vector<SScriptCommand>& list = commands.getCommands();
+        for (u32 ms = 0; ms < maxMs && !played.isCompleted(); ms += GLevelRunner::stepMs) {
+            for (; next < list.size() && list[next].ms <= ms + GLevelRunner::stepMs; ++next) {
+                const double before = played.money;
+                GLevelScript::apply(list[next], played);
+                if (played.money < before)
+                    spent += before - played.money;
+            }
+            runner.step();
+        }
+        return true;
+    }
+};
+
+TEST_P(CampaignBalance, Plays)
+{
+    const std::string level = GetParam();
+    const u32 time = levelTimeOf(level);
+    ASSERT_LT(0u, time) << level << ": no Time in the level scores";
+    const fs::path goodPath = campaignScripts / (level + ".expert.script");
+    const fs::path plainPath = campaignScripts / (level + ".script");
+    ASSERT_TRUE(fs::is_regular_file(goodPath)) << level << ": no good play " << goodPath;
+    ASSERT_TRUE(fs::is_regular_file(plainPath)) << level << ": no plain play " << plainPath;
+    const SScriptFile good = readScript(goodPath);
+    const SScriptFile plain = readScript(plainPath);
+    const u32 capMs = time * 3000;
+
+    // The good play: the fastest win found, with a margin to the Time.
+    const SWin fast = play(level, goodPath.string(), good.bought, capMs);
+    ASSERT_TRUE(fast.failure.empty()) << level << ": " << fast.failure;
+    ASSERT_TRUE(fast.won) << level << ": the good play does not win within " << capMs / 1000 << " s";
+    const double share = fast.ms / (time * 1000.0);
+    EXPECT_LE(fastestShare, share) << level << ": the good play wins at " << fast.ms / 1000 << " s, "
+                                   << std::lround(share * 100) << " % of its Time " << time << " s (at least "
+                                   << fastestShare * 100 << " %)";
+    EXPECT_GE(slowestShare, share) << level << ": the good play wins at " << fast.ms / 1000 << " s, "
+                                   << std::lround(share * 100) << " % of its Time " << time << " s (at most "
+                                   << slowestShare * 100 << " %)";
+
+    // The plain play: a newcomer's pace, and a win.
+    for (size_t i = 1; i < plain.commands.size(); ++i)
+        EXPECT_LE(plain.commands[i - 1].ms + newcomerPauseMs, plain.commands[i].ms)
+            << level << ": the plain play's command \"" << plain.commands[i].command << "\" at "
+            << plain.commands[i].ms << " ms comes less than 10 s after the one before";
+    const SWin newcomer = play(level, plainPath.string(), plain.bought, capMs);
+    ASSERT_TRUE(newcomer.failure.empty()) << level << ": " << newcomer.failure;
+    EXPECT_TRUE(newcomer.won) << level << ": the plain play does not win within " << capMs / 1000 << " s";
+
+    // Both again, every command later: nothing is lost by starting late.
+    for (const u32 shift : lateShiftsMs) {
+        for (const auto& road : {std::make_pair("good", &good), std::make_pair("plain", &plain)}) {
+            const std::string shifted = home.path() + "/" + road.first + "-" + std::to_string(shift) + ".script";
+            writeShifted(*road.second, shift, shifted);
+            const SWin late = play(level, shifted, road.second->bought, capMs + shift);
+            ASSERT_TRUE(late.failure.empty()) << level << ": " << late.failure;
+            EXPECT_TRUE(late.won) << level << ": the " << road.first << " play with every command " << shift / 1000
+                                  << " s later does not win within " << (capMs + shift) / 1000 << " s";
+        }
+    }
+
+    // The starting money pays for at most half of the good play.
+    double spent = 0, initMoney = 0;
+    ASSERT_TRUE(measureSpending(level, goodPath, good.bought, capMs, spent, initMoney)) << level << ": " << [&] {
+        std::string all;
+        for (const std::string& error : errors)
+            all += error + "\n";
+        return all;
+    }();
+    EXPECT_LE(initMoney * 2, spent) << level << ": InitMoney $" << std::lround(initMoney)
+                                    << " is more than half of the good play's spending $" << std::lround(spent);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CampaignBalance, ::testing::ValuesIn(businessLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace levelsimtest
+} // namespace quorvane
