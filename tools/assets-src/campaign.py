@@ -101,16 +101,18 @@ def levels():
 
     # Location 0: the tutorial's level. Campings only (the free upgrade);
     # money letters on the campings, one breakdown of the first camping, rain.
+    # The starting money pays for one camping of the three: the others come
+    # from the income. Days of 5 s, so that a play started 30 or 90 s late
+    # meets the days as one started at once.
     add(level(1, keepDocuments=True, unlocks="level2",
               info="Build up a small holiday resort on the meadow.",
               about="campings only, letters, one breakdown, rain.",
               build=["Camping1", "Camping2"],
-              config={"money": 15000, "materials": 100, "workers": 3},
-              goals=[goal("Money", "Earn $25,000", Value=25000),
-                     goal("Income", Value=1500),
-                     goal("GuestsCount", Value=20),
-                     goal("HaveTypedBuildingsCount", "Run three campings", BuildingTypes="Camping1;Camping2",
-                          Value=3, MustOwn=True)],
+              config={"money": 6000, "materials": 100, "workers": 3, "day": 5},
+              goals=[goal("HaveTypedBuildingsCount", "Run four campings", BuildingTypes="Camping1;Camping2",
+                          Value=4, MustOwn=True),
+                     goal("Income", Value=2300),
+                     goal("Money", "Have $25,000", Value=25000)],
               # The letters and the rain need no answer: they come at drawn times.
               events=[{"type": "RegularLetterRequest", "FirstTimeRange": "12000,20000",
                        "PeriodRange": "12000,18000", "BuildingTypes": "Camping1;Camping2",
@@ -118,63 +120,74 @@ def levels():
                       once("BrokenBuilding", 40000, places="Place4"),
                       {"type": "RegularWeatherEffectRequest", "FirstTimeRange": "4000,9000",
                        "PeriodRange": "40000,60000", "DurationTimeRange": "5000,8000"}],
-              score=1500, expert=2500, time=300,
-              plan="Two campings, the breakdown mended.",
-              script=[(1000, "build Place1 Camping1"),
-                      (1000, "build Place2 Camping1"),
-                      (41000, "repair Place4")]))
+              score=1500, expert=2500, time=150,
+              plan="Three campings as the money comes, the breakdown mended.",
+              script=[(10000, "build Place1 Camping1"), (20100, "build Place2 Camping1"), (35150, "build Place3 Camping1"), (45150, "repair Place4")],
+              goodPlan="Three campings as soon as the money comes, the breakdown mended at once.",
+              good=[(1000, "build Place1 Camping1"), (15100, "build Place2 Camping1"), (30150, "build Place3 Camping1"), (40050, "repair Place4")]))
 
-    # Location 1: the second tutorial's level: two campings on empty places.
+    # Location 1: the second tutorial's level: campings on empty places, the
+    # starting money for one of them.
     add(level(2, keepDocuments=True, unlocks="level3",
               info="Grow the resort on the meadow further.",
-              about="two campings to build, nothing that breaks or gets dirty.",
+              about="three campings to build from the income, nothing that breaks or gets dirty.",
               build=["Camping1", "Camping2"],
-              config={"money": 9000, "materials": 100, "workers": 3},
-              goals=[goal("HaveTypedBuildingsCount", "Build two campings", BuildingTypes="Camping1", Value=2,
-                          MustOwn=True)],
+              config={"money": 6000, "materials": 100, "workers": 3, "day": 5},
+              goals=[goal("HaveTypedBuildingsCount", "Run three campings", BuildingTypes="Camping1;Camping2",
+                          Value=3, MustOwn=True),
+                     goal("Money", "Have $15,000", Value=15000)],
               events=[],
-              score=2500, expert=4000, time=360,
-              plan="Two campings.",
-              script=[(1000, "build Place1 Camping1"),
-                      (1000, "build Place2 Camping1")]))
+              score=2500, expert=4000, time=150,
+              plan="Three campings.",
+              script=[(11000, "build Place1 Camping1"), (41200, "build Place2 Camping1"), (61250, "build Place3 Camping1")],
+              goodPlan="Three campings as soon as the money comes.",
+              good=[(1000, "build Place1 Camping1"), (31150, "build Place2 Camping1"), (51250, "build Place3 Camping1")]))
 
-    # Location 2: sale offers. Another owner's camping comes up for sale.
+    # Location 2: sale offers. Another owner's camping comes up for sale
+    # again and again until it is bought.
     add(level(3, unlocks="level4",
-              info="Buy a camping that comes up for sale and run four.",
-              about="a camping of another owner for sale, letters, rain.",
+              info="Buy a camping that comes up for sale and run five.",
+              about="a camping of another owner for sale until bought, letters, rain.",
               places=[place("Place1", 0, 0, luck=1), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "Camping1"), other("Place5", 2, 2, "Camping1"),
-                      other("Place6", 4, 2, "Camping1")],
+                      other("Place6", 4, 2, "Hostel1")],
               build=["Camping1", "Camping2"],
-              config={"money": 14000},
+              config={"money": 7000, "day": 5},
               goals=[goal("TypedHistoryActionsCount", "Buy a camping for sale", Action=2, BuildingTypes="Camping1",
                           Value=1),
-                     goal("HaveTypedBuildingsCount", "Run four campings", BuildingTypes="Camping1;Camping2", Value=4,
+                     goal("HaveTypedBuildingsCount", "Run five campings", BuildingTypes="Camping1;Camping2", Value=5,
                           MustOwn=True),
-                     goal("Income", Value=2400)],
-              events=[once("SellBuilding", 15000, places="Place5"), letters(25000, 20000), rain(20000, 50000)],
-              score=1500, expert=2400, time=240,
-              plan="Two campings, and the one for sale bought.",
-              script=[(1000, "build Place1 Camping1"), (1000, "build Place2 Camping1"), (16000, "buy Place5")]))
+                     goal("Money", "Have $32,000", Value=32000)],
+              events=[regular("SellBuilding", 15000, 14500, types="Camping1"), letters(25000, 20000),
+                      rain(20000, 50000)],
+              score=1500, expert=2400, time=150,
+              plan="The camping for sale bought, three campings built.",
+              script=[(10000, "build Place1 Camping1"), (20000, "build Place2 Camping1"), (30150, "build Place3 Camping1"), (40200, "buy Place5")],
+              goodPlan="The camping for sale bought, three campings built as the money comes.",
+              good=[(1000, "build Place1 Camping1"), (15550, "buy Place5"), (20100, "build Place2 Camping1"), (30150, "build Place3 Camping1")]))
 
-    # Location 3: the hostel (the first obligatory upgrade) and breakdowns.
+    # Location 3: the hostel (the first obligatory upgrade) and breakdowns:
+    # the old camping breaks down again and again, and two repairs are a goal.
     add(level(4, unlocks="level5",
-              tutorial=['Hostels are on sale now: they cost more than campings and bring more guests. The old camping breaks down now and then: click it and repair it, or the level cannot end.'],
-              info="Hostels bring more guests. Keep the campings running.",
-              about="hostels, breakdowns of the old camping, letters.",
+              tutorial=['Hostels are on sale now: they cost more than campings and bring more guests. The old camping breaks down again and again: click it and repair it, or the level cannot end.'],
+              info="Hostels bring more guests. Keep the old camping running.",
+              about="hostels, regular breakdowns of the old camping, letters.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "Camping1"), place("Place5", 2, 2), other("Place6", 4, 2, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1"],
-              config={"money": 27000},
-              goals=[goal("HaveEachTypeBuildingsCount", "Run two campings and two hostels",
-                          BuildingTypes="Camping1;Hostel1", Value=2, MustOwn=True),
-                     goal("GuestsCount", Value=40),
-                     goal("Money", "Earn $30,000", Value=30000)],
-              events=[regular("BrokenBuilding", 20000, 15000, last=40000, places="Place4"), letters(30000, 20000)],
-              score=2000, expert=3200, time=300,
-              plan="Two hostels and a camping, the old camping mended twice.",
-              script=[(1000, "build Place1 Hostel1"), (1000, "build Place2 Hostel1"), (1000, "build Place3 Camping1"),
-                      (21000, "repair Place4"), (37000, "repair Place4")]))
+              config={"money": 10000, "day": 5},
+              goals=[goal("HaveTypedBuildingsCount", "Run two hostels", BuildingTypes="Hostel1", Value=2, MustOwn=True),
+                     goal("TypedHistoryActionsCount", "Repair the old camping twice", Action=4,
+                          BuildingTypes="Camping1;Camping2", PlaceNames="Place4", Value=2),
+                     goal("Income", Value=4000),
+                     goal("Money", "Have $36,000", Value=36000)],
+              events=[regular("BrokenBuilding", 20000, 14500, places="Place4", types="Camping1;Camping2"),
+                      letters(30000, 20000)],
+              score=2000, expert=3200, time=160,
+              plan="Two hostels and two campings as the money comes, the old camping mended whenever it breaks.",
+              script=[(11000, "build Place1 Hostel1"), (46200, "build Place2 Hostel1"), (57200, "repair Place4"), (68200, "build Place3 Camping1"), (79200, "build Place5 Camping1"), (90200, "repair Place4"), (111550, "repair Place4")],
+              goodPlan="Two hostels and two campings as soon as the money comes, the old camping mended at once.",
+              good=[(2000, "build Place1 Hostel1"), (21550, "repair Place4"), (22550, "build Place3 Camping1"), (41200, "build Place2 Hostel1"), (56250, "build Place5 Camping1"), (57250, "repair Place4"), (81550, "repair Place4"), (96550, "repair Place4")]))
 
     # Location 4: the cafe, an attraction that serves the hotels round it and
     # holds a happy hour; built unfinished, it opens once restored.
@@ -185,37 +198,42 @@ def levels():
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
                       place("Place4", 1, 1, "Camping1"), place("Place5", 2, 2, "Hostel1"), place("Place6", 3, 2)],
               build=["Camping1", "Camping2", "Hostel1", "Cafe"],
-              config={"money": 40000},
+              config={"money": 12000, "day": 5},
               goals=[goal("TypedHistoryActionsCount", "Hold a happy hour at the cafe", Action=5, BuildingTypes="Cafe",
                           Value=1),
                      goal("HaveTypedBuildingsCount", "Run two hostels", BuildingTypes="Hostel1", Value=2,
                           MustOwn=True),
-                     goal("Income", Value=3500)],
+                     goal("Income", Value=5000),
+                     goal("Money", "Have $60,000", Value=60000)],
               events=[once("BrokenBuilding", 30000, places="Place5"), letters(25000, 20000)],
-              score=2500, expert=4000, time=300,
-              plan="A cafe restored and its happy hour, a hostel, the breakdown mended.",
-              script=[(1000, "build Place2 Cafe"), (1000, "build Place6 Hostel1"), (15000, "restore Place2"),
-                      (31000, "repair Place5"), (32000, "feature Place2 0")]))
+              score=2500, expert=4000, time=160,
+              plan="A cafe restored and its happy hour, a hostel and campings, the breakdown mended.",
+              script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (37150, "repair Place5"), (56250, "restore Place2"), (68050, "feature Place2 0"), (79050, "build Place1 Camping1"), (90050, "build Place3 Camping1")],
+              goodPlan="A cafe restored and its happy hour, a hostel and campings as soon as the money comes.",
+              good=[(2000, "build Place1 Camping1"), (3000, "build Place3 Camping1"), (16100, "build Place6 Hostel1"), (31050, "repair Place5"), (36150, "build Place2 Cafe"), (51250, "restore Place2"), (63050, "feature Place2 0")]))
 
-    # Location 5: the statue raises the income round it and gets dirty.
+    # Location 5: the statue raises the income round it and gets dirty, again
+    # and again, whichever place it stands on.
     add(level(6, unlocks="level7",
-              tutorial=["A statue raises the income of the buildings round it, but it gets dirty: a dirty statue gives no bonus and holds the level back until you clean it. The town's own statue goes up for sale soon."],
+              tutorial=["A statue raises the income of the buildings round it, but it gets dirty again and again: a dirty statue gives no bonus and holds the level back until you clean it."],
               info="A statue raises the income of the hotels round it. Keep it clean.",
-              about="a statue to build and clean, a dirty statue of another owner for sale.",
+              about="a statue to build and clean whenever it gets dirty, hotels round it.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 2, 0),
                       place("Place4", 0, 1, "Hostel1"), place("Place5", 2, 1, "Camping1"),
-                      other("Place6", 3, 2, "Statue"), place("Place7", 4, 2, "Hostel1")],
+                      other("Place6", 3, 2, "Camping1"), place("Place7", 4, 2, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1", "Cafe", "Statue"],
-              config={"money": 30000, "dirtyDecorations": True},
-              goals=[goal("TypedHistoryActionsCount", "Clean two statues", Action=8, BuildingTypes="Statue", Value=2),
-                     goal("HaveTypedBuildingsCount", "Run three hotels beside a statue",
-                          BuildingTypes="Camping1;Hostel1", MinIncomeBonus=10, Value=3, MustOwn=True),
-                     goal("Money", "Earn $40,000", Value=40000)],
-              events=[once("SellBuilding", 5000, places="Place6"), once("DirtyBuilding", 30000, places="Place2")],
-              score=3000, expert=4800, time=300,
-              plan="A statue and a hostel built, the other owner's statue bought, both cleaned.",
-              script=[(1000, "build Place2 Statue"), (1000, "build Place1 Hostel1"), (6000, "buy Place6"),
-                      (12000, "clean Place6"), (31000, "clean Place2")]))
+              config={"money": 6000, "day": 5},
+              goals=[goal("TypedHistoryActionsCount", "Clean statues three times", Action=8, BuildingTypes="Statue",
+                          Value=3),
+                     goal("HaveTypedBuildingsCount", "Run four hotels beside a clean statue",
+                          BuildingTypes="Camping1;Camping2;Hostel1", MinIncomeBonus=10, Value=4, MustOwn=True),
+                     goal("Money", "Have $90,000", Value=90000)],
+              events=[regular("DirtyBuilding", 15000, 14500, types="Statue")],
+              score=3000, expert=4800, time=180,
+              plan="A statue and hotels round it, the statue cleaned whenever it gets dirty.",
+              script=[(11000, "build Place2 Statue"), (22000, "build Place1 Camping1"), (33000, "build Place3 Camping1"), (44000, "clean Place2"), (61550, "clean Place2"), (91550, "clean Place2"), (121550, "clean Place2")],
+              goodPlan="A statue and hotels round it as soon as the money comes, the statue cleaned at once.",
+              good=[(2000, "build Place2 Statue"), (6050, "build Place1 Camping1"), (21100, "build Place3 Hostel1"), (31550, "clean Place2"), (61550, "clean Place2"), (91550, "clean Place2")]))
 
     # Location 6: the garden, and buyers for the player's own buildings.
     add(level(7, unlocks="minigame_auction",
@@ -226,16 +244,18 @@ def levels():
                       place("Place4", 0, 2, "Camping1"), place("Place5", 1, 2, "Hostel1"),
                       place("Place6", 2, 2, "Camping1")],
               build=["Camping1", "Camping2", "Hostel1", "Cafe", "Statue", "Garden"],
-              config={"money": 25000, "buyTime": "10000;10000", "buyWait": "20000;20000"},
+              config={"money": 12000, "day": 5, "buyTime": "10000;10000", "buyWait": "20000;20000"},
               goals=[goal("TypedHistoryActionsCount", "Sell a camping to a buyer", Action=3, BuildingTypes="Camping1",
                           Value=1),
                      goal("HaveTypedBuildingsCount", "Plant a garden", BuildingTypes="Garden", Value=1, MustOwn=True),
-                     goal("Income", Value=3000)],
+                     goal("Income", Value=4800),
+                     goal("Money", "Have $90,000", Value=90000)],
               events=[rain(15000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=3500, expert=5600, time=300,
-              plan="The first camping sold to its buyer, a garden and a hostel built.",
-              script=[(1000, "forsale Place4"), (1000, "build Place2 Garden"), (1000, "build Place1 Hostel1"),
-                      (12000, "sell Place4")]))
+              score=3500, expert=5600, time=200,
+              plan="A camping sold to its buyer, a garden and hostels.",
+              script=[(11000, "build Place2 Garden"), (22000, "forsale Place4"), (33050, "sell Place4"), (44050, "build Place1 Hostel1"), (55050, "build Place3 Hostel1"), (66050, "upgrade Place6")],
+              goodPlan="A camping sold to its buyer, a garden and hostels as soon as the money comes.",
+              good=[(2000, "forsale Place4"), (3000, "build Place1 Hostel1"), (13050, "sell Place4"), (14050, "build Place3 Hostel1"), (21100, "build Place2 Garden"), (31150, "upgrade Place6")]))
 
     # Location 8: the truck station opens the supply businesses; materials.
     add(level(8, unlocks="level9",
@@ -245,38 +265,41 @@ def levels():
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
                       place("Place4", 0, 2, "Hostel1"), place("Place5", 1, 2, "Hostel1"), place("Place6", 3, 2)],
               build=["Camping1", "Camping2", "Hostel1", "Cafe", "Statue", "Garden", "TruckStation"],
-              config={"money": 60000, "materials": 30},
+              config={"money": 20000, "materials": 30, "day": 5},
               goals=[goal("TypedHistoryActionsCount", "Run an express delivery", Action=5,
                           BuildingTypes="TruckStation", Value=1),
-                     goal("HaveTypedBuildingsCount", "Run four hostels", BuildingTypes="Hostel1", Value=4,
+                     goal("HaveTypedBuildingsCount", "Run five hostels", BuildingTypes="Hostel1", Value=5,
                           MustOwn=True),
-                     goal("Income", Value=4500)],
+                     goal("Money", "Have $110,000", Value=110000)],
               events=[letters(20000, 20000, types="Hostel1")],
-              score=4000, expert=6400, time=300,
-              plan="A truck station and two hostels, materials ordered on an express delivery.",
-              script=[(1000, "build Place6 TruckStation"), (1000, "build Place1 Hostel1"), (15000, "restore Place6"),
-                      (30000, "feature Place6 0"), (30100, "materials 0"), (36000, "build Place2 Hostel1")]))
+              score=4000, expert=6400, time=220,
+              plan="A truck station restored, materials ordered on an express delivery, three hostels.",
+              script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (33000, "restore Place6"), (44000, "materials 0"), (55000, "feature Place6 0"), (66000, "build Place2 Hostel1"), (77000, "build Place3 Hostel1")],
+              goodPlan="A truck station restored, materials ordered on an express delivery, three hostels as soon as the money comes.",
+              good=[(2000, "build Place6 TruckStation"), (3000, "build Place1 Hostel1"), (21100, "restore Place6"), (31250, "feature Place6 0"), (32250, "materials 0"), (36150, "build Place2 Hostel1"), (46200, "build Place3 Hostel1")]))
 
     # Location 9: the guest house, and workers hired. The resort starts
     # halfway to its first rating star.
     add(level(9, unlocks="level10",
               tutorial=['Guest houses are the biggest hotels yet. Workers are few: hire one more from the workers panel.'],
               info="Guest houses need hands: hire a worker.",
-              about="guest houses, a worker to hire, breakdowns, letters.",
+              about="guest houses, a worker to hire, a breakdown, letters.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0), place("Place4", 4, 0),
                       place("Place5", 0, 2, "Hostel1"), place("Place6", 1, 2, "Camping1"),
                       place("Place7", 3, 2, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "Statue", "Garden", "TruckStation"],
-              config={"money": 95000, "rating": 25},
+              config={"money": 30000, "rating": 25, "day": 5},
               goals=[goal("Workers", Value=4),
                      goal("HaveTypedBuildingsCount", "Run two guest houses", BuildingTypes="GuestHouse1", Value=2,
                           MustOwn=True),
-                     goal("GuestsCount", Value=70)],
+                     goal("Income", Value=9000),
+                     goal("Money", "Have $180,000", Value=180000)],
               events=[once("BrokenBuilding", 11000, places="Place5"), letters(15000, 15000, types="Hostel1")],
-              score=4500, expert=7200, time=300,
-              plan="A worker hired, two guest houses and a hostel, the breakdown mended.",
-              script=[(1000, "workers 0"), (1000, "build Place1 GuestHouse1"), (1000, "build Place2 GuestHouse1"),
-                      (1000, "build Place3 Hostel1"), (11500, "repair Place5")]))
+              score=4500, expert=7200, time=240,
+              plan="Guest houses and a hostel, a worker hired, the breakdown mended.",
+              script=[(11000, "build Place1 GuestHouse1"), (22000, "build Place2 GuestHouse1"), (33000, "repair Place5"), (61250, "workers 0"), (72250, "build Place3 Hostel1"), (83250, "build Place4 GuestHouse1")],
+              goodPlan="Guest houses and a hostel, a worker hired as soon as the money comes, the breakdown mended.",
+              good=[(2000, "build Place1 GuestHouse1"), (12050, "repair Place5"), (13050, "build Place4 Hostel1"), (16100, "build Place2 GuestHouse1"), (31150, "build Place3 GuestHouse1"), (61250, "workers 0")]))
 
     # Location 10: the real estate agency raises the price of the player's
     # buildings; two sales to buyers.
@@ -289,18 +312,19 @@ def levels():
                       place("Place6", 4, 2, "Hostel1"), place("Place7", 3, 3, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "Statue", "Garden", "TruckStation",
                      "REAgency"],
-              config={"money": 60000, "buyTime": "8000;8000", "buyWait": "20000;20000"},
+              config={"money": 22000, "day": 5, "buyTime": "8000;8000", "buyWait": "20000;20000"},
               goals=[goal("TypedHistoryActionsCount", "Sell two campings", Action=3, BuildingTypes="Camping1",
                           Value=2),
                      goal("HaveTypedBuildingsCount", "Run a real estate agency", BuildingTypes="REAgency", Value=1,
                           MustOwn=True),
-                     goal("Money", "Earn $90,000", Value=90000)],
+                     goal("Income", Value=6000),
+                     goal("Money", "Have $160,000", Value=160000)],
               events=[rain(10000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=5000, expert=8000, time=300,
-              plan="The agency built and restored, then two campings sold.",
-              script=[(1000, "build Place2 REAgency"), (1000, "build Place1 GuestHouse1"),
-                      (15000, "restore Place2"), (30000, "forsale Place4"), (30000, "forsale Place5"),
-                      (39000, "sell Place4"), (39000, "sell Place5")]))
+              score=5000, expert=8000, time=240,
+              plan="The agency restored, two campings sold, guest houses.",
+              script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (33000, "restore Place2"), (44000, "forsale Place4"), (55000, "sell Place4"), (66000, "forsale Place5"), (77000, "sell Place5"), (88000, "build Place3 GuestHouse1")],
+              goodPlan="The agency restored, two campings sold, guest houses as soon as the money comes.",
+              good=[(2000, "build Place1 GuestHouse1"), (16100, "build Place3 GuestHouse1"), (26150, "build Place2 REAgency"), (39500, "restore Place2"), (40500, "forsale Place4"), (41500, "forsale Place5"), (49550, "sell Place4"), (50550, "sell Place5")]))
 
     # Location 11: the aqua park, the biggest attraction, and its wave show.
     # Little money: the hotels' income pays for the park, then for guest

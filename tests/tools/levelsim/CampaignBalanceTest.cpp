@@ -215,6 +215,42 @@ TEST_P(CampaignBalance, Plays)
                                     << " is more than half of the good play's spending $" << std::lround(spent);
 }
 
+// Level 6's cleanings come from dirt that recurs on whichever statue the
+// player owns: a player who builds the statue late, so that it stands only
+// from about 40 s on, and cleans it whenever it is dirty still wins. The
+// campings are asked for every second until the menu takes them.
+class CampaignLateStatue : public LevelRunFixture {};
+
+TEST_F(CampaignLateStatue, Level6WithTheStatueStandingAt40sIsWon)
+{
+    const std::string script = home.path() + "/late-statue.script";
+    {
+        std::ofstream out(script);
+        for (u32 ms = 1000; ms <= 30000; ms += 1000)
+            out << ms << " build Place1 Camping1\n" << ms << " build Place3 Camping1\n";
+        out << "31000 build Place2 Statue\n";
+        for (u32 ms = 32000; ms <= 400000; ms += 1000)
+            out << ms << " clean Place2\n";
+    }
+    const std::string errors = home.path() + "/stderr.txt";
+    const SRun run = levelsim(quoted(campaignAssets.string()) + " level6 --seed 1 --ms 600000 --until-won --script " +
+                                  quoted(script) + " --bought " + quoted("Hostel;Cafe;Statue"),
+                              errors);
+    ASSERT_EQ(0, run.exitCode) << readFile(errors);
+    const size_t ordered = run.out.find("31000 cmd   build Place2 Statue true");
+    ASSERT_NE(std::string::npos, ordered) << "the statue is built at 31 s";
+    const size_t done = run.out.find(" level 4101 ", ordered);
+    ASSERT_NE(std::string::npos, done) << "the statue is not finished";
+    const size_t lineStart = run.out.rfind('\n', done) + 1;
+    std::istringstream line(run.out.substr(lineStart, done - lineStart));
+    u32 step = 0, standing = 0;
+    line >> step >> standing;
+    EXPECT_LE(36000u, standing) << "the statue stands from " << standing << " ms";
+    EXPECT_GE(44000u, standing) << "the statue stands from " << standing << " ms";
+    EXPECT_NE(std::string::npos, run.out.find(" won   level time ")) << "level6: not won with the statue standing at "
+                                                                     << standing << " ms";
+}
+
 INSTANTIATE_TEST_SUITE_P(, CampaignBalance, ::testing::ValuesIn(businessLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
