@@ -4,10 +4,14 @@ One entry per business level of the map, in the map's order (locations 0 to
 22 without the mini-games at 7 and 15). Each level names its places, what the
 build menu may offer there (the shop's upgrades decide which of them are
 open: see assets/README.md, "The campaign"), its money and stock, at most
-four goals (the play screen shows four goal lines), its random events and the
-script a player's commands follow to win it within its time. Events fire at
-fixed times on named places (ranges whose ends are equal), so that a script
-can answer them.
+four goals (the play screen shows four goal lines), its random events, a
+newcomer's script ("script", commands at least 10 s apart) and, where given,
+the good play ("good", the fastest win found) and the good play with an
+optional upgrade bought ("upgraded"). Events fire at fixed times (ranges
+whose ends are equal), so that a script can answer them. A request that
+feeds a goal recurs on the building types the goal counts, wherever they
+stand; from level 11 on its period divides 30 s (every()), so that a play
+started 30 s or 90 s late meets the same requests.
 """
 
 # Columns and rows of the building places on the first level's meadow. The
