@@ -2,8 +2,8 @@
 // game in process under its own Xvfb, the level opened from the main menu as
 // the map opens it, then only the frame loop and X mouse clicks at the nodes'
 // window positions. The tutorial leads through the first camping (a click
-// it does not ask for is held back), the second is built without it, the
-// level completes, the achievement popup is clicked away and the results
+// it does not ask for is held back), the other two are built without it as
+// the money for them comes in, the level completes on its money, the achievement popup is clicked away and the results
 // show; the profile on disk then holds the progress. A second run skips the
 // tutorial from its window while the level is held for a hint.
 #include "tests/support/InProcessGame.h"
@@ -129,12 +129,25 @@ protected:
                    place->getBuildingType()->name == CStringId("Camping1");
         }, 60000);
     }
+    // Game time passed with a frame drawn every 100 ms only, until the
+    // condition holds: the waits for the income.
+    bool fastUntil(const std::function<bool()>& condition, u32 maxMs)
+    {
+        for (u32 gone = 0; !condition(); gone += 100) {
+            if (gone >= maxMs)
+                return false;
+            clock->advance(90);
+            if (!device->runOnePass())
+                return false;
+        }
+        return true;
+    }
 
     GGamePlayScene* play = nullptr;
     GGameLevelScene* level = nullptr;
 };
 
-TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheSecondCompletesTheLevelUnderXvfb)
+TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheOthersCompleteTheLevelUnderXvfb)
 {
     ASSERT_NO_FATAL_FAILURE(enterLevel2());
     if (IsSkipped())
@@ -179,14 +192,18 @@ TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheSecondCompletes
     ASSERT_TRUE(confirmHint());
     ASSERT_TRUE(runUntil([&] { return play->getTutorial() == nullptr; }, 2000)) << "the tutorial over";
 
-    ASSERT_TRUE(click(second));
-    ASSERT_TRUE(runUntil([&] { return play->actionsTabScene->getActiveTabIndex() == GBuildMenu::emptyPlaceTab; }, 2000));
-    ASSERT_NO_FATAL_FAILURE(buildFirstHotel());
-    ASSERT_TRUE(builtCamping(second));
-    const f32 levelTime = level->levelTime;
-    EXPECT_LT(levelTime, 360000.f) << "within the scores' time";
+    for (GBuildingNode* place : {second, level->getBuilding(1)}) {
+        ASSERT_TRUE(fastUntil([&] { return level->money >= 4000.f; }, 60000)) << "$" << level->money;
+        ASSERT_TRUE(click(place));
+        ASSERT_TRUE(
+            runUntil([&] { return play->actionsTabScene->getActiveTabIndex() == GBuildMenu::emptyPlaceTab; }, 2000));
+        ASSERT_NO_FATAL_FAILURE(buildFirstHotel());
+        ASSERT_TRUE(builtCamping(place));
+    }
 
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE); }, 20000)) << currentScreen();
+    ASSERT_TRUE(fastUntil([&] { return showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE); }, 120000)) << currentScreen();
+    const f32 levelTime = level->levelTime;
+    EXPECT_LT(levelTime, 150000.f) << "within the scores' time";
     picture("achievement");
     ASSERT_TRUE(click(find("OkButton")));
     ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_COMPLETED_SCENE); }, 20000)) << currentScreen();
@@ -208,7 +225,7 @@ TEST_F(LevelWithTutorial, TheTutorialLeadsToTheFirstCampingAndTheSecondCompletes
     const std::string times = player->getString("Times").c_str();
     ASSERT_EQ(0u, times.find("0;")) << times;
     EXPECT_LE(static_cast<s32>(levelTime), std::atoi(times.c_str() + 2)) << times;
-    EXPECT_GT(360000, std::atoi(times.c_str() + 2)) << times;
+    EXPECT_GT(150000, std::atoi(times.c_str() + 2)) << times;
     const std::string progress = player->getString("AchievementsProgress").c_str();
     EXPECT_NE(std::string::npos, progress.find(";35;")) << progress;
 }

@@ -22,7 +22,9 @@
 #include "game/model/GBuildingType.h"
 #include "game/model/GBuildingsConfiguration.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelConfiguration.h"
 #include "game/model/GMoneyLetter.h"
+#include "game/model/GPurchaseOffer.h"
 #include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/screens/GMapLocationButton.h"
@@ -127,12 +129,17 @@ protected:
         const BaseNode* frame = root ? root->findChild(CStringId("Selector"), 1) : nullptr;
         return frame && frame->isVisible() && frame->getTintColor().getAlpha() > 0;
     }
-    // The building clicked, its own tab shown.
+    // The building clicked, its own tab shown. A money letter on it takes
+    // the first click, and a cloud passing over it takes clicks meanwhile:
+    // the player clicks again.
     void select(GBuildingNode* building, s32 tab)
     {
         ASSERT_NE(nullptr, building);
-        ASSERT_TRUE(clickOn(building));
-        ASSERT_TRUE(tabsSettled());
+        for (u32 tries = 0; tries == 0 || (tries < 8 && playedLevel()->getSelectedBuilding() != building); ++tries) {
+            ASSERT_TRUE(tries == 0 || runFor(500));
+            ASSERT_TRUE(clickOn(building));
+            ASSERT_TRUE(tabsSettled());
+        }
         ASSERT_EQ(building, playedLevel()->getSelectedBuilding());
         ASSERT_EQ(tab, activeTab());
     }
@@ -263,6 +270,10 @@ TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
         ListNode* offers = nodeCast<ListNode>(inTab(delivery.tab, delivery.list));
         ASSERT_NE(nullptr, offers);
         ASSERT_GT(offers->getElementCount(), 0u);
+        // The first offer once the income pays it.
+        const GLevelConfiguration* configuration = playedLevel()->getLevelConfiguration();
+        const f32 price = (delivery.tab == 3 ? configuration->materialsOffers : configuration->workersOffers)[0]->price;
+        ASSERT_TRUE(fastUntil([&] { return playedLevel()->money >= price; }, 120000)) << "$" << playedLevel()->money;
         ASSERT_TRUE(clickOn(offers->getElement(0)));
         BaseNode* progress = inTab(delivery.tab, "ProgressNode", 1);
         ASSERT_NE(nullptr, progress);
@@ -296,6 +307,8 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     GBuildingNode* cafe = building("Place2");
     ASSERT_NO_FATAL_FAILURE(buildAndWait(cafe, GBuildMenu::EBK_JOYS, "JoysButton", "Cafe"));
     EXPECT_EQ(EBC_UNFINISHED, cafe->getCondition()) << "a new cafe stands unfinished";
+    // The restoration asks for the cafe's price in hand: the income brings it.
+    ASSERT_TRUE(fastUntil([&] { return level->money >= cafe->getBuildingType()->cost; }, 120000)) << "$" << level->money;
 
     ASSERT_NO_FATAL_FAILURE(select(cafe, GBuildMenu::buildingTab));
     ControlNode* serve = nodeCast<ControlNode>(inTab(GBuildMenu::buildingTab, "CustomServeButton"));
@@ -336,22 +349,24 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
 
 TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGameMenu)
 {
-    // Location 2 (level 3): two campings built; once the other owner's
-    // camping of Place5 goes up for sale, the old camping's upgrade started
-    // and that camping bought. The sale is made and four campings count (the
-    // one in its upgrade as what it was), but while the upgrade runs that one
-    // earns nothing: the income, the one goal left, is short.
+    // Location 2 (level 3): three campings built, each once the money for
+    // it is there; once the other owner's camping of Place5 goes up for
+    // sale, the old camping's upgrade started and that camping bought. The
+    // sale is made and five campings count (the one in its upgrade as what
+    // it was), but the money, the one goal left, is short.
     ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(1));
     ASSERT_NO_FATAL_FAILURE(enterLevel(2));
     GGameLevelScene* level = playedLevel();
-    ASSERT_NO_FATAL_FAILURE(build(building("Place1"), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
-    ASSERT_NO_FATAL_FAILURE(buildAndWait(building("Place2"), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
+    for (const char* place : {"Place1", "Place2", "Place3"}) {
+        ASSERT_TRUE(fastUntil([&] { return level->money >= 4000.f; }, 60000)) << "$" << level->money;
+        ASSERT_NO_FATAL_FAILURE(buildAndWait(building(place), GBuildMenu::EBK_HOTELS, "HotelsButton", "Camping1"));
+    }
     GBuildingNode* old = building("Place4");
     GBuildingNode* forSale = building("Place5");
     const GBuildingType* next = level->getBuildingsConfiguration()->findType(CStringId("Camping2"));
     ASSERT_TRUE(old && forSale && next);
     ASSERT_TRUE(fastUntil(
-        [&] { return forSale->isForSale() && level->money >= next->cost + forSale->getPrice(nullptr) + 500.f; }, 60000))
+        [&] { return forSale->isForSale() && level->money >= next->cost + forSale->getPrice(nullptr) + 500.f; }, 120000))
         << "$" << level->money;
     ASSERT_TRUE(level->hintText.empty()) << "three goals open";
 
@@ -373,7 +388,7 @@ TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGa
         EXPECT_EQ(level->getBuilding(i) == forSale, frameShown(level->getBuilding(i)))
             << level->getBuilding(i)->getName().getString().c_str();
     EXPECT_FALSE(level->isCompleted());
-    EXPECT_EQ(std::string("%GamePlay_CompleteHintIncome%"), narrowText(level->hintText));
+    EXPECT_EQ(std::string("%GamePlay_CompleteHintMoney%"), narrowText(level->hintText));
 
     BaseNode* window = play->getHintWindow();
     ASSERT_NE(nullptr, window);

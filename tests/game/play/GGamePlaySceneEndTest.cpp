@@ -37,9 +37,9 @@ TEST_F(PlaySceneEnd, WritesTheScoreTimeAndIndexesOfTheLevelToThePlayer)
         s32 expertCompletions; // counter 11 added
         f32 scoreValueAfter;
     } rows[] = {
-        {"expert at exactly LevelTime", demoLevelFolder, -1, 0, "", "", 300000.f, 0.f, false, "2500", "300000", 0, 1,
+        {"expert at exactly LevelTime", demoLevelFolder, -1, 0, "", "", 150000.f, 0.f, false, "2500", "150000", 0, 1,
          1, 1, 2500.f},
-        {"1 ms later: the plain score", demoLevelFolder, -1, 0, "", "", 300001.f, 0.f, false, "1500", "300001", 0, 1,
+        {"1 ms later: the plain score", demoLevelFolder, -1, 0, "", "", 150001.f, 0.f, false, "1500", "150001", 0, 1,
          1, 0, 1500.f},
         {"plain score asked for", demoLevelFolder, -1, 0, "", "", 1000.f, 0.f, true, "1500", "1000", 0, 1, 1, 0,
          1500.f},

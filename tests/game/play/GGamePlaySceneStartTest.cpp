@@ -73,7 +73,10 @@ TEST_F(PlaySceneStart, RefusesEveryConfigurationThatDoesNotReadWhole)
                          std::ios::binary);
         const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_LT(64u, whole.size()) << demo;
-        for (size_t cut = 0; cut < whole.size(); cut += 64)
+        // Cut short of the closing tag's end: the file's last line break
+        // alone is no part a reader needs.
+        const size_t closed = whole.rfind("</Level>") + 8;
+        for (size_t cut = 0; cut < closed; cut += 64)
             documents.push_back(whole.substr(0, cut));
     }
     std::mt19937 random(61);
@@ -116,9 +119,9 @@ TEST_F(PlaySceneStart, SetsTheLevelUpFromItsFolderWithItsScoresPathsAndDisplays)
         bool ratingShown;
         bool clockShown;
     } rows[] = {
-        {"demo level", demoLevelFolder, {1500, 2500, 300}, 2, 15000.f, true, true},
+        {"demo level", demoLevelFolder, {1500, 2500, 150}, 2, 6000.f, true, true},
         {"no scores entry, no paths", fixture("NoPaths"), {0, 0, 360}, 0, 1234.f, false, true},
-        {"no clock", fixture("WithTutorial"), {1500, 2500, 300}, 2, 2000.f, true, false},
+        {"no clock", fixture("WithTutorial"), {1500, 2500, 150}, 2, 2000.f, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

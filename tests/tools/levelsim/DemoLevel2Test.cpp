@@ -1,5 +1,5 @@
 // The short demo level "levels/level2" headless: every place is bound and
-// nothing breaks, gets dirty or completes by itself; two campings built by
+// nothing breaks, gets dirty or completes by itself; three campings built by
 // commands complete it within its scores time. (The levelsim program runs it
 // for five seeds in LevelsimProgramTest.cpp.)
 #include "game/model/GBuildingNode.h"
@@ -48,7 +48,7 @@ TEST_F(ShortDemoLevel, BindsEveryPlaceAndNothingBreaksOrGetsDirty)
     GGameLevelScene* level = runner.getLevel();
     ASSERT_NE(nullptr, level->getLevelConfiguration());
     EXPECT_EQ(core::stringw(L"2"), level->getLevelConfiguration()->name);
-    EXPECT_EQ(360, level->getLevelConfiguration()->levelTime);
+    EXPECT_EQ(150, level->getLevelConfiguration()->levelTime);
     ASSERT_EQ(3u, level->getBuildingCount());
     for (u32 i = 0; i < level->getBuildingCount(); ++i) {
         const GBuildingNode* place = level->getBuilding(i);
@@ -66,22 +66,22 @@ TEST_F(ShortDemoLevel, BindsEveryPlaceAndNothingBreaksOrGetsDirty)
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 
-TEST_F(ShortDemoLevel, TwoCampingsCompleteItWithinItsScoresTime)
+TEST_F(ShortDemoLevel, ThreeCampingsAndTheirIncomeCompleteItWithinItsScoresTime)
 {
     options.scriptFile = std::string(QUORVANE_LEVELSIM_FIXTURES) + "/Level2Campings.script";
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options));
-    runner.run(60000);
+    runner.run(150000);
     const std::vector<u32> constructed = stepsOf(runner, {EGM_BUILDING_CONSTRUCTED}, false);
     const std::vector<u32> completed = stepsOf(runner, {EGM_LEVEL_COMPLETED}, false);
-    ASSERT_EQ(2u, constructed.size());
+    ASSERT_EQ(3u, constructed.size());
     ASSERT_EQ(1u, completed.size());
-    EXPECT_LE(constructed.back(), completed.front()) << "the second camping completes it";
-    EXPECT_LT(completed.front() * GLevelRunner::stepMs, 360u * 1000u);
+    EXPECT_LE(constructed.back(), completed.front()) << "the money comes after the third camping";
+    EXPECT_LT(completed.front() * GLevelRunner::stepMs, 150u * 1000u);
     u32 campings = 0;
     for (u32 i = 0; i < runner.getLevel()->getBuildingCount(); ++i)
         campings += runner.getLevel()->getBuilding(i)->getBuildingType()->name == CStringId("Camping1");
-    EXPECT_EQ(2u, campings);
+    EXPECT_EQ(3u, campings);
     EXPECT_EQ(std::vector<std::string>(), errors);
 }
 

@@ -38,12 +38,12 @@ TEST(DemoObjectives, FourAreReadAndTheirLinesFollowTheLevel)
         const char* info;
         bool complete;
     } expected[] = {
-        // Five days of the camping's income on the money of the start.
-        {"$18,000/$25,000", "%Obj_Level1_Goal1%", false},
-        {"$600/$1,500", "Reach a daily income of $1,500", false},
-        {"8/20", "Have 20 guests", false},
+        // Four days of the camping's income on the money of the start.
+        {"$8,400/$25,000", "%Obj_Level1_Goal1%", false},
+        {"$600/$2,300", "Reach a daily income of $2,300", false},
+        {"8/32", "Have 32 guests", false},
         // The player's camping on Place4.
-        {"1/3", "%Obj_Level1_Goal4%", false},
+        {"1/4", "%Obj_Level1_Goal4%", false},
     };
     for (u32 i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -85,7 +85,7 @@ TEST_F(LevelRunner, LoadsTheDemoLevelAndBindsEveryPlace)
     ASSERT_NE(nullptr, level->getLevelConfiguration());
     EXPECT_EQ(core::stringw(L"1"), level->getLevelConfiguration()->name);
     // The scores' "level1" entry.
-    EXPECT_EQ(300, level->getLevelConfiguration()->levelTime);
+    EXPECT_EQ(150, level->getLevelConfiguration()->levelTime);
     ASSERT_NE(nullptr, level->getCargosNode());
     ASSERT_NE(nullptr, level->getBuildingsNode());
 

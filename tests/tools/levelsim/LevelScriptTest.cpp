@@ -65,7 +65,7 @@ TEST_F(LevelScript, EachCommandIsALineAtItsTimeAndARefusedOneChangesNothing)
     runner.run(90);
     EXPECT_TRUE(commandLines(runner).empty());
     runner.run(10);
-    EXPECT_EQ(15000.f - 4000.f, level->money);
+    EXPECT_EQ(6000.f - 4000.f, level->money);
     EXPECT_EQ(EBO_CONSTRUCTION, level->getBuilding(0)->getOperationState());
     const f32 materials = level->materials;
     const s32 workers = level->freeWorkers;

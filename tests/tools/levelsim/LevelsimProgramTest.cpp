@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,8 +58,8 @@ TEST_F(LevelsimProgram, OneSeedGivesOneRunAndAnotherMovesTheRequests)
     ASSERT_EQ(0, again.exitCode);
     ASSERT_EQ(0, other.exitCode);
     EXPECT_EQ(first.out, again.out);
-    // Five days of 4 s, each with its message line and its day line.
-    EXPECT_NE(std::string::npos, first.out.find("day   5 money 18000.00 income 600.00 guests 8 rating 0.00 "
+    // Four days of 5 s, each with its message line and its day line.
+    EXPECT_NE(std::string::npos, first.out.find("day   4 money 8400.00 income 600.00 guests 8 rating 0.00 "
                                                "materials 100.00 workers 3/3"))
         << first.out;
     const std::vector<std::string> requests = requestLines(first.out);
@@ -212,7 +213,7 @@ TEST_F(LevelsimProgram, TheShortDemoLevelChecksAndNothingBreaksOrGetsDirtyWhatev
         SCOPED_TRACE(seed);
         const SRun run = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed " + seed + " --ms 120000", errFile());
         ASSERT_EQ(0, run.exitCode) << readFile(errFile());
-        EXPECT_NE(std::string::npos, run.out.find("day   29 ")) << "two minutes of 4 s days";
+        EXPECT_NE(std::string::npos, run.out.find("day   23 ")) << "two minutes of 5 s days";
         for (const char* kind : {" 4112 ", " 4113 "})
             EXPECT_EQ(std::string::npos, run.out.find(kind)) << kind;
     }
@@ -230,7 +231,7 @@ TEST_F(LevelsimProgram, TheScriptedDemoRunGivesItsGoldenOutput)
 {
     const std::string fixtures = QUORVANE_LEVELSIM_FIXTURES;
     const std::string golden = fixtures + "/DemoLevel.golden";
-    const SRun run = levelsim(demo("1", "66000") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
+    const SRun run = levelsim(demo("1", "110000") + " --script " + quoted(fixtures + "/DemoLevel.script"), errFile());
     ASSERT_EQ(0, run.exitCode) << readFile(errFile());
     EXPECT_NE(std::string::npos, run.out.find("up    4096 LevelCompleted"));
     EXPECT_EQ(std::string::npos, run.out.find(" false\n")) << "every command of the script is taken";
@@ -260,7 +261,12 @@ TEST_F(LevelsimProgram, UntilWonEndsTheRunAtTheWinWithItsTimeAndPoints)
     const std::string last = won.out.substr(lastLine);
     EXPECT_NE(std::string::npos, last.find(" won   level time ")) << last;
     EXPECT_NE(std::string::npos, last.find(" points 4000 score 2500 expert 4000")) << last;
-    EXPECT_EQ(std::string::npos, won.out.find("DayEnded", won.out.rfind(" BuildingConstructed"))) << "no day after the win";
+    // Nothing runs after the step that wins.
+    const unsigned long wonStep = std::stoul(last);
+    std::istringstream lines(won.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+            EXPECT_GE(wonStep, std::stoul(line)) << line;
 
     const SRun short_ = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level2 --seed 1 --ms 5000 --until-won", errFile());
     EXPECT_EQ(0, short_.exitCode);

@@ -107,7 +107,7 @@ TEST(PlaySceneSetUp, ThePlayScreenSetsTheDemoLevelUpAsTheRunnerDoes)
     ASSERT_TRUE(play->startLevel("levels/level1/", level.get()));
     EXPECT_EQ(level.get(), levels->getCurrentScene());
     EXPECT_EQ(byRunner, describe(*level));
-    EXPECT_EQ("level time 300", describe(*level)[4]);
+    EXPECT_EQ("level time 150", describe(*level)[4]);
 
     EXPECT_EQ(std::vector<std::string>(), errors);
 
