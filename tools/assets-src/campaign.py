@@ -162,14 +162,14 @@ def levels():
                           Value=1),
                      goal("HaveTypedBuildingsCount", "Run five campings", BuildingTypes="Camping1;Camping2", Value=5,
                           MustOwn=True),
-                     goal("Money", "Have $32,000", Value=32000)],
+                     goal("Money", "Have $36,000", Value=36000)],
               events=[regular("SellBuilding", 15000, 14500, types="Camping1"), letters(25000, 20000),
                       rain(20000, 50000)],
               score=1500, expert=2400, time=150,
               plan="The camping for sale bought, three campings built.",
-              script=[(10000, "build Place1 Camping1"), (20000, "build Place2 Camping1"), (30150, "build Place3 Camping1"), (40200, "buy Place5")],
+              script=[(11000, "build Place1 Camping1"), (22000, "build Place2 Camping1"), (36150, "build Place3 Camping1"), (47150, "buy Place5")],
               goodPlan="The camping for sale bought, three campings built as the money comes.",
-              good=[(1000, "build Place1 Camping1"), (15550, "buy Place5"), (20100, "build Place2 Camping1"), (30150, "build Place3 Camping1")]))
+              good=[(2000, "build Place1 Camping1"), (16550, "buy Place5"), (21100, "build Place2 Camping1"), (31150, "build Place3 Camping1")]))
 
     # Location 3: the hostel (the first obligatory upgrade) and breakdowns:
     # the old camping breaks down again and again, and two repairs are a goal.
@@ -190,7 +190,7 @@ def levels():
                       letters(30000, 20000)],
               score=2000, expert=3200, time=160,
               plan="Two hostels and two campings as the money comes, the old camping mended whenever it breaks.",
-              script=[(11000, "build Place1 Hostel1"), (46200, "build Place2 Hostel1"), (57200, "repair Place4"), (68200, "build Place3 Camping1"), (79200, "build Place5 Camping1"), (90200, "repair Place4"), (111550, "repair Place4")],
+              script=[(11000, "build Place1 Hostel1"), (46200, "build Place2 Hostel1"), (61200, "repair Place4"), (72200, "build Place3 Camping1"), (83200, "build Place5 Camping1"), (98200, "repair Place4")],
               goodPlan="Two hostels and two campings as soon as the money comes, the old camping mended at once.",
               good=[(2000, "build Place1 Hostel1"), (21550, "repair Place4"), (22550, "build Place3 Camping1"), (41200, "build Place2 Hostel1"), (56250, "build Place5 Camping1"), (57250, "repair Place4"), (81550, "repair Place4"), (96550, "repair Place4")]))
 
@@ -209,11 +209,11 @@ def levels():
                      goal("HaveTypedBuildingsCount", "Run two hostels", BuildingTypes="Hostel1", Value=2,
                           MustOwn=True),
                      goal("Income", Value=5000),
-                     goal("Money", "Have $60,000", Value=60000)],
+                     goal("Money", "Have $70,000", Value=70000)],
               events=[once("BrokenBuilding", 30000, places="Place5"), letters(25000, 20000)],
-              score=2500, expert=4000, time=160,
+              score=2500, expert=4000, time=170,
               plan="A cafe restored and its happy hour, a hostel and campings, the breakdown mended.",
-              script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (37150, "repair Place5"), (56250, "restore Place2"), (68050, "feature Place2 0"), (79050, "build Place1 Camping1"), (90050, "build Place3 Camping1")],
+              script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (41150, "repair Place5"), (65250, "restore Place2"), (81050, "feature Place2 0"), (92050, "build Place1 Camping1"), (103050, "build Place3 Camping1")],
               goodPlan="A cafe restored and its happy hour, a hostel and campings as soon as the money comes.",
               good=[(2000, "build Place1 Camping1"), (3000, "build Place3 Camping1"), (16100, "build Place6 Hostel1"), (31050, "repair Place5"), (36150, "build Place2 Cafe"), (51250, "restore Place2"), (63050, "feature Place2 0")]))
 
@@ -234,9 +234,9 @@ def levels():
                           BuildingTypes="Camping1;Camping2;Hostel1", MinIncomeBonus=10, Value=4, MustOwn=True),
                      goal("Money", "Have $90,000", Value=90000)],
               events=[regular("DirtyBuilding", 15000, 14500, types="Statue")],
-              score=3000, expert=4800, time=180,
+              score=3000, expert=4800, time=135,
               plan="A statue and hotels round it, the statue cleaned whenever it gets dirty.",
-              script=[(11000, "build Place2 Statue"), (22000, "build Place1 Camping1"), (33000, "build Place3 Camping1"), (44000, "clean Place2"), (61550, "clean Place2"), (91550, "clean Place2"), (121550, "clean Place2")],
+              script=[(11000, "build Place2 Statue"), (22000, "build Place1 Camping1"), (33000, "build Place3 Camping1"), (48000, "clean Place2"), (80550, "clean Place2"), (110550, "clean Place2")],
               goodPlan="A statue and hotels round it as soon as the money comes, the statue cleaned at once.",
               good=[(2000, "build Place2 Statue"), (6050, "build Place1 Camping1"), (21100, "build Place3 Hostel1"), (31550, "clean Place2"), (61550, "clean Place2"), (91550, "clean Place2")]))
 
@@ -256,9 +256,9 @@ def levels():
                      goal("Income", Value=4800),
                      goal("Money", "Have $90,000", Value=90000)],
               events=[rain(15000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=3500, expert=5600, time=200,
+              score=3500, expert=5600, time=150,
               plan="A camping sold to its buyer, a garden and hostels.",
-              script=[(11000, "build Place2 Garden"), (22000, "forsale Place4"), (33050, "sell Place4"), (44050, "build Place1 Hostel1"), (55050, "build Place3 Hostel1"), (66050, "upgrade Place6")],
+              script=[(11000, "build Place2 Garden"), (22000, "forsale Place4"), (37050, "sell Place4"), (48050, "build Place1 Hostel1"), (59050, "build Place3 Hostel1"), (70050, "upgrade Place6")],
               goodPlan="A camping sold to its buyer, a garden and hostels as soon as the money comes.",
               good=[(2000, "forsale Place4"), (3000, "build Place1 Hostel1"), (13050, "sell Place4"), (14050, "build Place3 Hostel1"), (21100, "build Place2 Garden"), (31150, "upgrade Place6")]))
 
@@ -277,9 +277,9 @@ def levels():
                           MustOwn=True),
                      goal("Money", "Have $110,000", Value=110000)],
               events=[letters(20000, 20000, types="Hostel1")],
-              score=4000, expert=6400, time=220,
+              score=4000, expert=6400, time=170,
               plan="A truck station restored, materials ordered on an express delivery, three hostels.",
-              script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (33000, "restore Place6"), (44000, "materials 0"), (55000, "feature Place6 0"), (66000, "build Place2 Hostel1"), (77000, "build Place3 Hostel1")],
+              script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (37000, "restore Place6"), (48000, "materials 0"), (63000, "feature Place6 0"), (74000, "build Place2 Hostel1"), (85000, "build Place3 Hostel1")],
               goodPlan="A truck station restored, materials ordered on an express delivery, three hostels as soon as the money comes.",
               good=[(2000, "build Place6 TruckStation"), (3000, "build Place1 Hostel1"), (21100, "restore Place6"), (31250, "feature Place6 0"), (32250, "materials 0"), (36150, "build Place2 Hostel1"), (46200, "build Place3 Hostel1")]))
 
@@ -300,9 +300,9 @@ def levels():
                      goal("Income", Value=9000),
                      goal("Money", "Have $180,000", Value=180000)],
               events=[once("BrokenBuilding", 11000, places="Place5"), letters(15000, 15000, types="Hostel1")],
-              score=4500, expert=7200, time=240,
+              score=4500, expert=7200, time=180,
               plan="Guest houses and a hostel, a worker hired, the breakdown mended.",
-              script=[(11000, "build Place1 GuestHouse1"), (22000, "build Place2 GuestHouse1"), (33000, "repair Place5"), (61250, "workers 0"), (72250, "build Place3 Hostel1"), (83250, "build Place4 GuestHouse1")],
+              script=[(11000, "build Place1 GuestHouse1"), (22000, "build Place2 GuestHouse1"), (37000, "repair Place5"), (61250, "workers 0"), (72250, "build Place3 Hostel1"), (83250, "build Place4 GuestHouse1")],
               goodPlan="Guest houses and a hostel, a worker hired as soon as the money comes, the breakdown mended.",
               good=[(2000, "build Place1 GuestHouse1"), (12050, "repair Place5"), (13050, "build Place4 Hostel1"), (16100, "build Place2 GuestHouse1"), (31150, "build Place3 GuestHouse1"), (61250, "workers 0")]))
 
@@ -323,11 +323,11 @@ def levels():
                      goal("HaveTypedBuildingsCount", "Run a real estate agency", BuildingTypes="REAgency", Value=1,
                           MustOwn=True),
                      goal("Income", Value=6000),
-                     goal("Money", "Have $160,000", Value=160000)],
+                     goal("Money", "Have $180,000", Value=180000)],
               events=[rain(10000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=5000, expert=8000, time=240,
+              score=5000, expert=8000, time=205,
               plan="The agency restored, two campings sold, guest houses.",
-              script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (33000, "restore Place2"), (44000, "forsale Place4"), (55000, "sell Place4"), (66000, "forsale Place5"), (77000, "sell Place5"), (88000, "build Place3 GuestHouse1")],
+              script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (37000, "restore Place2"), (48000, "forsale Place4"), (63000, "sell Place4"), (74000, "forsale Place5"), (89000, "sell Place5"), (100000, "build Place3 GuestHouse1")],
               goodPlan="The agency restored, two campings sold, guest houses as soon as the money comes.",
               good=[(2000, "build Place1 GuestHouse1"), (16100, "build Place3 GuestHouse1"), (26150, "build Place2 REAgency"), (39500, "restore Place2"), (40500, "forsale Place4"), (41500, "forsale Place5"), (49550, "sell Place4"), (50550, "sell Place5")]))
 

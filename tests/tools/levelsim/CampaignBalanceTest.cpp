@@ -174,6 +174,7 @@ TEST_P(CampaignBalance, Plays)
     const SWin fast = play(level, goodPath.string(), good.bought, capMs);
     ASSERT_TRUE(fast.failure.empty()) << level << ": " << fast.failure;
     ASSERT_TRUE(fast.won) << level << ": the good play does not win within " << capMs / 1000 << " s";
+    RecordProperty("goodPlayMs", static_cast<int>(fast.ms));
     const double share = fast.ms / (time * 1000.0);
     EXPECT_LE(fastestShare, share) << level << ": the good play wins at " << fast.ms / 1000 << " s, "
                                    << std::lround(share * 100) << " % of its Time " << time << " s (at least "
@@ -190,6 +191,7 @@ TEST_P(CampaignBalance, Plays)
     const SWin newcomer = play(level, plainPath.string(), plain.bought, capMs);
     ASSERT_TRUE(newcomer.failure.empty()) << level << ": " << newcomer.failure;
     EXPECT_TRUE(newcomer.won) << level << ": the plain play does not win within " << capMs / 1000 << " s";
+    RecordProperty("plainPlayMs", static_cast<int>(newcomer.ms));
 
     // Both again, every command later: nothing is lost by starting late.
     for (const u32 shift : lateShiftsMs) {
@@ -198,6 +200,8 @@ TEST_P(CampaignBalance, Plays)
             writeShifted(*road.second, shift, shifted);
             const SWin late = play(level, shifted, road.second->bought, capMs + shift);
             ASSERT_TRUE(late.failure.empty()) << level << ": " << late.failure;
+            RecordProperty(std::string(road.first) + "PlayLate" + std::to_string(shift / 1000) + "sMs",
+                           static_cast<int>(late.ms));
             EXPECT_TRUE(late.won) << level << ": the " << road.first << " play with every command " << shift / 1000
                                   << " s later does not win within " << (capMs + shift) / 1000 << " s";
         }
@@ -211,6 +215,8 @@ TEST_P(CampaignBalance, Plays)
             all += error + "\n";
         return all;
     }();
+    RecordProperty("initMoney", static_cast<int>(initMoney));
+    RecordProperty("goodPlaySpending", static_cast<int>(spent));
     EXPECT_LE(initMoney * 2, spent) << level << ": InitMoney $" << std::lround(initMoney)
                                     << " is more than half of the good play's spending $" << std::lround(spent);
 }
