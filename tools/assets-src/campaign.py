@@ -353,14 +353,14 @@ def levels():
               score=5500, expert=8800, time=220,
               goodPlan="A guest house, the aqua park saved up for and restored, two more guest houses, the wave show, the camping mended whenever it breaks.",
               good=[(1000, "build Place7 GuestHouse1"), (30010, "repair Place6"), (60010, "repair Place6"),
-                      (70020, "build Place2 AquaPark"), (90010, "repair Place6"), (120010, "repair Place6"),
-                      (130020, "restore Place2"), (130020, "build Place1 GuestHouse1"),
-                      (130020, "build Place3 GuestHouse1"), (143790, "feature Place2 0"), (150010, "repair Place6")],
+                    (70020, "build Place2 AquaPark"), (90010, "repair Place6"), (120010, "repair Place6"),
+                    (130020, "restore Place2"), (130020, "build Place1 GuestHouse1"),
+                    (130020, "build Place3 GuestHouse1"), (143790, "feature Place2 0"), (150010, "repair Place6")],
               plan="The aqua park first, then the guest houses one by one, the camping mended whenever it breaks.",
               script=[(50020, "build Place2 AquaPark"), (60020, "repair Place6"), (160020, "restore Place2"),
-                      (170020, "repair Place6"), (180020, "build Place7 GuestHouse1"), (210010, "repair Place6"),
-                      (220010, "build Place1 GuestHouse1"), (240010, "repair Place6"),
-                      (250010, "build Place3 GuestHouse1"), (270010, "repair Place6"), (280010, "feature Place2 0")]))
+                   (170020, "repair Place6"), (180020, "build Place7 GuestHouse1"), (210010, "repair Place6"),
+                   (220010, "build Place1 GuestHouse1"), (240010, "repair Place6"),
+                   (250010, "build Place3 GuestHouse1"), (270010, "repair Place6"), (280010, "feature Place2 0")]))
 
     # Location 12: two features at once.
     add(level(12, unlocks="level13",
@@ -388,16 +388,16 @@ def levels():
                                   (87110, "feature Place7 0")]),
               goodPlan="The cafe and the truck station saved up for and restored, the camping upgraded, two guest houses, both features at once, the hostel mended.",
               good=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40020, "restore Place2"),
-                      (40020, "build Place7 TruckStation"), (51970, "restore Place7"), (51970, "upgrade Place4"),
-                      (60010, "repair Place5"), (80020, "build Place1 GuestHouse1"), (90010, "repair Place5"),
-                      (100020, "build Place3 GuestHouse1"), (100020, "feature Place2 0"),
-                      (100020, "feature Place7 0")],
+                    (40020, "build Place7 TruckStation"), (51970, "restore Place7"), (51970, "upgrade Place4"),
+                    (60010, "repair Place5"), (80020, "build Place1 GuestHouse1"), (90010, "repair Place5"),
+                    (100020, "build Place3 GuestHouse1"), (100020, "feature Place2 0"),
+                    (100020, "feature Place7 0")],
               plan="The same at a newcomer's pace, the hostel mended between the builds.",
               script=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40010, "restore Place2"),
-                      (50010, "build Place7 TruckStation"), (60010, "repair Place5"), (70010, "restore Place7"),
-                      (80010, "upgrade Place4"), (90010, "repair Place5"), (100010, "build Place1 GuestHouse1"),
-                      (120010, "repair Place5"), (130010, "build Place3 GuestHouse1"), (150010, "repair Place5"),
-                      (160010, "feature Place2 0"), (170010, "feature Place7 0")]))
+                   (50010, "build Place7 TruckStation"), (60010, "repair Place5"), (70010, "restore Place7"),
+                   (80010, "upgrade Place4"), (90010, "repair Place5"), (100010, "build Place1 GuestHouse1"),
+                   (120010, "repair Place5"), (130010, "build Place3 GuestHouse1"), (150010, "repair Place5"),
+                   (160010, "feature Place2 0"), (170010, "feature Place7 0")]))
 
     # Location 13: storms: rain, a hostel that breaks down every half minute.
     add(level(13, unlocks="level14",
@@ -417,13 +417,13 @@ def levels():
               score=6500, expert=10400, time=190,
               goodPlan="Three guest houses as the money comes, the camping upgraded, the hostel mended every time it breaks.",
               good=[(1000, "build Place1 GuestHouse1"), (30010, "repair Place4"),
-                      (30010, "build Place2 GuestHouse1"), (60010, "repair Place4"),
-                      (60010, "build Place3 GuestHouse1"), (60010, "upgrade Place5"), (90010, "repair Place4"),
-                      (120010, "repair Place4"), (150010, "repair Place4")],
+                    (30010, "build Place2 GuestHouse1"), (60010, "repair Place4"),
+                    (60010, "build Place3 GuestHouse1"), (60010, "upgrade Place5"), (90010, "repair Place4"),
+                    (120010, "repair Place4"), (150010, "repair Place4")],
               plan="Two campings and a guest house, the hostel mended every time it breaks.",
               script=[(1000, "build Place1 Camping1"), (30010, "repair Place4"), (40010, "build Place2 Camping1"),
-                      (60010, "repair Place4"), (70010, "build Place3 GuestHouse1"), (90010, "repair Place4"),
-                      (120010, "repair Place4"), (150010, "repair Place4"), (180010, "repair Place4")]))
+                   (60010, "repair Place4"), (70010, "build Place3 GuestHouse1"), (90010, "repair Place4"),
+                   (120010, "repair Place4"), (150010, "repair Place4"), (180010, "repair Place4")]))
 
     # Location 14: old campings cleared for guest houses.
     add(level(14, unlocks="minigame_hidden",
@@ -448,12 +448,12 @@ def levels():
                                   (60010, "build Place2 GuestHouse1"), (80020, "build Place7 GuestHouse1")]),
               goodPlan="A guest house, each camping cleared and rebuilt as a guest house, the hostel for sale bought, a fifth guest house, then savings.",
               good=[(10020, "build Place3 GuestHouse1"), (10020, "destroy Place1"),
-                      (40020, "build Place1 GuestHouse1"), (40020, "destroy Place2"), (50020, "buy Place5"),
-                      (70020, "build Place2 GuestHouse1"), (90010, "build Place7 GuestHouse1")],
+                    (40020, "build Place1 GuestHouse1"), (40020, "destroy Place2"), (50020, "buy Place5"),
+                    (70020, "build Place2 GuestHouse1"), (90010, "build Place7 GuestHouse1")],
               plan="Both campings cleared first, then the guest houses, the hostel for sale bought last.",
               script=[(1000, "destroy Place1"), (11000, "destroy Place2"), (21000, "build Place1 GuestHouse1"),
-                      (50020, "build Place2 GuestHouse1"), (70020, "build Place3 GuestHouse1"),
-                      (90010, "build Place7 GuestHouse1"), (100010, "buy Place5")]))
+                   (50020, "build Place2 GuestHouse1"), (70020, "build Place3 GuestHouse1"),
+                   (90010, "build Place7 GuestHouse1"), (100010, "buy Place5")]))
 
     # Location 16: statues of other owners for sale, dirty, to buy and clean.
     add(level(15, unlocks="level16",
@@ -480,14 +480,14 @@ def levels():
                                   (80010, "clean Place2"), (80010, "clean Place4")]),
               goodPlan="A garden, both statues bought and cleaned, three guest houses, both statues cleaned again.",
               good=[(1000, "build Place9 Garden"), (10010, "buy Place2"), (20010, "buy Place4"),
-                      (20010, "clean Place2"), (20010, "clean Place4"), (50010, "build Place5 GuestHouse1"),
-                      (70010, "build Place1 GuestHouse1"), (90010, "build Place3 GuestHouse1"),
-                      (90010, "clean Place2"), (90010, "clean Place4")],
+                    (20010, "clean Place2"), (20010, "clean Place4"), (50010, "build Place5 GuestHouse1"),
+                    (70010, "build Place1 GuestHouse1"), (90010, "build Place3 GuestHouse1"),
+                    (90010, "clean Place2"), (90010, "clean Place4")],
               plan="Both statues bought and cleaned one after the other, then the garden and the guest houses, both statues cleaned again.",
               script=[(20010, "buy Place2"), (30010, "buy Place4"), (40010, "clean Place2"), (50010, "clean Place4"),
-                      (60010, "build Place9 Garden"), (70010, "build Place5 GuestHouse1"),
-                      (80010, "build Place1 GuestHouse1"), (100010, "build Place3 GuestHouse1"),
-                      (110010, "clean Place2"), (120010, "clean Place4")]))
+                   (60010, "build Place9 Garden"), (70010, "build Place5 GuestHouse1"),
+                   (80010, "build Place1 GuestHouse1"), (100010, "build Place3 GuestHouse1"),
+                   (110010, "clean Place2"), (120010, "clean Place4")]))
 
     # Location 17: a resort of every hotel: upgrade the campings.
     add(level(16, unlocks="level17",
@@ -512,12 +512,12 @@ def levels():
                                   (60020, "build Place6 GuestHouse1")]),
               goodPlan="A hostel, both campings upgraded, two guest houses, the hostel mended, then savings.",
               good=[(1000, "build Place3 Hostel1"), (20020, "upgrade Place1"), (30020, "upgrade Place2"),
-                      (40010, "repair Place5"), (50020, "build Place4 GuestHouse1"),
-                      (70020, "build Place6 GuestHouse1")],
+                    (40010, "repair Place5"), (50020, "build Place4 GuestHouse1"),
+                    (70020, "build Place6 GuestHouse1")],
               plan="A camping upgraded, a hostel, the other camping, two guest houses, the hostel mended.",
               script=[(1000, "upgrade Place1"), (20020, "build Place3 Hostel1"), (40010, "repair Place5"),
-                      (50010, "upgrade Place2"), (60010, "build Place4 GuestHouse1"),
-                      (80020, "build Place6 GuestHouse1")]))
+                   (50010, "upgrade Place2"), (60010, "build Place4 GuestHouse1"),
+                   (80020, "build Place6 GuestHouse1")]))
 
     # Location 18: a second aqua park town with a cafe; buyers.
     add(level(17, unlocks="level18",
@@ -536,12 +536,12 @@ def levels():
               score=8500, expert=13600, time=155,
               goodPlan="The cafe and the aqua park built and restored as the money comes, then both hostels sold.",
               good=[(10020, "build Place3 Cafe"), (25350, "restore Place3"), (50020, "build Place2 AquaPark"),
-                      (83020, "restore Place2"), (83020, "forsale Place1"), (93010, "sell Place1"),
-                      (93010, "forsale Place4"), (108510, "sell Place4")],
+                    (83020, "restore Place2"), (83020, "forsale Place1"), (93010, "sell Place1"),
+                    (93010, "forsale Place4"), (108510, "sell Place4")],
               plan="Both hostels sold first, then the cafe and the aqua park.",
               script=[(1000, "forsale Place1"), (11000, "sell Place1"), (21000, "forsale Place4"),
-                      (31000, "sell Place4"), (41000, "build Place3 Cafe"), (56330, "restore Place3"),
-                      (66330, "build Place2 AquaPark"), (93020, "restore Place2")]))
+                   (31000, "sell Place4"), (41000, "build Place3 Cafe"), (56330, "restore Place3"),
+                   (66330, "build Place2 AquaPark"), (93020, "restore Place2")]))
 
     # Location 19: the supply town: truck station, agency, materials, workers.
     add(level(18, unlocks="level19",
@@ -561,12 +561,12 @@ def levels():
               score=9000, expert=14400, time=230,
               goodPlan="The truck station restored, the hostel for sale bought, materials ordered, the agency restored, a worker hired, a guest house.",
               good=[(1000, "build Place1 TruckStation"), (15950, "restore Place1"), (30010, "buy Place5"),
-                      (30010, "materials 0"), (50020, "build Place3 REAgency"), (83020, "restore Place3"),
-                      (150010, "workers 0"), (180010, "build Place2 GuestHouse1")],
+                    (30010, "materials 0"), (50020, "build Place3 REAgency"), (83020, "restore Place3"),
+                    (150010, "workers 0"), (180010, "build Place2 GuestHouse1")],
               plan="The same with the materials ordered before the hostel is bought.",
               script=[(1000, "build Place1 TruckStation"), (15950, "restore Place1"), (25950, "materials 0"),
-                      (40020, "build Place3 REAgency"), (83020, "restore Place3"), (93020, "buy Place5"),
-                      (160020, "workers 0"), (190020, "build Place2 GuestHouse1")]))
+                   (40020, "build Place3 REAgency"), (83020, "restore Place3"), (93020, "buy Place5"),
+                   (160020, "workers 0"), (190020, "build Place2 GuestHouse1")]))
 
     # Location 20: the festival: a wave show during an express, a cafe.
     add(level(19, unlocks="level20",
@@ -588,15 +588,15 @@ def levels():
               score=9500, expert=15200, time=240,
               goodPlan="A guest house, the cafe, the aqua park and the truck station, each restored, the wave show during an express, then savings.",
               good=[(1000, "build Place8 GuestHouse1"), (20020, "build Place1 Cafe"), (34970, "restore Place1"),
-                      (45010, "repair Place5"), (50020, "build Place2 AquaPark"), (93020, "restore Place2"),
-                      (93020, "build Place3 TruckStation"), (107970, "restore Place3"), (110970, "feature Place2 0"),
-                      (115930, "feature Place3 0")],
+                    (45010, "repair Place5"), (50020, "build Place2 AquaPark"), (93020, "restore Place2"),
+                    (93020, "build Place3 TruckStation"), (107970, "restore Place3"), (110970, "feature Place2 0"),
+                    (115930, "feature Place3 0")],
               plan="The cafe, the truck station and the aqua park first, the guest house last, the wave show and the express.",
               script=[(1000, "build Place1 Cafe"), (15950, "restore Place1"), (45010, "repair Place5"),
-                      (55010, "build Place3 TruckStation"), (69970, "restore Place3"),
-                      (79970, "build Place2 AquaPark"), (98310, "restore Place2"),
-                      (108310, "build Place8 GuestHouse1"), (118310, "feature Place2 0"),
-                      (128310, "feature Place3 0")]))
+                   (55010, "build Place3 TruckStation"), (69970, "restore Place3"),
+                   (79970, "build Place2 AquaPark"), (98310, "restore Place2"),
+                   (108310, "build Place8 GuestHouse1"), (118310, "feature Place2 0"),
+                   (128310, "feature Place3 0")]))
 
     # Location 21: the big resort before the last: many places, every request.
     add(level(20, unlocks="level35",
@@ -626,14 +626,14 @@ def levels():
                                   (60010, "build Place11 AquaPark"), (83020, "restore Place11")]),
               goodPlan="The old camping sold, guest houses, the camping for sale bought, the breakdown and the dirt answered, an aqua park, then savings.",
               good=[(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
-                      (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
-                      (40010, "build Place4 GuestHouse1"), (60010, "clean Place2"),
-                      (70020, "build Place11 AquaPark"), (93010, "restore Place11")],
+                    (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
+                    (40010, "build Place4 GuestHouse1"), (60010, "clean Place2"),
+                    (70020, "build Place11 AquaPark"), (93010, "restore Place11")],
               plan="Guest houses first, the camping for sale bought, the old camping sold late, an aqua park.",
               script=[(1000, "build Place1 GuestHouse1"), (40010, "repair Place6"), (50010, "buy Place8"),
-                      (60010, "clean Place2"), (70010, "build Place3 GuestHouse1"),
-                      (80010, "build Place4 GuestHouse1"), (90010, "forsale Place9"), (100010, "sell Place9"),
-                      (110010, "build Place11 AquaPark"), (127970, "restore Place11")]))
+                   (60010, "clean Place2"), (70010, "build Place3 GuestHouse1"),
+                   (80010, "build Place4 GuestHouse1"), (90010, "forsale Place9"), (100010, "sell Place9"),
+                   (110010, "build Place11 AquaPark"), (127970, "restore Place11")]))
 
     # Location 22: the final level (its level number 35 closes the campaign).
     add(level(35, unlocks="minigame_hidden2",
@@ -660,16 +660,16 @@ def levels():
               score=12000, expert=19200, time=335,
               goodPlan="The garden, the statue for sale bought and cleaned, the cafe, the aqua park and the agency restored, two guest houses, the wave show and the happy hour, then savings.",
               good=[(1000, "build Place5 Garden"), (30010, "buy Place7"), (30010, "clean Place7"),
-                      (30010, "build Place1 Cafe"), (40010, "repair Place8"), (44950, "restore Place1"),
-                      (50020, "build Place3 AquaPark"), (83020, "restore Place3"), (83020, "build Place12 REAgency"),
-                      (98710, "restore Place12"), (98710, "build Place2 GuestHouse1"),
-                      (100020, "build Place4 GuestHouse1"), (103020, "feature Place1 0"),
-                      (106020, "feature Place3 0")],
+                    (30010, "build Place1 Cafe"), (40010, "repair Place8"), (44950, "restore Place1"),
+                    (50020, "build Place3 AquaPark"), (83020, "restore Place3"), (83020, "build Place12 REAgency"),
+                    (98710, "restore Place12"), (98710, "build Place2 GuestHouse1"),
+                    (100020, "build Place4 GuestHouse1"), (103020, "feature Place1 0"),
+                    (106020, "feature Place3 0")],
               plan="The cafe first, the statue, the garden, two hostels, the agency and the aqua park, then the wave show and the happy hour.",
               script=[(1000, "build Place1 Cafe"), (15950, "restore Place1"), (40010, "repair Place8"),
-                      (50010, "buy Place7"), (60010, "clean Place7"), (70010, "build Place5 Garden"),
-                      (80010, "build Place2 Hostel1"), (90010, "build Place12 REAgency"),
-                      (105710, "restore Place12"), (115710, "build Place4 Hostel1"),
-                      (125710, "build Place3 AquaPark"), (144050, "restore Place3"), (160830, "feature Place3 0"),
-                      (173830, "feature Place1 0")]))
+                   (50010, "buy Place7"), (60010, "clean Place7"), (70010, "build Place5 Garden"),
+                   (80010, "build Place2 Hostel1"), (90010, "build Place12 REAgency"),
+                   (105710, "restore Place12"), (115710, "build Place4 Hostel1"),
+                   (125710, "build Place3 AquaPark"), (144050, "restore Place3"), (160830, "feature Place3 0"),
+                   (173830, "feature Place1 0")]))
     return result
