@@ -82,9 +82,16 @@ def every(kind, period=30000, first=None, types="", places="", **more):
     return regular(kind, (first or period) - 500, period - 500, places=places, types=types, **more)
 
 
-def letters(first, period, types="Camping1;Camping2", places=""):
-    return regular("Letter", first, period, places=places, types=types, MoneyRange="10,10",
+def letters(first, period, types="Camping1;Camping2", places="", money="10,10"):
+    """Money letters: each brings the building's daily income times the
+    money range, in whole hundreds, plus 100."""
+    return regular("Letter", first, period, places=places, types=types, MoneyRange=money,
                    WaitTimeRange="12000,12000")
+
+
+# From level 11 on a letter brings about one day's income of its building:
+# a bonus for the player who collects it, not the level's economy.
+SMALL_LETTERS = "1,1"
 
 
 def rain(first, period):
@@ -379,7 +386,7 @@ def levels():
                      goal("TypedHistoryActionsCount", "Mend the hostel twice", Action=4, BuildingTypes="Hostel1",
                           Value=2),
                      goal("Income", Value=8000)],
-              events=[every("BrokenBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1")],
+              events=[every("BrokenBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=6000, expert=9600, time=150,
               upgraded=("BusinessHotel", [(1000, "build Place2 Cafe"), (30010, "repair Place5"), (30010, "restore Place2"),
                                   (30010, "build Place7 TruckStation"), (41970, "restore Place7"),
@@ -413,7 +420,7 @@ def levels():
                      goal("GuestsCount", Value=70),
                      goal("Money", "Earn $100,000", Value=100000)],
               events=[every("BrokenBuilding", types="Hostel1"), rain(8000, 20000),
-                      letters(10000, 10000, types="GuestHouse1")],
+                      letters(10000, 10000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=6500, expert=10400, time=190,
               goodPlan="Three guest houses as the money comes, the camping upgraded, the hostel mended every time it breaks.",
               good=[(1000, "build Place1 GuestHouse1"), (30010, "repair Place4"),
@@ -441,7 +448,7 @@ def levels():
                           MustOwn=True),
                      goal("Income", Value=11000),
                      goal("Money", "Earn $100,000", Value=100000)],
-              events=[every("SellBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1")],
+              events=[every("SellBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=7000, expert=11200, time=205,
               upgraded=("CityMall", [(10020, "build Place3 GuestHouse1"), (10020, "destroy Place1"),
                                   (40020, "build Place1 GuestHouse1"), (40020, "destroy Place2"), (40020, "buy Place5"),
@@ -472,7 +479,7 @@ def levels():
                           MustOwn=True),
                      goal("Income", Value=10000)],
               events=[every("SellBuilding", 10000, types="Statue"),
-                      every("DirtyBuilding", 10000, types="Statue"), letters(20000, 20000, types="Hostel1")],
+                      every("DirtyBuilding", 10000, types="Statue"), letters(20000, 20000, types="Hostel1", money=SMALL_LETTERS)],
               score=7500, expert=12000, time=123,
               upgraded=("PRAgency", [(1000, "build Place9 Garden"), (10010, "buy Place2"), (20010, "buy Place4"),
                                   (20010, "clean Place2"), (20010, "clean Place4"), (40010, "build Place5 GuestHouse1"),
@@ -505,7 +512,7 @@ def levels():
                      goal("Money", "Earn $100,000", Value=100000),
                      goal("Income", Value=9500)],
               events=[once("BrokenBuilding", 40000, places="Place5"), rain(10000, 30000),
-                      letters(15000, 20000, types="GuestHouse1")],
+                      letters(15000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=8000, expert=12800, time=205,
               upgraded=("HotelN5", [(1000, "build Place3 Hostel1"), (10020, "upgrade Place1"), (20020, "upgrade Place2"),
                                   (40010, "repair Place5"), (40010, "build Place4 GuestHouse1"),
@@ -532,7 +539,7 @@ def levels():
                      goal("HaveEachTypeBuildingsCount", "Run an aqua park and a cafe",
                           BuildingTypes="AquaPark;Cafe", Value=1, MustOwn=True),
                      goal("Money", "Earn $90,000", Value=90000)],
-              events=[letters(15000, 15000, types="GuestHouse1")],
+              events=[letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=8500, expert=13600, time=155,
               goodPlan="The cafe and the aqua park built and restored as the money comes, then both hostels sold.",
               good=[(10020, "build Place3 Cafe"), (25350, "restore Place3"), (50020, "build Place2 AquaPark"),
@@ -557,7 +564,7 @@ def levels():
                           BuildingTypes="TruckStation;REAgency", Value=1, MustOwn=True),
                      goal("TypedHistoryActionsCount", "Buy a hostel", Action=2, BuildingTypes="Hostel1", Value=1),
                      goal("Income", Value=7000)],
-              events=[every("SellBuilding", types="Hostel1"), letters(15000, 15000, types="GuestHouse1")],
+              events=[every("SellBuilding", types="Hostel1"), letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=9000, expert=14400, time=230,
               goodPlan="The truck station restored, the hostel for sale bought, materials ordered, the agency restored, a worker hired, a guest house.",
               good=[(1000, "build Place1 TruckStation"), (15950, "restore Place1"), (30010, "buy Place5"),
@@ -584,7 +591,7 @@ def levels():
                      goal("Income", Value=11000),
                      goal("Money", "Earn $150,000", Value=150000)],
               events=[once("BrokenBuilding", 45000, places="Place5"), rain(10000, 25000),
-                      letters(15000, 15000, types="GuestHouse1")],
+                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=9500, expert=15200, time=240,
               goodPlan="A guest house, the cafe, the aqua park and the truck station, each restored, the wave show during an express, then savings.",
               good=[(1000, "build Place8 GuestHouse1"), (20020, "build Place1 Cafe"), (34970, "restore Place1"),
@@ -618,7 +625,7 @@ def levels():
                      goal("Income", Value=16000)],
               events=[every("SellBuilding", types="Camping2"), once("BrokenBuilding", 40000, places="Place6"),
                       once("DirtyBuilding", 60000, places="Place2"), rain(15000, 30000),
-                      letters(15000, 15000, types="GuestHouse1")],
+                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=10000, expert=16000, time=300,
               upgraded=("HotelN6", [(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
                                   (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
@@ -655,8 +662,7 @@ def levels():
                      goal("Money", "Earn $300,000", Value=300000),
                      goal("Income", Value=15000)],
               events=[every("SellBuilding", types="Statue"), once("BrokenBuilding", 40000, places="Place8"),
-                      regular("Letter", 15000, 15000, types="GuestHouse1", MoneyRange="10,10",
-                              WaitTimeRange="12000,12000"), rain(20000, 30000)],
+                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS), rain(20000, 30000)],
               score=12000, expert=19200, time=335,
               goodPlan="The garden, the statue for sale bought and cleaned, the cafe, the aqua park and the agency restored, two guest houses, the wave show and the happy hour, then savings.",
               good=[(1000, "build Place5 Garden"), (30010, "buy Place7"), (30010, "clean Place7"),
