@@ -189,11 +189,27 @@ TEST_F(CampaignReach, EveryLocationsObligatoryUpgradesArePaidBeforeIt)
             points += score.score;
         }
     }
-    // Every obligatory upgrade belongs to a location of the map.
-    for (const auto& entry : upgrades->getUpgrades())
-        if (entry.second->obligatoryLevel > 0)
-            EXPECT_GT(s32(locationCount), locationOfObligatoryLevel(entry.second->obligatoryLevel))
-                << entry.second->name.getString().c_str();
+}
+
+// Every upgrade names its ObligatoryLevel (one without it wears the shop's
+// "needed" frame on every visit), and on every location the frame marks
+// exactly the upgrades the map asks for by then: the ones of that location
+// and those before. An ObligatoryLevel past the map's last business level
+// marks an upgrade no location needs.
+TEST_F(CampaignReach, TheShopMarksOnlyWhatTheMapAsksFor)
+{
+    ASSERT_EQ(locationCount, levels.size());
+    for (const auto& entry : upgrades->getUpgrades()) {
+        const quorvane::GUpgrade& upgrade = *entry.second;
+        SCOPED_TRACE(upgrade.name.getString().c_str());
+        EXPECT_LT(0, upgrade.obligatoryLevel) << "no ObligatoryLevel";
+        const s32 needed = locationOfObligatoryLevel(upgrade.obligatoryLevel);
+        for (s32 s = 0; s < s32(locationCount); ++s) {
+            // The shop's rule for the location selected on the map.
+            const bool framed = upgrade.obligatoryLevel - 1 <= s - (s + 1) / 8;
+            EXPECT_EQ(needed <= s, framed) << "location " << s;
+        }
+    }
 }
 
 // No level is won from its first second: each goal asks for more than the

@@ -234,6 +234,107 @@ TEST_F(CampaignScripts, EachScriptWinsItsLevelByThePlayScreensRules)
     EXPECT_LT(0u, runs) << "no script under " << campaign;
 }
 
+// The level's win: its time in ms, or -1 with the failure.
+struct SWonRun {
+    s64 ms = -1;
+    std::string failure;
+};
+
+// The shop is a choice: from location 8 on, at least four levels where an
+// upgrade no location asks for, on sale by then and paid by the Scores of
+// the levels before (less the obligatory upgrades), shortens the good play
+// by 15 % or more: campaign-upgrades/<level>.<Upgrade>.script is the good
+// play re-timed with it bought.
+TEST_F(CampaignScripts, OptionalUpgradesShortenTheGoodPlay)
+{
+    const fs::path upgraded = fs::path(QUORVANE_LEVELSIM_FIXTURES) / "campaign-upgrades";
+    ASSERT_TRUE(fs::is_directory(upgraded));
+    auto play = [&](const std::string& level, const fs::path& script) {
+        SWonRun result;
+        std::string joined;
+        for (const std::string& name : boughtOf(script))
+            joined += (joined.empty() ? "" : ";") + name;
+        const std::string errors = home.path() + "/stderr.txt";
+        const SRun run = levelsim(levelsimtest::quoted(assets.string()) + " " + level + " --seed 1 --ms 1200000 --until-won --script " +
+                                      levelsimtest::quoted(script.string()) + " --bought " + levelsimtest::quoted(joined),
+                                  errors);
+        std::smatch won;
+        if (run.exitCode != 0)
+            result.failure = "levelsim ends with " + std::to_string(run.exitCode) + ": " + readFile(errors);
+        else if (!firstRefusal(run.out).empty())
+            result.failure = "refused:" + firstRefusal(run.out);
+        else if (!std::regex_search(run.out, won, std::regex(" won   level time (\\d+) ")))
+            result.failure = "not won";
+        else
+            result.ms = std::stoll(won[1]);
+        return result;
+    };
+    u32 shortened = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(upgraded)) {
+        std::smatch parts;
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, parts, std::regex("(level\\d+)\\.(\\w+)\\.script")))
+            continue;
+        const std::string level = parts[1], name = parts[2];
+        SCOPED_TRACE(file);
+        const s32 location = locationOf(level);
+        ASSERT_LE(8, location) << level << ": before location 8 or not on the map";
+        const GUpgrade* upgrade = upgrades.findUpgrade(CStringId(name.c_str()));
+        ASSERT_NE(nullptr, upgrade) << name;
+        EXPECT_LE(s32(locations.size()), locationOfObligatoryLevel(upgrade->obligatoryLevel))
+            << name << " is asked for by a location: no choice";
+        const std::vector<std::string> bought = boughtOf(entry.path());
+        EXPECT_NE(bought.end(), std::find(bought.begin(), bought.end(), name));
+        EXPECT_EQ("", boughtFault(bought, location));
+        const SWonRun good = play(level, campaign / (level + ".expert.script"));
+        const SWonRun with = play(level, entry.path());
+        ASSERT_EQ("", good.failure);
+        ASSERT_EQ("", with.failure);
+        EXPECT_LE(with.ms, good.ms * 85 / 100)
+            << level << ": with " << name << " the good play wins at " << with.ms << " ms, without at " << good.ms;
+        shortened += with.ms <= good.ms * 85 / 100 ? 1 : 0;
+    }
+    EXPECT_LE(4u, shortened);
+}
+
+// Goals fed by cleanings are fed again and again: a player who buys the
+// left statue late and cleans it at once, or leaves the right one until two
+// minutes in, still wins (the dirt recurs on whichever statue he owns).
+TEST_F(CampaignScripts, LateCleaningsStillWin)
+{
+    struct SLate {
+        const char* level;
+        const char* what;
+        const char* commands;
+    };
+    const SLate cases[] = {
+        {"level15", "the left statue bought and cleaned at 30 s",
+         "1000 build Place9 Garden\n29000 buy Place2\n30000 clean Place2\n30000 buy Place4\n30000 clean Place4\n"
+         "50010 build Place5 GuestHouse1\n70010 build Place1 GuestHouse1\n90010 build Place3 GuestHouse1\n"
+         "90010 clean Place2\n90010 clean Place4\n"},
+        {"level15", "the left statue cleaned at 39 s, the right one bought at 120 s",
+         "29000 buy Place2\n39000 clean Place2\n49000 build Place9 Garden\n59000 build Place5 GuestHouse1\n"
+         "70010 build Place1 GuestHouse1\n120000 buy Place4\n130000 clean Place4\n140000 clean Place2\n"
+         "150000 build Place3 GuestHouse1\n160020 clean Place2\n170020 clean Place4\n"},
+    };
+    for (const SLate& late : cases) {
+        SCOPED_TRACE(std::string(late.level) + ": " + late.what);
+        const std::string path = home.path() + "/late.script";
+        std::ofstream(path) << late.commands;
+        std::string bought;
+        for (const std::string& name : boughtOf(campaign / (std::string(late.level) + ".script")))
+            bought += (bought.empty() ? "" : ";") + name;
+        const std::string errors = home.path() + "/stderr.txt";
+        const SRun run = levelsim(levelsimtest::quoted(assets.string()) + " " + late.level +
+                                      " --seed 1 --ms 600000 --until-won --script " + levelsimtest::quoted(path) +
+                                      " --bought " + levelsimtest::quoted(bought),
+                                  errors);
+        ASSERT_EQ(0, run.exitCode) << readFile(errors);
+        EXPECT_EQ("", firstRefusal(run.out));
+        EXPECT_NE(std::string::npos, run.out.find(" won   level time ")) << "not won within 600 s";
+    }
+}
+
 TEST_F(CampaignScripts, EveryBusinessLevelOfTheMapWithAFolderHasAScript)
 {
     for (size_t i = 0; i < locations.size(); ++i) {

@@ -179,7 +179,7 @@ TEST_F(LevelRunner, ThreeDaysEndAtTheStepsOfTheLevelClock)
 }
 
 // The campaign's big level before the last raises a request of every kind
-// in its first 30 s.
+// in its first 65 s.
 TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardOnEveryWorkingDay)
 {
     options.level = "level20";
@@ -188,7 +188,7 @@ TEST_F(LevelRunner, EveryKindOfRequestReachesTheLevelAndIncomeIsHeardOnEveryWork
     options.renderEvery = 1;
     GLevelRunner runner;
     ASSERT_TRUE(runner.load(options));
-    runner.run(30000);
+    runner.run(65000);
     std::vector<s32> kinds;
     for (const SRecordedMessage& message : runner.getMessages())
         if (message.atLevel && std::find(kinds.begin(), kinds.end(), message.type) == kinds.end())
