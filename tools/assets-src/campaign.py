@@ -345,7 +345,7 @@ def levels():
     # Little money: the hotels' income pays for the park, then for guest
     # houses; the old camping breaks down every half minute.
     add(level(11, unlocks="level12",
-              tutorial=['The aqua park draws crowds. Restore it once it is built, then put on its wave show.'],
+              tutorial=['The aqua park draws crowds. Once it is built, press Open to fit it out, then put on its wave show.'],
               info="An aqua park draws crowds: save up for it, open it and put on its wave show.",
               about="an aqua park to save up for, build, restore and run, guest houses, breakdowns of the camping.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
