@@ -45,7 +45,8 @@ public:
     void refreshTooltips();
 
     // Nothing for a type with nothing to show (Type 0 of Level 0, another
-    // Type without ServeIncome).
+    // Type without ServeIncome). Without an income to show (another owner's
+    // building) the income line hides and the guests line takes its place.
     void showInfoPopup(const GBuildingType* type, GBuildingNode* building);
     void hideInfoPopups();
 
@@ -60,6 +61,8 @@ private:
     corvado::CSharedRef<corvado::BaseNode> tooltips[ETT_COUNT];
     corvado::CSharedRef<corvado::BaseNode> incomeGuestsInfo;
     corvado::CSharedRef<corvado::BaseNode> guestsInfo;
+    // The document's places of each popup's guests line.
+    corvado::core::vector3df guestsLineHome[2];
     // The last tooltip's values.
     corvado::core::stringw title;
     corvado::f32 amount = 0.f;
