@@ -45,6 +45,22 @@ void placeAndShow(BaseNode* node, const core::vector3df& position)
 
 } // namespace
 
+core::vector3df GPlayTooltips::anchorUnder(const core::rectf& area)
+{
+    const f32 half = boxWidth / 2.f;
+    const f32 middle = std::min(std::max((area.UpperLeftCorner.X + area.LowerRightCorner.X) / 2.f, half), 1024.f - half);
+    return core::vector3df(middle - anchorLeftOfMiddle, area.LowerRightCorner.Y + gapUnder + anchorBelowTop, 0.f);
+}
+
+core::rectf GPlayTooltips::screenArea(const BaseNode* node)
+{
+    if (!node)
+        return core::rectf();
+    const core::matrix4& at = node->getAbsoluteTransform();
+    const core::vector3df& size = node->getBounds();
+    return core::rectf(at[12], at[13], at[12] + size.X * at[0], at[13] + size.Y * at[5]);
+}
+
 void GPlayTooltips::bind(const BaseNode* gameMenu)
 {
     for (s32 i = 0; i < ETT_COUNT; ++i)

@@ -29,7 +29,7 @@ constexpr u32 red = GPlayTooltips::unaffordableTint;
 TEST(PlayTooltips, ACostTurnsRedExactlyWhenTheStockIsBelowIt)
 {
     MenuStage stage;
-    const core::vector3df at(70.f, GPlayTooltips::tooltipY, 0.f);
+    const core::vector3df at(70.f, 632.f, 0.f);
     const struct {
         f32 materials;
         s32 workers;
@@ -59,7 +59,7 @@ TEST(PlayTooltips, OnlyAPriceWithTheCheckTurnsRedWithTooLittleMoney)
 {
     fixtures::DictionaryScope dictionary({{"MoneyDollar", "$#p"}});
     MenuStage stage;
-    const core::vector3df at(0.f, GPlayTooltips::tooltipY, 0.f);
+    const core::vector3df at(0.f, 632.f, 0.f);
     const struct {
         bool check;
         f32 money;
