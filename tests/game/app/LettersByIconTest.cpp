@@ -2,8 +2,8 @@
 // the whole game in process under its own Xvfb on the demo documents, every
 // click an X mouse event at the middle of the letter's icon as drawn. On
 // level 8 a letter comes by the level's own random events to a hostel of the
-// lower row; on every place of every demo level (upper and lower rows, the
-// hotels beside an attraction with their bonus marks) a letter is asked for
+// lower row; on every place of the player's on every demo level (upper and
+// lower rows, hotels showing their place's bonus mark) a letter is asked for
 // as the tutorials ask for one, and collected by its icon.
 #include "tests/game/app/CampaignPlayerSupport.h"
 #include "tests/game/app/PlayByMouseSupport.h"
@@ -23,6 +23,7 @@
 #include "tests/support/PreparedPlayer.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,29 +54,38 @@ protected:
         ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(runFor(300));
     }
+    // Game time passed, a frame drawn every 100 ms, until condition holds;
+    // false when it did not within maxMs.
+    bool fastUntil(const std::function<bool()>& condition, u32 maxMs)
+    {
+        for (u32 ms = 0; !condition(); ms += fastStepMs)
+            if (ms >= maxMs || !fastFor(fastStepMs))
+                return false;
+        return true;
+    }
     // From the main menu by the map's location and Play, past the objectives.
     void enterLevel(s32 location)
     {
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
         GMapScene* map = nodeCast<GMapScene>(current());
         ASSERT_NE(nullptr, map);
         ASSERT_LT(static_cast<size_t>(location), map->locations.size());
         ASSERT_TRUE(clickOn(map->locations[location].get()));
         ASSERT_TRUE(map->playButton && map->playButton->isEnabled()) << "location " << location;
         ASSERT_TRUE(clickOn(map->playButton.get()));
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
         ASSERT_NE(nullptr, playedLevel());
         ASSERT_TRUE(runFor(100));
     }
     void leaveToMainMenu()
     {
         ASSERT_TRUE(pressKey("Escape"));
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_IN_GAME_MENU_SCENE); }, 3000)) << currentScreen();
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_IN_GAME_MENU_SCENE); }, 3000)) << currentScreen();
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("MainMenuButton"), 6)));
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(runFor(300));
     }
     GBuildingNode* building(const char* name) const
@@ -104,7 +114,10 @@ protected:
         const f32 money = level->money;
         GBuildingNode* selectedBefore = level->getSelectedBuilding();
         ASSERT_TRUE(client.movePointerTo(window(), middle.X, middle.Y) && runFor(20) && client.pressButton(1, true) &&
-                    runFor(20) && client.pressButton(1, false) && runFor(200));
+                    runFor(20) && client.pressButton(1, false));
+        // The click is posted once the building's pressed look has played.
+        runUntil([&] { return level->findMoneyLetter(hotel) == nullptr; }, 400);
+        ASSERT_TRUE(runFor(20));
         EXPECT_EQ(nullptr, level->findMoneyLetter(hotel))
             << "not collected by a click at " << middle.X << "," << middle.Y;
         EXPECT_LE(money + static_cast<f32>(amount) - 1.f, level->money);
@@ -143,8 +156,8 @@ TEST_F(LettersByIcon, EveryPlaceOfEveryDemoLevelGivesItsLetterToAClickOnTheIconU
 {
     // A player who won every location plays each business level once. Every
     // place of the player's that is not an attraction becomes a running
-    // camping (the hotels stay), so that the hotels beside an attraction show their bonus marks;
-    // each hotel is then asked for a letter, which its icon collects.
+    // camping (the hotels stay; a lucky or unlucky place shows its bonus
+    // mark); each hotel is then asked for a letter, which its icon collects.
     ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(23));
     u32 places = 0;
     u32 marked = 0;
