@@ -34,6 +34,10 @@ public:
     virtual bool update(corvado::u32 elapsedMs) = 0;
     // Cancels the operation; nothing here.
     virtual void finish() {}
+    // The condition the work takes away (EBC_BROKEN for a repair, EBC_DIRTY
+    // for a cleaning, EBC_UNFINISHED for a restoration, EBC_WAITING_FOR_SERVICE
+    // for a served request); EBC_NONE for any other operation.
+    virtual corvado::s32 getMendedCondition() const { return 0; }
 
     static corvado::CStringId stateIdMovingTo();
     static corvado::CStringId stateIdMovingFrom();

@@ -235,6 +235,16 @@ void GWorkersOperation::finish()
     sendToLevel(level, new GOperationDoneMessage(building.get(), materials, workers));
 }
 
+s32 GCleanOperation::getMendedCondition() const
+{
+    return EBC_DIRTY;
+}
+
+s32 GRepairOperation::getMendedCondition() const
+{
+    return EBC_BROKEN;
+}
+
 void GCleanOperation::onWorkDone()
 {
     building->stopSound();
@@ -301,6 +311,11 @@ void GRestoreOperation::setRestoringDuration(s32 ms)
             }
         }
     }
+}
+
+s32 GRestoreOperation::getMendedCondition() const
+{
+    return EBC_UNFINISHED;
 }
 
 f32 GRestoreOperation::getProgress() const
@@ -433,6 +448,11 @@ GRequestProgressOperation::GRequestProgressOperation(GGameLevelScene* owner, GBu
                                                      TemplateCollectionNode* templates, GLevelPath* busPath)
     : GBusOperation(owner, place, cargos, templates, busPath, 180.f, false), remaining(type ? type->repairTime : 0.f)
 {
+}
+
+s32 GRequestProgressOperation::getMendedCondition() const
+{
+    return EBC_WAITING_FOR_SERVICE;
 }
 
 f32 GRequestProgressOperation::getProgress() const

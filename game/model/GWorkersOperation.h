@@ -89,6 +89,7 @@ protected:
 class GCleanOperation : public GWorkersOperation {
 public:
     using GWorkersOperation::GWorkersOperation;
+    corvado::s32 getMendedCondition() const override;
     void onWorkDone() override;
     void onWorkCancelled() override;
 };
@@ -96,6 +97,7 @@ public:
 class GRepairOperation : public GWorkersOperation {
 public:
     using GWorkersOperation::GWorkersOperation;
+    corvado::s32 getMendedCondition() const override;
     void onWorkDone() override;
     void onWorkCancelled() override;
 };
@@ -109,6 +111,7 @@ public:
     corvado::f32 getProgress() const override;
     bool update(corvado::u32 elapsedMs) override;
     void finish() override;
+    corvado::s32 getMendedCondition() const override;
 
     // The second key of every KeyFrame of the building's "Restoring" states
     // comes at ms.
@@ -145,6 +148,7 @@ public:
                               corvado::TemplateCollectionNode* templates, GLevelPath* busPath);
 
     corvado::f32 getProgress() const override;
+    corvado::s32 getMendedCondition() const override;
     bool update(corvado::u32 elapsedMs) override;
 
 private:

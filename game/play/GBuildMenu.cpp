@@ -243,8 +243,10 @@ bool GBuildMenu::onItemHovered(ListNode* list, s32 item)
     select(place, type);
     if (tooltips) {
         const GLevelConfiguration* configuration = level->getLevelConfiguration();
-        const f32 x = list->getPosition().X + list->getElementPosition(list->getElementSlot(item)).X;
-        tooltips->showCostsTooltip(core::vector3df(x, GPlayTooltips::tooltipY, 0.f), upperDisplayName(type),
+        const s32 slot = list->getElementSlot(item);
+        const BaseNode* tile = slot >= 0 ? list->getElement(static_cast<u32>(slot)) : nullptr;
+        const core::vector3df at = GPlayTooltips::anchorUnder(GPlayTooltips::screenArea(tile ? tile : list));
+        tooltips->showCostsTooltip(at, upperDisplayName(type),
                                    std::floor(type->getBuildMaterialsCost(configuration) + 0.5f),
                                    type->getBuildWorkersCost(configuration));
     }

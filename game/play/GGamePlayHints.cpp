@@ -205,7 +205,8 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
     if (!type)
         return;
     const GLevelConfiguration* configuration = level->getLevelConfiguration();
-    const core::vector3df at(control->getPosition().X, GPlayTooltips::tooltipY, 0.f);
+    // Under the control, wherever the menu puts it.
+    const core::vector3df at = GPlayTooltips::anchorUnder(GPlayTooltips::screenArea(control));
     if (isNamed(control, "SellButton")) {
         tooltips.showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedCost(selected->getPrice(nullptr)));
     } else if (isNamed(control, "UpgradeButton")) {

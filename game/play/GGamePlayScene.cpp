@@ -324,6 +324,8 @@ void GGamePlayScene::openObjectives()
     if (!objectives)
         return;
     objectives->setLevel(level.get());
+    // Shown once at the start; any later opening comes back to the level.
+    objectives->setResuming(objectivesShown);
     switchTo(objectives.get(), true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 

@@ -335,6 +335,8 @@ public:
     bool ready;
     // completeLevel ran for this level.
     bool levelCompleted;
+    // Its total reached the level's expert score: the results' gold medal.
+    bool expertScoreReached = false;
     // ms until the hint window is looked at again.
     corvado::s32 hintCountdown;
     std::vector<corvado::core::stringw> shownHints;

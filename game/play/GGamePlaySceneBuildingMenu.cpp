@@ -3,6 +3,7 @@
 #include "engine/core/CEventNode.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/widgets/SpriteNode.h"
+#include "game/model/GBuildingOperation.h"
 #include "game/model/GGameMessages.h"
 #include "game/model/GPlayMenuRules.h"
 #include "game/play/GGamePlayScene.h"
@@ -81,7 +82,8 @@ struct SProgressTexts {
     const char* hint;
 };
 
-SProgressTexts progressTexts(s32 state, const GBuildingType& type)
+// mended: the condition the running work takes away (EBC_NONE when none).
+SProgressTexts progressTexts(s32 state, const GBuildingType& type, s32 mended)
 {
     switch (state) {
     case EBO_CONSTRUCTION:
@@ -91,6 +93,12 @@ SProgressTexts progressTexts(s32 state, const GBuildingType& type)
     case EBO_DEMOLITION:
         return {"InProgress_Destroy", "InProgress_DestroyHint"};
     case EBO_WORK:
+        // A cleaning and a served request read as what they are, whatever the
+        // type: the repair's words were wrong for a statue being cleaned.
+        if (mended == EBC_DIRTY)
+            return {"InProgress_Clean", "InProgress_CleanHint"};
+        if (mended == EBC_WAITING_FOR_SERVICE)
+            return {"InProgress_Service", "InProgress_ServiceHint"};
         if (type.type == 3)
             return {"FishingCenterInProgress", "FishingCenterInProgressHint"};
         if (type.type == 4 || type.type == 6 || type.type == 7)
@@ -224,7 +232,9 @@ void GGamePlayScene::fillBuildingTab()
             progressBar->setMaxValue(1.f);
             progressBar->setValue(building->getOperationProgress());
         }
-        const SProgressTexts texts = progressTexts(state, type);
+        const GBuildingOperation* operation = building->getOperation();
+        const SProgressTexts texts =
+            progressTexts(state, type, operation ? operation->getMendedCondition() : static_cast<s32>(EBC_NONE));
         setNodeText(progressText.get(), lookupText(texts.label));
         setNodeText(progressHint.get(), lookupText(texts.hint));
         setNodeText(tabHint, core::stringw());

@@ -136,6 +136,7 @@ void GGamePlayScene::completeLevel(bool normalScoreOnly)
     }
     const GLevelConfiguration* configuration = level->getLevelConfiguration();
     const s32 total = levelEndPoints(*level, normalScoreOnly);
+    expertScoreReached = configuration && configuration->expertScore > 0 && total >= configuration->expertScore;
 
     s32 previous = 0;
     if (CProfileProperties* player = findActivePlayer()) {
@@ -173,6 +174,7 @@ bool GGamePlayScene::openLevelCompletedScene()
     if (!results)
         return false;
     results->setLevel(level.get());
+    results->setExpertScoreReached(expertScoreReached);
     return switchTo(results.get(), false, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 

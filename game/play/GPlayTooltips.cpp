@@ -45,6 +45,22 @@ void placeAndShow(BaseNode* node, const core::vector3df& position)
 
 } // namespace
 
+core::vector3df GPlayTooltips::anchorUnder(const core::rectf& area)
+{
+    const f32 half = boxWidth / 2.f;
+    const f32 middle = std::min(std::max((area.UpperLeftCorner.X + area.LowerRightCorner.X) / 2.f, half), 1024.f - half);
+    return core::vector3df(middle - anchorLeftOfMiddle, area.LowerRightCorner.Y + gapUnder + anchorBelowTop, 0.f);
+}
+
+core::rectf GPlayTooltips::screenArea(const BaseNode* node)
+{
+    if (!node)
+        return core::rectf();
+    const core::matrix4& at = node->getAbsoluteTransform();
+    const core::vector3df& size = node->getBounds();
+    return core::rectf(at[12], at[13], at[12] + size.X * at[0], at[13] + size.Y * at[5]);
+}
+
 void GPlayTooltips::bind(const BaseNode* gameMenu)
 {
     for (s32 i = 0; i < ETT_COUNT; ++i)
@@ -53,9 +69,14 @@ void GPlayTooltips::bind(const BaseNode* gameMenu)
     guestsInfo = bindChild(gameMenu, "GuestsInfoNode");
     // The popups show over the building pointed at: a press there is the
     // building's, never the menu's.
-    for (BaseNode* popup : {incomeGuestsInfo.get(), guestsInfo.get()})
-        if (popup)
-            popup->setCanBeHit(false);
+    BaseNode* popups[2] = {incomeGuestsInfo.get(), guestsInfo.get()};
+    for (u32 i = 0; i < 2; ++i) {
+        if (!popups[i])
+            continue;
+        popups[i]->setCanBeHit(false);
+        if (const TextNode* line = tooltipText(popups[i], "GuestsText"))
+            guestsLineHome[i] = line->getPosition();
+    }
 }
 
 BaseNode* GPlayTooltips::getTooltip(ETooltip which) const
@@ -157,12 +178,18 @@ void GPlayTooltips::showInfoPopup(const GBuildingType* type, GBuildingNode* buil
     popup->setPosition(core::vector3df(std::min(std::max(at.X, popupMinX), popupMaxX), at.Y, popupZ));
     popup->setVisible(true);
     setNodeText(tooltipText(popup, "NameText"), upperDisplayName(type));
-    core::stringw income(L"x ");
-    if (type->level > 0 && owned) {
+    TextNode* incomeLine = tooltipText(popup, "IncomeText");
+    const bool withIncome = type->level > 0 && owned;
+    if (withIncome) {
         core::stringw text;
-        income += formatText("MoneyDollar", building->formatIncomeText(text, type));
+        setNodeText(incomeLine, core::stringw(L"x ") + formatText("MoneyDollar", building->formatIncomeText(text, type)));
     }
-    setNodeText(tooltipText(popup, "IncomeText"), income);
+    showNode(incomeLine, withIncome);
+    if (TextNode* guestsLine = tooltipText(popup, "GuestsText")) {
+        const core::vector3df& home = guestsLineHome[owned ? 0 : 1];
+        guestsLine->setPosition(withIncome || !incomeLine ? home
+                                                          : core::vector3df(home.X, incomeLine->getPosition().Y, home.Z));
+    }
     core::stringw guests(L"x ");
     if (type->type == 0)
         guests += formatCountText("GuestsSign", type->getGuestsCount(building->getLevelConfiguration()));

@@ -18,8 +18,18 @@ class GPlayTooltips {
 public:
     static constexpr corvado::u32 affordableTint = 0xFFFFFFFF;
     static constexpr corvado::u32 unaffordableTint = 0xFFFF8888;
-    // Where the tooltips of the menu stand.
-    static constexpr corvado::f32 tooltipY = 632.f;
+    // The anchor of a tooltip (its Position) lies this far left of its
+    // box's middle and below its box's top, as the document draws the box;
+    // the box is this wide and stands this far under what it tells of.
+    static constexpr corvado::f32 anchorLeftOfMiddle = 6.f;
+    static constexpr corvado::f32 anchorBelowTop = 44.f;
+    static constexpr corvado::f32 boxWidth = 180.f;
+    static constexpr corvado::f32 gapUnder = 4.f;
+    // The tooltip's anchor for a control drawn over area (screen units): its
+    // box centred under the area, kept inside the 1024-wide screen.
+    static corvado::core::vector3df anchorUnder(const corvado::core::rectf& area);
+    // The area a node covers on the screen, from its absolute place and bounds.
+    static corvado::core::rectf screenArea(const corvado::BaseNode* node);
     // The popup's x is kept inside these.
     static constexpr corvado::f32 popupMinX = 38.f;
     static constexpr corvado::f32 popupMaxX = 846.f;
@@ -45,7 +55,8 @@ public:
     void refreshTooltips();
 
     // Nothing for a type with nothing to show (Type 0 of Level 0, another
-    // Type without ServeIncome).
+    // Type without ServeIncome). Without an income to show (another owner's
+    // building) the income line hides and the guests line takes its place.
     void showInfoPopup(const GBuildingType* type, GBuildingNode* building);
     void hideInfoPopups();
 
@@ -60,6 +71,8 @@ private:
     corvado::CSharedRef<corvado::BaseNode> tooltips[ETT_COUNT];
     corvado::CSharedRef<corvado::BaseNode> incomeGuestsInfo;
     corvado::CSharedRef<corvado::BaseNode> guestsInfo;
+    // The document's places of each popup's guests line.
+    corvado::core::vector3df guestsLineHome[2];
     // The last tooltip's values.
     corvado::core::stringw title;
     corvado::f32 amount = 0.f;

@@ -242,10 +242,10 @@ bool GBaseSceneNode::getOwnMusicCue(CStringId& cue) const
     return false;
 }
 
-void GBaseSceneNode::playCue(const char* cueName, bool onlyIfNotPlaying)
+void GBaseSceneNode::playCue(const char* cueName, bool onlyIfNotPlaying, s32 fadeInMs)
 {
     if (CSoundManager* sounds = findSoundManager())
-        sounds->playCue(CStringId(cueName), onlyIfNotPlaying, 0);
+        sounds->playCue(CStringId(cueName), onlyIfNotPlaying, fadeInMs);
 }
 
 CContentManager* GBaseSceneNode::findContentManager() const

@@ -145,10 +145,13 @@ public:
 protected:
     // Back to the previous scene: "NavBackFrom" here, closeBackToState there.
     void closeToPrevious();
+    // The sound manager's fade-in values: the cue's group's own, or none.
+    static constexpr corvado::s32 groupFadeIn = 0;
+    static constexpr corvado::s32 noFadeIn = -1;
     // Plays the cue through the application's sound manager (the device's
-    // when no application is installed), with its group's fade-in; nothing
+    // when no application is installed), fading in as fadeInMs says; nothing
     // without one, and nothing new while the cue plays when onlyIfNotPlaying.
-    void playCue(const char* cueName, bool onlyIfNotPlaying = false);
+    void playCue(const char* cueName, bool onlyIfNotPlaying = false, corvado::s32 fadeInMs = groupFadeIn);
     // The application's content manager, else the one this scene was loaded by.
     corvado::CContentManager* findContentManager() const;
 

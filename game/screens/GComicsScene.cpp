@@ -82,7 +82,7 @@ bool GComicsScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue(soundCueName::comicsMusic, true);
+    playCue(soundCueName::comicsMusic, true, noFadeIn);
     return true;
 }
 
@@ -192,7 +192,7 @@ void GComicsScene::showPart(BaseNode* part)
     }
     currentText = -1;
     part->setVisible(true);
-    playCue(soundCueName::objectivesWindow);
+    playCue(soundCueName::objectivesWindow, false, noFadeIn);
     playPartState(names().onAppear);
 }
 
@@ -214,7 +214,7 @@ void GComicsScene::nextText()
     }
     if (next) {
         next->setVisible(true);
-        playCue(soundCueName::comicsText);
+        playCue(soundCueName::comicsText, false, noFadeIn);
         next->setState(names().onAppear, nullptr);
         return;
     }

@@ -87,6 +87,10 @@ void GLevelCompletedScene::setUp()
     setNodeText(expertTimeText.get(), listLine("LevelCompleted_ExpertTimeTxt", formatTime(expertTimeMs)));
     writeShownTime();
     layOut(getLevelNumber());
+    if (scoreNode) {
+        showNode(scoreNode->findChild(CStringId("Icon"), 1), !expertScoreReached);
+        showNode(scoreNode->findChild(CStringId("GoldIcon"), 1), expertScoreReached);
+    }
     writeDoneText();
 }
 
@@ -121,11 +125,11 @@ bool GLevelCompletedScene::onTimer(u32 periodMs)
 {
     GBaseSceneNode::onTimer(periodMs);
     if (focusedTimeMs > fanfareDelayMs && !fanfarePlayed) {
-        playCue(soundCueName::achievementUnlocked);
+        playCue(soundCueName::achievementUnlocked, false, noFadeIn);
         fanfarePlayed = true;
     }
     if (focusedTimeMs > musicDelayMs && !musicPlayed) {
-        playCue(soundCueName::menuMusic, true);
+        playCue(soundCueName::menuMusic, true, noFadeIn);
         musicPlayed = true;
     }
     if (count.tick(periodMs)) {

@@ -35,6 +35,9 @@ public:
     // Keeps level (one reference) in place of the previous one.
     void setLevel(GGameLevelScene* level);
     GGameLevelScene* getLevel() const { return level.get(); }
+    // The level's total reached its expert score: the score line shows its
+    // "GoldIcon" in place of its "Icon" (false by default).
+    void setExpertScoreReached(bool reached) { expertScoreReached = reached; }
 
     // Binds the five line nodes under "Scene" with their "Text" children
     // (kept only when TextNodes), and "DoneText".
@@ -73,6 +76,7 @@ private:
     void writeShownTime();
 
     corvado::CSharedRef<GGameLevelScene> level;
+    bool expertScoreReached = false;
 };
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/sound/CSoundManager.h"
+#include "engine/widgets/ButtonNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GSoundCueNames.h"
@@ -40,6 +41,7 @@ void GLevelObjectivesScene::onLoaded()
     expertScoreText = bindChild<TextNode>(scene.get(), "ExpertScoreText");
     silverStar = bindChild(scene.get(), "SStar");
     scoreText = bindChild<TextNode>(scene.get(), "ScoreText");
+    okButton = bindChild<ButtonNode>(scene.get(), "OkButton");
 }
 
 bool GLevelObjectivesScene::onTransitionStart(CEventSceneTransitionStart* msg)
@@ -47,7 +49,9 @@ bool GLevelObjectivesScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue(soundCueName::objectivesWindow);
+    playCue(soundCueName::objectivesWindow, false, noFadeIn);
+    if (resuming && okButton)
+        okButton->setText(L"%Obj_Resume%");
     fillTexts();
     return true;
 }
@@ -98,7 +102,7 @@ void GLevelObjectivesScene::playLevelMusic()
     if (!play || !play->getOwnMusicCue(cue) || cue.isEmpty())
         return;
     if (CSoundManager* sounds = findSoundManager())
-        sounds->playCue(cue, true, 0);
+        sounds->playCue(cue, true, noFadeIn);
 }
 
 } // namespace quorvane

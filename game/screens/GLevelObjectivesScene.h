@@ -9,6 +9,7 @@
 #include "game/screens/GBaseSceneNode.h"
 
 namespace corvado {
+class ButtonNode;
 class TextNode;
 }
 
@@ -33,6 +34,9 @@ public:
     // Keeps level (one reference) in place of the previous one.
     void setLevel(GGameLevelScene* level);
     GGameLevelScene* getLevel() const { return level.get(); }
+    // Opened again while the level runs: "OkButton" reads "%Obj_Resume%"
+    // in place of its document's caption, as it returns to the level.
+    void setResuming(bool on) { resuming = on; }
 
     // Binds the nine nodes under "Scene"; the texts only when TextNodes.
     void onLoaded() override;
@@ -53,6 +57,7 @@ public:
     corvado::CSharedRef<corvado::TextNode> expertScoreText;
     corvado::CSharedRef<corvado::BaseNode> silverStar;
     corvado::CSharedRef<corvado::TextNode> scoreText;
+    corvado::CSharedRef<corvado::ButtonNode> okButton;
 
 private:
     void fillTexts();
@@ -60,6 +65,7 @@ private:
     void playLevelMusic();
 
     corvado::CSharedRef<GGameLevelScene> level;
+    bool resuming = false;
 };
 
 } // namespace quorvane

@@ -135,7 +135,7 @@ bool GMapScene::onTransitionStart(CEventSceneTransitionStart* msg)
     if (msg->to != this)
         return consumed;
     emptyContentCache(findContentManager(), sharedContent);
-    playCue(soundCueName::menuMusic, true);
+    playCue(soundCueName::menuMusic, true, noFadeIn);
     CProfileProperties* player = findActivePlayer();
     s32 selected = profileInt(player, "LevelIndex");
     if (!locations.empty() && static_cast<u32>(selected) >= locations.size())

@@ -38,7 +38,7 @@ bool GMiniCompletedScene::onTransitionStart(CEventSceneTransitionStart* msg)
     const bool consumed = GBaseSceneNode::onTransitionStart(msg);
     if (msg->to != this)
         return consumed;
-    playCue(soundCueName::achievementUnlocked);
+    playCue(soundCueName::achievementUnlocked, false, noFadeIn);
     count.start(0.f, resultTimeMs, 0.f, resultScore);
     writeShownValues();
     writeDoneText();

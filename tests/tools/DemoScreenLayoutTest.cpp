@@ -473,7 +473,7 @@ TEST_F(DemoScreenLayout, TextsStayInTheirBoxesAndClickedControlsApart)
 }
 
 // The play screen's tooltips and building cards where the screen places
-// them: a tooltip at the x of each control that shows one and at y 632, a
+// them: a tooltip under each control that shows one, a
 // card at each building of the demo levels. Each stays on the screen, a
 // tooltip off the money, income, materials, workers and goal texts and their
 // labels, a card off the building it tells of; and both are drawn below every
@@ -612,20 +612,24 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
     BaseNode* menu = screen.menu;
     BaseNode* tabs = screen.tabs;
     const std::vector<core::rectf>& hud = screen.hud;
-    // The x of every control that shows a tooltip: the building menu's
-    // buttons and each tile of the build lists (96 wide).
-    std::vector<f32> xs;
+    // The place of the tooltip of every control that shows one, under it:
+    // the building menu's buttons and each tile of the build lists (96 wide).
+    std::vector<core::vector3df> anchors;
     layoutWalk(tabs, [&](BaseNode* node) {
         const std::string name = node->getName().isEmpty() ? std::string() : node->getName().getString().c_str();
         for (const char* shows : {"UpgradeButton", "RepairButton", "CleanButton", "DestroyButton", "BuyButton",
                                   "SellButton", "ActiveFeature1Button", "ActiveFeature2Button", "CustomServeButton"})
             if (name == shows)
-                xs.push_back(node->getPosition().X);
-        if (name.size() > 9 && name.compare(name.size() - 9, 9, "BuildList") == 0)
+                anchors.push_back(quorvane::GPlayTooltips::anchorUnder(layoutScreenRect(node)));
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, "BuildList") == 0) {
+            const core::rectf list = layoutScreenRect(node);
             for (f32 x = 0; x + 96.f <= node->getBounds().X; x += 96.f)
-                xs.push_back(node->getPosition().X + x);
+                anchors.push_back(quorvane::GPlayTooltips::anchorUnder(
+                    core::rectf(list.UpperLeftCorner.X + x, list.UpperLeftCorner.Y, list.UpperLeftCorner.X + x + 96.f,
+                                list.LowerRightCorner.Y)));
+        }
     });
-    ASSERT_LT(10u, xs.size());
+    ASSERT_LT(10u, anchors.size());
     const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
     f32 menusFrom = 1e9f;
     for (const char* over : {"scenes/InGameMenuScene.qscn", "scenes/HelpScene.qscn", "scenes/LevelObjectivesScene.qscn",
@@ -635,12 +639,12 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
         BaseNode* tooltip = menu->findChild(CStringId(name), 1);
         ASSERT_NE(nullptr, tooltip) << name;
         tooltip->setVisible(true);
-        for (f32 x : xs) {
-            tooltip->setPosition(core::vector3df(x, quorvane::GPlayTooltips::tooltipY, 0.f));
+        for (const core::vector3df& at : anchors) {
+            tooltip->setPosition(at);
             root->updateAbsoluteTransform();
             const core::rectf box = shownPartsRect(tooltip);
-            const std::string where = std::string(name) + " at x " + std::to_string(static_cast<int>(x)) + ": " +
-                                      layoutDescribe(box);
+            const std::string where = std::string(name) + " at " + std::to_string(static_cast<int>(at.X)) + "," +
+                                      std::to_string(static_cast<int>(at.Y)) + ": " + layoutDescribe(box);
             EXPECT_TRUE(layoutInside(box, design)) << where;
             for (const core::rectf& text : hud)
                 EXPECT_FALSE(box.isRectCollided(text)) << where << " over " << layoutDescribe(text);

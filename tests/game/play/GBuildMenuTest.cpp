@@ -4,6 +4,7 @@
 #include "game/model/GBuildMenuLists.h"
 #include "tests/game/play/MenuTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,7 +188,14 @@ TEST_F(BuildMenuPointing, ATypedItemOverAnEmptyPlacePreviewsItsTypeWithItsCostsA
     ASSERT_TRUE(stage.buildMenu.onItemHovered(hotels, 0));
 
     ASSERT_TRUE(costs()->isVisible());
-    EXPECT_EQ(core::vector3df(100.f, 632.f, 0.f), costs()->getPosition()) << "the list's x, no element";
+    // Its box centred under the list (no element drawn), just below it,
+    // kept on the screen.
+    const core::rectf under = GPlayTooltips::screenArea(hotels);
+    const core::vector3df& at = costs()->getPosition();
+    EXPECT_FLOAT_EQ(std::max(under.getCenter().X, GPlayTooltips::boxWidth / 2.f),
+                    at.X + GPlayTooltips::anchorLeftOfMiddle)
+        << "inside the screen";
+    EXPECT_FLOAT_EQ(under.LowerRightCorner.Y + GPlayTooltips::gapUnder, at.Y - GPlayTooltips::anchorBelowTop);
     EXPECT_EQ(std::wstring(L"CAMPING SITE"), textIn(costs(), "NameText"));
     EXPECT_EQ(std::wstring(L"x 41"), textIn(costs(), "MaterialsText")) << "40.6 rounded";
     EXPECT_EQ(std::wstring(L"x 3"), textIn(costs(), "WorkersText"));

@@ -73,6 +73,14 @@ public:
     int finishes = 0;
 };
 
+// Work under way that takes the given condition away.
+class MendingOperation : public QuarterOperation {
+public:
+    explicit MendingOperation(s32 condition) : mended(condition) {}
+    s32 getMendedCondition() const override { return mended; }
+    s32 mended;
+};
+
 class PlayDisplay : public PlayScreenTest {
 protected:
     void SetUp() override
@@ -387,6 +395,45 @@ TEST_F(PlayDisplay, TheBuildingTabsDefaultHintComesBackWhenItsOperationEnds)
     EXPECT_EQ(core::stringc("%Hint_BuildingTab%"), core::stringc(hint->getText().c_str()));
 }
 
+TEST_F(PlayDisplay, TheProgressPanelNamesTheWorkUnderWay)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The work a bus of workers does, read from what it mends; a restoration
+    // by the type, a cleaning and a served request by themselves.
+    const struct {
+        const char* type;
+        s32 mended;
+        const char* label;
+        const char* hint;
+    } cases[] = {
+        {"Camping1", EBC_BROKEN, "InProgress_Repare", "InProgress_RepareHint"},
+        {"Statue", EBC_DIRTY, "InProgress_Clean", "InProgress_CleanHint"},
+        {"Garden", EBC_DIRTY, "InProgress_Clean", "InProgress_CleanHint"},
+        {"Camping1", EBC_WAITING_FOR_SERVICE, "InProgress_Service", "InProgress_ServiceHint"},
+        {"Cafe", EBC_UNFINISHED, "FishingCenterInProgress", "FishingCenterInProgressHint"},
+        {"REAgency", EBC_UNFINISHED, "PyramidInProgress", "PyramidInProgressHint"},
+        {"TruckStation", EBC_UNFINISHED, "InProgress_Building", "InProgress_BuildingHint"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.mended));
+        GBuildingNode* b = building(c.type);
+        MendingOperation work(c.mended);
+        b->setOperation(EBO_WORK, &work);
+        select(b);
+        ASSERT_TRUE(play->progressNode->isVisible());
+        const core::stringw label = dictionary->lookup(c.label);
+        const core::stringw hint = dictionary->lookup(c.hint);
+        ASSERT_FALSE(label.empty() || hint.empty()) << "in the dictionary";
+        EXPECT_EQ(std::string(core::stringc(label.c_str()).c_str()), text(play->progressNode.get(), "Text"));
+        EXPECT_EQ(std::string(core::stringc(hint.c_str()).c_str()), text(play->progressNode.get(), "HintText"));
+        b->setOperation(EBO_NONE, nullptr);
+    }
+    // Cleaning and repairing read apart in the game's words.
+    EXPECT_NE(dictionary->lookup("InProgress_Clean"), dictionary->lookup("InProgress_Repare"));
+    EXPECT_EQ(dictionary->lookup("FishingCenterInProgress"), dictionary->lookup("PyramidInProgress"))
+        << "a business fitted out reads alike, whichever it is";
+}
+
 TEST_F(PlayDisplay, TheBuildListAndTheBuildTabsCardNameWhatTheBuildCosts)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -659,7 +706,7 @@ TEST_F(PlayDisplay, ProgressPanelAndAbortButtonByOperation)
         {"Camping1", EBO_DEMOLITION, true, true, "Demolishing", "The building is coming down."},
         {"Camping1", EBO_WORK, true, true, "Repairing", "The workers mend the building."},
         {"TruckStation", EBO_WORK, true, true, "Building", "The building is going up."},
-        {"REAgency", EBO_WORK, true, true, "Cleaning", "The site is being cleaned."},
+        {"REAgency", EBO_WORK, true, true, "Fitting out", "The workers fit the business out; it opens when they are done."},
         {"REAgency", EBO_FEATURE, true, false, "Show running", "The show is on."},
         {"Cafe", EBO_FEATURE, true, false, "Feature running", "The feature runs; the building is busy."},
         {"Camping1", EBO_SERVING, false, false, "", ""},

@@ -36,27 +36,28 @@ TEST_F(PlaySceneEnd, WritesTheScoreTimeAndIndexesOfTheLevelToThePlayer)
         s32 firstCompletions; // counter 10 added
         s32 expertCompletions; // counter 11 added
         f32 scoreValueAfter;
+        bool expertScoreReached = false; // the results' gold medal
     } rows[] = {
         {"expert at exactly LevelTime", demoLevelFolder, -1, 0, "", "", 150000.f, 0.f, false, "2500", "150000", 0, 1,
-         1, 1, 2500.f},
+         1, 1, 2500.f, true},
         {"1 ms later: the plain score", demoLevelFolder, -1, 0, "", "", 150001.f, 0.f, false, "1500", "150001", 0, 1,
          1, 0, 1500.f},
         {"plain score asked for", demoLevelFolder, -1, 0, "", "", 1000.f, 0.f, true, "1500", "1000", 0, 1, 1, 0,
          1500.f},
         {"score value added", demoLevelFolder, -1, 0, "", "", 1000.f, 120.75f, false, "2620", "1000", 0, 1, 1, 0,
-         2620.f},
+         2620.f, true},
         {"padded to the index", fixture("NoPaths"), 3, 3, "100;0", "", 5000.f, 250.f, false, "100;0;0;250",
          "0;0;0;5000", 3, 3, 1, 0, 250.f},
         {"fields that are no numbers keep every score at its place", fixture("NoPaths"), 3, 3,
          "2147483647;abc;-5", ";x;7", 5000.f, 250.f, false, "2147483647;0;-5;250", "0;0;7;5000", 3, 3, 1, 0, 250.f},
         {"a lower score keeps the list", demoLevelFolder, 0, 0, "5000", "90000", 80000.f, 0.f, false, "5000", "80000",
-         0, 0, 0, 0, 0.f},
+         0, 0, 0, 0, 0.f, true},
         {"a better score counts no first completion", demoLevelFolder, 0, 0, "1000", "70000", 80000.f, 0.f, false,
-         "2500", "70000", 0, 0, 0, 1, 1500.f},
+         "2500", "70000", 0, 0, 0, 1, 1500.f, true},
         {"a stored 0 time is replaced", demoLevelFolder, 0, 0, "1500", "0", 400000.f, 0.f, false, "1500", "400000", 0,
          0, 0, 0, 0.f},
         {"a replay of an earlier level", demoLevelFolder, 4, 1, "1500", "", 1000.f, 0.f, false, "1500;2500",
-         "0;1000", 4, 1, 1, 1, 2500.f},
+         "0;1000", 4, 1, 1, 1, 2500.f, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -83,6 +84,7 @@ TEST_F(PlaySceneEnd, WritesTheScoreTimeAndIndexesOfTheLevelToThePlayer)
         EXPECT_EQ(row.expertCompletions, achievements->getCounter(11));
         EXPECT_EQ(achievements->toText(), stored->getString(GAchievements::profileKey));
         EXPECT_FLOAT_EQ(row.scoreValueAfter, level->score);
+        EXPECT_EQ(row.expertScoreReached, play->expertScoreReached);
         EXPECT_EQ(1u, sounds.plays("LevelCompleted"));
         sounds.record->played.clear();
         clearScreens();

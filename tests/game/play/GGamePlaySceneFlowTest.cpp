@@ -7,7 +7,10 @@
 #include "engine/core/CEventSystem.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/SoundGroupSettings.h"
+#include "engine/widgets/ButtonNode.h"
 #include "game/model/GGameMessages.h"
+
+#include <functional>
 
 namespace quorvane {
 namespace {
@@ -168,6 +171,59 @@ TEST_F(PlaySceneFlow, TwoAchievementsGiveTwoPopupsInTurnThenTheResults)
     EXPECT_EQ(nullptr, levelManager->getCurrentScene());
 }
 
+// The music group fades in over 2 s by default; the level's music over the
+// objectives, the results' menu music and the map's come in at once. Each row
+// is reached by the level's own road: objectives, results, their close to
+// the map (the first level's), the music stopped before the next row.
+TEST_F(PlaySceneFlow, TheMusicOfTheObjectivesTheResultsAndTheMapComesInWithoutAFade)
+{
+    sounds.manager->getGroupSettings(1)->FadeInMs = 2000;
+    const auto stopMusic = [&] {
+        sounds.manager->stopGroup(1);
+        sounds.manager->update(10);
+    };
+    // The fade of the playing instance of cue: -1 when none plays.
+    const auto fadeOf = [&](const char* cue) -> s32 {
+        for (u32 i = 0; i < sounds.manager->getInstanceCount(); ++i) {
+            const SoundCue* instance = sounds.manager->getInstance(i);
+            if (instance->getNameId() == CStringId(cue))
+                return instance->getFadeState() == ESFS_FADING_IN ? instance->getFadeDuration() : 0;
+        }
+        return -1;
+    };
+    CSharedRef<GGamePlayScene> play = startedPlayScreen();
+    ASSERT_TRUE(play);
+    ASSERT_NO_FATAL_FAILURE(enter(play.get()));
+    const struct {
+        const char* where;
+        const char* cue;
+        std::function<bool()> reached;
+        std::function<void()> next;
+    } rows[] = {
+        {"over the objectives", "GameMusicSetting1", [&] { return current<GLevelObjectivesScene>() != nullptr; },
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton"));
+             ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == play.get(); }));
+             level->completed = true;
+             level->hintText = L"";
+             CSharedRef<GLevelCompletedMessage> completed(new GLevelCompletedMessage());
+             play->handleMessage(completed.get());
+         }},
+        {"the results", "MenuMusic", [&] { return current<GLevelCompletedScene>() != nullptr; },
+         [&] { ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton")); }},
+        {"the map", "MenuMusic", [&] { return current<GMapScene>() != nullptr; }, [] {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        ASSERT_TRUE(runUntil(row.reached, 1000));
+        // The objectives' 2 s, the results' 5 s, the map's entry.
+        ASSERT_TRUE(runUntil([&] { return fadeOf(row.cue) >= 0; }, 700)) << "the music starts";
+        EXPECT_EQ(0, fadeOf(row.cue)) << "without a fade";
+        stopMusic();
+        ASSERT_NO_FATAL_FAILURE(row.next());
+    }
+}
+
 // A popup that does not load loses its achievement: the results follow.
 TEST_F(PlaySceneFlow, APopupThatDoesNotLoadLosesItsAchievement)
 {
@@ -192,6 +248,7 @@ TEST_F(PlaySceneFlow, TheTutorialStartsOnceAfterTheObjectivesAndIsSteppedOnlyThe
     const CSharedRef<testing::RecordingTutorial> tutorial = tutorials[0];
     ASSERT_NO_FATAL_FAILURE(enter(play.get()));
     ASSERT_TRUE(runUntil([&] { return current<GLevelObjectivesScene>() != nullptr; }));
+    EXPECT_EQ(core::stringw(L"%Obj_Ok%"), current<GLevelObjectivesScene>()->okButton->getText()) << "it starts";
     EXPECT_EQ(0, tutorial->starts);
     EXPECT_EQ(0, tutorial->updates) << "not even the entering tick";
     ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton"));
@@ -207,6 +264,8 @@ TEST_F(PlaySceneFlow, TheTutorialStartsOnceAfterTheObjectivesAndIsSteppedOnlyThe
     ASSERT_NE(nullptr, goals->control);
     EXPECT_FALSE(play->onControlClicked(goals.get()));
     ASSERT_TRUE(runUntil([&] { return current<GLevelObjectivesScene>() != nullptr; }));
+    EXPECT_EQ(core::stringw(L"%Obj_Resume%"), current<GLevelObjectivesScene>()->okButton->getText())
+        << "it returns to the level";
     ASSERT_NO_FATAL_FAILURE(pressOnceSettled("OkButton"));
     ASSERT_TRUE(runUntil([&] { return manager->getCurrentScene() == play.get(); }));
     step(20);

@@ -29,7 +29,7 @@ constexpr u32 red = GPlayTooltips::unaffordableTint;
 TEST(PlayTooltips, ACostTurnsRedExactlyWhenTheStockIsBelowIt)
 {
     MenuStage stage;
-    const core::vector3df at(70.f, GPlayTooltips::tooltipY, 0.f);
+    const core::vector3df at(70.f, 632.f, 0.f);
     const struct {
         f32 materials;
         s32 workers;
@@ -59,7 +59,7 @@ TEST(PlayTooltips, OnlyAPriceWithTheCheckTurnsRedWithTooLittleMoney)
 {
     fixtures::DictionaryScope dictionary({{"MoneyDollar", "$#p"}});
     MenuStage stage;
-    const core::vector3df at(0.f, GPlayTooltips::tooltipY, 0.f);
+    const core::vector3df at(0.f, 632.f, 0.f);
     const struct {
         bool check;
         f32 money;
@@ -121,16 +121,25 @@ TEST(PlayTooltips, APopupStandsInsideTheScreenAboveTheBuildingForTypesWithSometh
         EXPECT_EQ(std::wstring(L"CAMPING SITE"), textIn(popup, "NameText"));
         EXPECT_EQ(0u, textIn(popup, "IncomeText").find(L"x "));
         EXPECT_EQ(std::wstring(L"x 0 guests"), textIn(popup, "GuestsText"));
+        EXPECT_EQ(core::vector3df(6.f, 48.f, 1.f), popup->findChild(CStringId("GuestsText"), 1)->getPosition())
+            << "under the income line";
         EXPECT_FALSE(stage.tooltips.getGuestsPopup()->isVisible());
         stage.tooltips.hideInfoPopups();
     }
 
-    // Another owner's building: the guests popup, without income.
+    // Another owner's building: the guests popup, without an income line
+    // (no "x" alone); the guests line stands in its place.
     GBuildingNode* theirs = stage.addPlace("Theirs", 300.f, 100.f);
     stage.setPlaceType(theirs, "Camping1");
     stage.tooltips.showInfoPopup(camping, theirs);
-    EXPECT_TRUE(stage.tooltips.getGuestsPopup()->isVisible());
-    EXPECT_EQ(std::wstring(L"x "), textIn(stage.tooltips.getGuestsPopup(), "IncomeText"));
+    const BaseNode* guestsPopup = stage.tooltips.getGuestsPopup();
+    EXPECT_TRUE(guestsPopup->isVisible());
+    const BaseNode* incomeLine = guestsPopup->findChild(CStringId("IncomeText"), 1);
+    const BaseNode* guestsLine = guestsPopup->findChild(CStringId("GuestsText"), 1);
+    ASSERT_TRUE(incomeLine && guestsLine);
+    EXPECT_FALSE(incomeLine->isVisible());
+    EXPECT_EQ(core::vector3df(6.f, 24.f, 1.f), guestsLine->getPosition());
+    EXPECT_EQ(std::wstring(L"x 0 guests"), textIn(guestsPopup, "GuestsText"));
     stage.tooltips.hideInfoPopups();
 
     // Nothing to show: an empty place, a decoration without serve income.

@@ -259,8 +259,12 @@ private:
         for (const auto& tip : tips) {
             BaseNode* node = addNode<BaseNode>(gameMenu.get(), tip.node);
             node->setVisible(false);
-            for (const char* text : tip.texts)
-                addNode<TextNode>(node, text);
+            // One line under the other, as the document stacks them.
+            corvado::f32 y = 0.f;
+            for (const char* text : tip.texts) {
+                addNode<TextNode>(node, text)->setPosition(corvado::core::vector3df(6.f, y, 1.f));
+                y += 24.f;
+            }
         }
     }
 };

@@ -51,7 +51,9 @@ protected:
             screenDocument("GLevelCompletedScene",
                 node("BaseNode", "Scene", "",
                     line("ExpertTimeNode") + line("TimeNode") + line("TimeScoreNode") + line("ExpertScoreNode") +
-                        line("ScoreNode") + node("TextNode", "DoneText") +
+                        node("BaseNode", "ScoreNode", vectorProperty("Position", 10, 10),
+                            node("TextNode", "Text") + node("SpriteNode", "Icon") + node("SpriteNode", "GoldIcon")) +
+                        node("TextNode", "DoneText") +
                         node("ButtonNode", "OkButton", vectorProperty("Bounds", 100, 40)))));
         for (const char* name : {"Menu", "Map", "Loading", "Play"})
             write(std::string("scenes/") + name + ".qscn", screenDocument("GBaseSceneNode", "", name));
@@ -270,6 +272,30 @@ TEST_F(GLevelCompletedSceneTest, TheScoreCountsUpInAboutOneAndAThirdSecondsAfter
     EXPECT_NEAR(1333.0, static_cast<double>(elapsed - firstMove), 60.0);
     EXPECT_EQ("- Score 1,000", textOf(results->scoreText.get()));
     EXPECT_EQ("- Time 01:05", textOf(results->timeText.get())) << "the time starts at its target";
+}
+
+TEST_F(GLevelCompletedSceneTest, TheTotalScoreCarriesTheGoldMedalOnlyAtTheExpertScore)
+{
+    const struct {
+        bool reached;
+        bool silver;
+        bool gold;
+    } cases[] = {{false, true, false}, {true, false, true}, {false, true, false}};
+    openChain({"Menu", "Map", "Loading", "Play"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reached ? "expert score" : "below it");
+        CSharedRef<GLevelCompletedScene> results = load<GLevelCompletedScene>(GLevelCompletedScene::documentPath);
+        ASSERT_TRUE(results);
+        results->setLevel(level.get());
+        results->setExpertScoreReached(c.reached);
+        ASSERT_TRUE(manager->getCurrentScene()->switchTo(results.get(), true));
+        step(3);
+        ASSERT_TRUE(results->scoreNode);
+        EXPECT_EQ(c.silver, childNamed(results->scoreNode.get(), "Icon")->isVisible());
+        EXPECT_EQ(c.gold, childNamed(results->scoreNode.get(), "GoldIcon")->isVisible());
+        ASSERT_TRUE(results->goBack(0));
+        step(3);
+    }
 }
 
 TEST_F(GLevelCompletedSceneTest, TheFanfarePlaysOnceForTheScreenAndTheMenuMusicOnEachEntry)
