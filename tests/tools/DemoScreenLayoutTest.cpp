@@ -87,6 +87,22 @@ const SLayoutException layoutExceptions[] = {
      "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
     {"scenes/ShopScene.qscn", "ShopScene/TutorialWindow/*", "ShopScene/Scene",
      "the screen's own panel, the size of the screen: the tutorial's window lies over it"},
+    {"scenes/GamePlayScene.qscn", "GamePlay/InternalGamePlayScene/GameMenu/MaterialsWorkersTooltipNode/*",
+     "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/*",
+     "a tooltip shows under the control the pointer rests on, over the tab's controls beside it, and takes no "
+     "click; DemoPlayScreenOverlays keeps it on the screen and off the heads-up texts"},
+    {"scenes/GamePlayScene.qscn", "GamePlay/InternalGamePlayScene/GameMenu/WorkersInfoNode/*",
+     "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/*",
+     "a tooltip shows under the control the pointer rests on, over the tab's controls beside it, and takes no "
+     "click; DemoPlayScreenOverlays keeps it on the screen and off the heads-up texts"},
+    {"scenes/GamePlayScene.qscn", "GamePlay/InternalGamePlayScene/GameMenu/MoneyInfoNode/*",
+     "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/*",
+     "a tooltip shows under the control the pointer rests on, over the tab's controls beside it, and takes no "
+     "click; DemoPlayScreenOverlays keeps it on the screen and off the heads-up texts"},
+    {"scenes/GamePlayScene.qscn", "GamePlay/InternalGamePlayScene/GameMenu/FeatureInfoNode/*",
+     "GamePlay/InternalGamePlayScene/GameMenu/ActionsTabScene/*",
+     "a tooltip shows under the control the pointer rests on, over the tab's controls beside it, and takes no "
+     "click; DemoPlayScreenOverlays keeps it on the screen and off the heads-up texts"},
 };
 
 // The building tab shows one of its four groups at a time: the buttons of a
@@ -604,16 +620,10 @@ protected:
     }
 };
 
-TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfAndUnderTheMenus)
+// The place of the tooltip of every control under tabs that shows one, under
+// it: the building menu's buttons and each tile of the build lists (96 wide).
+std::vector<core::vector3df> tooltipAnchors(BaseNode* tabs)
 {
-    SPlayScreen screen;
-    ASSERT_NO_FATAL_FAILURE(loadPlayScreen(screen));
-    BaseNode* root = screen.root.get();
-    BaseNode* menu = screen.menu;
-    BaseNode* tabs = screen.tabs;
-    const std::vector<core::rectf>& hud = screen.hud;
-    // The place of the tooltip of every control that shows one, under it:
-    // the building menu's buttons and each tile of the build lists (96 wide).
     std::vector<core::vector3df> anchors;
     layoutWalk(tabs, [&](BaseNode* node) {
         const std::string name = node->getName().isEmpty() ? std::string() : node->getName().getString().c_str();
@@ -629,6 +639,18 @@ TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfA
                                 list.LowerRightCorner.Y)));
         }
     });
+    return anchors;
+}
+
+TEST_F(DemoPlayScreenOverlays, TooltipsAndCardsStayOnTheScreenOffWhatTheyTellOfAndUnderTheMenus)
+{
+    SPlayScreen screen;
+    ASSERT_NO_FATAL_FAILURE(loadPlayScreen(screen));
+    BaseNode* root = screen.root.get();
+    BaseNode* menu = screen.menu;
+    BaseNode* tabs = screen.tabs;
+    const std::vector<core::rectf>& hud = screen.hud;
+    const std::vector<core::vector3df> anchors = tooltipAnchors(tabs);
     ASSERT_LT(10u, anchors.size());
     const core::rectf design(0, 0, layoutScreenWidth, layoutScreenHeight);
     f32 menusFrom = 1e9f;
@@ -1238,7 +1260,8 @@ protected:
 
     // The panels the screens place where they show them, and those places:
     // the shop's info panel at each upgrade's button, the play screen's
-    // tooltips at the middle of the screen and its cards at their left end.
+    // tooltips under each control that shows one and its cards at their left
+    // end.
     static void placesOf(SceneNode* scene, TextNode* text, BaseNode*& placed, std::vector<core::vector3df>& places)
     {
         using quorvane::GPlayTooltips;
@@ -1252,7 +1275,8 @@ protected:
                 });
             } else if (name == "MaterialsWorkersTooltipNode" || name == "WorkersInfoNode" || name == "MoneyInfoNode" ||
                        name == "FeatureInfoNode") {
-                places.push_back(core::vector3df(512.f, GPlayTooltips::tooltipY, 0.f));
+                const std::vector<core::vector3df> anchors = tooltipAnchors(scene);
+                places.insert(places.end(), anchors.begin(), anchors.end());
             } else if (name == "IncomeGuestsInfoNode" || name == "GuestsInfoNode") {
                 places.push_back(core::vector3df(GPlayTooltips::popupMinX, 300.f, GPlayTooltips::popupZ));
             } else {

@@ -510,7 +510,7 @@ def levels():
               config={"money": 10000, "day": 10},
               goals=[goal("TypedHistoryActionsCount", "Upgrade two campings", Action=0, BuildingTypes="Camping2",
                           Value=2),
-                     goal("HaveEachTypeBuildingsCount", "Run two upgraded campings, two hostels and two guest houses",
+                     goal("HaveEachTypeBuildingsCount", "Run 2 upgraded campings, 2 hostels and 2 guest houses",
                           BuildingTypes="Camping2;Hostel1;GuestHouse1", Value=2, MustOwn=True),
                      goal("Money", "Earn $100,000", Value=100000),
                      goal("Income", Value=9500)],

@@ -32,13 +32,7 @@ namespace {
 
 using namespace corvado;
 
-core::recti areaOnScreen(const BaseNode* node)
-{
-    const core::matrix4& at = node->getAbsoluteTransform();
-    const core::vector3df size = node->getBounds();
-    return core::recti(static_cast<s32>(at[12]), static_cast<s32>(at[13]), static_cast<s32>(at[12] + size.X * at[0]),
-                       static_cast<s32>(at[13] + size.Y * at[5]));
-}
+using testing::areaOnScreen;
 
 class LettersByIcon : public testing::PlayByMouse {
 protected:
@@ -53,15 +47,6 @@ protected:
             GTEST_SKIP() << "the X server has no XTEST";
         ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(runFor(300));
-    }
-    // Game time passed, a frame drawn every 100 ms, until condition holds;
-    // false when it did not within maxMs.
-    bool fastUntil(const std::function<bool()>& condition, u32 maxMs)
-    {
-        for (u32 ms = 0; !condition(); ms += fastStepMs)
-            if (ms >= maxMs || !fastFor(fastStepMs))
-                return false;
-        return true;
     }
     // From the main menu by the map's location and Play, past the objectives.
     void enterLevel(s32 location)

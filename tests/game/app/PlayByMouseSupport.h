@@ -12,6 +12,7 @@
 #include "tests/support/RgbImage.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace quorvane {
@@ -65,8 +66,26 @@ protected:
         }
         return true;
     }
+    // fastFor until condition holds; false when it did not within maxMs.
+    bool fastUntil(const std::function<bool()>& condition, corvado::u32 maxMs)
+    {
+        for (corvado::u32 ms = 0; !condition(); ms += fastStepMs)
+            if (ms >= maxMs || !fastFor(fastStepMs))
+                return false;
+        return true;
+    }
     static constexpr corvado::u32 fastStepMs = 100;
 };
+
+// The window rectangle a node covers, from its absolute place and bounds.
+inline corvado::core::recti areaOnScreen(const corvado::BaseNode* node)
+{
+    const corvado::core::matrix4& at = node->getAbsoluteTransform();
+    const corvado::core::vector3df size = node->getBounds();
+    return corvado::core::recti(static_cast<corvado::s32>(at[12]), static_cast<corvado::s32>(at[13]),
+                                static_cast<corvado::s32>(at[12] + size.X * at[0]),
+                                static_cast<corvado::s32>(at[13] + size.Y * at[5]));
+}
 
 } // namespace testing
 } // namespace quorvane

@@ -45,13 +45,7 @@ namespace {
 
 using namespace corvado;
 
-// The window rectangle a node covers, from its absolute place and bounds.
-core::recti areaOnScreen(const BaseNode* node)
-{
-    const core::matrix4& at = node->getAbsoluteTransform();
-    const core::vector3df size = node->getBounds();
-    return core::recti(s32(at[12]), s32(at[13]), s32(at[12] + size.X * at[0]), s32(at[13] + size.Y * at[5]));
-}
+using testing::areaOnScreen;
 
 std::string narrowText(const core::stringw& text)
 {
@@ -167,14 +161,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(build(place, kind, opener, typeName));
         ASSERT_TRUE(fastUntil([&] { return place->getOperationState() == EBO_NONE; }, 60000)) << typeName;
         ASSERT_EQ(CStringId(typeName), place->getBuildingType()->name);
-    }
-    // The level's clock run fast until condition holds, at most maxMs of it.
-    bool fastUntil(const std::function<bool()>& condition, u32 maxMs)
-    {
-        for (u32 ms = 0; !condition(); ms += fastStepMs)
-            if (ms >= maxMs || !fastFor(fastStepMs))
-                return false;
-        return true;
     }
     ControlNode* hotelButton(const char* name) const
     {
