@@ -48,6 +48,7 @@
 #include "tests/game/screens/GameScenesTestSupport.h"
 #include "tests/game/screens/LevelRoadTestSupport.h"
 #include "tests/tools/DemoDocumentsTest.h"
+#include "tests/support/NodePath.h"
 
 #include <gtest/gtest.h>
 
@@ -164,15 +165,7 @@ std::string layoutNarrow(const core::stringw& text)
 // control's template parts under "[template]".
 std::string layoutPath(const BaseNode* node)
 {
-    std::string path;
-    for (const BaseNode* at = node; at && at->getParent(); at = at->getParent()) {
-        const ControlNode* control = nodeCast<ControlNode>(at);
-        const std::string name = control && control->isInternal() ? std::string("[template]")
-                                 : at->getName().isEmpty()       ? std::string("()")
-                                                                 : std::string(at->getName().getString().c_str());
-        path = path.empty() ? name : name + "/" + path;
-    }
-    return path;
+    return test::nodePath(node);
 }
 
 // (0, 0)-Bounds through the absolute transform, as an axis-aligned rectangle.

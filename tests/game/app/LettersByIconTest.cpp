@@ -73,15 +73,6 @@ protected:
         ASSERT_TRUE(fastUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(runFor(300));
     }
-    GBuildingNode* building(const char* name) const
-    {
-        GGameLevelScene* level = playedLevel();
-        for (u32 i = 0; i < level->getBuildingCount(); ++i)
-            if (level->getBuilding(i)->getName() == CStringId(name))
-                return level->getBuilding(i);
-        ADD_FAILURE() << "no building " << name;
-        return nullptr;
-    }
     // The letter of the building, come up (after appearMs of its fade in),
     // collected by a click on the middle of its icon: the money added, the
     // selection kept.

@@ -27,6 +27,16 @@ protected:
     {
         return app ? corvado::nodeCast<GGameLevelScene>(app->getLevelSceneManager()->getCurrentScene()) : nullptr;
     }
+    // The played level's building of that name, or null (with a failure).
+    GBuildingNode* building(const char* name) const
+    {
+        GGameLevelScene* level = playedLevel();
+        for (corvado::u32 i = 0; level && i < level->getBuildingCount(); ++i)
+            if (level->getBuilding(i)->getName() == corvado::CStringId(name))
+                return level->getBuilding(i);
+        ADD_FAILURE() << "no building " << name;
+        return nullptr;
+    }
     // A left click where the pointer meets node, then 200 ms of the game;
     // false (with a failure) when no point of the window hits it.
     bool clickOn(const corvado::BaseNode* node)

@@ -107,15 +107,6 @@ protected:
         ASSERT_TRUE(runFor(300));
     }
 
-    GBuildingNode* building(const char* name) const
-    {
-        GGameLevelScene* level = playedLevel();
-        for (u32 i = 0; i < level->getBuildingCount(); ++i)
-            if (level->getBuilding(i)->getName() == CStringId(name))
-                return level->getBuilding(i);
-        ADD_FAILURE() << "no building " << name;
-        return nullptr;
-    }
     // The building's selection frame is drawn.
     static bool frameShown(const GBuildingNode* building)
     {

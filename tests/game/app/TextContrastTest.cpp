@@ -18,6 +18,7 @@
 #include "game/app/GGameApplication.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "game/screens/GLevelOpening.h"
+#include "tests/support/NodePath.h"
 #include "tests/support/RgbImage.h"
 
 #include <algorithm>
@@ -72,15 +73,7 @@ std::string contrastNarrow(const core::stringw& text)
 
 std::string contrastPath(const BaseNode* node)
 {
-    std::string path;
-    for (const BaseNode* at = node; at && at->getParent(); at = at->getParent()) {
-        const ControlNode* control = nodeCast<ControlNode>(at);
-        const std::string name = control && control->isInternal() ? std::string("[template]")
-                                 : at->getName().isEmpty()       ? std::string("()")
-                                                                 : std::string(at->getName().getString().c_str());
-        path = path.empty() ? name : name + "/" + path;
-    }
-    return path;
+    return test::nodePath(node);
 }
 
 void contrastWalk(BaseNode* node, const std::function<void(BaseNode*)>& visit)
