@@ -3,7 +3,9 @@
 // process for the benchmarks that measure what a player pays: its standard
 // output and error go nowhere, and QUORVANE_FRAME_REPORT_FD names the writing
 // end of a pipe on which the game writes "<screen name> <monotonic ns>" after
-// each frame it shows. The clock of a child starts just before the exec.
+// each frame it shows, optionally followed by " <pixels> <moved> <marks>"
+// (game/app/main.cpp has their meaning). The clock of a child starts just
+// before the exec.
 #include "bench/support/BenchSupport.h"
 #include "tests/support/PreparedPlayer.h"
 
@@ -189,7 +191,11 @@ public:
                     continue;
                 char* rest = nullptr;
                 const double at = std::strtod(line.c_str() + space + 1, &rest) / 1e9 - startSeconds;
-                lastFramePixels = std::strtoull(rest, nullptr, 10);
+                lastFramePixels = std::strtoull(rest, &rest, 10);
+                lastFrameMoved = std::strtoull(rest, &rest, 10);
+                while (*rest == ' ')
+                    ++rest;
+                lastFrameMarks = rest;
                 if (onFrame(line.substr(0, space), at))
                     return true;
             }
@@ -211,6 +217,10 @@ public:
     pid_t pid() const { return child; }
     // The pixels of the last frame reported when it was shown in regions; 0 for a whole frame.
     unsigned long long getLastFramePixels() const { return lastFramePixels; }
+    // How many entries it drew anew, and whether it was marked as raining
+    // ('r') or as the same picture as the frame before ('s').
+    unsigned long long getLastFrameMoved() const { return lastFrameMoved; }
+    bool lastFrameHas(char mark) const { return lastFrameMarks.find(mark) != std::string::npos; }
 
     // Asks the child to end, then ends it after two seconds.
     void stop()
@@ -237,6 +247,8 @@ private:
     int reading = -1;
     std::string pending;
     unsigned long long lastFramePixels = 0;
+    unsigned long long lastFrameMoved = 0;
+    std::string lastFrameMarks;
 };
 
 } // namespace bench

@@ -400,7 +400,7 @@ void BaseNode::setPosition(const core::vector3df& value)
         return;
     position = value;
     transformDirty = true;
-    markChanged();
+    markMoved();
 }
 
 void BaseNode::setRotation(const core::vector3df& value)
@@ -409,7 +409,7 @@ void BaseNode::setRotation(const core::vector3df& value)
         return;
     rotation = value;
     transformDirty = true;
-    markChanged();
+    markMoved();
 }
 
 void BaseNode::setScale(const core::vector3df& value)
@@ -418,7 +418,7 @@ void BaseNode::setScale(const core::vector3df& value)
         return;
     scale = value;
     transformDirty = true;
-    markChanged();
+    markMoved();
 }
 
 void BaseNode::setBounds(const core::vector3df& value)
@@ -449,13 +449,29 @@ void BaseNode::markChanged() const
         sceneManager->raiseNodeChangeMark();
 }
 
+void BaseNode::markMoved() const
+{
+    // The node's own entry and those below it carry their absolute
+    // transforms, which the frames compare; a clipping ancestor draws them
+    // in its own entry.
+    const u64 version = nextDrawnVersion();
+    for (const BaseNode* node = parent; node; node = node->parent) {
+        if (node->childrenClipped)
+            node->drawnVersion = version;
+    }
+    if (childrenClipped)
+        drawnVersion = version;
+    if (sceneManager)
+        sceneManager->raiseNodeChangeMark();
+}
+
 void BaseNode::setPivotPoint(const core::vector2df& value)
 {
     if (pivot == value)
         return;
     pivot = value;
     transformDirty = true;
-    markChanged();
+    markMoved();
 }
 
 void BaseNode::setTintColor(video::SColor value)

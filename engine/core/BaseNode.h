@@ -169,7 +169,9 @@ public:
     void markChanged() const;
     // Changes whenever markChanged is called on the node or, for a node with
     // ChildrenClipped, on a descendant; never repeats within a process, so a
-    // new node never takes an old one's.
+    // new node never takes an old one's. A new position, rotation, scale or
+    // pivot changes the versions of the clipping ancestors (and a clipping
+    // node's own) only: every entry carries its absolute transform.
     u64 getDrawnVersion() const { return drawnVersion; }
     // A drawn version no node has had yet.
     static u64 newDrawnVersion();
@@ -264,6 +266,15 @@ public:
     // inside it (less a unit's margin where it does not reach the edge of the
     // target) are not drawn. False (here) for none.
     virtual bool getOpaqueRect(core::rectf& rect) const { return false; }
+    // Whether this node's own entry, moved by a translation alone, draws the
+    // same pixels while each axis's translation t keeps ceil(t - 1/8): its
+    // quad is axis-aligned and unscaled on whole units of its own, each
+    // texel on one pixel, drawn through the driver's 2D path (which samples
+    // the nearest texel and offsets the geometry by 3/8 of a pixel), its
+    // depth ordering it and nothing more. The scene manager then takes a move
+    // within those bounds, or a new depth that keeps the order, for no change.
+    // False (here) for unknown.
+    virtual bool drawsTexelsOnePerPixel() const { return false; }
     // Whether what this node's own entry draws follows from nothing but its
     // drawn version and its absolute values (transform, colour, depth), so
     // that a frame whose entries all match the last frame drawn looks the
@@ -469,6 +480,9 @@ protected:
     core::array<State*> stateOrder;
 
 private:
+    // markChanged for a new transform: the new frame sees the node's entries
+    // moved; their drawn versions stay.
+    void markMoved() const;
     // Checks, grabs, takes child from its old parent and places it: at the end,
     // or behind after (front for null) when placeAfter.
     bool adopt(BaseNode* child, bool placeAfter, const BaseNode* after);

@@ -824,11 +824,41 @@ bool SceneManager::isRegionCovered(const core::recti& region) const
     return false;
 }
 
+namespace {
+
+// The first pixel an edge at t covers: with the 2D drawing's shift of 3/8,
+// pixel n takes edges from n - 7/8 to n + 1/8. False where t lies within
+// 1/64 of a pixel of such a bound, which rounding in the driver may cross.
+bool firstCoveredPixel(f32 t, f32& pixel)
+{
+    constexpr f32 clearance = 1.f / 64.f;
+    const f32 edge = t - 0.125f;
+    pixel = std::ceil(edge);
+    return std::isfinite(edge) && pixel - edge >= clearance && pixel - edge <= 1.f - clearance;
+}
+
+bool sameWholePixel(f32 now, f32 before)
+{
+    f32 a, b;
+    return firstCoveredPixel(now, a) && firstCoveredPixel(before, b) && a == b;
+}
+
+} // namespace
+
 bool SceneManager::sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before)
 {
-    return now.node == before.node && now.version == before.version &&
-           std::memcmp(now.transform, before.transform, sizeof now.transform) == 0 && now.color == before.color &&
-           now.batchKey == before.batchKey;
+    if (now.node != before.node || now.version != before.version || now.color != before.color ||
+        now.batchKey != before.batchKey)
+        return false;
+    if (std::memcmp(now.transform, before.transform, sizeof now.transform) == 0)
+        return true;
+    // Moved less than makes a texel drawn one per pixel change its pixel; a
+    // new depth alone draws the same where the entries keep their order,
+    // which the frames' comparisons check entry by entry.
+    return now.wholeTexels && before.wholeTexels &&
+           std::memcmp(now.transform, before.transform, 4 * sizeof(f32)) == 0 &&
+           sameWholePixel(now.transform[4], before.transform[4]) &&
+           sameWholePixel(now.transform[5], before.transform[5]);
 }
 
 bool SceneManager::prepareFrame(video::IVideoDriver* driver)
@@ -870,11 +900,13 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
                           {m[0], m[1], m[4], m[5], m[12], m[13], m[14]},
                           entry.node->getAbsoluteColor().color,
                           entry.batchKey,
+                          !nested && entry.node->drawsTexelsOnePerPixel(),
                           core::recti(),
                           false};
         drawn.hasPixels = entryHasRect[i] && pixelsOf(entryRects[i], frameTargetSize, drawn.pixels);
         frameEntries.push_back(drawn);
     }
+    changedEntryCount = static_cast<u32>(frameEntries.size());
     if (!compare || !frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
         return false;
     bool same = frameEntries.size() == drawnEntries.size();
@@ -882,6 +914,8 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
         same = sameDrawing(frameEntries[i], drawnEntries[i]);
     if (!same)
         findChangedRegions();
+    else
+        changedEntryCount = 0;
     return same;
 }
 
@@ -914,6 +948,7 @@ bool SceneManager::collectChangedRegions()
     }
     drawnShared.assign(drawnEntries.size(), false);
     s64 lastShared = -1;
+    u32 anew = 0;
     for (const SDrawnEntry& now : frameEntries) {
         if (!now.hasPixels)
             return false;
@@ -933,10 +968,13 @@ bool SceneManager::collectChangedRegions()
             const SceneManager* nested = static_cast<const SceneManager*>(now.node);
             changedRegions.insert(changedRegions.end(), nested->changedRegions.begin(),
                                   nested->changedRegions.end());
+            anew += nested->changedEntryCount;
         } else if (!isEmptyRect(now.pixels)) {
             changedRegions.push_back(now.pixels);
+            ++anew;
         }
     }
+    changedEntryCount = anew;
     for (u32 i = 0; i < drawnEntries.size(); ++i) {
         if (!drawnShared[i] && !isEmptyRect(drawnEntries[i].pixels))
             changedRegions.push_back(drawnEntries[i].pixels);

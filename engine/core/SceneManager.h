@@ -180,9 +180,18 @@ public:
     // culls) and answers whether it looks like the last frame drawn: the same
     // entries drawn, in the same order, each node with the same drawn
     // version, absolute values and batch key, on a target of the same size,
-    // and every entry's drawing tracked (isDrawingTracked). Then render
-    // draws it or discardFrame drops it.
+    // and every entry's drawing tracked (isDrawingTracked). An entry whose
+    // texels go one per pixel (BaseNode::drawsTexelsOnePerPixel) keeps its
+    // absolute values while it moves within its pixels, whatever its depth.
+    // Then render draws it or discardFrame drops it.
     bool prepareFrame(video::IVideoDriver* driver);
+    // Builds the frame render would draw, to be drawn whole: it is not set
+    // against the last one (no changed regions), and isRegionCovered can
+    // tell whether the target needs its clear first.
+    void prepareWholeFrame(video::IVideoDriver* driver) { buildFrame(driver, false); }
+    // Whether a frame is prepared (prepareFrame, prepareWholeFrame) and not
+    // yet drawn or dropped.
+    bool isFramePrepared() const { return framePrepared; }
     void discardFrame();
     // The most changed regions a frame keeps; closest regions merge beyond it.
     static constexpr u32 maxChangedRegions = 32;
@@ -201,6 +210,9 @@ public:
     // under an opaque entry or empty): it looks the same, and commitFrame
     // takes it as drawn without drawing anything.
     bool changesNothingShown() const { return changesHidden; }
+    // How many entries the last frame built drew anew: those it did not
+    // share with the frame before (each of them, when it could not tell).
+    u32 getChangedEntryCount() const { return changedEntryCount; }
     // Whether an opaque entry of the prepared frame draws every pixel of
     // region (target pixels): what lay there before cannot show, so the
     // region need not be cleared first.
@@ -293,6 +305,8 @@ private:
         f32 transform[7]; // the 2D part of the absolute transform, and its depth
         u32 color;
         u32 batchKey;
+        // The node drew its texels one per pixel (drawsTexelsOnePerPixel).
+        bool wholeTexels;
         // Not compared: the pixels the entry may write (clipped to the target),
         // when it has a drawn rectangle.
         core::recti pixels;
@@ -336,6 +350,7 @@ private:
     bool frameTracked;
     std::vector<core::recti> changedRegions;
     bool changesHidden;
+    u32 changedEntryCount = 0;
     // The region search's own, kept across frames: each entry of the last
     // frame drawn by node, and which of them the new frame shares.
     std::unordered_map<const BaseNode*, u32> drawnIndex;

@@ -6,6 +6,7 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/IXMLWriter.h"
 #include "engine/core/PropertyDataText.h"
+#include "engine/core/SPropertyDescriptor.h"
 
 namespace corvado {
 
@@ -47,12 +48,26 @@ void SetProps::setTime(s32 ms, bool apply)
     const CSharedRef<CProperties> bag = properties;
     BaseNode* node = target;
     const CKeepAlive heldNode(node);
-    node->markChanged();
+    // The picture changes only where a value read back after its setter
+    // differs from the one read before (or cannot be read).
+    bool changed = false;
     const std::vector<s32> index = propertyIndex;
-    for (u32 n = 0; n < index.size() && n < bag->getCount() && target == node; ++n) {
-        if (index[n] >= 0)
-            applyToTarget(node, index[n], bag->getAt(n));
+    u32 n = 0;
+    for (; n < index.size() && n < bag->getCount() && target == node; ++n) {
+        if (index[n] < 0)
+            continue;
+        const CPropertyTable& table = node->getPropertyTable();
+        const SPropertyDescriptor::Getter getter =
+            static_cast<u32>(index[n]) < table.size() ? table[static_cast<u32>(index[n])].getter : nullptr;
+        const CPropertyRef before = getter && !changed ? getter(*node) : CPropertyRef();
+        applyToTarget(node, index[n], bag->getAt(n));
+        if (changed)
+            continue;
+        const CPropertyRef after = getter ? getter(*node) : CPropertyRef();
+        changed = !before || !after || !after->sameValue(before.get());
     }
+    if (changed || n < index.size())
+        node->markChanged();
 }
 
 bool SetProps::readXml(IXMLReader* reader, IContentResolver* contentManager, const core::stringw& elementName)

@@ -8,6 +8,7 @@
 #include "engine/widgets/TexturePixels.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace corvado {
 
@@ -79,8 +80,28 @@ const CPropertyTable& SpriteNode::getClassPropertyTable()
     return table;
 }
 
+namespace {
+
+// The same picture: the same texture content, frame rectangle and margins.
+bool samePicture(const AtlasTexture* a, const AtlasTexture* b)
+{
+    return a == b || (a && b && a->getTextureContent() == b->getTextureContent() &&
+                      a->getUvRect() == b->getUvRect() && a->getMarginBefore() == b->getMarginBefore() &&
+                      a->getMarginAfter() == b->getMarginAfter());
+}
+
+} // namespace
+
 void SpriteNode::setAtlasTexture(AtlasTexture* texture)
 {
+    // The texture it has is kept: its value reads as it did.
+    if (texture && samePicture(texture, drawing.getTexture())) {
+        const SQuad before = quad;
+        updateQuad();
+        if (std::memcmp(&before.vertices, &quad.vertices, sizeof quad.vertices) != 0)
+            markChanged();
+        return;
+    }
     markChanged();
     drawing.setTexture(texture);
     if (texture)
@@ -117,18 +138,21 @@ void SpriteNode::setImagePivotPoint(const core::vector2df& point)
 
 void SpriteNode::setFlipX(bool on)
 {
-    markChanged();
+    if (on != flipX)
+        markChanged();
     flipX = on;
 }
 
 void SpriteNode::setFlipY(bool on)
 {
-    markChanged();
+    if (on != flipY)
+        markChanged();
     flipY = on;
 }
 
 void SpriteNode::updateQuad()
 {
+    texelsOnePerPixel = false;
     const TextureContent* content = drawing.getContent();
     if (!content)
         return;
@@ -160,6 +184,15 @@ void SpriteNode::updateQuad()
         std::swap(vT, vB);
 
     const core::matrix4& m = getAbsoluteTransform();
+    // Texel edges within a thousandth of a texel of whole ones: the nearest
+    // texel of each pixel is the one it would be on exact edges.
+    const auto whole = [](f32 value) { return std::isfinite(value) && value == std::floor(value); };
+    const auto nearlyWhole = [](f32 value) { return std::isfinite(value) && std::fabs(value - std::round(value)) < 1e-3f; };
+    texelsOnePerPixel = m[0] == 1.f && m[5] == 1.f && m[1] == 0.f && m[4] == 0.f && whole(left) && whole(top) &&
+                        whole(right) && whole(bottom) && nearlyWhole(uL * f32(textureSize.Width)) &&
+                        nearlyWhole(vT * f32(textureSize.Height)) &&
+                        std::fabs(std::fabs(uR - uL) * f32(textureSize.Width) - (right - left)) < 1e-3f &&
+                        std::fabs(std::fabs(vB - vT) * f32(textureSize.Height) - (bottom - top)) < 1e-3f;
     const f32 corners[4][4] = {
         {left, top, uL, vT}, {right, top, uR, vT}, {right, bottom, uR, vB}, {left, bottom, uL, vB}};
     for (u32 i = 0; i < 4; ++i) {
@@ -203,6 +236,11 @@ bool SpriteNode::getOpaqueRect(core::rectf& rect) const
     core::rectf uv(v[0].TCoords.X, v[0].TCoords.Y, v[2].TCoords.X, v[2].TCoords.Y);
     uv.repair();
     return getDrawnRect(rect) && drawing.isOpaqueOver(*this, rect, uv);
+}
+
+bool SpriteNode::drawsTexelsOnePerPixel() const
+{
+    return texelsOnePerPixel && drawing.getContent() && C2DMaterials::drawsIn2D(drawing.getMaterial());
 }
 
 void SpriteNode::renderWith(CQuadBatch* batch)

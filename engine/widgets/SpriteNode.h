@@ -35,7 +35,8 @@ public:
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
     // Grabs texture and drops the old one; a texture runs the quad update. A
-    // null texture leaves the quad as it was and the node draws nothing.
+    // null texture leaves the quad as it was and the node draws nothing. The
+    // texture it has already is a change only where the quad update moves the quad.
     void setAtlasTexture(AtlasTexture* texture);
     // 1 draws additively, 0 and every other value alpha-blended (0). The
     // quad is not touched.
@@ -49,6 +50,7 @@ public:
     // Store only: the change shows at the next quad update (a new texture, a
     // stretch setter, a copy or an absolute-transform update).
     void setImagePivotPoint(const core::vector2df& point);
+    // A flip it has already is no change.
     void setFlipX(bool on);
     void setFlipY(bool on);
     const core::vector2df& getImagePivotPoint() const { return imagePivot; }
@@ -67,6 +69,9 @@ public:
     bool getDrawnRect(core::rectf& rect) const override;
     // The quad while it is axis-aligned and paints opaquely (isOpaqueOver).
     bool getOpaqueRect(core::rectf& rect) const override;
+    // While the quad is unrotated and unscaled, its corners on whole units
+    // of the node's own, one texel a unit from a texel's edge, alpha-blended.
+    bool drawsTexelsOnePerPixel() const override;
     // The quad to batch (render: the device's); nothing while the picture
     // has no texture.
     void renderWith(CQuadBatch* batch);
@@ -89,6 +94,8 @@ private:
     s32 stretchY;
     bool flipX;
     bool flipY;
+    // Found by the quad update.
+    bool texelsOnePerPixel = false;
 };
 
 } // namespace corvado

@@ -672,7 +672,15 @@ bool GGameApplication::onRender(CEventRepaint* msg)
             return false;
         }
     }
-    if (!driver->beginScene(true, true, video::SColor(0))) {
+    // Under an opaque entry over the whole target the clear would be painted over.
+    bool clear = true;
+    if (screenSceneManager) {
+        if (!screenSceneManager->isFramePrepared())
+            screenSceneManager->prepareWholeFrame(driver);
+        const core::dimension2du target = driver->getCurrentRenderTargetSize();
+        clear = !screenSceneManager->isRegionCovered(core::recti(0, 0, s32(target.Width), s32(target.Height)));
+    }
+    if (!driver->beginScene(clear, clear, video::SColor(0))) {
         if (screenSceneManager)
             screenSceneManager->discardFrame();
         return false;

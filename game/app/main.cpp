@@ -19,6 +19,9 @@
 #include "engine/platform/os/OsFiles.h"
 #include "engine/platform/os/OsPaths.h"
 #include "engine/platform/os/OsSignals.h"
+#include "game/nodes/GWeatherParticlesNode.h"
+
+#include <irrlicht/IImage.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,12 +43,17 @@ bool isCrashRequested()
 }
 
 // For the benchmarks only: with QUORVANE_FRAME_REPORT_FD naming an open file
-// descriptor, the game writes "<screen name> <monotonic ns>\n" to it after
-// each frame it has drawn and shown, with " <pixels>" before the newline for a
-// frame shown in regions that held so many pixels. No key or menu reaches it.
+// descriptor, the game writes "<screen name> <monotonic ns> <pixels> <moved>
+// <marks>\n" to it after each frame it has drawn and shown: pixels, the
+// pixels of the regions a frame shown in regions held (0 for a whole frame);
+// moved, how many entries that frame drew anew; marks "r" while the level's
+// weather has particles, "s" for a frame whose pixels all equal the frame
+// shown before (read back only with QUORVANE_FRAME_CHECK set to "1"), "-"
+// for neither. No key or menu reaches it.
 class CFrameReport : public corvado::IEventHandler {
 public:
-    CFrameReport(quorvane::GGameApplication* game, int descriptor) : application(game), fd(descriptor)
+    CFrameReport(quorvane::GGameApplication* game, int descriptor, bool checkPixels)
+        : application(game), fd(descriptor), check(checkPixels)
     {
         setEventMask(corvado::EEC_FLOW);
     }
@@ -53,29 +62,79 @@ public:
         if (msg->getType() != corvado::EET_REPAINT || static_cast<corvado::CEventRepaint*>(msg)->skipped ||
             !application->getScreenSceneManager())
             return false;
-        const corvado::SceneNode* scene = application->getScreenSceneManager()->getCurrentScene();
+        corvado::SceneManager* screens = application->getScreenSceneManager();
+        const corvado::SceneNode* scene = screens->getCurrentScene();
         const std::string name = scene ? scene->getName().getString().c_str() : "";
         timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         std::string line = (name.empty() ? std::string("-") : name) + " " +
                            std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
-        if (auto* device = dynamic_cast<corvado::CIrrDeviceLinux*>(&corvado::IDevice::Instance())) {
+        auto* device = dynamic_cast<corvado::CIrrDeviceLinux*>(&corvado::IDevice::Instance());
+        corvado::u64 pixels = 0;
+        if (device) {
             if (device->getPartialFrameCount() != partialFrames)
-                line += " " + std::to_string(device->getPartialFrameArea() - partialArea);
+                pixels = device->getPartialFrameArea() - partialArea;
             partialFrames = device->getPartialFrameCount();
             partialArea = device->getPartialFrameArea();
         }
-        line += "\n";
+        line += " " + std::to_string(pixels) + " " + std::to_string(screens->getChangedEntryCount()) + " ";
+        std::string marks;
+        if (isRaining(screens, now))
+            marks += "r";
+        if (check && device && isSameAsShownBefore(device))
+            marks += "s";
+        line += (marks.empty() ? std::string("-") : marks) + "\n";
         if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0)
             fd = -1;
         return false;
     }
 
 private:
+    // The weather node is looked for once a second; between looks the one
+    // found answers.
+    bool isRaining(corvado::SceneManager* screens, const timespec& now)
+    {
+        if (now.tv_sec != lastLook) {
+            lastLook = now.tv_sec;
+            weather = corvado::CSharedRef<corvado::BaseNode>::share(findWeather(screens));
+        }
+        const auto* node = weather ? corvado::nodeCast<quorvane::GWeatherParticlesNode>(weather.get()) : nullptr;
+        return node && node->getScene() && node->isVisible() && node->getParticleCount() > 0;
+    }
+    static corvado::BaseNode* findWeather(const corvado::BaseNode* node)
+    {
+        for (corvado::u32 i = 0; i < node->getChildCount(); ++i) {
+            corvado::BaseNode* child = node->getChild(i);
+            if (corvado::nodeCast<quorvane::GWeatherParticlesNode>(child))
+                return child;
+            if (corvado::BaseNode* found = child ? findWeather(child) : nullptr)
+                return found;
+        }
+        return nullptr;
+    }
+    bool isSameAsShownBefore(corvado::CIrrDeviceLinux* device)
+    {
+        corvado::video::IImage* shot = device->createFrameShot();
+        if (!shot)
+            return false;
+        const auto* bytes = static_cast<const corvado::u8*>(shot->lock());
+        const size_t size = size_t(shot->getPitch()) * shot->getDimension().Height;
+        const bool same = bytes && size == lastShown.size() && std::memcmp(bytes, lastShown.data(), size) == 0;
+        if (bytes)
+            lastShown.assign(bytes, bytes + size);
+        shot->unlock();
+        shot->drop();
+        return same;
+    }
+
     quorvane::GGameApplication* application; // outlives the report, which goes first
     int fd;
+    bool check;
     corvado::u32 partialFrames = 0;
     corvado::u64 partialArea = 0;
+    time_t lastLook = 0;
+    corvado::CSharedRef<corvado::BaseNode> weather;
+    std::vector<corvado::u8> lastShown;
 };
 
 int frameReportDescriptor()
@@ -145,7 +204,9 @@ int runGame()
     guard.setWindowHandle(corvado::IDevice::Instance().getCreationParams().windowId);
     corvado::CSharedRef<CFrameReport> report;
     if (const int fd = frameReportDescriptor(); fd >= 0) {
-        report = corvado::CSharedRef<CFrameReport>(new CFrameReport(application.get(), fd));
+        const char* check = std::getenv("QUORVANE_FRAME_CHECK");
+        report = corvado::CSharedRef<CFrameReport>(
+            new CFrameReport(application.get(), fd, check && std::strcmp(check, "1") == 0));
         corvado::IDevice::Instance().addMessageReceiver(report.get(), 100);
     }
     if (isCrashRequested())

@@ -40,8 +40,10 @@ public:
     }
     bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
     bool isDrawingTracked() const override { return tracked; }
+    bool drawsTexelsOnePerPixel() const override { return wholeTexels; }
 
     bool knownRect = true;
+    bool wholeTexels = false;
     bool opaque = false;
     bool tracked = true;
     u32 renders = 0;
@@ -237,6 +239,59 @@ TEST_F(FrameSignatureTest, AFrameLooksTheSameUntilSomethingItDrawsChanges)
         EXPECT_TRUE(manager->prepareFrame(driver));
         manager->discardFrame();
     }
+}
+
+// Texels drawn one per pixel show a move only once an edge reaches another
+// pixel (the first pixel an edge at t covers is ceil(t - 1/8)); a move that
+// comes within 1/64 of a pixel of that bound counts as a change.
+TEST_F(FrameSignatureTest, TexelsDrawnOnePerPixelShowAMoveOnlyOnAnotherPixel)
+{
+    // Drawn first.
+    probe(scene.get(), 0, 0, 0, 20, 20);
+    ProbeNode* sprite = probe(scene.get(), 10.5f, 20.5f, 1, 16, 16);
+    sprite->wholeTexels = true;
+    ProbeNode* plain = probe(scene.get(), 100.5f, 20.5f, 5, 16, 16);
+    const auto to = [](ProbeNode* node, f32 x, f32 y, f32 z) {
+        return [=] { node->setPosition(core::vector3df(x, y, z)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool same;
+    } cases[] = {
+        {"right within the pixel", to(sprite, 10.9f, 20.5f, 1), true},
+        {"down within the pixel", to(sprite, 10.5f, 21.1f, 1), true},
+        {"up near the pixel's other bound", to(sprite, 10.5f, 20.16f, 1), true},
+        {"onto the next pixel", to(sprite, 11.2f, 20.5f, 1), false},
+        {"onto the pixel above", to(sprite, 10.5f, 20.1f, 1), false},
+        {"within 1/64 of the bound", to(sprite, 11.12f, 20.5f, 1), false},
+        {"a new depth that keeps the order", to(sprite, 10.5f, 20.5f, 2), true},
+        {"a new depth before the entry below", to(sprite, 10.5f, 20.5f, -1), false},
+        {"a sub-pixel move without whole texels", to(plain, 100.6f, 20.5f, 5), false},
+        {"a scale", [&] { sprite->setScale(core::vector3df(1.01f, 1, 1)); }, false},
+        {"a mark of its own", [&] { sprite->markChanged(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite->setPosition(core::vector3df(10.5f, 20.5f, 1));
+        sprite->setScale(core::vector3df(1, 1, 1));
+        plain->setPosition(core::vector3df(100.5f, 20.5f, 5));
+        manager->render(driver);
+        c.change();
+        EXPECT_EQ(c.same, manager->prepareFrame(driver));
+        manager->discardFrame();
+    }
+    // A run of small moves is set against the frame last drawn, not the last move.
+    sprite->setPosition(core::vector3df(10.5f, 20.5f, 1));
+    manager->render(driver);
+    for (f32 x : {10.7f, 10.9f, 11.1f}) {
+        sprite->setPosition(core::vector3df(x, 20.5f, 1));
+        EXPECT_TRUE(manager->prepareFrame(driver)) << x;
+        manager->discardFrame();
+    }
+    sprite->setPosition(core::vector3df(11.3f, 20.5f, 1));
+    EXPECT_FALSE(manager->prepareFrame(driver));
+    manager->discardFrame();
 }
 
 TEST_F(FrameSignatureTest, AFrameWithAnUntrackedEntryNeverLooksTheSame)

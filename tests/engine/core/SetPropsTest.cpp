@@ -57,6 +57,35 @@ TEST_F(SetPropsTest, ActsOnlyWhenApplied)
     EXPECT_EQ(0, props.getDuration());
 }
 
+// The node's drawn version changes only where a value it sets differs from
+// the node's: setting what a node shows already leaves its frame as it was.
+TEST_F(SetPropsTest, ValuesTheNodeHasAlreadyLeaveItsDrawingAsItWas)
+{
+    const struct {
+        const char* what;
+        bool visible;
+        u32 tint;
+        bool changes;
+    } cases[] = {
+        {"the values it has", true, 0xffffffffu, false},
+        {"another visibility", false, 0xffffffffu, true},
+        {"another tint", true, 0x80ffffffu, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node->setVisible(true);
+        node->setTintColor(video::SColor(0xffffffffu));
+        SetProps props;
+        props.getPropertyBag()->setBool("Visible", c.visible);
+        props.getPropertyBag()->addColor("TintColor", video::SColor(c.tint));
+        props.setTarget(node.get());
+        const u64 before = node->getDrawnVersion();
+        props.setTime(0, true);
+        EXPECT_EQ(c.changes, node->getDrawnVersion() != before);
+        EXPECT_EQ(c.visible, node->isVisible());
+    }
+}
+
 TEST_F(SetPropsTest, AsAMainAnimatorItActsAtOnceAndTheStateNeverEndsByItself)
 {
     CSharedRef<State> state =

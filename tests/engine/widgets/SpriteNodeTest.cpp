@@ -4,6 +4,8 @@
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/RenderList.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneNode.h"
 #include "engine/platform/device/CContentProcessorsManager.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/BitmapFont.h"
@@ -20,6 +22,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -148,6 +151,66 @@ TEST_F(SpriteNodeTest, PivotAndFlipsShowAtTheNextQuadUpdate)
     sprite->updateAbsoluteTransform();
     EXPECT_FLOAT_EQ(0.f, sprite->getQuad().vertices[0].Pos.X);
     EXPECT_FLOAT_EQ(.5f, sprite->getQuad().vertices[0].TCoords.X);
+}
+
+TEST_F(SpriteNodeTest, TexelsGoOnePerPixelOnlyUnscaledUnturnedAndOnWholeUnits)
+{
+    const struct {
+        const char* what;
+        std::function<void(SpriteNode&)> set;
+        bool onePerPixel;
+    } cases[] = {
+        {"its natural size", [](SpriteNode&) {}, true},
+        {"a translation of a fraction", [](SpriteNode& s) { s.setPosition(core::vector3df(10.3f, 5.7f, 2.f)); }, true},
+        {"flipped", [](SpriteNode& s) { s.setFlipX(true); }, true},
+        {"scaled", [](SpriteNode& s) { s.setScale(core::vector3df(2.f, 1.f, 1.f)); }, false},
+        {"turned", [](SpriteNode& s) { s.setRotation(core::vector3df(0.f, 0.f, 90.f)); }, false},
+        {"a pivot of half a unit", [](SpriteNode& s) { s.setImagePivotPoint(core::vector2df(31.5f, 16.f)); }, false},
+        {"stretched", [](SpriteNode& s) { s.setImageStretchX(SpriteNode::EIS_STRETCH); }, false},
+        {"additive", [](SpriteNode& s) { s.setBlendType(1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSharedRef<SpriteNode> node(new SpriteNode(CContentKey(manager.get(), ""), nullptr, nullptr));
+        node->setImagePivotPoint(core::vector2df(32.f, 16.f));
+        node->setBounds(core::vector3df(200.f, 100.f, 0.f));
+        c.set(*node);
+        EXPECT_FALSE(node->drawsTexelsOnePerPixel());
+        node->setAtlasTexture(frame.get());
+        node->updateAbsoluteTransform();
+        EXPECT_EQ(c.onePerPixel, node->drawsTexelsOnePerPixel());
+    }
+}
+
+TEST_F(SpriteNodeTest, ThePictureOrFlipItHasAlreadyIsNoChange)
+{
+    sprite->setAtlasTexture(frame.get());
+    // Another frame object of the same picture, as a state's values bring.
+    CSharedRef<AtlasTexture> again = makeFrame("again.png", content.get(), core::rectf(0.f, 0.f, 0.5f, 0.5f));
+    CSharedRef<AtlasTexture> other = makeFrame("other.png", content.get(), core::rectf(0.5f, 0.f, 1.f, 0.5f));
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool changes;
+    } cases[] = {
+        {"the same frame", [&] { sprite->setAtlasTexture(frame.get()); }, false},
+        {"the same picture", [&] { sprite->setAtlasTexture(again.get()); }, false},
+        {"the flips it has", [&] { sprite->setFlipX(false); sprite->setFlipY(false); }, false},
+        {"another frame", [&] { sprite->setAtlasTexture(other.get()); }, true},
+        {"a flip", [&] { sprite->setFlipY(true); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite->setAtlasTexture(frame.get());
+        sprite->setFlipX(false);
+        sprite->setFlipY(false);
+        const u64 before = sprite->getDrawnVersion();
+        c.set();
+        EXPECT_EQ(c.changes, sprite->getDrawnVersion() != before);
+    }
+    // The frame kept is the one it had: its value reads as before.
+    sprite->setAtlasTexture(again.get());
+    EXPECT_EQ(frame.get(), sprite->getAtlasTexture());
 }
 
 TEST_F(SpriteNodeTest, HitsFollowThePixelsAndTheFlips)
@@ -636,6 +699,56 @@ TEST_F(SpriteNodeUnderXvfb, ASpriteANineGridPanelAndALineOfTextShowWhereTheyShou
     EXPECT_TRUE(sprite->isHit(core::vector3df(30.f, 36.f, 0.f)));
     EXPECT_FALSE(sprite->isHit(core::vector3df(75.f, 36.f, 0.f)));
     EXPECT_TRUE(panel->isHit(core::vector3df(170.f, 50.f, 0.f)));
+}
+
+// The scene manager takes a move of texels drawn one per pixel for no change
+// while no edge reaches another pixel: the driver must then draw the same
+// bytes. A sprite of partly transparent texels walks in steps of a few
+// hundredths of a pixel; every frame is drawn, and each the manager found
+// unchanged must equal the frame it last drew.
+TEST_F(SpriteNodeUnderXvfb, AMoveTakenForNoChangeDrawsTheSameBytes)
+{
+    CSharedRef<AtlasTexture> picture = makePicture("walker", 16, [](u32 x, u32 y) {
+        return video::SColor((x * 31 + y * 11) & 255, (x * 53) & 255, (y * 47) & 255, 200);
+    });
+    ASSERT_TRUE(picture);
+    CQuadBatch batch(driver);
+    CSharedRef<SceneManager> screens(new SceneManager(CContentKey()));
+    screens->setRenderBatch(&batch);
+    CSharedRef<SceneNode> scene(new SceneNode(CContentKey(), nullptr, screens.get()));
+    ASSERT_TRUE(screens->setScene(scene.get()));
+    CSharedRef<SpriteNode> sprite(new SpriteNode(CContentKey(), scene.get(), screens.get()));
+    sprite->setAtlasTexture(picture.get());
+    const auto moveTo = [&](u32 step) {
+        sprite->setPosition(core::vector3df(40.f + 0.037f * f32(step), 30.f + 0.061f * f32(step), 0.f));
+    };
+    const auto drawn = [&](const std::function<void()>& draw) {
+        EXPECT_TRUE(driver->beginScene(true, true, video::SColor(255, 10, 20, 30)));
+        draw();
+        std::vector<u8> pixels = readFrame();
+        driver->endScene();
+        return pixels;
+    };
+    moveTo(0);
+    std::vector<u8> last = drawn([&] { screens->render(driver); });
+    u32 unchanged = 0, changed = 0, differing = 0;
+    for (u32 step = 1; step <= 60; ++step) {
+        SCOPED_TRACE(step);
+        moveTo(step);
+        const bool same = screens->prepareFrame(driver);
+        screens->discardFrame();
+        const std::vector<u8> now = drawn([&] { screens->render(driver); });
+        if (same)
+            EXPECT_TRUE(now == last);
+        differing += now == last ? 0 : 1;
+        unchanged += same ? 1 : 0;
+        changed += same ? 0 : 1;
+        last = now;
+    }
+    // Most steps stay within a pixel; some reach the next one, and show.
+    EXPECT_GT(unchanged, 30u);
+    EXPECT_GT(changed, 5u);
+    EXPECT_GT(differing, 5u);
 }
 
 // Blending with source alpha 255 gives the source's bytes: an opaque picture
