@@ -153,6 +153,21 @@ bool layoutExempt(const std::string& document, const SLayoutProblem& problem)
     return false;
 }
 
+// The problems of one document that no exception covers, as lines for found,
+// each once.
+void reportLayoutProblems(const std::string& path, const std::vector<SLayoutProblem>& problems,
+                          std::vector<std::string>& found)
+{
+    std::vector<std::string> lines;
+    for (const SLayoutProblem& problem : problems)
+        if (!layoutExempt(path, problem))
+            lines.push_back(path + ": " + problem.first + (problem.second.empty() ? "" : " and " + problem.second) +
+                            " " + problem.text);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    found.insert(found.end(), lines.begin(), lines.end());
+}
+
 std::string layoutNarrow(const core::stringw& text)
 {
     std::string out;
@@ -435,14 +450,7 @@ protected:
         }
         manager->setScene(nullptr);
         step();
-        std::vector<std::string> lines;
-        for (const SLayoutProblem& problem : problems)
-            if (!layoutExempt(path, problem))
-                lines.push_back(path + ": " + problem.first + (problem.second.empty() ? "" : " and " + problem.second) +
-                                " " + problem.text);
-        std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        found.insert(found.end(), lines.begin(), lines.end());
+        reportLayoutProblems(path, problems, found);
     }
 
     // The screens' documents and the mini-game levels', as paths under assets/.
@@ -1241,14 +1249,7 @@ protected:
         }
         manager->setScene(nullptr);
         step();
-        std::vector<std::string> lines;
-        for (const SLayoutProblem& problem : problems)
-            if (!layoutExempt(path, problem))
-                lines.push_back(path + ": " + problem.first + (problem.second.empty() ? "" : " and " + problem.second) +
-                                " " + problem.text);
-        std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        found.insert(found.end(), lines.begin(), lines.end());
+        reportLayoutProblems(path, problems, found);
     }
 
     // The panels the screens place where they show them, and those places:

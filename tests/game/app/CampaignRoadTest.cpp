@@ -889,17 +889,9 @@ TEST_F(ComicTextsAsDrawn, TheComicBeforeTheAuctionAfterLocation6IsReadAsDrawnUnd
     ASSERT_NO_FATAL_FAILURE(enterLevel("level7"));
     GGameLevelScene* level = play()->getLevel();
     ASSERT_NE(nullptr, level);
-    GLevelScript script;
-    ASSERT_TRUE(script.load(QUORVANE_CAMPAIGN_SCRIPTS "/level7.script", *level));
-    for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
-        ASSERT_LT(ms, 900000u) << "level 7 was not won; hint " << toUtf8(level->hintText).c_str();
-        if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE))
-            ASSERT_TRUE(clickNamed("OkButton"));
-        else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted())
-            script.applyDue(static_cast<u32>(level->levelTime), *level,
-                            [](const SScriptCommand&, const SCommandAnswer&) {});
-        ASSERT_TRUE(fastFor(fastStepMs));
-    }
+    std::vector<std::string> refused;
+    ASSERT_TRUE(winByScript(QUORVANE_CAMPAIGN_SCRIPTS "/level7.script", *level, refused))
+        << "level 7; hint " << toUtf8(level->hintText).c_str();
     ASSERT_TRUE(runFor(2500));
     ASSERT_TRUE(clickNamed("OkButton"));
     ASSERT_TRUE(waitFor(EGT_COMICS_SCENE)) << "the results of location 6 open the comic";
@@ -947,22 +939,9 @@ TEST_F(CampaignRoad, TheFinalLevelWonByItsScriptClosesToTheMainMenuOnceUnderXvfb
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(35, play()->getLevelNumber());
 
-    GLevelScript script;
-    ASSERT_TRUE(script.load(QUORVANE_CAMPAIGN_SCRIPTS "/level35.script", *level));
     std::vector<std::string> refused;
-    for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
-        ASSERT_LT(ms, 900000u) << "the final level was not won; hint " << toUtf8(level->hintText).c_str();
-        if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE)) {
-            ASSERT_TRUE(clickNamed("OkButton"));
-        } else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted()) {
-            script.applyDue(static_cast<u32>(level->levelTime), *level,
-                            [&](const SScriptCommand& command, const SCommandAnswer& answer) {
-                                if (!answer.done)
-                                    refused.push_back(command.text + ": " + (answer.refusal ? answer.refusal : ""));
-                            });
-        }
-        ASSERT_TRUE(fastFor(fastStepMs));
-    }
+    ASSERT_TRUE(winByScript(QUORVANE_CAMPAIGN_SCRIPTS "/level35.script", *level, refused))
+        << "the final level; hint " << toUtf8(level->hintText).c_str();
     EXPECT_EQ(std::vector<std::string>(), refused);
     EXPECT_TRUE(player()->getBool("ShowFinalCredits")) << "until the results close";
     picture("level35-results");

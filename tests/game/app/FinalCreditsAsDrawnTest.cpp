@@ -63,18 +63,9 @@ protected:
         GGamePlayScene* play = nodeCast<GGamePlayScene>(current());
         ASSERT_TRUE(play && play->getLevel());
         ASSERT_EQ(35, play->getLevelNumber());
-        GGameLevelScene* level = play->getLevel();
-        GLevelScript script;
-        ASSERT_TRUE(script.load(QUORVANE_CAMPAIGN_SCRIPTS "/level35.script", *level));
-        for (u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
-            ASSERT_LT(ms, 900000u) << "the final level was not won";
-            if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE))
-                ASSERT_TRUE(clickNamed("OkButton"));
-            else if (showing(EGT_GAME_PLAY_SCENE) && !level->isCompleted())
-                script.applyDue(static_cast<u32>(level->levelTime), *level,
-                                [](const SScriptCommand&, const SCommandAnswer&) {});
-            ASSERT_TRUE(fastFor(fastStepMs));
-        }
+        std::vector<std::string> refused;
+        ASSERT_TRUE(winByScript(QUORVANE_CAMPAIGN_SCRIPTS "/level35.script", *play->getLevel(), refused))
+            << "the final level";
     }
 };
 

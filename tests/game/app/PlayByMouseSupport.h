@@ -8,12 +8,15 @@
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/nodes/GameNodeTypes.h"
 #include "tests/game/app/PointerTargets.h"
 #include "tests/support/RgbImage.h"
+#include "tools/levelsim/GLevelScript.h"
 
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace testing {
@@ -83,6 +86,33 @@ protected:
             if (ms >= maxMs || !fastFor(fastStepMs))
                 return false;
         return true;
+    }
+    // The shown level played by its levelsim script until its results show,
+    // each achievement box on the way confirmed; the commands the menus
+    // refused go to refused as "command: reason".
+    ::testing::AssertionResult winByScript(const char* scriptPath, GGameLevelScene& level,
+                                           std::vector<std::string>& refused, corvado::u32 maxMs = 900000)
+    {
+        GLevelScript script;
+        if (!script.load(scriptPath, level))
+            return ::testing::AssertionFailure() << "the script " << scriptPath << " does not load";
+        for (corvado::u32 ms = 0; !showing(EGT_LEVEL_COMPLETED_SCENE); ms += fastStepMs) {
+            if (ms >= maxMs)
+                return ::testing::AssertionFailure() << "not won within " << maxMs << " ms";
+            if (showing(EGT_ACHIEVEMENT_UNLOCKED_SCENE)) {
+                if (!clickOn(current()->findChild(corvado::CStringId("OkButton"), 8)))
+                    return ::testing::AssertionFailure() << "the achievement's OK does not take a click";
+            } else if (showing(EGT_GAME_PLAY_SCENE) && !level.isCompleted()) {
+                script.applyDue(static_cast<corvado::u32>(level.levelTime), level,
+                                [&](const SScriptCommand& command, const SCommandAnswer& answer) {
+                                    if (!answer.done)
+                                        refused.push_back(command.text + ": " + (answer.refusal ? answer.refusal : ""));
+                                });
+            }
+            if (!fastFor(fastStepMs))
+                return ::testing::AssertionFailure() << "the frame loop ended";
+        }
+        return ::testing::AssertionSuccess();
     }
     static constexpr corvado::u32 fastStepMs = 100;
 };
