@@ -148,10 +148,27 @@ protected:
 
     // The texts of a stored screen, where a wrong digit would stay within
     // the whole frame's tolerance: each area as stored.
-    void expectAsStoredIn(const test::SRgbImage& frame, const char* name, const std::vector<core::recti>& areas)
+    // The first frame near the stored one can still be fading in: the
+    // texts are read again from the window until they are as stored, or the
+    // time is up; frame is the last read.
+    void expectAsStoredIn(CGameProcess& game, u64 window, test::SRgbImage& frame, const char* name,
+                          const std::vector<core::recti>& areas)
     {
         test::SRgbImage reference;
         ASSERT_NO_FATAL_FAILURE(loadReference(name, reference));
+        const auto asStored = [&] {
+            for (const core::recti& area : areas)
+                if (test::changedIn(frame, reference, area) > textPixelsOff)
+                    return false;
+            return true;
+        };
+        const Clock::time_point start = Clock::now();
+        while (!asStored() && secondsSince(start) < 3 && game.isRunning()) {
+            pause();
+            test::SRgbImage again;
+            if (grab(window, again))
+                frame = again;
+        }
         for (const core::recti& area : areas)
             EXPECT_GE(textPixelsOff, test::changedIn(frame, reference, area))
                 << name << " at " << area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y;
@@ -188,7 +205,7 @@ TEST_F(QuorvaneExecutable, NewGameOpensTheMapWhereAHoveredLocationShowsItsRecord
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(
         expectStoredScreen(*game, window, "MapLocationHint.png", 1.0, &map, frame, locationMasks()));
-    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "MapLocationHint.png", {MAP_LOCATION_RECORD}));
+    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(*game, window, frame, "MapLocationHint.png", {MAP_LOCATION_RECORD}));
     expectPlatforms(frame, platformUpgradesMissing);
 
     // Away from it, the panel goes again.
@@ -210,7 +227,7 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     const test::SRgbImage map = frame;
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "Shop.png", 1.0, &map, frame));
     ASSERT_NO_FATAL_FAILURE(
-        expectAsStoredIn(frame, "Shop.png", {SHOP_POINTS, shopPrices[0], shopPrices[1], shopPrices[2]}));
+        expectAsStoredIn(*game, window, frame, "Shop.png", {SHOP_POINTS, shopPrices[0], shopPrices[1], shopPrices[2]}));
     const test::SRgbImage shop = frame;
     EXPECT_FALSE(test::channelsNear(frame.at(shopHostelTickX, shopHostelTickY), badgeBlue))
         << "the Hostel shows as bought before the purchase";
@@ -219,7 +236,7 @@ TEST_F(QuorvaneExecutable, TheShopSellsForPointsAndThePurchaseShowsOnTheMapsPlat
     // holds it.
     ASSERT_NO_FATAL_FAILURE(clickAt(window, SHOP_HOSTEL_BUTTON));
     ASSERT_NO_FATAL_FAILURE(expectStoredScreen(*game, window, "ShopAfterPurchase.png", 1.0, &shop, frame));
-    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_HOSTEL_INFO}));
+    ASSERT_NO_FATAL_FAILURE(expectAsStoredIn(*game, window, frame, "ShopAfterPurchase.png", {SHOP_POINTS, SHOP_HOSTEL_INFO}));
     EXPECT_EQ(boughtAfterPurchase, waitForBoughtUpgrades(*game, boughtAfterPurchase));
     test::expectColourAt(frame, shopHostelTickX, shopHostelTickY, badgeBlue);
     EXPECT_LT(20u, test::changedIn(shop, frame, SHOP_POINTS)) << "the points did not change";
