@@ -9,6 +9,7 @@
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
+#include "tests/tools/levelsim/CampaignLevels.h"
 #include "tests/tools/levelsim/LevelRunFixture.h"
 #include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tools/levelsim/GLevelScript.h"
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 
 const fs::path campaignAssets(QUORVANE_SOURCE_ASSETS);
 const fs::path campaignScripts = fs::path(QUORVANE_LEVELSIM_FIXTURES) / "campaign";
-
-// The map's business levels in its order.
-const char* const businessLevels[] = {"level1",  "level2",  "level3",  "level4",  "level5",  "level6",  "level7",
-                                      "level8",  "level9",  "level10", "level11", "level12", "level13", "level14",
-                                      "level15", "level16", "level17", "level18", "level19", "level20", "level35"};
 
 constexpr double fastestShare = 0.50;
 constexpr double slowestShare = 0.85;
@@ -256,7 +252,7 @@ TEST_F(CampaignLateStatue, Level6WithTheStatueStandingAt40sIsWon)
                                                                      << standing << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(, CampaignBalance, ::testing::ValuesIn(businessLevels),
+INSTANTIATE_TEST_SUITE_P(, CampaignBalance, ::testing::ValuesIn(campaignBusinessLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

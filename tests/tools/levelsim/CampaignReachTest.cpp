@@ -18,6 +18,7 @@
 #include "game/model/GUpgrade.h"
 #include "game/model/GUpgradesConfiguration.h"
 #include "tests/support/ScratchHome.h"
+#include "tests/tools/levelsim/CampaignLevels.h"
 #include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tools/levelsim/GLevelRunner.h"
 
@@ -514,11 +515,7 @@ TEST_P(CampaignReachRequests, GoalsFedByRequestsRecurOnEveryBuildingTheyCount)
     }
 }
 
-const char* const requestLevels[] = {"level1",  "level2",  "level3",  "level4",  "level5",  "level6",  "level7",
-                                     "level8",  "level9",  "level10", "level11", "level12", "level13", "level14",
-                                     "level15", "level16", "level17", "level18", "level19", "level20", "level35"};
-
-INSTANTIATE_TEST_SUITE_P(, CampaignReachRequests, ::testing::ValuesIn(requestLevels),
+INSTANTIATE_TEST_SUITE_P(, CampaignReachRequests, ::testing::ValuesIn(quorvane::levelsimtest::campaignBusinessLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
