@@ -266,6 +266,12 @@ public:
     // inside it (less a unit's margin where it does not reach the edge of the
     // target) are not drawn. False (here) for none.
     virtual bool getOpaqueRect(core::rectf& rect) const { return false; }
+    // For an entry that draws many small pieces scattered over its drawn
+    // rectangle (particles): appends the screen rectangle (absolute units)
+    // of each piece and answers true; nothing of the entry is drawn outside
+    // them. The scene manager then redraws only the pieces' places when they
+    // move, over a copy of what lies below. False (here) for one piece.
+    virtual bool getDrawnPieces(std::vector<core::rectf>& pieces) const { return false; }
     // Whether this node's own entry, moved by a translation alone, draws the
     // same pixels while each axis's translation t keeps ceil(t - 1/8): its
     // quad is axis-aligned and unscaled on whole units of its own, each

@@ -85,4 +85,43 @@ void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, 
     }
 }
 
+void subtractRegion(std::vector<core::recti>& regions, const core::recti& cut)
+{
+    const size_t count = regions.size();
+    for (size_t i = 0; i < count; ++i) {
+        const core::recti p = regions[i];
+        if (!meets(p, cut))
+            continue;
+        // Above and below the cut across the whole width, then left and
+        // right of it between; the region itself goes.
+        const core::vector2di& a = p.UpperLeftCorner;
+        const core::vector2di& b = p.LowerRightCorner;
+        const s32 top = std::max(a.Y, cut.UpperLeftCorner.Y);
+        const s32 bottom = std::min(b.Y, cut.LowerRightCorner.Y);
+        if (a.Y < top)
+            regions.push_back(core::recti(a.X, a.Y, b.X, top));
+        if (bottom < b.Y)
+            regions.push_back(core::recti(a.X, bottom, b.X, b.Y));
+        if (a.X < cut.UpperLeftCorner.X)
+            regions.push_back(core::recti(a.X, top, cut.UpperLeftCorner.X, bottom));
+        if (cut.LowerRightCorner.X < b.X)
+            regions.push_back(core::recti(cut.LowerRightCorner.X, top, b.X, bottom));
+        regions[i] = core::recti(0, 0, 0, 0);
+    }
+    regions.erase(std::remove_if(regions.begin(), regions.end(), isEmptyRect), regions.end());
+}
+
+void separateRegions(std::vector<core::recti>& regions)
+{
+    std::vector<core::recti> separate;
+    std::vector<core::recti> pieces;
+    for (const core::recti& region : regions) {
+        pieces.assign(1, region);
+        for (const core::recti& kept : separate)
+            subtractRegion(pieces, kept);
+        separate.insert(separate.end(), pieces.begin(), pieces.end());
+    }
+    regions.swap(separate);
+}
+
 } // namespace corvado

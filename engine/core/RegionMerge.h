@@ -21,6 +21,12 @@ bool meets(const core::recti& a, const core::recti& b);
 // cheapJoinsOnly, regions that near join only when their union adds at most
 // as many pixels as the smaller of them holds: small regions beside a large
 // one stay apart instead of growing it into the space between them.
+// The regions less the pixels of cut: each region that meets it replaced by
+// at most four pieces around it.
+void subtractRegion(std::vector<core::recti>& regions, const core::recti& cut);
+// Cuts the regions into rectangles that share no pixel and cover the same
+// pixels: each region less the ones before it, in at most four pieces a cut.
+void separateRegions(std::vector<core::recti>& regions);
 void mergeRegions(std::vector<core::recti>& regions, u32 maxCount, s32 joinGap, s64 growthAllowance = 0,
                   bool cheapJoinsOnly = false);
 

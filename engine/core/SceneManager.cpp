@@ -783,6 +783,7 @@ void SceneManager::cullEntries()
     entryRects.assign(renderList.size(), core::rectf());
     entryHasRect.assign(renderList.size(), false);
     frameCovers.clear();
+    frameCoverEntries.clear();
     for (u32 i = renderList.size(); i-- > 0;) {
         const BaseNode* node = renderList[i].node;
         core::rectf rect;
@@ -804,6 +805,7 @@ void SceneManager::cullEntries()
         if (!entryDrawn[i] || (i > 0 && frameCovers.size() >= maxCovers) || !node->getOpaqueRect(rect))
             continue;
         frameCovers.push_back(coverOf(rect, frameTargetSize));
+        frameCoverEntries.push_back(i);
     }
 }
 
@@ -906,6 +908,7 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
         drawn.hasPixels = entryHasRect[i] && pixelsOf(entryRects[i], frameTargetSize, drawn.pixels);
         frameEntries.push_back(drawn);
     }
+    findPiecesEntry();
     changedEntryCount = static_cast<u32>(frameEntries.size());
     if (!compare || !frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
         return false;
@@ -921,7 +924,12 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
 
 void SceneManager::findChangedRegions()
 {
-    if (!collectChangedRegions()) {
+    const bool known = collectChangedRegions();
+    if (!known)
+        layerKnown = false;
+    if (!getSceneManager())
+        findLayerRegions();
+    if (!known) {
         changedRegions.clear();
         return;
     }
@@ -937,6 +945,11 @@ void SceneManager::findChangedRegions()
 
 bool SceneManager::collectChangedRegions()
 {
+    changedBelow.clear();
+    changedAbove.clear();
+    piecesChanged = false;
+    layerKnown = frameSplit >= 0 && drawnSplit >= 0 && frameScatter == drawnScatter &&
+                 frameEntries[u32(frameSplit)].node == drawnEntries[u32(drawnSplit)].node;
     if (!drawnTracked)
         return false;
     // Each node of the last frame, by node; a node drawn twice in a frame
@@ -949,10 +962,13 @@ bool SceneManager::collectChangedRegions()
     drawnShared.assign(drawnEntries.size(), false);
     s64 lastShared = -1;
     u32 anew = 0;
-    for (const SDrawnEntry& now : frameEntries) {
+    for (u32 d = 0; d < frameEntries.size(); ++d) {
+        const SDrawnEntry& now = frameEntries[d];
         if (!now.hasPixels)
             return false;
         const auto found = drawnIndex.find(now.node);
+        if (layerKnown && s32(d) == frameSplit)
+            sortSplitChange(found == drawnIndex.end() ? -1 : s32(found->second));
         if (found != drawnIndex.end() && sameDrawing(now, drawnEntries[found->second])) {
             // Shared entries out of their old order change what lies over what.
             if (s64(found->second) <= lastShared)
@@ -968,18 +984,183 @@ bool SceneManager::collectChangedRegions()
             const SceneManager* nested = static_cast<const SceneManager*>(now.node);
             changedRegions.insert(changedRegions.end(), nested->changedRegions.begin(),
                                   nested->changedRegions.end());
+            for (const core::recti& region : nested->changedRegions)
+                sortChangeByLayer(s32(d), frameSplit, region);
             anew += nested->changedEntryCount;
         } else if (!isEmptyRect(now.pixels)) {
             changedRegions.push_back(now.pixels);
+            sortChangeByLayer(s32(d), frameSplit, now.pixels);
             ++anew;
         }
     }
     changedEntryCount = anew;
     for (u32 i = 0; i < drawnEntries.size(); ++i) {
-        if (!drawnShared[i] && !isEmptyRect(drawnEntries[i].pixels))
+        if (!drawnShared[i] && !isEmptyRect(drawnEntries[i].pixels)) {
             changedRegions.push_back(drawnEntries[i].pixels);
+            sortChangeByLayer(s32(i), drawnSplit, drawnEntries[i].pixels);
+        }
     }
     return true;
+}
+
+void SceneManager::sortChangeByLayer(s32 entry, s32 split, const core::recti& pixels)
+{
+    // The pieces' entry itself is set against its last drawing apart.
+    if (layerKnown && entry != split)
+        (entry < split ? changedBelow : changedAbove).push_back(pixels);
+}
+
+void SceneManager::sortSplitChange(s32 drawnAt)
+{
+    const SDrawnEntry& now = frameEntries[u32(frameSplit)];
+    if (drawnAt != drawnSplit) {
+        layerKnown = false;
+        return;
+    }
+    const SDrawnEntry& before = drawnEntries[u32(drawnAt)];
+    if (sameDrawing(now, before))
+        return;
+    if (now.node == frameScatter) {
+        piecesChanged = true;
+        return;
+    }
+    // A nested manager in the same place whose own frame knows its layers.
+    const SceneManager* nested = static_cast<const SceneManager*>(now.node);
+    SDrawnEntry same = now;
+    same.version = before.version;
+    if (!sameDrawing(same, before) || !nested->layerKnown) {
+        layerKnown = false;
+        return;
+    }
+    changedBelow.insert(changedBelow.end(), nested->changedBelow.begin(), nested->changedBelow.end());
+    changedAbove.insert(changedAbove.end(), nested->changedAbove.begin(), nested->changedAbove.end());
+    piecesChanged = piecesChanged || nested->piecesChanged;
+}
+
+void SceneManager::findPiecesEntry()
+{
+    frameSplit = -1;
+    frameScatter = nullptr;
+    framePieces.clear();
+    for (u32 i = 0, d = 0; i < renderList.size(); ++i) {
+        if (!entryDrawn[i])
+            continue;
+        const s32 index = s32(d++);
+        if (const SceneManager* nested = nestedOf(i)) {
+            if (nested->framePrepared && nested->frameScatter) {
+                frameSplitEntry = i;
+                frameSplit = index;
+                frameScatter = nested->frameScatter;
+                return;
+            }
+            continue;
+        }
+        pieceRects.clear();
+        if (!renderList[i].node->getDrawnPieces(pieceRects))
+            continue;
+        frameSplitEntry = i;
+        frameSplit = index;
+        frameScatter = renderList[i].node;
+        for (core::rectf& rect : pieceRects) {
+            rect.repair();
+            core::recti pixels;
+            if (pixelsOf(rect, frameTargetSize, pixels) && !isEmptyRect(pixels))
+                framePieces.push_back(pixels);
+        }
+        return;
+    }
+}
+
+const SceneManager* SceneManager::piecesManager() const
+{
+    if (frameSplit < 0)
+        return nullptr;
+    const BaseNode* node = frameEntries[u32(frameSplit)].node;
+    if (node == frameScatter)
+        return this;
+    return static_cast<const SceneManager*>(node)->piecesManager();
+}
+
+void SceneManager::collectAbovePixels(std::vector<core::recti>& pixels) const
+{
+    for (u32 d = u32(std::max(frameSplit, 0)); d < frameEntries.size(); ++d) {
+        const SDrawnEntry& entry = frameEntries[d];
+        if (s32(d) > frameSplit && entry.hasPixels && !isEmptyRect(entry.pixels))
+            pixels.push_back(entry.pixels);
+        else if (s32(d) == frameSplit && entry.node != frameScatter)
+            static_cast<const SceneManager*>(entry.node)->collectAbovePixels(pixels);
+    }
+}
+
+void SceneManager::findLayerRegions()
+{
+    layeredFrame = false;
+    underlayRegions.clear();
+    movedPieces.clear();
+    layerRegions.clear();
+    const SceneManager* leaf = layerKnown ? piecesManager() : nullptr;
+    if (!leaf)
+        return;
+    underlayRegions = changedBelow;
+    mergeRegions(underlayRegions, maxChangedRegions, regionJoinGap, 0, true);
+    layerRegions = changedBelow;
+    layerRegions.insert(layerRegions.end(), changedAbove.begin(), changedAbove.end());
+    // Under an opaque entry above them the pieces do not show: they are
+    // neither put back nor drawn there.
+    piecesArea.assign(1, core::recti(0, 0, s32(frameTargetSize.Width), s32(frameTargetSize.Height)));
+    for (size_t c = 0; c < frameCovers.size(); ++c) {
+        if (frameCoverEntries[c] <= frameSplitEntry)
+            continue;
+        const core::rectf& cover = frameCovers[c];
+        const auto inner = [](f32 value, bool up) {
+            const f32 bounded = std::max(-1.f, std::min(value, 1e6f));
+            return s32(up ? std::ceil(bounded) : std::floor(bounded));
+        };
+        subtractRegion(piecesArea, core::recti(inner(cover.UpperLeftCorner.X, true), inner(cover.UpperLeftCorner.Y, true),
+                                               inner(cover.LowerRightCorner.X, false),
+                                               inner(cover.LowerRightCorner.Y, false)));
+    }
+    if (piecesChanged) {
+        for (const std::vector<core::recti>* pieces : {&leaf->drawnPieces, &leaf->framePieces}) {
+            for (const core::recti& piece : *pieces) {
+                for (const core::recti& area : piecesArea) {
+                    if (!meets(piece, area))
+                        continue;
+                    core::recti shown = piece;
+                    shown.clipAgainst(area);
+                    movedPieces.push_back(shown);
+                }
+            }
+        }
+    }
+    // Where pieces were or are under an entry above them, that entry is drawn
+    // again over them: in the pieces' box within each such entry.
+    abovePixels.clear();
+    collectAbovePixels(abovePixels);
+    const size_t firstAbove = layerRegions.size();
+    for (const core::recti& above : abovePixels) {
+        core::recti box;
+        bool any = false;
+        for (const core::recti& piece : movedPieces) {
+            if (meets(piece, above)) {
+                box = any ? unionOf(box, piece) : piece;
+                any = true;
+            }
+        }
+        if (!any)
+            continue;
+        box.clipAgainst(above);
+        // An entry inside another (a text on its panel) adds nothing to it.
+        bool inside = false;
+        for (size_t r = firstAbove; r < layerRegions.size() && !inside; ++r)
+            inside = layerRegions[r].isRectCollided(box) && unionOf(layerRegions[r], box) == layerRegions[r];
+        if (!inside && !isEmptyRect(box))
+            layerRegions.push_back(box);
+    }
+    mergeRegions(layerRegions, maxChangedRegions, regionJoinGap, 0, true);
+    // The layers above are drawn once a region: no pixel in two.
+    separateRegions(layerRegions);
+    layeredFrame = true;
 }
 
 bool SceneManager::changedWithin(const SDrawnEntry& now, const SDrawnEntry& before)
@@ -1049,6 +1230,12 @@ void SceneManager::discardFrame()
     }
     framePrepared = false;
     changesHidden = false;
+    frameSplit = -1;
+    frameScatter = nullptr;
+    framePieces.clear();
+    layerKnown = false;
+    piecesChanged = false;
+    layeredFrame = false;
     renderList.clear();
     entryDrawn.clear();
     frameEntries.clear();
@@ -1056,7 +1243,7 @@ void SceneManager::discardFrame()
     changedRegions.clear();
 }
 
-void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* region)
+void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer)
 {
     if (!driver) {
         discardFrame();
@@ -1073,13 +1260,29 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
     for (u32 i = 0, drawn = 0; i < renderList.size(); ++i) {
         if (!entryDrawn[i])
             continue;
+        const s32 index = s32(drawn);
         const SDrawnEntry& entry = frameEntries[drawn++];
         if (region && !(entry.hasPixels && meets(entry.pixels, *region)))
             continue;
+        ELayer inner = EL_ALL;
+        if (layer != EL_ALL) {
+            if (frameSplit < 0 || index < frameSplit) {
+                if (layer != EL_BELOW)
+                    continue;
+            } else if (index > frameSplit) {
+                if (layer != EL_ABOVE)
+                    continue;
+            } else if (entry.node == frameScatter) {
+                if (layer != EL_PIECES)
+                    continue;
+            } else {
+                inner = layer;
+            }
+        }
         // A nested manager draws the frame built with this one, region by region.
         SceneManager* nested = nestedOf(i);
         if (nested && nested->framePrepared)
-            nested->drawEntries(driver, region);
+            nested->drawEntries(driver, region, inner);
         else
             renderList[i].node->render(driver, nullptr);
     }
@@ -1092,6 +1295,11 @@ void SceneManager::renderRegion(video::IVideoDriver* driver, const core::recti& 
     drawEntries(driver, &region);
 }
 
+void SceneManager::renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer)
+{
+    drawEntries(driver, region, layer);
+}
+
 void SceneManager::commitFrame()
 {
     if (!framePrepared)
@@ -1101,6 +1309,10 @@ void SceneManager::commitFrame()
             nested->commitFrame();
     }
     drawnEntries.swap(frameEntries);
+    drawnSplit = frameSplit;
+    drawnScatter = frameScatter;
+    drawnPieces.swap(framePieces);
+    ++committedFrames;
     drawnTargetSize = frameTargetSize;
     drawnTracked = frameTracked;
     lastDrawnValid = true;

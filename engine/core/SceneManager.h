@@ -239,6 +239,47 @@ public:
     // The list of the last frame while it is drawn; empty between frames.
     const RenderList& getRenderList() const { return renderList; }
 
+    // ---- Layered frames ----------------------------------------------------
+    //
+    // A frame whose entries include one that draws scattered pieces
+    // (BaseNode::getDrawnPieces; in a nested manager too), in the last frame
+    // drawn as well, can be drawn in three layers: the entries below it into
+    // a copy kept across frames, then, on the target, the pieces' old and new
+    // places and the changed regions put back from that copy, the pieces'
+    // entry and the entries above it.
+    enum ELayer {
+        EL_ALL,
+        EL_BELOW,
+        EL_PIECES,
+        EL_ABOVE,
+    };
+    // Whether the frame prepareFrame built (differing from the last one) can
+    // be drawn in layers: the same pieces' entry in both frames, every entry
+    // with a drawn rectangle, as getChangedRegions asks. The three lists
+    // below are then known, in target pixels.
+    bool hasLayeredFrame() const { return layeredFrame; }
+    // Where the entries below the pieces' entry changed, merged: the copy is
+    // drawn again there.
+    const std::vector<core::recti>& getUnderlayRegions() const { return underlayRegions; }
+    // The pieces of the last frame drawn and of this one, when the pieces'
+    // entry changed: put back from the copy, then the entry is drawn whole.
+    // Empty when it did not change.
+    const std::vector<core::recti>& getMovedPieces() const { return movedPieces; }
+    // Where the frame is put back from the copy and drawn again above it,
+    // merged: the changed regions, and the pieces' places where an entry
+    // above the pieces lies.
+    const std::vector<core::recti>& getLayerRegions() const { return layerRegions; }
+    // Where the pieces may show: the target less what opaque entries above
+    // them cover. The moved pieces lie inside; the pieces' entry, when it
+    // moved, is drawn there alone.
+    const std::vector<core::recti>& getPiecesArea() const { return piecesArea; }
+    // Draws the entries of one layer of the prepared frame that meet region
+    // (null: all of the layer's); the caller limits the drawing to it. EL_ALL
+    // is renderRegion's drawing.
+    void renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer);
+    // How many frames have become the last frame drawn (commitFrame).
+    u64 getCommittedFrameCount() const { return committedFrames; }
+
 private:
     struct STransition {
         SceneNode* from;
@@ -290,7 +331,22 @@ private:
     void findChangedRegions();
     // Appends the unmerged regions; false when the frame must be whole.
     bool collectChangedRegions();
-    void drawEntries(video::IVideoDriver* driver, const core::recti* region);
+    void drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer = EL_ALL);
+    // The frame's entry of drawn pieces, or the nested manager's entry that
+    // holds it (index among frameEntries), with the pieces' places.
+    void findPiecesEntry();
+    // A changed entry's pixels (entry among the frame's or the last frame's
+    // entries, whose pieces' entry is split) into the layer below or above.
+    void sortChangeByLayer(s32 entry, s32 split, const core::recti& pixels);
+    // How the pieces' entry changed since the last frame drawn (drawnAt: the
+    // last frame's entry of its node, -1 for none).
+    void sortSplitChange(s32 drawnAt);
+    // The layered frame's lists, for the manager at the top.
+    void findLayerRegions();
+    // The manager whose own entry draws the pieces.
+    const SceneManager* piecesManager() const;
+    // The pixels of every drawn entry above the pieces' entry.
+    void collectAbovePixels(std::vector<core::recti>& pixels) const;
     // The frames of the nested managers among the entries, built and set
     // against their own last frames; their entries' drawn versions.
     void prepareNestedFrames(video::IVideoDriver* driver);
@@ -346,6 +402,8 @@ private:
     // What the prepared frame's opaque entries hide for sure (the first
     // entry's among them), in target pixels.
     std::vector<core::rectf> frameCovers;
+    // The render-list entry each cover is of.
+    std::vector<u32> frameCoverEntries;
     core::dimension2du frameTargetSize;
     bool frameTracked;
     std::vector<core::recti> changedRegions;
@@ -360,6 +418,32 @@ private:
     core::dimension2du drawnTargetSize;
     bool drawnTracked;
     bool lastDrawnValid;
+    // The entry of drawn pieces (or the nested manager holding it) among
+    // frameEntries and among drawnEntries, -1 for none; the leaf node and the
+    // pieces' pixels where this manager holds the leaf.
+    s32 frameSplit = -1;
+    s32 drawnSplit = -1;
+    // The pieces' entry among the render list's.
+    u32 frameSplitEntry = 0;
+    const BaseNode* frameScatter = nullptr;
+    const BaseNode* drawnScatter = nullptr;
+    std::vector<core::recti> framePieces;
+    std::vector<core::recti> drawnPieces;
+    // The changed places of the last comparison by layer, whether they are
+    // known and whether the pieces' entry changed.
+    bool layerKnown = false;
+    bool piecesChanged = false;
+    std::vector<core::recti> changedBelow;
+    std::vector<core::recti> changedAbove;
+    // The top manager's layered frame.
+    bool layeredFrame = false;
+    std::vector<core::recti> underlayRegions;
+    std::vector<core::recti> movedPieces;
+    std::vector<core::recti> layerRegions;
+    std::vector<core::recti> piecesArea;
+    std::vector<core::rectf> pieceRects;
+    std::vector<core::recti> abovePixels;
+    u64 committedFrames = 0;
     // As a nested manager: the version of its frame, new whenever the frame
     // built differs from the last one drawn, and whether it could tell where.
     u64 nestedVersion;

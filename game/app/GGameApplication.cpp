@@ -22,6 +22,7 @@
 #include "engine/platform/device/IDevice.h"
 #include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CFrameUnderlay.h"
 #include "engine/platform/graphics/CImagePrefetch.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/graphics/ImageContent.h"
@@ -664,8 +665,14 @@ bool GGameApplication::onRender(CEventRepaint* msg)
         } else if (screenSceneManager->changesNothingShown() && !msg->drawUnchanged) {
             // Nothing to draw: the driver and its threads are left asleep.
             msg->unchanged = true;
+            // What changed drew no pixel: the underlay still holds the frame's.
+            const bool underlayCurrent = underlayFrame == screenSceneManager->getCommittedFrameCount();
             screenSceneManager->commitFrame();
+            if (underlayCurrent)
+                underlayFrame = screenSceneManager->getCommittedFrameCount();
             msg->skipped = true;
+            return false;
+        } else if (device.presentsRegions() && screenSceneManager->hasLayeredFrame() && renderLayered(driver)) {
             return false;
         } else if (device.presentsRegions() && !screenSceneManager->getChangedRegions().empty()) {
             renderRegions(driver);
@@ -745,6 +752,81 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
     device.setDrawRegion(nullptr);
     device.presentFrame(&regions);
     screenSceneManager->commitFrame();
+}
+
+bool GGameApplication::renderLayered(video::IVideoDriver* driver)
+{
+    IDevice& device = IDevice::Instance();
+    CQuadBatch* batch = device.getQuadBatch();
+    CFrameUnderlay* underlay = device.getFrameUnderlay();
+    SceneManager& screens = *screenSceneManager;
+    const core::dimension2du size = driver->getScreenSize();
+    if (!batch || !underlay || driver->getCurrentRenderTargetSize() != size)
+        return false;
+    const bool current = underlay->hasCopy() && underlay->getSize() == size &&
+                         underlayFrame == screens.getCommittedFrameCount();
+    underlayFrame = 0;
+    if (!driver->beginScene(false, false, video::SColor(0))) {
+        screens.discardFrame();
+        device.markSceneChanged();
+        return true;
+    }
+    // Without a copy the frame is drawn as any other.
+    if (!underlay->bind(size))
+        return false;
+    // The layer below the pieces, where it changed, or whole into a new copy.
+    if (current) {
+        for (const core::recti& region : screens.getUnderlayRegions()) {
+            underlay->setRegion(&region);
+            underlay->clear();
+            screens.renderLayer(driver, &region, SceneManager::EL_BELOW);
+        }
+        underlay->setRegion(nullptr);
+    } else {
+        underlay->clear();
+        screens.renderLayer(driver, nullptr, SceneManager::EL_BELOW);
+    }
+    batch->flush();
+    underlay->unbind();
+
+    // On the frame: the places put back, the pieces and what lies above them.
+    const std::vector<core::recti>& moved = screens.getMovedPieces();
+    const std::vector<core::recti>& regions = screens.getLayerRegions();
+    restoredPlaces.assign(moved.begin(), moved.end());
+    restoredPlaces.insert(restoredPlaces.end(), regions.begin(), regions.end());
+    underlay->restore(restoredPlaces);
+    if (!moved.empty()) {
+        for (const core::recti& area : screens.getPiecesArea()) {
+            device.setDrawRegion(&area);
+            screens.renderLayer(driver, &area, SceneManager::EL_PIECES);
+        }
+    } else {
+        for (const core::recti& region : regions) {
+            device.setDrawRegion(&region);
+            screens.renderLayer(driver, &region, SceneManager::EL_PIECES);
+        }
+    }
+    for (const core::recti& region : regions) {
+        device.setDrawRegion(&region);
+        screens.renderLayer(driver, &region, SceneManager::EL_ABOVE);
+    }
+    device.setDrawRegion(nullptr);
+    batch->flush();
+
+    // The bars are opaque: drawn again whole over any place put back.
+    drawLetterboxBars(driver);
+
+    shownPlaces.assign(regions.begin(), regions.end());
+    if (!moved.empty()) {
+        core::recti box = moved.front();
+        for (const core::recti& piece : moved)
+            box = unionOf(box, piece);
+        shownPlaces.push_back(box);
+    }
+    device.presentFrame(&shownPlaces);
+    screens.commitFrame();
+    underlayFrame = screens.getCommittedFrameCount();
+    return true;
 }
 
 bool GGameApplication::onWindowFocus(CEventWindowFocus* msg)

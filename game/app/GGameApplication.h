@@ -158,6 +158,10 @@ private:
     void drawLetterboxBars(irr::video::IVideoDriver* driver, const irr::core::recti* region = nullptr);
     // The prepared frame drawn and shown in its changed regions only.
     void renderRegions(irr::video::IVideoDriver* driver);
+    // The prepared frame drawn in layers over the device's underlay (the
+    // entries below the scattered pieces kept there) and shown in the places
+    // it changed. False, with nothing drawn, when the underlay cannot be used.
+    bool renderLayered(irr::video::IVideoDriver* driver);
     // A failed save of the players' store, told once in a message box over
     // the current screen as soon as one can open there.
     void tellSaveFailure();
@@ -186,6 +190,11 @@ private:
     bool saveFailureUntold = false;
     bool saveFailureTold = false;
     bool watchingSaves = false;
+    // The screen manager's committed frame whose lower layer the device's
+    // underlay holds (0: none).
+    corvado::u64 underlayFrame = 0;
+    std::vector<corvado::core::recti> restoredPlaces;
+    std::vector<corvado::core::recti> shownPlaces;
     // The screen size the letterbox was last fitted to.
     corvado::core::dimension2d<corvado::u32> letterboxScreenSize;
 };

@@ -327,6 +327,23 @@ bool GParticlesNode::getDrawnRect(core::rectf& rect) const
     return true;
 }
 
+bool GParticlesNode::getDrawnPieces(std::vector<core::rectf>& pieces) const
+{
+    refreshQuads();
+    if (!showing || !picture.getContent())
+        return true;
+    const core::matrix4& absolute = getAbsoluteTransform();
+    const u32 count = getParticleCount();
+    for (u32 q = 0; q < count; ++q) {
+        const core::vector2df* at = &corners[4 * q];
+        core::rectf box(at[0], at[0]);
+        for (u32 v = 1; v < 4; ++v)
+            box.addInternalPoint(at[v]);
+        pieces.push_back(placedRect(absolute, box));
+    }
+    return true;
+}
+
 // ---- Timer and drawing ------------------------------------------------------
 
 bool GParticlesNode::onTimer(u32 elapsedMs)

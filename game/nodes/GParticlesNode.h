@@ -139,6 +139,8 @@ public:
     bool isHit(const corvado::core::vector3df&) const override { return false; }
     // The box of the quads, placed on the screen.
     bool getDrawnRect(corvado::core::rectf& rect) const override;
+    // Each quad's box, placed on the screen: none while nothing is drawn.
+    bool getDrawnPieces(std::vector<corvado::core::rectf>& pieces) const override;
     // The particles move only in the timer, which marks the node.
     bool isDrawingTracked() const override { return true; }
 

@@ -10,6 +10,7 @@
 #include "engine/platform/device/CWindowCursorControl.h"
 #include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CFrameUnderlay.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/graphics/GLRegions.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
@@ -237,6 +238,11 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
     }
     sceneChanged = true;
     quadBatch = CSharedRef<CQuadBatch>(new CQuadBatch(videoDriver));
+    if (regionPresenting) {
+        frameUnderlay.reset(new CFrameUnderlay(videoDriver));
+        if (!frameUnderlay->isSupported())
+            frameUnderlay.reset();
+    }
 
     if (haveWindow) {
         resizeWindow();
@@ -354,6 +360,7 @@ void CIrrDeviceLinux::adoptAudioDriver(IAudioDriver* made)
 
 void CIrrDeviceLinux::dropVideoDriver()
 {
+    frameUnderlay.reset();
     quadBatch.reset();
     videoDriver = nullptr;
     regionPresenting = false;

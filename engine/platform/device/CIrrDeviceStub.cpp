@@ -14,6 +14,7 @@
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/files/EngineSettings.h"
 #include "engine/platform/files/IFileSystem.h"
+#include "engine/platform/graphics/CFrameUnderlay.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "engine/platform/sound/IAudioDriver.h"
@@ -63,6 +64,7 @@ CIrrDeviceStub::~CIrrDeviceStub()
 {
     releaseReceivers();
     audioDriver.reset();
+    frameUnderlay.reset();
     quadBatch.reset();
     videoDriver = nullptr;
     fileSystem.reset();

@@ -14,6 +14,7 @@
 #include "engine/platform/device/CVideoModeList.h"
 #include "engine/platform/files/IFileSystem.h"
 #include "engine/platform/graphics/CImageLoaderRegistry.h"
+#include "engine/platform/graphics/CFrameUnderlay.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/particles/EmitterFactory.h"
 #include "engine/platform/profiles/CProfileManager.h"

@@ -11,6 +11,7 @@
 
 #include <irrlicht/rect.h>
 
+#include <memory>
 #include <vector>
 
 namespace irr {
@@ -26,6 +27,7 @@ class CContentManager;
 class CContentProcessorsManager;
 class CDeviceClock;
 class CDictionary;
+class CFrameUnderlay;
 class CProperties;
 class CQuadBatch;
 class SceneManager;
@@ -107,6 +109,9 @@ public:
     IAudioDriver* getAudioDriver() const { return audioDriver.get(); }
     video::IVideoDriver* getVideoDriver() const { return videoDriver; }
     CQuadBatch* getQuadBatch() const { return quadBatch.get(); }
+    // The copy of a frame's lower layers (presentsRegions only), made and
+    // dropped with the video driver: null otherwise.
+    CFrameUnderlay* getFrameUnderlay() const { return frameUnderlay.get(); }
     CSoundManager* getSoundManager() const { return soundManager; }
     CDictionary* getDictionary() const { return dictionary.get(); }
     CContentProcessorsManager* getProcessorsManager() const { return processorsManager.get(); }
@@ -155,6 +160,7 @@ protected:
     CSharedRef<IAudioDriver> audioDriver;
     video::IVideoDriver* videoDriver;
     CSharedRef<CQuadBatch> quadBatch;
+    std::unique_ptr<CFrameUnderlay> frameUnderlay;
     CSoundManager* soundManager;
     CSharedRef<CDictionary> dictionary;
     CSharedRef<CContentProcessorsManager> processorsManager;
