@@ -975,12 +975,14 @@ bool SceneManager::collectChangedRegions()
                 return false;
             lastShared = found->second;
             drawnShared[found->second] = true;
+            keepLayerSide(s32(d), s32(found->second));
         } else if (found != drawnIndex.end() && changedWithin(now, drawnEntries[found->second])) {
             // A nested manager in the same place: where its own frame changed.
             if (s64(found->second) <= lastShared)
                 return false;
             lastShared = found->second;
             drawnShared[found->second] = true;
+            keepLayerSide(s32(d), s32(found->second));
             const SceneManager* nested = static_cast<const SceneManager*>(now.node);
             changedRegions.insert(changedRegions.end(), nested->changedRegions.begin(),
                                   nested->changedRegions.end());
@@ -1008,6 +1010,14 @@ void SceneManager::sortChangeByLayer(s32 entry, s32 split, const core::recti& pi
     // The pieces' entry itself is set against its last drawing apart.
     if (layerKnown && entry != split)
         (entry < split ? changedBelow : changedAbove).push_back(pixels);
+}
+
+void SceneManager::keepLayerSide(s32 entry, s32 drawnAt)
+{
+    // An unchanged entry that went from one side of the pieces to the other
+    // lies in the copy below where it no longer belongs, or not where it does.
+    if (layerKnown && entry != frameSplit && (entry < frameSplit) != (drawnAt < drawnSplit))
+        layerKnown = false;
 }
 
 void SceneManager::sortSplitChange(s32 drawnAt)

@@ -338,6 +338,9 @@ private:
     // A changed entry's pixels (entry among the frame's or the last frame's
     // entries, whose pieces' entry is split) into the layer below or above.
     void sortChangeByLayer(s32 entry, s32 split, const core::recti& pixels);
+    // A shared entry (entry among the frame's, drawnAt among the last
+    // frame's) must stay on its side of the pieces' entry.
+    void keepLayerSide(s32 entry, s32 drawnAt);
     // How the pieces' entry changed since the last frame drawn (drawnAt: the
     // last frame's entry of its node, -1 for none).
     void sortSplitChange(s32 drawnAt);

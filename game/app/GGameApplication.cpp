@@ -826,6 +826,7 @@ bool GGameApplication::renderLayered(video::IVideoDriver* driver)
     device.presentFrame(&shownPlaces);
     screens.commitFrame();
     underlayFrame = screens.getCommittedFrameCount();
+    ++layeredFrames;
     return true;
 }
 

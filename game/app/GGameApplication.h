@@ -140,6 +140,8 @@ public:
     using LetterboxBars = std::array<corvado::core::recti, 2>;
     const LetterboxBars& getLetterboxBars() const { return letterboxBars; }
     corvado::SceneManager* getScreenSceneManager() const { return screenSceneManager.get(); }
+    // How many frames were drawn in layers over the device's underlay.
+    corvado::u64 getLayeredFrameCount() const { return layeredFrames; }
     corvado::CTimersManager* getScreenTimers() const { return screenTimers.get(); }
     corvado::CTimersManager* getLevelTimers() const { return levelTimers.get(); }
 
@@ -193,6 +195,7 @@ private:
     // The screen manager's committed frame whose lower layer the device's
     // underlay holds (0: none).
     corvado::u64 underlayFrame = 0;
+    corvado::u64 layeredFrames = 0;
     std::vector<corvado::core::recti> restoredPlaces;
     std::vector<corvado::core::recti> shownPlaces;
     // The screen size the letterbox was last fitted to.

@@ -95,14 +95,16 @@ TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNode
     EXPECT_GT(differingPixels(still, rain), patchPixels / 100) << "streaks show on the meadow";
     EXPECT_GT(differingPixels(rain, rainLater), patchPixels / 100) << "and move";
 
-    // The streaks change most of the window every 30 ms: those frames are
-    // drawn whole, the ones between them in the regions where the cars and
-    // clouds moved, which look as the frames drawn whole do.
+    // The streaks move every 30 ms: those frames and the ones between them
+    // are drawn in layers, what lies below the rain put back from its copy
+    // where the streaks were and are, and look as the frames drawn whole do.
     if (device->presentsRegions()) {
         CSharedRef<testing::CRegionFrameWatcher> watcher(
             new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
         device->addMessageReceiver(watcher.get(), 100);
+        const u64 layeredBefore = app->getLayeredFrameCount();
         ASSERT_TRUE(runFor(500));
+        EXPECT_GT(app->getLayeredFrameCount() - layeredBefore, 5u);
         device->removeMessageReceiver(watcher.get());
         EXPECT_EQ(0u, watcher->unread);
         EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "

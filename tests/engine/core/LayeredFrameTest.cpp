@@ -1,0 +1,263 @@
+// A frame with an entry of scattered pieces (a level's rain) is drawn in
+// layers: what lies below the pieces where it changed, the pieces' old and
+// new places, and what lies above them where the pieces or anything else
+// changed under it. On the NULL driver, whose target is its screen size.
+#include "SceneTestSupport.h"
+
+#include "engine/core/RegionMerge.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+#include <gtest/gtest.h>
+
+using namespace corvado;
+using namespace corvado::fakes;
+
+namespace {
+
+using Rects = std::vector<core::recti>;
+
+// One entry over its Bounds, or over its pieces when it has some; records
+// the layer it was drawn in.
+class LayerProbe : public TNodeClass<LayerProbe, BaseNode, ENT_GAME + 68> {
+public:
+    static const wchar_t* staticClassName() { return L"LayerProbe"; }
+    LayerProbe(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+    void registerForRender(RenderList* list) override
+    {
+        if (!isVisible())
+            return;
+        refreshAbsoluteValues();
+        list->add(this, getAbsoluteDepth(), 0);
+        BaseNode::registerForRender(list);
+    }
+    void render(video::IVideoDriver*, const core::recti*) override { ++renders; }
+    bool getDrawnRect(core::rectf& rect) const override
+    {
+        rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
+        return true;
+    }
+    bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
+    bool isDrawingTracked() const override { return true; }
+    bool getDrawnPieces(std::vector<core::rectf>& out) const override
+    {
+        if (!scattered)
+            return false;
+        for (const core::rectf& piece : pieces)
+            out.push_back(placedRect(getAbsoluteTransform(), piece));
+        return true;
+    }
+    // New places for the pieces: drawn differently.
+    void movePieces(const std::vector<core::rectf>& places)
+    {
+        pieces = places;
+        markChanged();
+    }
+
+    bool opaque = false;
+    bool scattered = false;
+    std::vector<core::rectf> pieces;
+    u32 renders = 0;
+};
+
+class LayeredFrameTest : public SceneManagerFixture {
+protected:
+    static constexpr u32 width = 200;
+    static constexpr u32 height = 100;
+
+    void SetUp() override
+    {
+        SceneManagerFixture::SetUp();
+        irrDevice = irr::createDevice(video::EDT_NULL, core::dimension2du(width, height));
+        ASSERT_NE(nullptr, irrDevice);
+        driver = irrDevice->getVideoDriver();
+        manager->sortRenderList = true;
+        scene = makeScene("Play");
+        ASSERT_TRUE(manager->setScene(scene.get()));
+        // The level, nested as the play screen holds it: its ground, a car
+        // and the rain; a panel of the screen over it.
+        level = CSharedRef<SceneManager>(new SceneManager(CContentKey(), scene.get(), manager.get()));
+        level->sortRenderList = true;
+        levelScene = makeScene("Level");
+        ASSERT_TRUE(level->setScene(levelScene.get()));
+        ground = probe(levelScene.get(), 0, 0, 0, 200, 100);
+        ground->opaque = true;
+        car = probe(levelScene.get(), 10, 70, 1, 10, 10);
+        rain = probe(levelScene.get(), 0, 0, 2, 200, 100);
+        rain->scattered = true;
+        rain->pieces = {core::rectf(100, 5, 104, 15), core::rectf(150, 60, 154, 70)};
+        panel = probe(scene.get(), 80, 0, 5, 60, 20);
+    }
+    void TearDown() override
+    {
+        level->setScene(nullptr);
+        levelScene.reset();
+        level.reset();
+        scene.reset();
+        SceneManagerFixture::TearDown();
+        if (irrDevice)
+            irrDevice->drop();
+    }
+
+    LayerProbe* probe(BaseNode* parent, f32 x, f32 y, f32 z, f32 w, f32 h)
+    {
+        CSharedRef<LayerProbe> node(new LayerProbe(CContentKey(), parent, nullptr));
+        node->setPosition(core::vector3df(x, y, z));
+        node->setBounds(core::vector3df(w, h, 0.f));
+        return node.get();
+    }
+    // Each probe's drawings, then none.
+    std::vector<u32> drawings()
+    {
+        std::vector<u32> counts = {ground->renders, car->renders, rain->renders, panel->renders};
+        for (LayerProbe* p : {ground, car, rain, panel})
+            p->renders = 0;
+        return counts;
+    }
+    static Rects sorted(Rects rects)
+    {
+        std::sort(rects.begin(), rects.end(), [](const core::recti& p, const core::recti& q) {
+            return std::make_pair(p.UpperLeftCorner.Y, p.UpperLeftCorner.X) <
+                   std::make_pair(q.UpperLeftCorner.Y, q.UpperLeftCorner.X);
+        });
+        return rects;
+    }
+
+    irr::IrrlichtDevice* irrDevice = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    SceneRef scene;
+    CSharedRef<SceneManager> level;
+    SceneRef levelScene;
+    LayerProbe* ground = nullptr;
+    LayerProbe* car = nullptr;
+    LayerProbe* rain = nullptr;
+    LayerProbe* panel = nullptr;
+};
+
+TEST_F(LayeredFrameTest, MovedPiecesAreTheirOldAndNewPlacesAndTheEntriesAboveMeetingThem)
+{
+    manager->render(driver);
+    drawings();
+    rain->movePieces({core::rectf(102, 12, 106, 22), core::rectf(150, 67, 154, 77)});
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    ASSERT_TRUE(manager->hasLayeredFrame());
+    EXPECT_TRUE(manager->getChangedRegions().empty()) << "the pieces' whole box is too large for regions";
+    EXPECT_TRUE(manager->getUnderlayRegions().empty()) << "nothing below the rain changed";
+    // Each piece with a pixel's margin, clipped to the target.
+    EXPECT_EQ(sorted({core::recti(99, 4, 105, 16), core::recti(149, 59, 155, 71), core::recti(101, 11, 107, 23),
+                      core::recti(149, 66, 155, 78)}),
+              sorted(manager->getMovedPieces()));
+    // The panel (79..141 x 0..21 in pixels) is drawn again where the pieces
+    // under it were or are: their box within it.
+    EXPECT_EQ((Rects{core::recti(99, 4, 107, 21)}), manager->getLayerRegions());
+
+    manager->renderLayer(driver, nullptr, SceneManager::EL_BELOW);
+    EXPECT_EQ((std::vector<u32>{1, 1, 0, 0}), drawings()) << "the ground and the car";
+    manager->renderLayer(driver, nullptr, SceneManager::EL_PIECES);
+    EXPECT_EQ((std::vector<u32>{0, 0, 1, 0}), drawings()) << "the rain alone";
+    for (const core::recti& region : manager->getLayerRegions())
+        manager->renderLayer(driver, &region, SceneManager::EL_ABOVE);
+    EXPECT_EQ((std::vector<u32>{0, 0, 0, 1}), drawings()) << "the panel";
+    manager->commitFrame();
+    EXPECT_TRUE(manager->prepareFrame(driver)) << "the frame drawn in layers is the last one drawn";
+    manager->discardFrame();
+}
+
+TEST_F(LayeredFrameTest, ChangesBelowAndAboveTheStillPiecesAreRegionsOfTheirOwn)
+{
+    manager->render(driver);
+    car->setPosition(core::vector3df(30, 70, 1));
+    panel->markChanged();
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    ASSERT_TRUE(manager->hasLayeredFrame());
+    EXPECT_TRUE(manager->getMovedPieces().empty()) << "the rain did not change";
+    // The car's old and new places join (they are near); the panel's stands apart.
+    const Rects below = {core::recti(9, 69, 41, 81)};
+    EXPECT_EQ(below, manager->getUnderlayRegions());
+    EXPECT_EQ(sorted({core::recti(79, 0, 141, 21), core::recti(9, 69, 41, 81)}),
+              sorted(manager->getLayerRegions()));
+    manager->discardFrame();
+}
+
+TEST_F(LayeredFrameTest, PiecesUnderAnOpaqueEntryAboveThemAreNeitherPutBackNorDrawn)
+{
+    panel->opaque = true;
+    manager->render(driver);
+    rain->movePieces({core::rectf(102, 12, 106, 30), core::rectf(150, 67, 154, 77)});
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    ASSERT_TRUE(manager->hasLayeredFrame());
+    // The panel hides 81..139 x 0..19 for sure (a pixel inside its edges that
+    // are not the target's): the first pieces show only below it.
+    for (const core::recti& piece : manager->getMovedPieces())
+        EXPECT_FALSE(meets(piece, core::recti(81, 0, 139, 19)));
+    EXPECT_EQ(sorted({core::recti(101, 19, 107, 31), core::recti(149, 59, 155, 71), core::recti(149, 66, 155, 78)}),
+              sorted(manager->getMovedPieces()));
+    Rects area = manager->getPiecesArea();
+    separateRegions(area);
+    s64 shown = 0;
+    for (const core::recti& r : area)
+        shown += areaOf(r);
+    EXPECT_EQ(s64(width) * height - 58 * 19, shown) << "the target less what the panel hides";
+    manager->discardFrame();
+}
+
+TEST_F(LayeredFrameTest, TheRegionsAboveShareNoPixel)
+{
+    // A thin mark across the panel's lower edge, a piece under both: the
+    // pieces' boxes within each overlap but are too unlike to join, and the
+    // entries above must not be drawn twice over a pixel.
+    LayerProbe* second = probe(scene.get(), 130, 10, 6, 4, 40);
+    manager->render(driver);
+    rain->movePieces({core::rectf(90, 5, 94, 15), core::rectf(131, 15, 133, 45)});
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    ASSERT_TRUE(manager->hasLayeredFrame());
+    const Rects& regions = manager->getLayerRegions();
+    ASSERT_GT(regions.size(), 1u);
+    for (size_t i = 0; i < regions.size(); ++i)
+        for (size_t j = i + 1; j < regions.size(); ++j)
+            EXPECT_FALSE(meets(regions[i], regions[j])) << i << " and " << j;
+    manager->discardFrame();
+    scene->removeChild(second);
+}
+
+TEST_F(LayeredFrameTest, FramesThatCannotBeLayered)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the rain comes first", [this] {
+             rain->setVisible(false);
+             manager->render(driver);
+             rain->setVisible(true);
+         }},
+        {"no pieces any more", [this] {
+             manager->render(driver);
+             rain->scattered = false;
+             rain->markChanged();
+         }},
+        {"the rain moves under the car", [this] {
+             manager->render(driver);
+             rain->setPosition(core::vector3df(0, 0, 0.5f));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_FALSE(manager->prepareFrame(driver));
+        EXPECT_FALSE(manager->hasLayeredFrame());
+        manager->discardFrame();
+        manager->render(driver);
+        rain->scattered = true;
+        rain->setPosition(core::vector3df(0, 0, 2));
+        manager->render(driver);
+    }
+}
+
+} // namespace
