@@ -1102,6 +1102,18 @@ void SceneManager::collectAbovePixels(std::vector<core::recti>& pixels) const
     }
 }
 
+bool SceneManager::hasPiecesIn(const core::recti& region) const
+{
+    const SceneManager* leaf = layeredFrame ? piecesManager() : nullptr;
+    if (!leaf)
+        return false;
+    for (const core::recti& piece : leaf->framePieces) {
+        if (meets(piece, region))
+            return true;
+    }
+    return false;
+}
+
 void SceneManager::findLayerRegions()
 {
     layeredFrame = false;

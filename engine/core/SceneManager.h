@@ -273,6 +273,9 @@ public:
     // them cover. The moved pieces lie inside; the pieces' entry, when it
     // moved, is drawn there alone.
     const std::vector<core::recti>& getPiecesArea() const { return piecesArea; }
+    // Whether a piece of the prepared layered frame lies in region: else the
+    // pieces' entry draws nothing there.
+    bool hasPiecesIn(const core::recti& region) const;
     // Draws the entries of one layer of the prepared frame that meet region
     // (null: all of the layer's); the caller limits the drawing to it. EL_ALL
     // is renderRegion's drawing.

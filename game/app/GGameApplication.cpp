@@ -802,6 +802,8 @@ bool GGameApplication::renderLayered(video::IVideoDriver* driver)
         }
     } else {
         for (const core::recti& region : regions) {
+            if (!screens.hasPiecesIn(region))
+                continue;
             device.setDrawRegion(&region);
             screens.renderLayer(driver, &region, SceneManager::EL_PIECES);
         }

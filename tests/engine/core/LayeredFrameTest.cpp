@@ -182,6 +182,8 @@ TEST_F(LayeredFrameTest, ChangesBelowAndAboveTheStillPiecesAreRegionsOfTheirOwn)
     EXPECT_EQ(below, manager->getUnderlayRegions());
     EXPECT_EQ(sorted({core::recti(79, 0, 141, 21), core::recti(9, 69, 41, 81)}),
               sorted(manager->getLayerRegions()));
+    EXPECT_TRUE(manager->hasPiecesIn(core::recti(79, 0, 141, 21))) << "a drop under the panel";
+    EXPECT_FALSE(manager->hasPiecesIn(core::recti(9, 69, 41, 81))) << "none where the car drives";
     manager->discardFrame();
 }
 
