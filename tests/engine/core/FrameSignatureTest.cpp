@@ -2,6 +2,7 @@
 // opaque rectangle drawn after them are not drawn, and a frame is found to
 // look like the last one drawn only while nothing it draws changed. On the
 // NULL driver, whose target is its screen size.
+#include "DrawnProbe.h"
 #include "SceneTestSupport.h"
 
 #include <irrlicht/irrlicht.h>
@@ -16,38 +17,7 @@ using namespace corvado::fakes;
 
 namespace {
 
-// One entry over its Bounds; counts its drawings.
-class ProbeNode : public TNodeClass<ProbeNode, BaseNode, ENT_GAME + 67> {
-public:
-    static const wchar_t* staticClassName() { return L"ProbeNode"; }
-    ProbeNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-        : TNodeClass(key, parentNode, manager)
-    {
-    }
-    void registerForRender(RenderList* list) override
-    {
-        if (!isVisible())
-            return;
-        refreshAbsoluteValues();
-        list->add(this, getAbsoluteDepth(), 0);
-        BaseNode::registerForRender(list);
-    }
-    void render(video::IVideoDriver*, const core::recti*) override { ++renders; }
-    bool getDrawnRect(core::rectf& rect) const override
-    {
-        rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
-        return knownRect;
-    }
-    bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
-    bool isDrawingTracked() const override { return tracked; }
-    bool drawsTexelsOnePerPixel() const override { return wholeTexels; }
-
-    bool knownRect = true;
-    bool wholeTexels = false;
-    bool opaque = false;
-    bool tracked = true;
-    u32 renders = 0;
-};
+using ProbeNode = DrawnProbe;
 
 class FrameSignatureTest : public SceneManagerFixture {
 protected:

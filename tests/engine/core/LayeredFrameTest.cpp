@@ -2,6 +2,7 @@
 // layers: what lies below the pieces where it changed, the pieces' old and
 // new places, and what lies above them where the pieces or anything else
 // changed under it. On the NULL driver, whose target is its screen size.
+#include "DrawnProbe.h"
 #include "SceneTestSupport.h"
 
 #include "engine/core/RegionMerge.h"
@@ -20,51 +21,7 @@ namespace {
 
 using Rects = std::vector<core::recti>;
 
-// One entry over its Bounds, or over its pieces when it has some; records
-// the layer it was drawn in.
-class LayerProbe : public TNodeClass<LayerProbe, BaseNode, ENT_GAME + 68> {
-public:
-    static const wchar_t* staticClassName() { return L"LayerProbe"; }
-    LayerProbe(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-        : TNodeClass(key, parentNode, manager)
-    {
-    }
-    void registerForRender(RenderList* list) override
-    {
-        if (!isVisible())
-            return;
-        refreshAbsoluteValues();
-        list->add(this, getAbsoluteDepth(), 0);
-        BaseNode::registerForRender(list);
-    }
-    void render(video::IVideoDriver*, const core::recti*) override { ++renders; }
-    bool getDrawnRect(core::rectf& rect) const override
-    {
-        rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
-        return true;
-    }
-    bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
-    bool isDrawingTracked() const override { return true; }
-    bool getDrawnPieces(std::vector<core::rectf>& out) const override
-    {
-        if (!scattered)
-            return false;
-        for (const core::rectf& piece : pieces)
-            out.push_back(placedRect(getAbsoluteTransform(), piece));
-        return true;
-    }
-    // New places for the pieces: drawn differently.
-    void movePieces(const std::vector<core::rectf>& places)
-    {
-        pieces = places;
-        markChanged();
-    }
-
-    bool opaque = false;
-    bool scattered = false;
-    std::vector<core::rectf> pieces;
-    u32 renders = 0;
-};
+using LayerProbe = DrawnProbe;
 
 class LayeredFrameTest : public SceneManagerFixture {
 protected:

@@ -1,0 +1,63 @@
+#pragma once
+// A node for the frame tests: one entry over its Bounds, or over pieces of
+// its own, that counts its drawings and tells the scene manager what the test
+// sets of its drawing (a known rectangle, whole texels, opacity, tracking).
+#include "engine/core/BaseNode.h"
+#include "engine/core/RenderList.h"
+
+#include <vector>
+
+namespace corvado {
+namespace fakes {
+
+class DrawnProbe : public TNodeClass<DrawnProbe, BaseNode, ENT_GAME + 67> {
+public:
+    static const wchar_t* staticClassName() { return L"DrawnProbe"; }
+    DrawnProbe(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
+        : TNodeClass(key, parentNode, manager)
+    {
+    }
+    void registerForRender(RenderList* list) override
+    {
+        if (!isVisible())
+            return;
+        refreshAbsoluteValues();
+        list->add(this, getAbsoluteDepth(), 0);
+        BaseNode::registerForRender(list);
+    }
+    void render(video::IVideoDriver*, const core::recti*) override { ++renders; }
+    bool getDrawnRect(core::rectf& rect) const override
+    {
+        rect = placedRect(getAbsoluteTransform(), core::rectf(0.f, 0.f, getBounds().X, getBounds().Y));
+        return knownRect;
+    }
+    bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
+    bool isDrawingTracked() const override { return tracked; }
+    bool drawsTexelsOnePerPixel() const override { return wholeTexels; }
+    // With scattered: the pieces, in the node's own units.
+    bool getDrawnPieces(std::vector<core::rectf>& out) const override
+    {
+        if (!scattered)
+            return false;
+        for (const core::rectf& piece : pieces)
+            out.push_back(placedRect(getAbsoluteTransform(), piece));
+        return true;
+    }
+    // New places for the pieces: drawn differently.
+    void movePieces(const std::vector<core::rectf>& places)
+    {
+        pieces = places;
+        markChanged();
+    }
+
+    bool knownRect = true;
+    bool wholeTexels = false;
+    bool opaque = false;
+    bool tracked = true;
+    bool scattered = false;
+    std::vector<core::rectf> pieces;
+    u32 renders = 0;
+};
+
+} // namespace fakes
+} // namespace corvado
