@@ -42,7 +42,8 @@ bool hasWhatTheCopyNeeds()
 } // namespace
 
 CFrameUnderlay::CFrameUnderlay(video::IVideoDriver* videoDriver)
-    : driver(videoDriver), frameBuffer(0), colour(0), failed(false)
+    : driver(videoDriver), frameBuffer(0), colour(0),
+      failed(!videoDriver || videoDriver->getDriverType() != video::EDT_OPENGL || !hasWhatTheCopyNeeds())
 {
 }
 
@@ -53,7 +54,7 @@ CFrameUnderlay::~CFrameUnderlay()
 
 bool CFrameUnderlay::isSupported() const
 {
-    return !failed && driver && driver->getDriverType() == video::EDT_OPENGL && hasWhatTheCopyNeeds();
+    return !failed;
 }
 
 void CFrameUnderlay::release()

@@ -24,6 +24,7 @@ namespace corvado {
 
 class CFrameUnderlay {
 public:
+    // With the driver's context current.
     explicit CFrameUnderlay(video::IVideoDriver* videoDriver);
     // Gives the frame buffer object back to OpenGL.
     ~CFrameUnderlay();
@@ -60,6 +61,7 @@ private:
     u32 frameBuffer;
     u32 colour;
     core::dimension2du size;
+    // Unsupported, or a copy could not be made.
     bool failed;
 };
 
