@@ -266,6 +266,11 @@ public:
     // inside it (less a unit's margin where it does not reach the edge of the
     // target) are not drawn. False (here) for none.
     virtual bool getOpaqueRect(core::rectf& rect) const { return false; }
+    // Whether this node's own entry paints every pixel of pixels (screen
+    // units, a unit inside its drawn rectangle where that does not reach the
+    // target's edge) opaquely, though it may not paint all of its own
+    // rectangle so. False (here) for unknown.
+    virtual bool paintsOpaquely(const core::rectf& pixels) const { return false; }
     // For an entry that draws many small pieces scattered over its drawn
     // rectangle (particles): appends the screen rectangle (absolute units)
     // of each piece and answers true; nothing of the entry is drawn outside

@@ -817,6 +817,12 @@ bool SceneManager::isRegionCovered(const core::recti& region) const
         if (contains(cover, pixels))
             return true;
     }
+    // An entry whose picture is opaque over the region though not all over.
+    for (u32 i = 0; framePrepared && i < renderList.size(); ++i) {
+        if (entryDrawn[i] && entryHasRect[i] && contains(coverOf(entryRects[i], frameTargetSize), pixels) &&
+            renderList[i].node->paintsOpaquely(pixels))
+            return true;
+    }
     // A nested manager draws its entries unclipped, in the same pixels.
     for (u32 i = 0; framePrepared && i < renderList.size(); ++i) {
         const SceneManager* nested = entryDrawn[i] ? nestedOf(i) : nullptr;

@@ -139,6 +139,20 @@ bool CAtlasTextureDrawing::isOpaqueOver(const BaseNode& node, const core::rectf&
     return region.opaque;
 }
 
+bool CAtlasTextureDrawing::isOpaqueWithin(const BaseNode& node, const core::rectf& uv) const
+{
+    const TextureContent* content = getContent();
+    if (!canDraw() || node.getAbsoluteColor().getAlpha() != 255 ||
+        C2DMaterials::typeOf(material) != E2DMT_ALPHA_BLENDED)
+        return false;
+    const core::rectf& frame = texture->getUvRect();
+    if (uv.UpperLeftCorner.X < frame.UpperLeftCorner.X || uv.UpperLeftCorner.Y < frame.UpperLeftCorner.Y ||
+        uv.LowerRightCorner.X > frame.LowerRightCorner.X || uv.LowerRightCorner.Y > frame.LowerRightCorner.Y)
+        return false;
+    const std::shared_ptr<const CTexelOpacity>& texels = content->getOpacity();
+    return texels && texels->isOpaque(uv);
+}
+
 void CAtlasTextureDrawing::writeTo(CProperties& bag) const
 {
     if (texture && texture->getContentKey().manager)

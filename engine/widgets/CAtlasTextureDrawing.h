@@ -66,6 +66,10 @@ public:
     // rect smaller than minOpaqueSide on a side, not worth the look.
     bool isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const;
     static constexpr f32 minOpaqueSide = 64.f;
+    // Whether quads of node's drawn with texture coordinates within uv
+    // (inside the texture's region) paint opaquely: as isOpaqueOver, for the
+    // texels within uv and the ring around them alone, looked at each time.
+    bool isOpaqueWithin(const BaseNode& node, const core::rectf& uv) const;
 
     // Writes "AtlasTexture" when the texture's content manager knows it (a
     // texture it does not know has no name to write).

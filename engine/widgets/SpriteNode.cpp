@@ -7,6 +7,7 @@
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/TexturePixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -236,6 +237,40 @@ bool SpriteNode::getOpaqueRect(core::rectf& rect) const
     core::rectf uv(v[0].TCoords.X, v[0].TCoords.Y, v[2].TCoords.X, v[2].TCoords.Y);
     uv.repair();
     return getDrawnRect(rect) && drawing.isOpaqueOver(*this, rect, uv);
+}
+
+bool SpriteNode::paintsOpaquely(const core::rectf& pixels) const
+{
+    const video::S3DVertex* v = quad.vertices;
+    // Corners top left, top right, bottom right, bottom left, and their
+    // texture coordinates a rectangle's along the same sides.
+    if (v[0].Pos.Y != v[1].Pos.Y || v[1].Pos.X != v[2].Pos.X || v[2].Pos.Y != v[3].Pos.Y ||
+        v[3].Pos.X != v[0].Pos.X || v[0].TCoords.Y != v[1].TCoords.Y || v[1].TCoords.X != v[2].TCoords.X ||
+        v[2].TCoords.Y != v[3].TCoords.Y || v[3].TCoords.X != v[0].TCoords.X)
+        return false;
+    const f32 width = v[2].Pos.X - v[0].Pos.X;
+    const f32 height = v[2].Pos.Y - v[0].Pos.Y;
+    core::rectf drawn;
+    if (!(width != 0.f) || !(height != 0.f) || !std::isfinite(width) || !std::isfinite(height) ||
+        !getDrawnRect(drawn) || !(drawn.isRectCollided(pixels) && drawn.UpperLeftCorner.X <= pixels.UpperLeftCorner.X &&
+                                  drawn.UpperLeftCorner.Y <= pixels.UpperLeftCorner.Y &&
+                                  drawn.LowerRightCorner.X >= pixels.LowerRightCorner.X &&
+                                  drawn.LowerRightCorner.Y >= pixels.LowerRightCorner.Y))
+        return false;
+    // A pixel more round them, where filtering and rounding may sample, but
+    // within the quad.
+    const core::rectf near(std::max(pixels.UpperLeftCorner.X - 1.f, drawn.UpperLeftCorner.X),
+                           std::max(pixels.UpperLeftCorner.Y - 1.f, drawn.UpperLeftCorner.Y),
+                           std::min(pixels.LowerRightCorner.X + 1.f, drawn.LowerRightCorner.X),
+                           std::min(pixels.LowerRightCorner.Y + 1.f, drawn.LowerRightCorner.Y));
+    if (!(near.UpperLeftCorner.X < near.LowerRightCorner.X) || !(near.UpperLeftCorner.Y < near.LowerRightCorner.Y))
+        return false;
+    const auto u = [&](f32 x) { return v[0].TCoords.X + (x - v[0].Pos.X) / width * (v[2].TCoords.X - v[0].TCoords.X); };
+    const auto t = [&](f32 y) { return v[0].TCoords.Y + (y - v[0].Pos.Y) / height * (v[2].TCoords.Y - v[0].TCoords.Y); };
+    core::rectf uv(u(near.UpperLeftCorner.X), t(near.UpperLeftCorner.Y), u(near.LowerRightCorner.X),
+                   t(near.LowerRightCorner.Y));
+    uv.repair();
+    return drawing.isOpaqueWithin(*this, uv);
 }
 
 bool SpriteNode::drawsTexelsOnePerPixel() const

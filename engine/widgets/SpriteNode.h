@@ -69,6 +69,10 @@ public:
     bool getDrawnRect(core::rectf& rect) const override;
     // The quad while it is axis-aligned and paints opaquely (isOpaqueOver).
     bool getOpaqueRect(core::rectf& rect) const override;
+    // While the quad is axis-aligned with its texture coordinates along its
+    // sides, and the texels that pixels and a pixel round them sample are
+    // opaque (isOpaqueWithin).
+    bool paintsOpaquely(const core::rectf& pixels) const override;
     // While the quad is unrotated and unscaled, its corners on whole units
     // of the node's own, one texel a unit from a texel's edge, alpha-blended.
     bool drawsTexelsOnePerPixel() const override;

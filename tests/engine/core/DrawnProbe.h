@@ -1,7 +1,8 @@
 #pragma once
 // A node for the frame tests: one entry over its Bounds, or over pieces of
 // its own, that counts its drawings and tells the scene manager what the test
-// sets of its drawing (a known rectangle, whole texels, opacity, tracking).
+// sets of its drawing (a known rectangle, whole texels, opacity over all of
+// it or but a hole, tracking).
 #include "engine/core/BaseNode.h"
 #include "engine/core/RenderList.h"
 
@@ -32,6 +33,11 @@ public:
         return knownRect;
     }
     bool getOpaqueRect(core::rectf& rect) const override { return opaque && getDrawnRect(rect); }
+    // Opaque but over its hole, when it has one.
+    bool paintsOpaquely(const core::rectf& pixels) const override
+    {
+        return hasHole && !pixels.isRectCollided(hole);
+    }
     bool isDrawingTracked() const override { return tracked; }
     bool drawsTexelsOnePerPixel() const override { return wholeTexels; }
     // With scattered: the pieces, in the node's own units.
@@ -53,6 +59,8 @@ public:
     bool knownRect = true;
     bool wholeTexels = false;
     bool opaque = false;
+    bool hasHole = false;
+    core::rectf hole;
     bool tracked = true;
     bool scattered = false;
     std::vector<core::rectf> pieces;

@@ -166,6 +166,50 @@ TEST_F(FrameSignatureTest, ARegionUnderAnOpaqueEntryNeedsNoClear)
     nested->setScene(nullptr);
 }
 
+TEST_F(FrameSignatureTest, ARegionNeedsNoClearUnderAnEntryOpaqueOverItAlone)
+{
+    // A background over the target with a see-through hole, and a panel
+    // inside the target, opaque but for its hole.
+    ProbeNode* background = probe(scene.get(), 0, 0, 0, f32(width), f32(height));
+    background->hasHole = true;
+    background->hole = core::rectf(100, 40, 120, 60);
+    ProbeNode* panel = probe(scene.get(), 20, 20, 10, 40, 40);
+    panel->hasHole = true;
+    panel->hole = core::rectf(30, 30, 40, 40);
+    const struct {
+        const char* what;
+        core::recti region;
+        bool covered;
+    } cases[] = {
+        {"over the background, beside its hole", core::recti(130, 40, 150, 60), true},
+        {"over the background's hole", core::recti(90, 45, 105, 55), false},
+        {"on the target's edge", core::recti(0, 80, 20, 100), true},
+        {"inside the panel, beside its hole", core::recti(45, 25, 55, 55), true},
+        {"over the panel's hole, the background opaque below", core::recti(32, 32, 38, 38), true},
+        {"on the panel's edge, over the background", core::recti(18, 18, 30, 30), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->prepareFrame(driver);
+        EXPECT_EQ(c.covered, manager->isRegionCovered(c.region));
+        manager->discardFrame();
+    }
+    // The background's rectangle a unit short of the target's edge: the
+    // pixels next to its edge are not sure to be painted.
+    background->setPosition(core::vector3df(0.5f, 0.f, 0.f));
+    background->setBounds(core::vector3df(f32(width) - 1.f, f32(height), 0.f));
+    manager->prepareFrame(driver);
+    EXPECT_FALSE(manager->isRegionCovered(core::recti(0, 80, 20, 100)));
+    EXPECT_FALSE(manager->isRegionCovered(core::recti(190, 80, 200, 100)));
+    EXPECT_TRUE(manager->isRegionCovered(core::recti(2, 80, 20, 100)));
+    manager->discardFrame();
+    // Hidden, it draws nothing.
+    background->setVisible(false);
+    manager->prepareFrame(driver);
+    EXPECT_FALSE(manager->isRegionCovered(core::recti(130, 40, 150, 60)));
+    manager->discardFrame();
+}
+
 // After a frame drawn, one change at a time: does the next frame look the same?
 TEST_F(FrameSignatureTest, AFrameLooksTheSameUntilSomethingItDrawsChanges)
 {

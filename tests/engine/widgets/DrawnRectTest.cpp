@@ -109,6 +109,49 @@ TEST_F(DrawnRectTest, ATransparentPixelInTheFrameOrRightAroundItIsNotOpaque)
     }
 }
 
+TEST_F(DrawnRectTest, ASpritePaintsOpaquelyThePixelsWhoseTexelsAndTheRingRoundThemAreOpaque)
+{
+    // The frame's texels 32 to 95 go one per pixel from (0, 0); texel 60 is
+    // clear: pixel 28 samples it, and so may its neighbours.
+    setOpacity(*content, {core::vector2di(60, 60)});
+    const struct {
+        const char* what;
+        core::rectf pixels;
+        std::function<void(SpriteNode&)> setUp;
+        bool opaque;
+    } cases[] = {
+        {"far from the hole", core::rectf(0, 0, 10, 10), {}, true},
+        {"over the hole", core::rectf(20, 20, 40, 40), {}, false},
+        {"a pixel beside it: its texel in the ring", core::rectf(30, 20, 40, 40), {}, false},
+        {"two pixels beside it", core::rectf(31, 20, 40, 40), {}, true},
+        {"two pixels above it", core::rectf(0, 0, 64, 26), {}, true},
+        {"one pixel above it", core::rectf(0, 0, 64, 27), {}, false},
+        {"reaching beyond the quad", core::rectf(40, 0, 70, 10), {}, false},
+        {"the whole quad", core::rectf(0, 0, 64, 64), {}, false},
+        {"a small quad, far from the hole", core::rectf(2, 2, 10, 10),
+         [](SpriteNode& n) { n.setScale(core::vector3df(0.5f, 0.5f, 1)); }, true},
+        {"a small quad, over the hole", core::rectf(12, 12, 16, 16),
+         [](SpriteNode& n) { n.setScale(core::vector3df(0.5f, 0.5f, 1)); }, false},
+        {"a translucent tint", core::rectf(0, 0, 10, 10),
+         [](SpriteNode& n) { n.setTintColor(video::SColor(254, 255, 255, 255)); }, false},
+        {"the additive material", core::rectf(0, 0, 10, 10), [](SpriteNode& n) { n.setBlendType(1); }, false},
+        {"a turn", core::rectf(0, 0, 5, 5), [](SpriteNode& n) { n.setRotation(core::vector3df(0, 0, 30)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.opaque, place<SpriteNode>(core::vector3df(0, 0, 0), c.setUp)->paintsOpaquely(c.pixels));
+    }
+    // Mirrored, the texture's coordinates run the other way: the hole's pixel is 35.
+    CSharedRef<SpriteNode> mirrored =
+        place<SpriteNode>(core::vector3df(64, 0, 0), [](SpriteNode& n) { n.setScale(core::vector3df(-1, 1, 1)); });
+    core::rectf drawn;
+    ASSERT_TRUE(mirrored->getDrawnRect(drawn));
+    expectRect(core::rectf(0, 0, 64, 64), drawn);
+    EXPECT_TRUE(mirrored->paintsOpaquely(core::rectf(0, 0, 10, 10)));
+    EXPECT_FALSE(mirrored->paintsOpaquely(core::rectf(30, 20, 40, 40)));
+    EXPECT_TRUE(mirrored->paintsOpaquely(core::rectf(0, 20, 33, 40)));
+}
+
 TEST_F(DrawnRectTest, ANineGridDrawsIntoItsBoundsAndDeltasBeyondThem)
 {
     CSharedRef<NineGridSpriteNode> grid = place<NineGridSpriteNode>(
