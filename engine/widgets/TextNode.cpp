@@ -157,24 +157,27 @@ const CPropertyTable& TextNode::getClassPropertyTable()
 
 void TextNode::setText(const core::stringw& newText)
 {
-    markChanged();
+    // The same text draws the same: a clock set every tick marks nothing.
     if (newText == text)
         return;
+    markChanged();
     text = newText;
     layOut();
 }
 
 void TextNode::setFont(BaseFont* newFont)
 {
-    markChanged();
     if (newFont == font.get())
         return;
+    markChanged();
     font = CSharedRef<BaseFont>::share(newFont);
     layOut();
 }
 
 void TextNode::setFontSize(f32 size)
 {
+    if (size == fontSize)
+        return;
     markChanged();
     fontSize = size;
     layOut();
@@ -182,6 +185,8 @@ void TextNode::setFontSize(f32 size)
 
 void TextNode::setKerning(const core::vector2df& value)
 {
+    if (value == kerning)
+        return;
     markChanged();
     // Word wrap measures with the kerning too.
     kerning = value;
@@ -190,6 +195,8 @@ void TextNode::setKerning(const core::vector2df& value)
 
 void TextNode::setTextHAlign(s32 align)
 {
+    if (align == hAlign)
+        return;
     markChanged();
     hAlign = align;
     layOut();
@@ -197,6 +204,8 @@ void TextNode::setTextHAlign(s32 align)
 
 void TextNode::setTextVAlign(s32 align)
 {
+    if (align == vAlign)
+        return;
     markChanged();
     vAlign = align;
     layOut();
@@ -204,6 +213,8 @@ void TextNode::setTextVAlign(s32 align)
 
 void TextNode::setWordWrap(bool on)
 {
+    if (on == wordWrap)
+        return;
     markChanged();
     wordWrap = on;
     layOut();

@@ -738,8 +738,9 @@ TEST_F(SpriteNodeUnderXvfb, AMoveTakenForNoChangeDrawsTheSameBytes)
         const bool same = screens->prepareFrame(driver);
         screens->discardFrame();
         const std::vector<u8> now = drawn([&] { screens->render(driver); });
-        if (same)
+        if (same) {
             EXPECT_TRUE(now == last);
+        }
         differing += now == last ? 0 : 1;
         unchanged += same ? 1 : 0;
         changed += same ? 0 : 1;

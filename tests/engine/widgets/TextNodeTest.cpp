@@ -17,6 +17,7 @@
 #include "tests/engine/platform/files/TestFiles.h"
 #include "tests/support/RecordingQuadBatch.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,40 @@ TEST_F(TextNodeTest, SameTextIsNotLaidOutAgain)
     EXPECT_FLOAT_EQ(11.f, quadLeft(*node, 1));
     node->setText(L"ab ");
     EXPECT_FLOAT_EQ(21.f, quadLeft(*node, 1));
+}
+
+TEST_F(TextNodeTest, SettingWhatItAlreadyHasIsNoChange)
+{
+    // A clock set to the same time every tick must not redraw its region.
+    CSharedRef<TextNode> node = makeText(L"12:00");
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool changes;
+    } cases[] = {
+        {"the same text", [&] { node->setText(L"12:00"); }, false},
+        {"the same font", [&] { node->setFont(font.get()); }, false},
+        {"the same look", [&] {
+             node->setFontSize(node->getFontSize());
+             node->setKerning(node->getKerning());
+             node->setTextHAlign(node->getTextHAlign());
+             node->setTextVAlign(node->getTextVAlign());
+             node->setWordWrap(node->getWordWrap());
+         }, false},
+        {"another text", [&] { node->setText(L"12:01"); }, true},
+        {"another font", [&] { node->setFont(wideFont.get()); }, true},
+        {"another size", [&] { node->setFontSize(node->getFontSize() + 2.f); }, true},
+        {"another kerning", [&] { node->setKerning(node->getKerning() + core::vector2df(1.f, 0.f)); }, true},
+        {"another alignment", [&] { node->setTextHAlign(node->getTextHAlign() + 1); }, true},
+        {"wrap turned over", [&] { node->setWordWrap(!node->getWordWrap()); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node = makeText(L"12:00");
+        const u64 before = node->getDrawnVersion();
+        c.set();
+        EXPECT_EQ(c.changes, node->getDrawnVersion() != before);
+    }
 }
 
 TEST_F(TextNodeTest, DictionarySubstitutesTheShownTextOnly)
