@@ -121,16 +121,10 @@ bool CAtlasTextureDrawing::isOpaque(u32 index, const SQuad& quad, const TextureC
 
 bool CAtlasTextureDrawing::isOpaqueOver(const BaseNode& node, const core::rectf& rect, const core::rectf& uv) const
 {
-    const TextureContent* content = getContent();
-    if (!canDraw() || node.getAbsoluteColor().getAlpha() != 255 ||
-        C2DMaterials::typeOf(material) != E2DMT_ALPHA_BLENDED || rect.getWidth() < minOpaqueSide ||
-        rect.getHeight() < minOpaqueSide)
+    if (rect.getWidth() < minOpaqueSide || rect.getHeight() < minOpaqueSide || !mayPaintOpaquely(node, uv))
         return false;
     const core::rectf& frame = texture->getUvRect();
-    if (uv.UpperLeftCorner.X < frame.UpperLeftCorner.X || uv.UpperLeftCorner.Y < frame.UpperLeftCorner.Y ||
-        uv.LowerRightCorner.X > frame.LowerRightCorner.X || uv.LowerRightCorner.Y > frame.LowerRightCorner.Y)
-        return false;
-    const std::shared_ptr<const CTexelOpacity>& texels = content->getOpacity();
+    const std::shared_ptr<const CTexelOpacity>& texels = getContent()->getOpacity();
     if (region.texels != texels || !sameRect(region.uv, frame)) {
         region.texels = texels;
         region.uv = frame;
@@ -141,16 +135,20 @@ bool CAtlasTextureDrawing::isOpaqueOver(const BaseNode& node, const core::rectf&
 
 bool CAtlasTextureDrawing::isOpaqueWithin(const BaseNode& node, const core::rectf& uv) const
 {
-    const TextureContent* content = getContent();
+    if (!mayPaintOpaquely(node, uv))
+        return false;
+    const std::shared_ptr<const CTexelOpacity>& texels = getContent()->getOpacity();
+    return texels && texels->isOpaque(uv);
+}
+
+bool CAtlasTextureDrawing::mayPaintOpaquely(const BaseNode& node, const core::rectf& uv) const
+{
     if (!canDraw() || node.getAbsoluteColor().getAlpha() != 255 ||
         C2DMaterials::typeOf(material) != E2DMT_ALPHA_BLENDED)
         return false;
     const core::rectf& frame = texture->getUvRect();
-    if (uv.UpperLeftCorner.X < frame.UpperLeftCorner.X || uv.UpperLeftCorner.Y < frame.UpperLeftCorner.Y ||
-        uv.LowerRightCorner.X > frame.LowerRightCorner.X || uv.LowerRightCorner.Y > frame.LowerRightCorner.Y)
-        return false;
-    const std::shared_ptr<const CTexelOpacity>& texels = content->getOpacity();
-    return texels && texels->isOpaque(uv);
+    return uv.UpperLeftCorner.X >= frame.UpperLeftCorner.X && uv.UpperLeftCorner.Y >= frame.UpperLeftCorner.Y &&
+           uv.LowerRightCorner.X <= frame.LowerRightCorner.X && uv.LowerRightCorner.Y <= frame.LowerRightCorner.Y;
 }
 
 void CAtlasTextureDrawing::writeTo(CProperties& bag) const

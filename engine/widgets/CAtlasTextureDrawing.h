@@ -93,6 +93,8 @@ public:
     static constexpr u32 rememberedQuads = 9;
 
 private:
+    // Drawable, opaque in colour and material, uv inside the texture's region.
+    bool mayPaintOpaquely(const BaseNode& node, const core::rectf& uv) const;
     // A quad's opacity for the texture coordinates it had and the texture
     // opacity it was read from.
     struct SQuadOpacity {

@@ -2,9 +2,14 @@
 // A node for the frame tests: one entry over its Bounds, or over pieces of
 // its own, that counts its drawings and tells the scene manager what the test
 // sets of its drawing (a known rectangle, whole texels, opacity over all of
-// it or but a hole, tracking).
+// it or but a hole, tracking); and a fixture drawing a screen of them on the
+// NULL driver, whose target is its screen size.
+#include "SceneTestSupport.h"
+
 #include "engine/core/BaseNode.h"
 #include "engine/core/RenderList.h"
+
+#include <irrlicht/irrlicht.h>
 
 #include <vector>
 
@@ -65,6 +70,42 @@ public:
     bool scattered = false;
     std::vector<core::rectf> pieces;
     u32 renders = 0;
+};
+
+class DrawnFrameFixture : public SceneManagerFixture {
+protected:
+    static constexpr u32 width = 200;
+    static constexpr u32 height = 100;
+
+    void SetUp() override
+    {
+        SceneManagerFixture::SetUp();
+        irrDevice = irr::createDevice(video::EDT_NULL, core::dimension2du(width, height));
+        ASSERT_NE(nullptr, irrDevice);
+        driver = irrDevice->getVideoDriver();
+        manager->sortRenderList = true;
+        scene = makeScene("Screen");
+        ASSERT_TRUE(manager->setScene(scene.get()));
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        SceneManagerFixture::TearDown();
+        if (irrDevice)
+            irrDevice->drop();
+    }
+
+    DrawnProbe* probe(BaseNode* parent, f32 x, f32 y, f32 z, f32 w, f32 h)
+    {
+        CSharedRef<DrawnProbe> node(new DrawnProbe(CContentKey(), parent, nullptr));
+        node->setPosition(core::vector3df(x, y, z));
+        node->setBounds(core::vector3df(w, h, 0.f));
+        return node.get();
+    }
+
+    irr::IrrlichtDevice* irrDevice = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    SceneRef scene;
 };
 
 } // namespace fakes

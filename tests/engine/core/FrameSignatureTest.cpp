@@ -19,41 +19,7 @@ namespace {
 
 using ProbeNode = DrawnProbe;
 
-class FrameSignatureTest : public SceneManagerFixture {
-protected:
-    static constexpr u32 width = 200;
-    static constexpr u32 height = 100;
-
-    void SetUp() override
-    {
-        SceneManagerFixture::SetUp();
-        irrDevice = irr::createDevice(video::EDT_NULL, core::dimension2du(width, height));
-        ASSERT_NE(nullptr, irrDevice);
-        driver = irrDevice->getVideoDriver();
-        manager->sortRenderList = true;
-        scene = makeScene("Screen");
-        ASSERT_TRUE(manager->setScene(scene.get()));
-    }
-    void TearDown() override
-    {
-        scene.reset();
-        SceneManagerFixture::TearDown();
-        if (irrDevice)
-            irrDevice->drop();
-    }
-
-    ProbeNode* probe(BaseNode* parent, f32 x, f32 y, f32 z, f32 w, f32 h)
-    {
-        CSharedRef<ProbeNode> node(new ProbeNode(CContentKey(), parent, nullptr));
-        node->setPosition(core::vector3df(x, y, z));
-        node->setBounds(core::vector3df(w, h, 0.f));
-        return node.get();
-    }
-
-    irr::IrrlichtDevice* irrDevice = nullptr;
-    video::IVideoDriver* driver = nullptr;
-    SceneRef scene;
-};
+class FrameSignatureTest : public DrawnFrameFixture {};
 
 TEST_F(FrameSignatureTest, EntriesWhollyOffTheTargetAreNotDrawn)
 {

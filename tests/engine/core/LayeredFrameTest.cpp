@@ -23,20 +23,13 @@ using Rects = std::vector<core::recti>;
 
 using LayerProbe = DrawnProbe;
 
-class LayeredFrameTest : public SceneManagerFixture {
+class LayeredFrameTest : public DrawnFrameFixture {
 protected:
-    static constexpr u32 width = 200;
-    static constexpr u32 height = 100;
-
     void SetUp() override
     {
-        SceneManagerFixture::SetUp();
-        irrDevice = irr::createDevice(video::EDT_NULL, core::dimension2du(width, height));
-        ASSERT_NE(nullptr, irrDevice);
-        driver = irrDevice->getVideoDriver();
-        manager->sortRenderList = true;
-        scene = makeScene("Play");
-        ASSERT_TRUE(manager->setScene(scene.get()));
+        DrawnFrameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The level, nested as the play screen holds it: its ground, a car
         // and the rain; a panel of the screen over it.
         level = CSharedRef<SceneManager>(new SceneManager(CContentKey(), scene.get(), manager.get()));
@@ -53,21 +46,11 @@ protected:
     }
     void TearDown() override
     {
-        level->setScene(nullptr);
+        if (level)
+            level->setScene(nullptr);
         levelScene.reset();
         level.reset();
-        scene.reset();
-        SceneManagerFixture::TearDown();
-        if (irrDevice)
-            irrDevice->drop();
-    }
-
-    LayerProbe* probe(BaseNode* parent, f32 x, f32 y, f32 z, f32 w, f32 h)
-    {
-        CSharedRef<LayerProbe> node(new LayerProbe(CContentKey(), parent, nullptr));
-        node->setPosition(core::vector3df(x, y, z));
-        node->setBounds(core::vector3df(w, h, 0.f));
-        return node.get();
+        DrawnFrameFixture::TearDown();
     }
     // Each probe's drawings, then none.
     std::vector<u32> drawings()
@@ -86,9 +69,6 @@ protected:
         return rects;
     }
 
-    irr::IrrlichtDevice* irrDevice = nullptr;
-    video::IVideoDriver* driver = nullptr;
-    SceneRef scene;
     CSharedRef<SceneManager> level;
     SceneRef levelScene;
     LayerProbe* ground = nullptr;
