@@ -915,6 +915,7 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
         frameEntries.push_back(drawn);
     }
     findPiecesEntry();
+    findBackdrop();
     changedEntryCount = static_cast<u32>(frameEntries.size());
     if (!compare || !frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
         return false;
@@ -1085,6 +1086,57 @@ void SceneManager::findPiecesEntry()
         }
         return;
     }
+}
+
+void SceneManager::findBackdrop()
+{
+    frameBackdrop = false;
+    for (u32 i = 0; i < renderList.size(); ++i) {
+        if (!entryDrawn[i])
+            continue;
+        // The first entry drawn, or nothing.
+        if (const SceneManager* nested = nestedOf(i)) {
+            frameBackdrop = nested->framePrepared && nested->frameBackdrop && nested->frameTargetSize == frameTargetSize;
+            return;
+        }
+        // Any change of an entry this large draws the frame whole.
+        const SDrawnEntry& first = frameEntries.front();
+        frameBackdrop = first.hasPixels && 2 * areaOf(first.pixels) >= s64(frameTargetSize.Width) * frameTargetSize.Height;
+        return;
+    }
+}
+
+const SceneManager::SDrawnEntry* SceneManager::backdropEntry() const
+{
+    if (!framePrepared || !frameBackdrop || frameEntries.empty())
+        return nullptr;
+    const SDrawnEntry& first = frameEntries.front();
+    if (first.node->isKindOf(ENT_SCENE_MANAGER) && first.node != this)
+        return static_cast<const SceneManager*>(first.node)->backdropEntry();
+    return &first;
+}
+
+void SceneManager::renderBackdrop(video::IVideoDriver* driver)
+{
+    if (hasBackdrop())
+        drawEntries(driver, nullptr, EL_ALL, EB_ONLY);
+}
+
+void SceneManager::noteBackdropCopied()
+{
+    const SDrawnEntry* backdrop = backdropEntry();
+    backdropCopied = backdrop != nullptr;
+    if (backdrop) {
+        copiedBackdrop = *backdrop;
+        copiedBackdropSize = frameTargetSize;
+    }
+}
+
+bool SceneManager::isBackdropCopied() const
+{
+    const SDrawnEntry* backdrop = backdropEntry();
+    return backdrop && backdropCopied && copiedBackdropSize == frameTargetSize &&
+           sameDrawing(*backdrop, copiedBackdrop);
 }
 
 const SceneManager* SceneManager::piecesManager() const
@@ -1261,6 +1313,7 @@ void SceneManager::discardFrame()
     frameSplit = -1;
     frameScatter = nullptr;
     framePieces.clear();
+    frameBackdrop = false;
     layerKnown = false;
     piecesChanged = false;
     layeredFrame = false;
@@ -1271,7 +1324,8 @@ void SceneManager::discardFrame()
     changedRegions.clear();
 }
 
-void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer)
+void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer,
+                               EBackdrop backdrop)
 {
     if (!driver) {
         discardFrame();
@@ -1290,6 +1344,11 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
             continue;
         const s32 index = s32(drawn);
         const SDrawnEntry& entry = frameEntries[drawn++];
+        // The backdrop is the first entry drawn, or lies in it.
+        const bool isBackdrop = index == 0 && frameBackdrop;
+        if (backdrop == EB_ONLY && !isBackdrop)
+            break;
+        const EBackdrop inBackdrop = isBackdrop ? backdrop : EB_WITH;
         if (region && !(entry.hasPixels && meets(entry.pixels, *region)))
             continue;
         ELayer inner = EL_ALL;
@@ -1310,17 +1369,17 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
         // A nested manager draws the frame built with this one, region by region.
         SceneManager* nested = nestedOf(i);
         if (nested && nested->framePrepared)
-            nested->drawEntries(driver, region, inner);
-        else
+            nested->drawEntries(driver, region, inner, inBackdrop);
+        else if (inBackdrop != EB_WITHOUT)
             renderList[i].node->render(driver, nullptr);
     }
     if (batch)
         batch->end();
 }
 
-void SceneManager::renderRegion(video::IVideoDriver* driver, const core::recti& region)
+void SceneManager::renderRegion(video::IVideoDriver* driver, const core::recti& region, bool overBackdrop)
 {
-    drawEntries(driver, &region);
+    drawEntries(driver, &region, EL_ALL, overBackdrop && hasBackdrop() ? EB_WITHOUT : EB_WITH);
 }
 
 void SceneManager::renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer)

@@ -219,8 +219,9 @@ public:
     bool isRegionCovered(const core::recti& region) const;
     // Draws the entries of the prepared frame whose drawn rectangle meets
     // region (target pixels); the caller limits the drawing to it. The frame
-    // stays prepared for further regions until commitFrame.
-    void renderRegion(video::IVideoDriver* driver, const core::recti& region);
+    // stays prepared for further regions until commitFrame. overBackdrop
+    // leaves the backdrop out: its pixels are in the region already.
+    void renderRegion(video::IVideoDriver* driver, const core::recti& region, bool overBackdrop = false);
     // The prepared frame, drawn region by region, becomes the last frame drawn.
     void commitFrame();
     void render(video::IVideoDriver* driver, const core::recti* clip) override { render(driver); }
@@ -238,6 +239,25 @@ public:
     bool getDrawnRect(core::rectf& rect) const override;
     // The list of the last frame while it is drawn; empty between frames.
     const RenderList& getRenderList() const { return renderList; }
+
+    // ---- Backdrop ----------------------------------------------------------
+    //
+    // The prepared frame's backdrop is its first entry drawn (in a nested
+    // manager's entry, that manager's first), when it may draw half the
+    // target or more: it changes only in frames drawn whole. A copy of it
+    // alone drawn over the clear colour, put back in the regions of a frame,
+    // is what their clear and its drawing would leave there, and spares
+    // drawing it again in each of them.
+    bool hasBackdrop() const { return backdropEntry() != nullptr; }
+    // Draws the prepared frame's backdrop alone, whole.
+    void renderBackdrop(video::IVideoDriver* driver);
+    // The caller's copy now holds the prepared frame's backdrop, or nothing
+    // known (forgetBackdropCopy).
+    void noteBackdropCopied();
+    void forgetBackdropCopy() { backdropCopied = false; }
+    // Whether the copy holds what the prepared frame's backdrop draws: the
+    // same node drawing the same, on a target of the same size.
+    bool isBackdropCopied() const;
 
     // ---- Layered frames ----------------------------------------------------
     //
@@ -334,7 +354,17 @@ private:
     void findChangedRegions();
     // Appends the unmerged regions; false when the frame must be whole.
     bool collectChangedRegions();
-    void drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer = EL_ALL);
+    // Which entries drawEntries draws of those the region and layer let
+    // through: all, all but the backdrop, the backdrop alone.
+    enum EBackdrop {
+        EB_WITH,
+        EB_WITHOUT,
+        EB_ONLY,
+    };
+    void drawEntries(video::IVideoDriver* driver, const core::recti* region, ELayer layer = EL_ALL,
+                     EBackdrop backdrop = EB_WITH);
+    // Whether the frame's first entry drawn is its backdrop (hasBackdrop).
+    void findBackdrop();
     // The frame's entry of drawn pieces, or the nested manager's entry that
     // holds it (index among frameEntries), with the pieces' places.
     void findPiecesEntry();
@@ -375,6 +405,8 @@ private:
         bool hasPixels;
     };
     static bool sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before);
+    // The leaf entry of the prepared frame's backdrop; null for none.
+    const SDrawnEntry* backdropEntry() const;
     // A nested manager's entry that differs from before only in its frame,
     // which knows where it changed.
     static bool changedWithin(const SDrawnEntry& now, const SDrawnEntry& before);
@@ -450,6 +482,12 @@ private:
     std::vector<core::rectf> pieceRects;
     std::vector<core::recti> abovePixels;
     u64 committedFrames = 0;
+    // The prepared frame's first entry drawn is its backdrop; the backdrop
+    // the caller's copy holds, when it holds one.
+    bool frameBackdrop = false;
+    bool backdropCopied = false;
+    SDrawnEntry copiedBackdrop{};
+    core::dimension2du copiedBackdropSize;
     // As a nested manager: the version of its frame, new whenever the frame
     // built differs from the last one drawn, and whether it could tell where.
     u64 nestedVersion;

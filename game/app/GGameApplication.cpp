@@ -732,11 +732,12 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
     CQuadBatch* batch = device.getQuadBatch();
     // The manager's own: they go when the frame is committed, after it is shown.
     const std::vector<core::recti>& regions = screenSceneManager->getChangedRegions();
+    const bool overBackdrop = restoreBackdrop(driver, regions);
     for (const core::recti& region : regions) {
         // The clear, too, keeps to the region; under an opaque entry it
         // would be painted over.
         device.setDrawRegion(&region);
-        const bool clear = !screenSceneManager->isRegionCovered(region);
+        const bool clear = !overBackdrop && !screenSceneManager->isRegionCovered(region);
         if (!driver->beginScene(clear, clear, video::SColor(0))) {
             device.setDrawRegion(nullptr);
             screenSceneManager->discardFrame();
@@ -744,14 +745,39 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
             device.markSceneChanged();
             return;
         }
-        screenSceneManager->renderRegion(driver, region);
+        screenSceneManager->renderRegion(driver, region, overBackdrop);
         if (batch)
             batch->flush();
         drawLetterboxBars(driver, &region);
     }
+    backdropFrames += overBackdrop ? 1 : 0;
     device.setDrawRegion(nullptr);
     device.presentFrame(&regions);
     screenSceneManager->commitFrame();
+}
+
+bool GGameApplication::restoreBackdrop(video::IVideoDriver* driver, const std::vector<core::recti>& regions)
+{
+    IDevice& device = IDevice::Instance();
+    CQuadBatch* batch = device.getQuadBatch();
+    CFrameUnderlay* copy = device.getBackdropCopy();
+    SceneManager& screens = *screenSceneManager;
+    const core::dimension2du size = driver->getScreenSize();
+    if (!batch || !copy || !screens.hasBackdrop() || driver->getCurrentRenderTargetSize() != size)
+        return false;
+    if (!copy->hasCopy() || copy->getSize() != size || !screens.isBackdropCopied()) {
+        // A backdrop drawn once into its copy: it stays there while it is unchanged.
+        screens.forgetBackdropCopy();
+        if (!driver->beginScene(false, false, video::SColor(0)) || !copy->bind(size))
+            return false;
+        copy->clear();
+        screens.renderBackdrop(driver);
+        batch->flush();
+        copy->unbind();
+        screens.noteBackdropCopied();
+    }
+    copy->restore(regions);
+    return true;
 }
 
 bool GGameApplication::renderLayered(video::IVideoDriver* driver)

@@ -142,6 +142,9 @@ public:
     corvado::SceneManager* getScreenSceneManager() const { return screenSceneManager.get(); }
     // How many frames were drawn in layers over the device's underlay.
     corvado::u64 getLayeredFrameCount() const { return layeredFrames; }
+    // How many frames drawn in regions had their backdrop put back there
+    // from the device's copy of it.
+    corvado::u64 getBackdropFrameCount() const { return backdropFrames; }
     corvado::CTimersManager* getScreenTimers() const { return screenTimers.get(); }
     corvado::CTimersManager* getLevelTimers() const { return levelTimers.get(); }
 
@@ -160,6 +163,10 @@ private:
     void drawLetterboxBars(irr::video::IVideoDriver* driver, const irr::core::recti* region = nullptr);
     // The prepared frame drawn and shown in its changed regions only.
     void renderRegions(irr::video::IVideoDriver* driver);
+    // The prepared frame's backdrop put back in regions from the device's
+    // copy, made first where it holds another. False, with nothing drawn,
+    // when the frame has no backdrop or the copy cannot be used.
+    bool restoreBackdrop(irr::video::IVideoDriver* driver, const std::vector<irr::core::recti>& regions);
     // The prepared frame drawn in layers over the device's underlay (the
     // entries below the scattered pieces kept there) and shown in the places
     // it changed. False, with nothing drawn, when the underlay cannot be used.
@@ -196,6 +203,7 @@ private:
     // underlay holds (0: none).
     corvado::u64 underlayFrame = 0;
     corvado::u64 layeredFrames = 0;
+    corvado::u64 backdropFrames = 0;
     std::vector<corvado::core::recti> restoredPlaces;
     std::vector<corvado::core::recti> shownPlaces;
     // The screen size the letterbox was last fitted to.

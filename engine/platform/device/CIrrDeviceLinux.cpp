@@ -242,6 +242,8 @@ bool CIrrDeviceLinux::createDriver(u32 kind)
         frameUnderlay.reset(new CFrameUnderlay(videoDriver));
         if (!frameUnderlay->isSupported())
             frameUnderlay.reset();
+        else
+            backdropCopy.reset(new CFrameUnderlay(videoDriver));
     }
 
     if (haveWindow) {
@@ -360,6 +362,7 @@ void CIrrDeviceLinux::adoptAudioDriver(IAudioDriver* made)
 
 void CIrrDeviceLinux::dropVideoDriver()
 {
+    backdropCopy.reset();
     frameUnderlay.reset();
     quadBatch.reset();
     videoDriver = nullptr;

@@ -64,6 +64,7 @@ CIrrDeviceStub::~CIrrDeviceStub()
 {
     releaseReceivers();
     audioDriver.reset();
+    backdropCopy.reset();
     frameUnderlay.reset();
     quadBatch.reset();
     videoDriver = nullptr;

@@ -112,6 +112,9 @@ public:
     // The copy of a frame's lower layers (presentsRegions only), made and
     // dropped with the video driver: null otherwise.
     CFrameUnderlay* getFrameUnderlay() const { return frameUnderlay.get(); }
+    // A second such copy, of a frame's backdrop alone (its first entry,
+    // opaque over the whole window), put back under the regions drawn.
+    CFrameUnderlay* getBackdropCopy() const { return backdropCopy.get(); }
     CSoundManager* getSoundManager() const { return soundManager; }
     CDictionary* getDictionary() const { return dictionary.get(); }
     CContentProcessorsManager* getProcessorsManager() const { return processorsManager.get(); }
@@ -161,6 +164,7 @@ protected:
     video::IVideoDriver* videoDriver;
     CSharedRef<CQuadBatch> quadBatch;
     std::unique_ptr<CFrameUnderlay> frameUnderlay;
+    std::unique_ptr<CFrameUnderlay> backdropCopy;
     CSoundManager* soundManager;
     CSharedRef<CDictionary> dictionary;
     CSharedRef<CContentProcessorsManager> processorsManager;

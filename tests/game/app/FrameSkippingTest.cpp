@@ -170,6 +170,7 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
         GTEST_SKIP() << "the driver shows whole frames only";
     CSharedRef<testing::CRegionFrameWatcher> watcher(new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
     device->addMessageReceiver(watcher.get(), 100);
+    const u64 backdropBefore = app->getBackdropFrameCount();
 
     // The town moving alone, a hover on a button and off it.
     ASSERT_TRUE(runFor(1500));
@@ -198,6 +199,8 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
     // The town moves in a few small places: most frames it draws are partial.
     EXPECT_GT(watcher->partialChecked, 100u);
     EXPECT_GT(watcher->wholeChecked, 3u);
+    // The menu's backdrop, put back from its copy in place of being drawn.
+    EXPECT_GT(app->getBackdropFrameCount() - backdropBefore, 100u);
 }
 
 } // namespace

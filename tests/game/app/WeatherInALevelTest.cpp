@@ -19,6 +19,7 @@
 #include "tests/game/app/RegionFrameWatcher.h"
 #include "tests/support/RgbImage.h"
 
+#include <functional>
 #include <string>
 
 namespace quorvane {
@@ -45,6 +46,24 @@ protected:
                 out.pixels[static_cast<size_t>(y) * out.width + x] =
                     frame.at(meadowPatch.UpperLeftCorner.X + x, meadowPatch.UpperLeftCorner.Y + y);
         return true;
+    }
+    // Runs the game for ms with every frame drawn in regions or layers set
+    // against the same frame drawn whole; drawnThatWay counts the frames of
+    // the kind the stretch must hold; at least leastWhole are drawn whole.
+    void watchFramesAgainstWhole(u32 ms, const std::function<u64()>& drawnThatWay, u32 leastWhole)
+    {
+        CSharedRef<testing::CRegionFrameWatcher> watcher(
+            new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
+        device->addMessageReceiver(watcher.get(), 100);
+        const u64 before = drawnThatWay();
+        ASSERT_TRUE(runFor(ms));
+        EXPECT_GT(drawnThatWay() - before, 5u);
+        device->removeMessageReceiver(watcher.get());
+        EXPECT_EQ(0u, watcher->unread);
+        EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
+                                             << watcher->faults.front();
+        EXPECT_GT(watcher->partialChecked, 5u);
+        EXPECT_GE(watcher->wholeChecked, leastWhole);
     }
     static u32 differingPixels(const test::SRgbImage& a, const test::SRgbImage& b)
     {
@@ -74,7 +93,12 @@ TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNode
     ASSERT_NE(nullptr, configuration);
     configuration->randomEvents.setPaused(true);
     ASSERT_FALSE(weather->isEnabled()) << "the level's first rain comes 4 to 10 s in";
-    ASSERT_TRUE(runFor(1000));
+    // The cars and the clock move in small regions, the level's ground put
+    // back there from its copy, and look as the frames drawn whole do.
+    if (device->presentsRegions())
+        watchFramesAgainstWhole(1000, [&] { return app->getBackdropFrameCount(); }, 0);
+    else
+        ASSERT_TRUE(runFor(1000));
     ASSERT_FALSE(weather->isEnabled());
 
     test::SRgbImage still, stillLater;
@@ -98,20 +122,8 @@ TEST_F(WeatherInALevel, TheDeveloperRainFallsOnTheMeadowForItsTimeAndThenTheNode
     // The streaks move every 30 ms: those frames and the ones between them
     // are drawn in layers, what lies below the rain put back from its copy
     // where the streaks were and are, and look as the frames drawn whole do.
-    if (device->presentsRegions()) {
-        CSharedRef<testing::CRegionFrameWatcher> watcher(
-            new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
-        device->addMessageReceiver(watcher.get(), 100);
-        const u64 layeredBefore = app->getLayeredFrameCount();
-        ASSERT_TRUE(runFor(500));
-        EXPECT_GT(app->getLayeredFrameCount() - layeredBefore, 5u);
-        device->removeMessageReceiver(watcher.get());
-        EXPECT_EQ(0u, watcher->unread);
-        EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
-                                             << watcher->faults.front();
-        EXPECT_GT(watcher->partialChecked, 5u);
-        EXPECT_GT(watcher->wholeChecked, 0u);
-    }
+    if (device->presentsRegions())
+        watchFramesAgainstWhole(500, [&] { return app->getLayeredFrameCount(); }, 1);
 
     // The developer rain lasts 30 s of the level's clock; then the drops in
     // flight live out their second and the node's timer stops.
