@@ -1099,9 +1099,11 @@ void SceneManager::findBackdrop()
             frameBackdrop = nested->framePrepared && nested->frameBackdrop && nested->frameTargetSize == frameTargetSize;
             return;
         }
-        // Any change of an entry this large draws the frame whole.
+        // Any change of an entry this large draws the frame whole; scattered
+        // pieces move in frames drawn in layers.
         const SDrawnEntry& first = frameEntries.front();
-        frameBackdrop = first.hasPixels && 2 * areaOf(first.pixels) >= s64(frameTargetSize.Width) * frameTargetSize.Height;
+        frameBackdrop = first.hasPixels && first.node != frameScatter &&
+                        2 * areaOf(first.pixels) >= s64(frameTargetSize.Width) * frameTargetSize.Height;
         return;
     }
 }
@@ -1382,9 +1384,10 @@ void SceneManager::renderRegion(video::IVideoDriver* driver, const core::recti& 
     drawEntries(driver, &region, EL_ALL, overBackdrop && hasBackdrop() ? EB_WITHOUT : EB_WITH);
 }
 
-void SceneManager::renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer)
+void SceneManager::renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer,
+                               bool overBackdrop)
 {
-    drawEntries(driver, region, layer);
+    drawEntries(driver, region, layer, overBackdrop && hasBackdrop() ? EB_WITHOUT : EB_WITH);
 }
 
 void SceneManager::commitFrame()

@@ -298,8 +298,8 @@ public:
     bool hasPiecesIn(const core::recti& region) const;
     // Draws the entries of one layer of the prepared frame that meet region
     // (null: all of the layer's); the caller limits the drawing to it. EL_ALL
-    // is renderRegion's drawing.
-    void renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer);
+    // is renderRegion's drawing. overBackdrop as for renderRegion.
+    void renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer, bool overBackdrop = false);
     // How many frames have become the last frame drawn (commitFrame).
     u64 getCommittedFrameCount() const { return committedFrames; }
 

@@ -756,7 +756,7 @@ void GGameApplication::renderRegions(video::IVideoDriver* driver)
     screenSceneManager->commitFrame();
 }
 
-bool GGameApplication::restoreBackdrop(video::IVideoDriver* driver, const std::vector<core::recti>& regions)
+bool GGameApplication::prepareBackdropCopy(video::IVideoDriver* driver)
 {
     IDevice& device = IDevice::Instance();
     CQuadBatch* batch = device.getQuadBatch();
@@ -765,18 +765,25 @@ bool GGameApplication::restoreBackdrop(video::IVideoDriver* driver, const std::v
     const core::dimension2du size = driver->getScreenSize();
     if (!batch || !copy || !screens.hasBackdrop() || driver->getCurrentRenderTargetSize() != size)
         return false;
-    if (!copy->hasCopy() || copy->getSize() != size || !screens.isBackdropCopied()) {
-        // A backdrop drawn once into its copy: it stays there while it is unchanged.
-        screens.forgetBackdropCopy();
-        if (!driver->beginScene(false, false, video::SColor(0)) || !copy->bind(size))
-            return false;
-        copy->clear();
-        screens.renderBackdrop(driver);
-        batch->flush();
-        copy->unbind();
-        screens.noteBackdropCopied();
-    }
-    copy->restore(regions);
+    if (copy->hasCopy() && copy->getSize() == size && screens.isBackdropCopied())
+        return true;
+    // A backdrop drawn once into its copy: it stays there while it is unchanged.
+    screens.forgetBackdropCopy();
+    if (!driver->beginScene(false, false, video::SColor(0)) || !copy->bind(size))
+        return false;
+    copy->clear();
+    screens.renderBackdrop(driver);
+    batch->flush();
+    copy->unbind();
+    screens.noteBackdropCopied();
+    return true;
+}
+
+bool GGameApplication::restoreBackdrop(video::IVideoDriver* driver, const std::vector<core::recti>& regions)
+{
+    if (!prepareBackdropCopy(driver))
+        return false;
+    IDevice::Instance().getBackdropCopy()->restore(regions);
     return true;
 }
 
@@ -797,15 +804,21 @@ bool GGameApplication::renderLayered(video::IVideoDriver* driver)
         device.markSceneChanged();
         return true;
     }
+    // Where the layer below changed, its backdrop is put back from its own copy.
+    const std::vector<core::recti>& below = screens.getUnderlayRegions();
+    const bool overBackdrop = current && !below.empty() && prepareBackdropCopy(driver);
+    if (overBackdrop)
+        device.getBackdropCopy()->copyInto(*underlay, below);
     // Without a copy the frame is drawn as any other.
     if (!underlay->bind(size))
         return false;
     // The layer below the pieces, where it changed, or whole into a new copy.
     if (current) {
-        for (const core::recti& region : screens.getUnderlayRegions()) {
+        for (const core::recti& region : below) {
             underlay->setRegion(&region);
-            underlay->clear();
-            screens.renderLayer(driver, &region, SceneManager::EL_BELOW);
+            if (!overBackdrop)
+                underlay->clear();
+            screens.renderLayer(driver, &region, SceneManager::EL_BELOW, overBackdrop);
         }
         underlay->setRegion(nullptr);
     } else {

@@ -167,6 +167,9 @@ private:
     // copy, made first where it holds another. False, with nothing drawn,
     // when the frame has no backdrop or the copy cannot be used.
     bool restoreBackdrop(irr::video::IVideoDriver* driver, const std::vector<irr::core::recti>& regions);
+    // The device's copy of the backdrop holds the prepared frame's, drawn
+    // there first where it holds another; false when it cannot.
+    bool prepareBackdropCopy(irr::video::IVideoDriver* driver);
     // The prepared frame drawn in layers over the device's underlay (the
     // entries below the scattered pieces kept there) and shown in the places
     // it changed. False, with nothing drawn, when the underlay cannot be used.

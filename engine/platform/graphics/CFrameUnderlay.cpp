@@ -170,4 +170,25 @@ void CFrameUnderlay::restore(const std::vector<core::recti>& rects)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void CFrameUnderlay::copyInto(CFrameUnderlay& target, const std::vector<core::recti>& rects) const
+{
+    if (!frameBuffer || !target.frameBuffer || target.size != size || rects.empty())
+        return;
+    const s32 w = s32(size.Width);
+    const s32 h = s32(size.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.frameBuffer);
+    for (const core::recti& r : rects) {
+        const s32 x0 = std::max(0, r.UpperLeftCorner.X);
+        const s32 x1 = std::min(w, r.LowerRightCorner.X);
+        const s32 y0 = std::max(0, r.UpperLeftCorner.Y);
+        const s32 y1 = std::min(h, r.LowerRightCorner.Y);
+        // Both copies' rows run from the top.
+        if (x1 > x0 && y1 > y0)
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 } // namespace corvado

@@ -50,6 +50,10 @@ public:
     // onto the same pixels of the window's buffer, replacing them. The
     // scissor must be off. Nothing without a copy.
     void restore(const std::vector<core::recti>& rects);
+    // Copies each rectangle of this copy onto the same pixels of target,
+    // another copy of the same size, and leaves the window's buffer drawn
+    // into. The scissor must be off. Nothing without both copies.
+    void copyInto(CFrameUnderlay& target, const std::vector<core::recti>& rects) const;
 
     const core::dimension2du& getSize() const { return size; }
     bool hasCopy() const { return frameBuffer != 0; }

@@ -58,6 +58,17 @@ TEST_F(FrameBackdropTest, TheFirstEntryDrawnIsTheBackdropWhenItMayDrawHalfTheTar
     }
 }
 
+TEST_F(FrameBackdropTest, ScatteredPiecesDrawnFirstAreNoBackdrop)
+{
+    DrawnProbe* rain = probe(scene.get(), 0, 0, 0, 200, 100);
+    rain->scattered = true;
+    rain->pieces = {core::rectf(10, 10, 14, 20)};
+    probe(scene.get(), 40, 40, 1, 10, 10);
+    manager->prepareWholeFrame(driver);
+    EXPECT_FALSE(manager->hasBackdrop());
+    manager->discardFrame();
+}
+
 TEST_F(FrameBackdropTest, AnEntryHiddenUnderAnOpaqueBackdropComesNotFirst)
 {
     DrawnProbe* under = probe(scene.get(), 10, 10, 0, 20, 20);
