@@ -112,8 +112,9 @@ public:
     // The copy of a frame's lower layers (presentsRegions only), made and
     // dropped with the video driver: null otherwise.
     CFrameUnderlay* getFrameUnderlay() const { return frameUnderlay.get(); }
-    // A second such copy, of a frame's backdrop alone (its first entry,
-    // opaque over the whole window), put back under the regions drawn.
+    // A second such copy, of a frame's backdrop alone (its first entry
+    // drawn, when that may cover half the window), put back where regions
+    // of the frame are drawn.
     CFrameUnderlay* getBackdropCopy() const { return backdropCopy.get(); }
     CSoundManager* getSoundManager() const { return soundManager; }
     CDictionary* getDictionary() const { return dictionary.get(); }

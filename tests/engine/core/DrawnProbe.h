@@ -103,6 +103,17 @@ protected:
         return node.get();
     }
 
+    // A manager nested under the screen, as the play screen holds the level,
+    // showing its own scene (levelScene).
+    CSharedRef<SceneManager> nestLevel(SceneRef& levelScene)
+    {
+        CSharedRef<SceneManager> level(new SceneManager(CContentKey(), scene.get(), manager.get()));
+        level->sortRenderList = true;
+        levelScene = makeScene("Level");
+        level->setScene(levelScene.get());
+        return level;
+    }
+
     irr::IrrlichtDevice* irrDevice = nullptr;
     video::IVideoDriver* driver = nullptr;
     SceneRef scene;

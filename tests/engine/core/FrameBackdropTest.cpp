@@ -139,10 +139,9 @@ TEST_F(FrameBackdropTest, TheCopyHoldsTheBackdropUntilItDrawsDifferently)
 TEST_F(FrameBackdropTest, ANestedManagersFirstEntryIsTheScreensBackdrop)
 {
     // The level, nested as the play screen holds it, under a panel of the screen.
-    CSharedRef<SceneManager> level(new SceneManager(CContentKey(), scene.get(), manager.get()));
-    level->sortRenderList = true;
-    SceneRef levelScene = makeScene("Level");
-    ASSERT_TRUE(level->setScene(levelScene.get()));
+    SceneRef levelScene;
+    CSharedRef<SceneManager> level = nestLevel(levelScene);
+    ASSERT_EQ(levelScene.get(), level->getCurrentScene());
     DrawnProbe* ground = probe(levelScene.get(), 0, 0, 0, 200, 100);
     DrawnProbe* car = probe(levelScene.get(), 10, 70, 1, 10, 10);
     DrawnProbe* panel = probe(scene.get(), 80, 0, 5, 60, 20);

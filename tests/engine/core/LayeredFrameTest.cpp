@@ -32,10 +32,8 @@ protected:
             return;
         // The level, nested as the play screen holds it: its ground, a car
         // and the rain; a panel of the screen over it.
-        level = CSharedRef<SceneManager>(new SceneManager(CContentKey(), scene.get(), manager.get()));
-        level->sortRenderList = true;
-        levelScene = makeScene("Level");
-        ASSERT_TRUE(level->setScene(levelScene.get()));
+        level = nestLevel(levelScene);
+        ASSERT_EQ(levelScene.get(), level->getCurrentScene());
         ground = probe(levelScene.get(), 0, 0, 0, 200, 100);
         ground->opaque = true;
         car = probe(levelScene.get(), 10, 70, 1, 10, 10);
