@@ -1127,17 +1127,14 @@ void SceneManager::renderBackdrop(video::IVideoDriver* driver)
 void SceneManager::noteBackdropCopied()
 {
     const SDrawnEntry* backdrop = backdropEntry();
-    backdropCopied = backdrop != nullptr;
-    if (backdrop) {
-        copiedBackdrop = *backdrop;
-        copiedBackdropSize = frameTargetSize;
-    }
+    copiedBackdrop = backdrop ? *backdrop : SDrawnEntry{};
+    copiedBackdropSize = frameTargetSize;
 }
 
 bool SceneManager::isBackdropCopied() const
 {
     const SDrawnEntry* backdrop = backdropEntry();
-    return backdrop && backdropCopied && copiedBackdropSize == frameTargetSize &&
+    return backdrop && copiedBackdrop.node && copiedBackdropSize == frameTargetSize &&
            sameDrawing(*backdrop, copiedBackdrop);
 }
 

@@ -254,7 +254,7 @@ public:
     // The caller's copy now holds the prepared frame's backdrop, or nothing
     // known (forgetBackdropCopy).
     void noteBackdropCopied();
-    void forgetBackdropCopy() { backdropCopied = false; }
+    void forgetBackdropCopy() { copiedBackdrop = SDrawnEntry{}; }
     // Whether the copy holds what the prepared frame's backdrop draws: the
     // same node drawing the same, on a target of the same size.
     bool isBackdropCopied() const;
@@ -483,9 +483,8 @@ private:
     std::vector<core::recti> abovePixels;
     u64 committedFrames = 0;
     // The prepared frame's first entry drawn is its backdrop; the backdrop
-    // the caller's copy holds, when it holds one.
+    // the caller's copy holds (no node: none).
     bool frameBackdrop = false;
-    bool backdropCopied = false;
     SDrawnEntry copiedBackdrop{};
     core::dimension2du copiedBackdropSize;
     // As a nested manager: the version of its frame, new whenever the frame
