@@ -943,6 +943,8 @@ void SceneManager::findChangedRegions()
     // What changed lies off the target or is hidden: the picture is the last one.
     changesHidden = changedRegions.empty();
     mergeRegions(changedRegions, maxChangedRegions, regionJoinGap, 0, true);
+    // Each region is drawn over what lies under it once: no pixel in two.
+    separateRegions(changedRegions);
     s64 area = 0;
     for (const core::recti& region : changedRegions)
         area += areaOf(region);
@@ -1182,6 +1184,7 @@ void SceneManager::findLayerRegions()
         return;
     underlayRegions = changedBelow;
     mergeRegions(underlayRegions, maxChangedRegions, regionJoinGap, 0, true);
+    separateRegions(underlayRegions);
     layerRegions = changedBelow;
     layerRegions.insert(layerRegions.end(), changedAbove.begin(), changedAbove.end());
     // Under an opaque entry above them the pieces do not show: they are

@@ -198,7 +198,9 @@ public:
     // Where the frame prepareFrame built differs from the last frame drawn,
     // in target pixels: the drawn rectangles (old and new, clipped to the
     // target) of the entries the two frames do not share, merged where they
-    // meet or nearly meet, at most maxChangedRegions. Only when prepareFrame
+    // meet or nearly meet, at most maxChangedRegions, then cut where they
+    // still overlap into pieces that share no pixel (a frame drawn in them
+    // draws each pixel once). Only when prepareFrame
     // answered false and could tell: both frames wholly tracked, on targets of
     // the same size, every entry with a drawn rectangle, and the shared
     // entries (the same node with the same values) in the same order. Empty
@@ -278,8 +280,8 @@ public:
     // with a drawn rectangle, as getChangedRegions asks. The three lists
     // below are then known, in target pixels.
     bool hasLayeredFrame() const { return layeredFrame; }
-    // Where the entries below the pieces' entry changed, merged: the copy is
-    // drawn again there.
+    // Where the entries below the pieces' entry changed, merged, sharing no
+    // pixel: the copy is drawn again there.
     const std::vector<core::recti>& getUnderlayRegions() const { return underlayRegions; }
     // The pieces of the last frame drawn and of this one, when the pieces'
     // entry changed: put back from the copy, then the entry is drawn whole.

@@ -373,6 +373,11 @@ TEST_F(FrameSignatureTest, AChangedFrameKnowsTheRegionsItChangedOrIsWhole)
              probe(scene.get(), 30, 10, 5, 10, 10);
          },
          {core::recti(9, 9, 41, 21)}},
+        {"crossing changes, apart: in pieces that share no pixel", [this](SNodes&) {
+             probe(scene.get(), 20, 40, 5, 80, 4);
+             probe(scene.get(), 50, 20, 6, 4, 50);
+         },
+         {core::recti(19, 39, 101, 45), core::recti(49, 19, 55, 39), core::recti(49, 45, 55, 71)}},
         {"clipped to the target, apart from the old place", [](SNodes& n) { n.a->setPosition(core::vector3df(-6, -5, 0)); },
          {core::recti(0, 0, 5, 6), core::recti(9, 9, 21, 21)}},
         {"wholly off the target", [](SNodes& n) { n.a->setPosition(core::vector3df(-100, 10, 0)); },

@@ -163,6 +163,20 @@ TEST_F(LayeredFrameTest, TheRegionsAboveShareNoPixel)
     scene->removeChild(second);
 }
 
+TEST_F(LayeredFrameTest, TheRegionsBelowShareNoPixel)
+{
+    // Two changes below the rain that cross, too unlike to join: the copy
+    // below is drawn once over each pixel, over its backdrop put back.
+    manager->render(driver);
+    probe(levelScene.get(), 20, 40, 1, 80, 4);
+    probe(levelScene.get(), 50, 20, 1, 4, 50);
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    ASSERT_TRUE(manager->hasLayeredFrame());
+    EXPECT_EQ(sorted({core::recti(49, 19, 55, 39), core::recti(19, 39, 101, 45), core::recti(49, 45, 55, 71)}),
+              sorted(manager->getUnderlayRegions()));
+    manager->discardFrame();
+}
+
 TEST_F(LayeredFrameTest, FramesThatCannotBeLayered)
 {
     const struct {

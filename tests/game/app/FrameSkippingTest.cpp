@@ -8,6 +8,7 @@
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/EditNode.h"
 #include "game/app/GGameApplication.h"
+#include "game/nodes/GameNodeTypes.h"
 #include "tests/game/app/RegionFrameWatcher.h"
 #include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/InProcessGame.h"
@@ -201,6 +202,40 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
     EXPECT_GT(watcher->wholeChecked, 3u);
     // The menu's backdrop, put back from its copy in place of being drawn.
     EXPECT_GT(app->getBackdropFrameCount() - backdropBefore, 100u);
+}
+
+// A new player's first level as the player meets it: the first hint waits
+// with the level running under it, its cars, walkers and bars changing in
+// small places whose regions may cross, and its first shower falls a few
+// seconds in.
+TEST_F(FrameSkippingTest, ANewPlayersFirstLevelShownInRegionsEqualsItsFramesDrawnWhole)
+{
+    ASSERT_TRUE(startGame());
+    if (!client.hasXTest())
+        GTEST_SKIP() << "the X server has no XTEST";
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+    if (!device->presentsRegions())
+        GTEST_SKIP() << "the driver shows whole frames only";
+    ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 10000)) << currentScreen();
+    ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
+    ASSERT_TRUE(runFor(1000));
+
+    CSharedRef<testing::CRegionFrameWatcher> watcher(new testing::CRegionFrameWatcher(device.get(), app.get(), &client));
+    device->addMessageReceiver(watcher.get(), 100);
+    const u64 backdropBefore = app->getBackdropFrameCount();
+    const u64 layeredBefore = app->getLayeredFrameCount();
+    ASSERT_TRUE(runFor(8000));
+    device->removeMessageReceiver(watcher.get());
+
+    EXPECT_EQ(0u, watcher->unread);
+    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
+                                         << watcher->faults.front();
+    EXPECT_GT(watcher->partialChecked, 200u);
+    // The level's ground put back from its copy, and the rain drawn in layers.
+    EXPECT_GT(app->getBackdropFrameCount() - backdropBefore, 100u);
+    EXPECT_GT(app->getLayeredFrameCount() - layeredBefore, 20u);
 }
 
 } // namespace
