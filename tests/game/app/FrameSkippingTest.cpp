@@ -194,9 +194,7 @@ TEST_F(FrameSkippingTest, AFrameShownInRegionsEqualsTheSameFrameDrawnWhole)
     ASSERT_TRUE(runFor(1500));
     device->removeMessageReceiver(watcher.get());
 
-    EXPECT_EQ(0u, watcher->unread);
-    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
-                                         << watcher->faults.front();
+    EXPECT_TRUE(watcher->allEqualWhole());
     // The town moves in a few small places: most frames it draws are partial.
     EXPECT_GT(watcher->partialChecked, 100u);
     EXPECT_GT(watcher->wholeChecked, 3u);
@@ -229,9 +227,7 @@ TEST_F(FrameSkippingTest, ANewPlayersFirstLevelShownInRegionsEqualsItsFramesDraw
     ASSERT_TRUE(runFor(8000));
     device->removeMessageReceiver(watcher.get());
 
-    EXPECT_EQ(0u, watcher->unread);
-    EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
-                                         << watcher->faults.front();
+    EXPECT_TRUE(watcher->allEqualWhole());
     EXPECT_GT(watcher->partialChecked, 200u);
     // The level's ground put back from its copy, and the rain drawn in layers.
     EXPECT_GT(app->getBackdropFrameCount() - backdropBefore, 100u);

@@ -15,6 +15,7 @@
 #include "tests/support/X11TestClient.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 #include <irrlicht/IVideoDriver.h>
 
 #include <string>
@@ -75,6 +76,16 @@ public:
             }
         }
         return false;
+    }
+
+    // Every frame watched was read and equalled the same frame drawn whole.
+    ::testing::AssertionResult allEqualWhole() const
+    {
+        if (unread != 0)
+            return ::testing::AssertionFailure() << unread << " frames could not be read";
+        if (!faults.empty())
+            return ::testing::AssertionFailure() << faults.size() << " frames differ, the first: " << faults.front();
+        return ::testing::AssertionSuccess();
     }
 
     void redrawWhole(video::IVideoDriver* driver)

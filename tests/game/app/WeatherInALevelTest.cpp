@@ -59,9 +59,7 @@ protected:
         ASSERT_TRUE(runFor(ms));
         EXPECT_GT(drawnThatWay() - before, 5u);
         device->removeMessageReceiver(watcher.get());
-        EXPECT_EQ(0u, watcher->unread);
-        EXPECT_TRUE(watcher->faults.empty()) << watcher->faults.size() << " frames differ, the first: "
-                                             << watcher->faults.front();
+        EXPECT_TRUE(watcher->allEqualWhole());
         EXPECT_GT(watcher->partialChecked, 5u);
         EXPECT_GE(watcher->wholeChecked, leastWhole);
     }
