@@ -193,7 +193,8 @@ public:
     // yet drawn or dropped.
     bool isFramePrepared() const { return framePrepared; }
     void discardFrame();
-    // The most changed regions a frame keeps; closest regions merge beyond it.
+    // The most changed regions a frame merges down to, closest first; cutting
+    // the overlaps apart may add pieces.
     static constexpr u32 maxChangedRegions = 32;
     // Where the frame prepareFrame built differs from the last frame drawn,
     // in target pixels: the drawn rectangles (old and new, clipped to the
