@@ -353,6 +353,15 @@ TEST_F(PlayScreenByMouse, TheAquaParksSecondFeatureBoughtInTheShopStartsByItsBut
     ASSERT_NE(nullptr, park);
     ASSERT_TRUE(fastUntil([&] { return level->money >= park->cost; }, 200000)) << "$" << level->money;
     GBuildingNode* place = building("Place2");
+    // The list of attractions, every one of the catalogue, those not bought locked.
+    ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::emptyPlaceTab));
+    ASSERT_TRUE(clickOn(inTab(GBuildMenu::emptyPlaceTab, "JoysButton")));
+    ASSERT_TRUE(tabsSettled());
+    const ListNode* joys = play->buildMenu.getList(GBuildMenu::EBK_JOYS);
+    ASSERT_TRUE(joys && joys->getItemCount() == 6);
+    for (u32 i = 0; i < joys->getItemCount(); ++i)
+        EXPECT_TRUE(joys->getItemUserData(i) || !joys->isItemEnabled(i)) << "item " << i << " of the attractions";
+    picture("build-list-joys");
     ASSERT_NO_FATAL_FAILURE(buildAndWait(place, GBuildMenu::EBK_JOYS, "JoysButton", "AquaPark"));
     ASSERT_TRUE(place->isFeatureUnlocked(1)) << "the bought upgrade unlocks it";
     ASSERT_TRUE(fastUntil([&] { return level->money >= park->activeFeatures[1].moneyCost; }, 60000));
