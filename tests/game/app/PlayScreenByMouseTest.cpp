@@ -91,21 +91,34 @@ protected:
     {
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
         if (location > 0) {
-            ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
-            GMapScene* map = nodeCast<GMapScene>(current());
-            ASSERT_NE(nullptr, map);
-            ASSERT_LT(static_cast<size_t>(location), map->locations.size());
-            ASSERT_TRUE(clickOn(map->locations[location].get()));
-            ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
-            ASSERT_TRUE(clickOn(map->playButton.get()));
+            ASSERT_NO_FATAL_FAILURE(playFromMap(location));
         }
+        ASSERT_NO_FATAL_FAILURE(pastObjectives());
+        ASSERT_EQ(nullptr, play->getTutorial()) << "the tutorials were skipped";
+    }
+
+    // On the map, the location clicked and Play.
+    void playFromMap(s32 location)
+    {
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+        GMapScene* map = nodeCast<GMapScene>(current());
+        ASSERT_NE(nullptr, map);
+        ASSERT_LT(static_cast<size_t>(location), map->locations.size());
+        ASSERT_TRUE(runFor(500));
+        ASSERT_TRUE(clickOn(map->locations[location].get()));
+        ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
+        ASSERT_TRUE(clickOn(map->playButton.get()));
+    }
+
+    // The level's objectives closed by Ok, and its play screen up.
+    void pastObjectives()
+    {
         ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
         ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
         play = nodeCast<GGamePlayScene>(current());
         ASSERT_NE(nullptr, play);
         ASSERT_NE(nullptr, play->getLevel());
-        ASSERT_EQ(nullptr, play->getTutorial()) << "the tutorials were skipped";
         ASSERT_TRUE(runFor(300));
     }
 
@@ -334,19 +347,8 @@ TEST_F(PlayScreenByMouse, TheAquaParksSecondFeatureBoughtInTheShopStartsByItsBut
     ASSERT_TRUE(clickOn(feature));
     EXPECT_TRUE(feature->isBought());
     ASSERT_TRUE(clickOn(current()->findChild(CStringId("BackButton"), 6)));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
-    GMapScene* map = nodeCast<GMapScene>(current());
-    ASSERT_NE(nullptr, map);
-    ASSERT_TRUE(runFor(500));
-    ASSERT_TRUE(clickOn(map->locations[19].get()));
-    ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
-    ASSERT_TRUE(clickOn(map->playButton.get()));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
-    ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
-    play = nodeCast<GGamePlayScene>(current());
-    ASSERT_TRUE(play && play->getLevel());
-    ASSERT_TRUE(runFor(300));
+    ASSERT_NO_FATAL_FAILURE(playFromMap(19));
+    ASSERT_NO_FATAL_FAILURE(pastObjectives());
 
     GGameLevelScene* level = playedLevel();
     const GBuildingType* park = level->getBuildingsConfiguration()->findType(CStringId("AquaPark"));
