@@ -102,12 +102,12 @@ void GBuildingNode::setBuildingType(const GBuildingType* type, bool restore)
             featureStates.push_back(SBuildingFeatureState());
         showFeaturesReady();
     }
-    // A restore keeps the saved condition: cancelling the upgrade of a
-    // restored business must not make it unfinished again.
-    if (type->type >= 3) {
+    // A restore keeps the saved condition: cancelling an operation on a
+    // restored special place must not make it unfinished again.
+    if (type->isSpecialPlace()) {
         if (!restore)
             setCondition(EBC_UNFINISHED);
-    } else if (type->type == 2 && levelConfiguration && levelConfiguration->isNotOwnedDecorationsDirty &&
+    } else if (type->type == EBK_DECORATION && levelConfiguration && levelConfiguration->isNotOwnedDecorationsDirty &&
                type->serveAreaIncomeBonus > 0.f && !ownedByThePlayer) {
         setCondition(EBC_DIRTY);
     }
@@ -130,8 +130,8 @@ void GBuildingNode::setCondition(s32 newCondition)
     else if (condition == EBC_DIRTY)
         iconName = names().dirtyIcon;
     else if (condition == EBC_UNFINISHED && ownedByThePlayer)
-        // The player's business is not open until it is fitted out: its sign
-        // says so (another owner's says nothing of the player's work).
+        // The player's special place is not open until it is restored: its
+        // sign says so (another owner's says nothing of the player's work).
         iconName = names().unfinishedIcon;
     if (iconName.isEmpty())
         return;
@@ -193,7 +193,7 @@ bool GBuildingNode::isOperational() const
     if (!isVisible())
         return false;
     const bool base = buildingType->level > 0 && ownedByThePlayer && !forSale && condition == EBC_NONE;
-    if (buildingType->type != 0 && buildingType->activeFeatures.size() > 0)
+    if (buildingType->type != EBK_HOTEL && buildingType->activeFeatures.size() > 0)
         return base && (operationState == EBO_NONE || operationState == EBO_SERVING || operationState == EBO_FEATURE);
     return base && operationState == EBO_NONE;
 }
@@ -211,7 +211,7 @@ void GBuildingNode::setOwned(bool owned)
     }
     updateStars(-1, -1);
     updateFeatureIcons();
-    // A business bought or sold unfinished: the "not open" sign follows the owner.
+    // A special place bought or sold unfinished: the "not open" sign follows the owner.
     if (condition == EBC_UNFINISHED)
         setCondition(condition);
 }

@@ -97,7 +97,7 @@ public:
     const GBuildingType* getPreviousType() const { return previousType.get(); }
 
     // Stores condition and shows its icon (1 and 5 repair, 2 dirty, 3 the
-    // "not open" sign of the player's unfinished business).
+    // "not open" sign of the player's unfinished special place).
     void setCondition(corvado::s32 newCondition);
     corvado::s32 getCondition() const { return condition; }
     corvado::s32 getSavedCondition() const { return savedCondition; }

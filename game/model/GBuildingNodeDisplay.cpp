@@ -70,7 +70,7 @@ void GBuildingNode::updateStars(s32 shownLevel, s32 hiddenStar)
         else
             shownLevel = buildingType->level;
     }
-    if (!ownedByThePlayer || shownLevel == 0 || buildingType->type != 0) {
+    if (!ownedByThePlayer || shownLevel == 0 || buildingType->type != EBK_HOTEL) {
         starRow->setVisible(false);
         return;
     }
@@ -108,8 +108,8 @@ void GBuildingNode::updateSmile()
     if (!smileIcon)
         return;
     const f32 bonus = incomeBonusPercent;
-    const bool hidden = std::fabs(bonus) <= 1e-6f || buildingType->type != 0 ||
-                        (previousType && previousType->type != 0 && operationState == EBO_DEMOLITION);
+    const bool hidden = std::fabs(bonus) <= 1e-6f || buildingType->type != EBK_HOTEL ||
+                        (previousType && previousType->type != EBK_HOTEL && operationState == EBO_DEMOLITION);
     if (hidden) {
         smileIcon->setVisible(false);
     } else {
@@ -196,7 +196,7 @@ void GBuildingNode::showBuildPreview(const GBuildingType* type)
             setTemplateName(type->name);
         if (ControlNode* root = getTemplateRoot())
             root->setTintColor(video::SColor(0xCCFFFFFF));
-        if (type->type == 0)
+        if (type->type == EBK_HOTEL)
             showServeArea(type);
         return;
     }
@@ -236,7 +236,7 @@ CStringId GBuildingNode::getSoundCue() const
     case EBO_DEMOLITION:
         return n.destroying;
     case EBO_WORK:
-        return buildingType->type == 1 || buildingType->type == 2 ? n.cleaningDecoration : n.building;
+        return buildingType->hasAttractionButtons() ? n.cleaningDecoration : n.building;
     default:
         return CStringId();
     }

@@ -120,7 +120,7 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
             if (boosting)
                 sendToLevel(new GBuildingIncomeMessage(this, getBoostAmount()));
             // A feature run as an operation is reported by that operation.
-            if (!(operationState == EBO_FEATURE && buildingType->type >= 3))
+            if (!(operationState == EBO_FEATURE && buildingType->isSpecialPlace()))
                 sendToLevel(new GFeatureEndedMessage(this, static_cast<s32>(i)));
             progress = 0.f;
         } else {
@@ -146,7 +146,7 @@ void GBuildingNode::updateFeatureIcons()
     bool show1 = count >= 1 && isFeatureUnlocked(0);
     bool show2 = count >= 2 && isFeatureUnlocked(1);
     if ((workersText && workersText->isVisible()) || !ownedByThePlayer || !isOperational() ||
-        buildingType->type == 5)
+        buildingType->type == EBK_PYRAMID)
         show1 = show2 = false;
     if (feature1Icon)
         feature1Icon->setVisible(show1);

@@ -168,7 +168,7 @@ void GBuildingNode::updateBonuses()
     const f32 station2 = modifiers.stationIncomeBonus2 + configuration.stationBonus2;
     if (std::fabs(station2) > 1e-6f && configuration.stationTypes2.linear_search(typeName) >= 0)
         bonus += station2;
-    if (buildingType->type != 7)
+    if (buildingType->type != EBK_HEADQUARTERS)
         bonus += modifiers.aquaParkIncomeBonus;
     bonus += modifiers.prIncomeBonus;
     if (luckinessType == -1)
@@ -183,7 +183,7 @@ f32 GBuildingNode::getIncome(const GBuildingType* type) const
 {
     if (!type) {
         type = buildingType.get();
-        if (operationState != EBO_NONE && buildingType->type == 0)
+        if (operationState != EBO_NONE && buildingType->type == EBK_HOTEL)
             type = previousType.get();
     }
     if (!type || type->level <= 0)
@@ -218,7 +218,7 @@ void GBuildingNode::showServeArea(const GBuildingType* type)
             serveAreaNode->setVisible(false);
         return;
     }
-    if (type->level > 0 && (type->type == 0 || type->type == 4 || type->type == 7)) {
+    if (type->level > 0 && (type->type == EBK_HOTEL || type->type == EBK_OBSERVATION_TOWER || type->type == EBK_HEADQUARTERS)) {
         for (const auto& entry : servers) {
             GBuildingNode* server = entry.second;
             if (server && !hasNoServeArea(*server->buildingType))

@@ -158,7 +158,7 @@ s32 GBuildingType::getDestroyWorkersCost(const GLevelConfiguration* configuratio
 
 s32 GBuildingType::getGuestsCount(const GLevelConfiguration* configuration) const
 {
-    if (!configuration || type != 0)
+    if (!configuration || type != EBK_HOTEL)
         return guestsCount;
     return truncatedToS32(std::floor(static_cast<f32>(guestsCount) * configuration->modifierValues.guestsCountM + 0.5f));
 }

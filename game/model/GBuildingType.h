@@ -18,6 +18,21 @@ namespace quorvane {
 class GBuildingNode;
 class GLevelConfiguration;
 
+// What a type's Type value selects across the model and the menus. Hotels,
+// attractions and decorations are built from the build lists; the kinds from
+// the fishing centre on are special places a level holds unfinished, which
+// the player restores and then runs through the special service button.
+enum EBuildingKind : corvado::s32 {
+    EBK_HOTEL = 0,      // guests and a daily income; stars, upgrades, the hotel buttons
+    EBK_ATTRACTION = 1, // the attraction buttons; one of each name on a level
+    EBK_DECORATION = 2, // the attraction buttons; gets dirty and is cleaned
+    EBK_FISHING_CENTRE = 3,
+    EBK_OBSERVATION_TOWER = 4,
+    EBK_PYRAMID = 5,    // no feature icons; its show is a feature run as an operation
+    EBK_STATION = 6,
+    EBK_HEADQUARTERS = 7,
+};
+
 class GBuildingType : public virtual corvado::IReferenceCounted {
 public:
     GBuildingType() = default;
@@ -56,6 +71,13 @@ public:
     // runs an operation, BrokenServeAreaIncomeBonus while it has a condition.
     corvado::f32 getServeAreaIncomeBonus(const GBuildingNode* building) const;
 
+    // Attractions and decorations: the attraction buttons, features run on
+    // the building itself.
+    bool hasAttractionButtons() const { return type == EBK_ATTRACTION || type == EBK_DECORATION; }
+    // A special place: unfinished after every type change until restored,
+    // features run as operations, neither sold nor demolished.
+    bool isSpecialPlace() const { return type >= EBK_FISHING_CENTRE; }
+
     corvado::core::stringc displayName;
     corvado::core::stringw description;
     corvado::core::stringw fullDescription;
@@ -65,8 +87,7 @@ public:
     corvado::CStringId name;
     corvado::CStringId nextLevelName;
     corvado::s32 level = 0;
-    // What the type's behaviour is across the model (0 hotels and other
-    // guest buildings, 1 and 2 decorations, 3 and above unfinished places).
+    // An EBuildingKind, kept as the number the file gives.
     corvado::s32 type = 0;
     corvado::CStringId buttonTemplate;
     corvado::f32 buildTime = 5000.f;   // ms

@@ -477,7 +477,7 @@ void GConstructionOperation::updateConstruction(u32 elapsedMs)
         if (building->isFocused())
             building->setState(ControlNode::stateFocus(), nullptr);
         showWorkers();
-        if (levelStar && newType && newType->type == 0 && newType->level > 1)
+        if (levelStar && newType && newType->type == EBK_HOTEL && newType->level > 1)
             building->updateStars(0, -1);
         break;
     case 11:
@@ -499,7 +499,7 @@ void GConstructionOperation::complete()
     sendToLevel(level, new GBuildingConstructedMessage(building.get(), newType.get()));
     sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
     building->setWorkersText(0);
-    if (levelStar && newType && newType->type == 0 && newType->level >= 2) {
+    if (levelStar && newType && newType->type == EBK_HOTEL && newType->level >= 2) {
         building->updateStars(newType->level - 1, newType->level - 1);
         finishState = 1;
         const core::vector3df at = building->getStarPosition();

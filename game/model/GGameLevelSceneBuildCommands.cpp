@@ -137,6 +137,9 @@ bool GGameLevelScene::startWork(GBuildingNode* building, s32 condition)
     const bool restoring = condition == EBC_UNFINISHED;
     const f32 materialsCost = restoring ? type->getBuildMaterialsCost(config) : type->getRepairMaterialsCost(config);
     const s32 workersCost = restoring ? type->getBuildWorkersCost(config) : type->getRepairWorkersCost(config);
+    // A special place is restored at its building costs: the menu asks for
+    // its Cost in hand, so the restoration pays it.
+    const f32 moneyCost = restoring ? type->cost : 0.f;
     BaseNode* cargos = cargosNode.get();
     TemplateCollectionNode* templates = templatesOf(this);
     GLevelPath* path = pathTo(this, building);
@@ -151,6 +154,7 @@ bool GGameLevelScene::startWork(GBuildingNode* building, s32 condition)
     building->setCondition(EBC_NONE);
     freeWorkers = addSaturated(freeWorkers, -static_cast<s64>(workersCost));
     materials -= materialsCost;
+    money -= moneyCost;
     if (condition == EBC_DIRTY)
         recalculate();
     postUp(new GLevelChangedMessage());
@@ -208,7 +212,7 @@ bool GGameLevelScene::startFeature(GBuildingNode* building, u32 featureIndex)
     const GBuildingType* type = building->getBuildingType();
     if (featureIndex >= type->activeFeatures.size())
         return false;
-    const bool asOperation = type->type >= 3;
+    const bool asOperation = type->isSpecialPlace();
     if (asOperation && isBusy(building))
         return false;
     const f32 cost = type->activeFeatures[featureIndex].moneyCost;

@@ -73,7 +73,7 @@ bool GGameLevelScene::onLetterRequest(GLetterRequestMessage* msg)
     std::vector<GBuildingNode*> candidates;
     for (const CSharedRef<GBuildingNode>& building : buildings) {
         const GBuildingType* type = building->getBuildingType();
-        if (building->isOperational() && type->level >= 1 && type->type == 0 &&
+        if (building->isOperational() && type->level >= 1 && type->type == EBK_HOTEL &&
             building->msSinceLastLetter >= letterPauseMs && !findMoneyLetter(building.get()) &&
             matchesRequest(building.get(), msg->buildingTypes, msg->placeNames))
             candidates.push_back(building.get());

@@ -263,7 +263,7 @@ bool GGameLevelScene::onBrokenRequest(GBrokenBuildingRequestMessage* msg)
     if (configuration && !configuration->modifierValues.canBuildingsBroke)
         return true;
     if (GBuildingNode* chosen = pickRequested(msg, [](const GBuildingNode* building) {
-            return building->isOperational() && building->getBuildingType()->type == 0 &&
+            return building->isOperational() && building->getBuildingType()->type == EBK_HOTEL &&
                    building->msSinceLastEvent > 9999;
         }))
         spoil(chosen, soundCueName::broken, EBC_BROKEN);
@@ -273,7 +273,7 @@ bool GGameLevelScene::onBrokenRequest(GBrokenBuildingRequestMessage* msg)
 bool GGameLevelScene::onDirtyRequest(GDirtyBuildingRequestMessage* msg)
 {
     if (GBuildingNode* chosen = pickRequested(msg, [](const GBuildingNode* building) {
-            return building->isOperational() && building->getBuildingType()->type == 2 &&
+            return building->isOperational() && building->getBuildingType()->type == EBK_DECORATION &&
                    building->msSinceLastEvent > 9999;
         }))
         spoil(chosen, soundCueName::dirty, EBC_DIRTY);

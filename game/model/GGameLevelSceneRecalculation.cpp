@@ -91,7 +91,7 @@ void GGameLevelScene::checkCompletion()
             if (!building->isOwnedByThePlayer())
                 continue;
             const bool inWork = building->getOperationState() == EBO_WORK;
-            if (building->getBuildingType()->type == 0 && (building->getCondition() == EBC_BROKEN || inWork))
+            if (building->getBuildingType()->type == EBK_HOTEL && (building->getCondition() == EBC_BROKEN || inWork))
                 broken = true;
             else if (building->getCondition() == EBC_DIRTY || inWork)
                 dirty = true;

@@ -52,8 +52,8 @@ bool GGameLevelScene::buyBuilding(GBuildingNode* building)
     addHistory(dealHistory, SDealHistoryEntry::EDA_BOUGHT, building->getBuildingType(), building);
     building->setForSale(false);
     building->setOwned(true);
-    // A bought business is restored first.
-    if (building->getBuildingType()->type > 2)
+    // A bought special place is restored first.
+    if (building->getBuildingType()->isSpecialPlace())
         building->setCondition(EBC_UNFINISHED);
     building->announceSelection();
     money -= price;

@@ -83,10 +83,10 @@ enum EButtonGroup { EBG_NONE, EBG_HOTEL, EBG_JOY, EBG_SERVICE };
 
 EButtonGroup groupOf(const GBuildingNode& building)
 {
-    const s32 type = building.getBuildingType()->type;
-    if (type == 0)
+    const GBuildingType& type = *building.getBuildingType();
+    if (type.type == EBK_HOTEL)
         return building.getCondition() == EBC_NONE || building.getCondition() == EBC_BROKEN ? EBG_HOTEL : EBG_SERVICE;
-    return type == 1 || type == 2 ? EBG_JOY : EBG_SERVICE;
+    return type.hasAttractionButtons() ? EBG_JOY : EBG_SERVICE;
 }
 
 // "Tab6" is shown for the building, no operation hides its buttons, and one
@@ -145,7 +145,7 @@ EMenuRefusal buildMenuItemRefusal(const GGameLevelScene& level, const GBuildingT
     const EMenuRefusal costs = buildCostsRefusal(level, type);
     if (costs != EMR_NONE)
         return costs;
-    return type.type == 1 && level.countBuildingsOfType(type.name) != 0 ? EMR_ONE_ONLY : EMR_NONE;
+    return type.type == EBK_ATTRACTION && level.countBuildingsOfType(type.name) != 0 ? EMR_ONE_ONLY : EMR_NONE;
 }
 
 EMenuRefusal buildRefusal(const GGameLevelScene& level, const GBuildingNode* place, const GBuildingType* type)
@@ -254,8 +254,8 @@ EMenuRefusal featureRefusal(const GGameLevelScene& level, const GBuildingNode* b
         const bool anyActive = building->getFeatureState(0) == 1 || (features > 1 && building->getFeatureState(1) == 1);
         return building->getFeatureState(index) != 0 || anyActive ? EMR_FEATURE_BUSY : EMR_NONE;
     }
-    // The special service button runs the first feature of a supply business.
-    if (type.type < 3 || index != 0 || features == 0 || building->getCondition() == EBC_UNFINISHED)
+    // The special service button runs the first feature of a special place.
+    if (!type.isSpecialPlace() || index != 0 || features == 0 || building->getCondition() == EBC_UNFINISHED)
         return EMR_NOT_OFFERED;
     if (!building->isFeatureUnlocked(0))
         return EMR_FEATURE_LOCKED;
@@ -270,7 +270,7 @@ EMenuRefusal restoreRefusal(const GGameLevelScene& level, const GBuildingNode* b
     if (shown != EMR_NONE)
         return shown;
     const GBuildingType& type = *building->getBuildingType();
-    if (type.type < 3)
+    if (!type.isSpecialPlace())
         return EMR_NOT_OFFERED;
     if (building->getCondition() != EBC_UNFINISHED)
         return EMR_CONDITION;
@@ -282,7 +282,7 @@ EMenuRefusal serveRefusal(const GGameLevelScene&, const GBuildingNode* building)
     const EMenuRefusal shown = buttonsRefusal(building, {EBG_SERVICE});
     if (shown != EMR_NONE)
         return shown;
-    return building->getBuildingType()->type == 0 ? EMR_NONE : EMR_NOT_OFFERED;
+    return building->getBuildingType()->type == EBK_HOTEL ? EMR_NONE : EMR_NOT_OFFERED;
 }
 
 EMenuRefusal abortRefusal(const GGameLevelScene&, const GBuildingNode* building)

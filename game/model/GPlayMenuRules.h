@@ -61,8 +61,8 @@ bool isBuildMenuOpen(const GLevelUpgradeEffects* effects, EBuildMenu menu);
 // The type a list item of that Name carries: the catalogue's, when the
 // level's upgrades allow it; null for a locked item.
 const GBuildingType* unlockedBuildMenuType(const GGameLevelScene& level, corvado::CStringId name);
-// Whether an unlocked item is enabled: the costs are covered and a type of
-// Type 1 is not built yet.
+// Whether an unlocked item is enabled: the costs are covered and an
+// attraction of that name is not built yet.
 EMenuRefusal buildMenuItemRefusal(const GGameLevelScene& level, const GBuildingType& type);
 // Pressing the item of the type with the place selected.
 EMenuRefusal buildRefusal(const GGameLevelScene& level, const GBuildingNode* place, const GBuildingType* type);
@@ -74,8 +74,8 @@ EMenuRefusal destroyRefusal(const GGameLevelScene& level, const GBuildingNode* b
 EMenuRefusal sellToggleRefusal(const GGameLevelScene& level, const GBuildingNode* building);
 EMenuRefusal repairRefusal(const GGameLevelScene& level, const GBuildingNode* building);
 EMenuRefusal cleanRefusal(const GGameLevelScene& level, const GBuildingNode* building);
-// An attraction's feature button (index 0 or 1), or the special service
-// button of a supply business (index 0).
+// The feature button of an attraction or decoration (index 0 or 1), or the
+// special service button of a special place (index 0).
 EMenuRefusal featureRefusal(const GGameLevelScene& level, const GBuildingNode* building, corvado::u32 index);
 EMenuRefusal restoreRefusal(const GGameLevelScene& level, const GBuildingNode* building);
 // A hotel's service button.

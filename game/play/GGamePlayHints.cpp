@@ -231,15 +231,15 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
             (index == 0 || selected->isFeatureUnlocked(index)))
             tooltips.showFeatureTooltip(at, type->activeFeatures[index].name);
     } else if (isNamed(control, "CustomServeButton")) {
-        // A restored business's button runs its feature: the feature's own cost.
-        if (type->type >= 3 && selected->getCondition() != 3 && !type->activeFeatures.empty()) {
+        // A restored special place's button runs its feature: the feature's own cost.
+        if (type->isSpecialPlace() && selected->getCondition() != EBC_UNFINISHED && !type->activeFeatures.empty()) {
             tooltips.showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                                       roundedCost(type->activeFeatures[0].moneyCost));
             return;
         }
-        const wchar_t* title = type->type == 3 ? L"%Hint_BuildingTabRestore%"
-                               : type->type == 5 ? L"%Hint_BuildingTabExcavate%"
-                               : type->type == 4 || type->type == 6 || type->type == 7 ? L"%Hint_BuildingTabBuild%"
+        const wchar_t* title = type->type == EBK_FISHING_CENTRE ? L"%Hint_BuildingTabRestore%"
+                               : type->type == EBK_PYRAMID ? L"%Hint_BuildingTabExcavate%"
+                               : type->type == EBK_OBSERVATION_TOWER || type->type == EBK_STATION || type->type == EBK_HEADQUARTERS ? L"%Hint_BuildingTabBuild%"
                                                                                        : L"";
         tooltips.showCostsTooltip(at, title, static_cast<f32>(roundedCost(type->getBuildMaterialsCost(configuration))),
                                   type->getBuildWorkersCost(configuration));

@@ -75,7 +75,7 @@ bool GGamePlayScene::runBuildingCommand(const BaseNode* control)
             selectBuilding(b, b);
         }
     } else if (button == "CustomServeButton") {
-        if (type.type >= 3) {
+        if (type.isSpecialPlace()) {
             if (b->getCondition() == EBC_UNFINISHED) {
                 if (level->restoreBuilding(b))
                     hideCostsTooltip();

@@ -99,15 +99,15 @@ SProgressTexts progressTexts(s32 state, const GBuildingType& type, s32 mended)
             return {"InProgress_Clean", "InProgress_CleanHint"};
         if (mended == EBC_WAITING_FOR_SERVICE)
             return {"InProgress_Service", "InProgress_ServiceHint"};
-        if (type.type == 3)
+        if (type.type == EBK_FISHING_CENTRE)
             return {"FishingCenterInProgress", "FishingCenterInProgressHint"};
-        if (type.type == 4 || type.type == 6 || type.type == 7)
+        if (type.type == EBK_OBSERVATION_TOWER || type.type == EBK_STATION || type.type == EBK_HEADQUARTERS)
             return {"InProgress_Building", "InProgress_BuildingHint"};
-        if (type.type == 5)
+        if (type.type == EBK_PYRAMID)
             return {"PyramidInProgress", "PyramidInProgressHint"};
         return {"InProgress_Repare", "InProgress_RepareHint"};
     default:
-        if (type.type == 5)
+        if (type.type == EBK_PYRAMID)
             return {"PyramidConfInProgress", "PyramidConfInProgressHint"};
         return {"InProgress_Feature", "InProgress_FeatureHint"};
     }
@@ -239,7 +239,7 @@ void GGamePlayScene::fillBuildingTab()
         setNodeText(progressHint.get(), lookupText(texts.hint));
         setNodeText(tabHint, core::stringw());
         showAndEnable(progressNode.get(), true, true);
-    } else if (type.type == 0) {
+    } else if (type.type == EBK_HOTEL) {
         const s32 condition = building->getCondition();
         if (condition == EBC_NONE || condition == EBC_BROKEN) {
             fillHotelButtons(building);
@@ -252,7 +252,7 @@ void GGamePlayScene::fillBuildingTab()
             showAndEnable(serve, true, true);
             showAndEnable(serviceButtons.get(), true, true);
         }
-    } else if (type.type == 1 || type.type == 2) {
+    } else if (type.hasAttractionButtons()) {
         fillJoyButtons(building);
         showAndEnable(joyButtons.get(), true, true);
     } else {

@@ -98,7 +98,7 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
         if (building->isOperational()) {
             const GBuildingsConfiguration* catalogue = level ? level->getBuildingsConfiguration() : nullptr;
             const GBuildingType* next =
-                catalogue && type->type == 0 && !type->nextLevelName.isEmpty() ? catalogue->findType(type->nextLevelName)
+                catalogue && type->type == EBK_HOTEL && !type->nextLevelName.isEmpty() ? catalogue->findType(type->nextLevelName)
                                                                                : nullptr;
             if (next && afterUpgrade) {
                 setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "IncomeNode").get(), "Text").get(),
@@ -119,7 +119,7 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
     const bool winter = configuration && configuration->settingIndex == winterSetting;
     preview->setAtlasTexture(
         picture(content, core::stringc(iconsFolder) + type->name.getString() + (winter ? "_snow" : "") + ".png").get());
-    const bool starred = type->type == 0 && type->level > 0;
+    const bool starred = type->type == EBK_HOTEL && type->level > 0;
     const CSharedRef<AtlasTexture> filled = starred ? picture(content, filledStarPath) : CSharedRef<AtlasTexture>();
     const CSharedRef<AtlasTexture> empty = starred ? picture(content, emptyStarPath) : CSharedRef<AtlasTexture>();
     s32 index = 0;

@@ -107,7 +107,7 @@ void GGamePlayScene::showTabHint(const BaseNode* control, s32 tab)
         } else if (isNamed(control, "DestroyButton")) {
             text = enabled ? "%Hint_BuildingTabDestroy%" : "%Hint_BuildingTabCantDestroy%";
         } else if (isNamed(control, "CustomServeButton")) {
-            if (condition == EBC_UNFINISHED || type.type == 5)
+            if (condition == EBC_UNFINISHED || type.type == EBK_PYRAMID)
                 text = serviceHint(type.type, condition, enabled);
         } else if (isNamed(control, "ActiveFeature1Button") || isNamed(control, "ActiveFeature2Button")) {
             const u32 index = isNamed(control, "ActiveFeature1Button") ? 0 : 1;

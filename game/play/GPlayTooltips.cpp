@@ -167,7 +167,7 @@ void GPlayTooltips::showInfoPopup(const GBuildingType* type, GBuildingNode* buil
 {
     if (!type || !building)
         return;
-    const bool shows = type->type != 0 ? type->serveIncome > 0.f : type->level > 0;
+    const bool shows = type->type != EBK_HOTEL ? type->serveIncome > 0.f : type->level > 0;
     if (!shows)
         return;
     const bool owned = building->isOwnedByThePlayer();
@@ -191,7 +191,7 @@ void GPlayTooltips::showInfoPopup(const GBuildingType* type, GBuildingNode* buil
                                                           : core::vector3df(home.X, incomeLine->getPosition().Y, home.Z));
     }
     core::stringw guests(L"x ");
-    if (type->type == 0)
+    if (type->type == EBK_HOTEL)
         guests += formatCountText("GuestsSign", type->getGuestsCount(building->getLevelConfiguration()));
     else
         guests += formatCountText("GuestsSign", building->getServedGuests(type));

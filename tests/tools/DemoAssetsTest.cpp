@@ -1381,8 +1381,9 @@ TEST_F(DemoAssets, GameScreensHoldWhatTheirClassesBind)
     nodes.push_back({screenTemplatesPath, "HOFoundStarNode", quorvane::EGT_SHIELD_STAR_NODE, "", true});
     // The building pictures and the overlays the buildings clone.
     const std::string templates = levelTemplatesPath;
-    for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "Cafe", "AquaPark",
-                             "Statue", "Garden", "TruckStation", "REAgency"}) {
+    for (const char* type : {"BuildingPlace", "Camping1", "Camping2", "Hostel1", "GuestHouse1", "BusinessHotel1",
+                             "HotelN51", "HotelN61", "Cafe", "CityMall", "AquaPark", "Statue", "Garden", "Memorial",
+                             "TruckStation", "REAgency", "PRAgency", "Pyramid", "Station"}) {
         const std::string at = type;
         nodes.push_back({templates, at + "/Ground", ENT_SPRITE_NODE,
                          "Setting1;Setting2;Setting3;Setting4;DestroySetting1;DoneSetting1", true});

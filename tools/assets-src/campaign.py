@@ -22,9 +22,11 @@ started 30 s or 90 s late meets the same requests.
 COLUMNS = [40, 240, 445, 640, 840]
 ROWS = [250, 340, 508, 598]
 
-HOTELS = ["Camping1", "Camping2", "Hostel1", "GuestHouse1"]
-JOYS = ["Cafe", "AquaPark", "Statue", "Garden"]
-FACTORIES = ["TruckStation", "REAgency"]
+# Every type the build lists name, in menu order (the shop's upgrades decide
+# which of them a player may build).
+HOTELS = ["Camping1", "Camping2", "Hostel1", "GuestHouse1", "BusinessHotel1", "HotelN51", "HotelN61"]
+JOYS = ["Cafe", "CityMall", "AquaPark", "Statue", "Garden", "Memorial"]
+FACTORIES = ["TruckStation", "REAgency", "PRAgency"]
 ALL = HOTELS + JOYS + FACTORIES
 
 # The mini-games' map ranks: Score, ExpertScore and Time in seconds. The
@@ -205,11 +207,11 @@ def levels():
               good=[(2000, "build Place1 Hostel1"), (21550, "repair Place4"), (22550, "build Place3 Camping1"), (41200, "build Place2 Hostel1"), (56250, "build Place5 Camping1"), (57250, "repair Place4"), (81550, "repair Place4"), (96550, "repair Place4")]))
 
     # Location 4: the cafe, an attraction that serves the hotels round it and
-    # holds a happy hour; built unfinished, it opens once restored.
+    # holds a happy hour; an attraction that can be demolished again.
     add(level(5, unlocks="level6",
-              tutorial=['A cafe serves the guests of the hotels round it. A new cafe is not open yet: its sign says so. Click it and press Open to fit it out; only an open cafe serves and earns. Then its happy hour raises its income for a while.'],
+              tutorial=['A cafe earns from every guest of the hotels round it. Click it to start its happy hour, which raises its income for a while. A cafe in the wrong place can be demolished.'],
               info="A cafe serves the guests of the hotels round it.",
-              about="a cafe to build, restore and run, a hostel, one breakdown.",
+              about="a cafe to build and run, a hostel, one breakdown.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
                       place("Place4", 1, 1, "Camping1"), place("Place5", 2, 2, "Hostel1"), place("Place6", 3, 2)],
               build=["Camping1", "Camping2", "Hostel1", "Cafe"],
@@ -222,10 +224,10 @@ def levels():
                      goal("Money", "Have $70,000", Value=70000)],
               events=[once("BrokenBuilding", 30000, places="Place5"), letters(25000, 20000)],
               score=2500, expert=4000, time=170,
-              plan="A cafe restored and its happy hour, a hostel and campings, the breakdown mended.",
-              script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (41150, "repair Place5"), (65250, "restore Place2"), (81050, "feature Place2 0"), (92050, "build Place1 Camping1"), (103050, "build Place3 Camping1")],
-              goodPlan="A cafe restored and its happy hour, a hostel and campings as soon as the money comes.",
-              good=[(2000, "build Place1 Camping1"), (3000, "build Place3 Camping1"), (16100, "build Place6 Hostel1"), (31050, "repair Place5"), (36150, "build Place2 Cafe"), (51250, "restore Place2"), (63050, "feature Place2 0")]))
+              plan="A cafe and its happy hour, a hostel and campings, the breakdown mended.",
+              script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (41150, "repair Place5"), (81050, "feature Place2 0"), (92050, "build Place1 Camping1"), (103050, "build Place3 Camping1")],
+              goodPlan="A cafe and its happy hour, a hostel and campings as soon as the money comes.",
+              good=[(2000, "build Place1 Camping1"), (3000, "build Place3 Camping1"), (16100, "build Place6 Hostel1"), (31050, "repair Place5"), (36150, "build Place2 Cafe"), (63050, "feature Place2 0")]))
 
     # Location 5: the statue raises the income round it and gets dirty, again
     # and again, whichever place it stands on.
@@ -274,9 +276,9 @@ def levels():
 
     # Location 8: the truck station opens the supply businesses; materials.
     add(level(8, unlocks="level9",
-              tutorial=['The truck station opens the supply businesses and makes materials cheaper. Once it is built, press Open to fit it out; its express delivery brings the next materials order twice as fast.'],
+              tutorial=['The truck station opens the supply businesses and makes materials cheaper. Click it to start its express delivery, which brings the next materials order twice as fast.'],
               info="A truck station brings building materials cheaper and, on an express, sooner.",
-              about="a truck station to build, restore and run, little stock.",
+              about="a truck station to build and run, little stock.",
               places=[place("Place1", 0, 0), place("Place2", 1, 0), place("Place3", 3, 0),
                       place("Place4", 0, 2, "Hostel1"), place("Place5", 1, 2, "Hostel1"), place("Place6", 3, 2)],
               build=["Camping1", "Camping2", "Hostel1", "Cafe", "Statue", "Garden", "TruckStation"],
@@ -288,10 +290,10 @@ def levels():
                      goal("Money", "Have $110,000", Value=110000)],
               events=[letters(20000, 20000, types="Hostel1")],
               score=4000, expert=6400, time=170,
-              plan="A truck station restored, materials ordered on an express delivery, three hostels.",
-              script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (37000, "restore Place6"), (48000, "materials 0"), (63000, "feature Place6 0"), (74000, "build Place2 Hostel1"), (85000, "build Place3 Hostel1")],
-              goodPlan="A truck station restored, materials ordered on an express delivery, three hostels as soon as the money comes.",
-              good=[(2000, "build Place6 TruckStation"), (3000, "build Place1 Hostel1"), (21100, "restore Place6"), (31250, "feature Place6 0"), (32250, "materials 0"), (36150, "build Place2 Hostel1"), (46200, "build Place3 Hostel1")]))
+              plan="A truck station, materials ordered on an express delivery, three hostels.",
+              script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (48000, "materials 0"), (63000, "feature Place6 0"), (74000, "build Place2 Hostel1"), (85000, "build Place3 Hostel1")],
+              goodPlan="A truck station, materials ordered on an express delivery, three hostels as soon as the money comes.",
+              good=[(2000, "build Place6 TruckStation"), (3000, "build Place1 Hostel1"), (31250, "feature Place6 0"), (32250, "materials 0"), (36150, "build Place2 Hostel1"), (46200, "build Place3 Hostel1")]))
 
     # Location 9: the guest house, and workers hired. The resort starts
     # halfway to its first rating star.
@@ -336,18 +338,18 @@ def levels():
                      goal("Money", "Have $180,000", Value=180000)],
               events=[rain(10000, 40000), letters(20000, 20000, types="Hostel1")],
               score=5000, expert=8000, time=205,
-              plan="The agency restored, two campings sold, guest houses.",
-              script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (37000, "restore Place2"), (48000, "forsale Place4"), (63000, "sell Place4"), (74000, "forsale Place5"), (89000, "sell Place5"), (100000, "build Place3 GuestHouse1")],
-              goodPlan="The agency restored, two campings sold, guest houses as soon as the money comes.",
-              good=[(2000, "build Place1 GuestHouse1"), (16100, "build Place3 GuestHouse1"), (26150, "build Place2 REAgency"), (39500, "restore Place2"), (40500, "forsale Place4"), (41500, "forsale Place5"), (49550, "sell Place4"), (50550, "sell Place5")]))
+              plan="The agency, two campings sold, guest houses.",
+              script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (48000, "forsale Place4"), (63000, "sell Place4"), (74000, "forsale Place5"), (89000, "sell Place5"), (100000, "build Place3 GuestHouse1")],
+              goodPlan="The agency, two campings sold, guest houses as soon as the money comes.",
+              good=[(2000, "build Place1 GuestHouse1"), (16100, "build Place3 GuestHouse1"), (26150, "build Place2 REAgency"), (40500, "forsale Place4"), (41500, "forsale Place5"), (49550, "sell Place4"), (50550, "sell Place5")]))
 
     # Location 11: the aqua park, the biggest attraction, and its wave show.
     # Little money: the hotels' income pays for the park, then for guest
     # houses; the old camping breaks down every half minute.
     add(level(11, unlocks="level12",
-              tutorial=['The aqua park draws crowds. Once it is built, press Open to fit it out, then put on its wave show.'],
-              info="An aqua park draws crowds: save up for it, open it and put on its wave show.",
-              about="an aqua park to save up for, build, restore and run, guest houses, breakdowns of the camping.",
+              tutorial=['The aqua park draws crowds. Once it is built, click it and put on its wave show.'],
+              info="An aqua park draws crowds: save up for it, build it and put on its wave show.",
+              about="an aqua park to save up for, build and run, guest houses, breakdowns of the camping.",
               places=[place("Place1", 1, 0), place("Place2", 2, 0), place("Place3", 3, 0),
                       place("Place4", 1, 2, "Hostel1"), place("Place5", 2, 2, "Hostel1"),
                       place("Place6", 3, 2, "Camping1"), place("Place7", 2, 3)],
@@ -361,14 +363,13 @@ def levels():
                      goal("Income", Value=10000)],
               events=[every("BrokenBuilding", types="Camping1;Camping2")],
               score=5500, expert=8800, time=220,
-              goodPlan="A guest house, the aqua park saved up for and restored, two more guest houses, the wave show, the camping mended whenever it breaks.",
+              goodPlan="A guest house, the aqua park saved up for, two more guest houses, the wave show, the camping mended whenever it breaks.",
               good=[(1000, "build Place7 GuestHouse1"), (30010, "repair Place6"), (60010, "repair Place6"),
                     (70020, "build Place2 AquaPark"), (90010, "repair Place6"), (120010, "repair Place6"),
-                    (130020, "restore Place2"), (130020, "build Place1 GuestHouse1"),
+                    (130020, "build Place1 GuestHouse1"),
                     (130020, "build Place3 GuestHouse1"), (143790, "feature Place2 0"), (150010, "repair Place6")],
               plan="The aqua park first, then the guest houses one by one, the camping mended whenever it breaks.",
-              script=[(50020, "build Place2 AquaPark"), (60020, "repair Place6"), (160020, "restore Place2"),
-                   (170020, "repair Place6"), (180020, "build Place7 GuestHouse1"), (210010, "repair Place6"),
+              script=[(50020, "build Place2 AquaPark"), (60020, "repair Place6"), (170020, "repair Place6"), (180020, "build Place7 GuestHouse1"), (210010, "repair Place6"),
                    (220010, "build Place1 GuestHouse1"), (240010, "repair Place6"),
                    (250010, "build Place3 GuestHouse1"), (270010, "repair Place6"), (280010, "feature Place2 0")]))
 
@@ -391,33 +392,28 @@ def levels():
                      goal("Income", Value=8000)],
               events=[every("BrokenBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=6000, expert=9600, time=150,
-              upgraded=("BusinessHotel", [(1000, "build Place2 Cafe"), (30010, "repair Place5"), (30010, "restore Place2"),
-                                  (30010, "build Place7 TruckStation"), (41970, "restore Place7"),
-                                  (41970, "upgrade Place4"), (60010, "repair Place5"), (60010, "build Place1 GuestHouse1"),
+              upgraded=("BusinessHotel", [(1000, "build Place2 Cafe"), (30010, "repair Place5"), (30010, "build Place7 TruckStation"), (41970, "upgrade Place4"), (60010, "repair Place5"), (60010, "build Place1 GuestHouse1"),
                                   (80020, "build Place3 GuestHouse1"), (80020, "feature Place2 0"),
                                   (87110, "feature Place7 0")]),
-              goodPlan="The cafe and the truck station saved up for and restored, the camping upgraded, two guest houses, both features at once, the hostel mended.",
-              good=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40020, "restore Place2"),
-                    (40020, "build Place7 TruckStation"), (51970, "restore Place7"), (51970, "upgrade Place4"),
+              goodPlan="The cafe and the truck station saved up for, the camping upgraded, two guest houses, both features at once, the hostel mended.",
+              good=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40020, "build Place7 TruckStation"), (51970, "upgrade Place4"),
                     (60010, "repair Place5"), (80020, "build Place1 GuestHouse1"), (90010, "repair Place5"),
                     (100020, "build Place3 GuestHouse1"), (100020, "feature Place2 0"),
                     (100020, "feature Place7 0")],
               plan="The same at a newcomer's pace, the hostel mended between the builds.",
-              script=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40010, "restore Place2"),
-                   (50010, "build Place7 TruckStation"), (60010, "repair Place5"), (70010, "restore Place7"),
-                   (80010, "upgrade Place4"), (90010, "repair Place5"), (100010, "build Place1 GuestHouse1"),
+              script=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (50010, "build Place7 TruckStation"), (60010, "repair Place5"), (80010, "upgrade Place4"), (90010, "repair Place5"), (100010, "build Place1 GuestHouse1"),
                    (120010, "repair Place5"), (130010, "build Place3 GuestHouse1"), (150010, "repair Place5"),
                    (160010, "feature Place2 0"), (170010, "feature Place7 0")]))
 
     # Location 13: storms: rain, a hostel that breaks down every half minute.
     add(level(13, unlocks="level14",
               info="Stormy days: mend the hostel whenever it breaks and save up.",
-              about="a hostel that breaks down every half minute, rain, letters.",
+              about="a hostel that breaks down every half minute, rain, letters, an old pyramid to excavate whose bonus goes to the three upper places.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "Hostel1"), place("Place5", 2, 2, "Camping1"),
-                      place("Place6", 4, 2, "GuestHouse1")],
+                      place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Pyramid")],
               build=ALL,
-              config={"money": 15000, "day": 10},
+              config={"money": 15000, "day": 10, "pyramidPlaces": "Place1;Place2;Place3"},
               goals=[goal("TypedHistoryActionsCount", "Mend the hostel three times", Action=4,
                           BuildingTypes="Hostel1", Value=3),
                      goal("GuestsCount", Value=70),
@@ -425,10 +421,10 @@ def levels():
               events=[every("BrokenBuilding", types="Hostel1"), rain(8000, 20000),
                       letters(10000, 10000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=6500, expert=10400, time=190,
-              goodPlan="Three guest houses as the money comes, the camping upgraded, the hostel mended every time it breaks.",
+              goodPlan="Three guest houses as the money comes, the pyramid excavated for their bonus, the hostel mended every time it breaks.",
               good=[(1000, "build Place1 GuestHouse1"), (30010, "repair Place4"),
-                    (30010, "build Place2 GuestHouse1"), (60010, "repair Place4"),
-                    (60010, "build Place3 GuestHouse1"), (60010, "upgrade Place5"), (90010, "repair Place4"),
+                    (30010, "build Place2 GuestHouse1"), (40010, "restore Place7"), (60010, "repair Place4"),
+                    (60010, "build Place3 GuestHouse1"), (90010, "repair Place4"),
                     (120010, "repair Place4"), (150010, "repair Place4")],
               plan="Two campings and a guest house, the hostel mended every time it breaks.",
               script=[(1000, "build Place1 Camping1"), (30010, "repair Place4"), (40010, "build Place2 Camping1"),
@@ -544,24 +540,23 @@ def levels():
                      goal("Money", "Earn $90,000", Value=90000)],
               events=[letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=8500, expert=13600, time=155,
-              goodPlan="The cafe and the aqua park built and restored as the money comes, then both hostels sold.",
-              good=[(10020, "build Place3 Cafe"), (25350, "restore Place3"), (50020, "build Place2 AquaPark"),
-                    (83020, "restore Place2"), (83020, "forsale Place1"), (93010, "sell Place1"),
+              goodPlan="The cafe and the aqua park built as the money comes, then both hostels sold.",
+              good=[(10020, "build Place3 Cafe"), (50020, "build Place2 AquaPark"),
+                    (83020, "forsale Place1"), (93010, "sell Place1"),
                     (93010, "forsale Place4"), (108510, "sell Place4")],
               plan="Both hostels sold first, then the cafe and the aqua park.",
               script=[(1000, "forsale Place1"), (11000, "sell Place1"), (21000, "forsale Place4"),
-                   (31000, "sell Place4"), (41000, "build Place3 Cafe"), (56330, "restore Place3"),
-                   (66330, "build Place2 AquaPark"), (93020, "restore Place2")]))
+                   (31000, "sell Place4"), (41000, "build Place3 Cafe"), (66330, "build Place2 AquaPark")]))
 
     # Location 19: the supply town: truck station, agency, materials, workers.
     add(level(18, unlocks="level19",
               info="Run the town's supply: trucks, an agency and more hands.",
-              about="a truck station and an agency, materials and workers to order, another owner's hostel offered again and again.",
+              about="a truck station and an agency, materials and workers to order, another owner's hostel offered again and again, a station to build whose bonus goes to the hostels and guest houses.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "GuestHouse1"), other("Place5", 2, 2, "Hostel1"),
-                      place("Place6", 4, 2, "GuestHouse1")],
+                      place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Station")],
               build=ALL,
-              config={"money": 20000, "materials": 40, "day": 10},
+              config={"stationTypes": "Hostel1;GuestHouse1", "money": 20000, "materials": 40, "day": 10},
               goals=[goal("Workers", Value=4),
                      goal("HaveEachTypeBuildingsCount", "Run a truck station and an agency",
                           BuildingTypes="TruckStation;REAgency", Value=1, MustOwn=True),
@@ -569,13 +564,12 @@ def levels():
                      goal("Income", Value=7000)],
               events=[every("SellBuilding", types="Hostel1"), letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=9000, expert=14400, time=230,
-              goodPlan="The truck station restored, the hostel for sale bought, materials ordered, the agency restored, a worker hired, a guest house.",
-              good=[(1000, "build Place1 TruckStation"), (15950, "restore Place1"), (30010, "buy Place5"),
-                    (30010, "materials 0"), (50020, "build Place3 REAgency"), (83020, "restore Place3"),
-                    (150010, "workers 0"), (180010, "build Place2 GuestHouse1")],
+              goodPlan="The truck station, the hostel for sale bought, materials ordered, the agency, the station built, a worker hired, a guest house.",
+              good=[(1000, "build Place1 TruckStation"), (30010, "buy Place5"),
+                    (30010, "materials 0"), (50020, "build Place3 REAgency"), (90020, "restore Place7"), (150010, "workers 0"), (180010, "build Place2 GuestHouse1")],
               plan="The same with the materials ordered before the hostel is bought.",
-              script=[(1000, "build Place1 TruckStation"), (15950, "restore Place1"), (25950, "materials 0"),
-                   (40020, "build Place3 REAgency"), (83020, "restore Place3"), (93020, "buy Place5"),
+              script=[(1000, "build Place1 TruckStation"), (25950, "materials 0"),
+                   (40020, "build Place3 REAgency"), (93020, "buy Place5"),
                    (160020, "workers 0"), (190020, "build Place2 GuestHouse1")]))
 
     # Location 20: the festival: a wave show during an express, a cafe.
@@ -596,16 +590,12 @@ def levels():
               events=[once("BrokenBuilding", 45000, places="Place5"), rain(10000, 25000),
                       letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
               score=9500, expert=15200, time=240,
-              goodPlan="A guest house, the cafe, the aqua park and the truck station, each restored, the wave show during an express, then savings.",
-              good=[(1000, "build Place8 GuestHouse1"), (20020, "build Place1 Cafe"), (34970, "restore Place1"),
-                    (45010, "repair Place5"), (50020, "build Place2 AquaPark"), (93020, "restore Place2"),
-                    (93020, "build Place3 TruckStation"), (107970, "restore Place3"), (110970, "feature Place2 0"),
+              goodPlan="A guest house, the cafe, the aqua park and the truck station, the wave show during an express, then savings.",
+              good=[(1000, "build Place8 GuestHouse1"), (20020, "build Place1 Cafe"), (45010, "repair Place5"), (50020, "build Place2 AquaPark"), (93020, "build Place3 TruckStation"), (110970, "feature Place2 0"),
                     (115930, "feature Place3 0")],
               plan="The cafe, the truck station and the aqua park first, the guest house last, the wave show and the express.",
-              script=[(1000, "build Place1 Cafe"), (15950, "restore Place1"), (45010, "repair Place5"),
-                   (55010, "build Place3 TruckStation"), (69970, "restore Place3"),
-                   (79970, "build Place2 AquaPark"), (98310, "restore Place2"),
-                   (108310, "build Place8 GuestHouse1"), (118310, "feature Place2 0"),
+              script=[(1000, "build Place1 Cafe"), (45010, "repair Place5"),
+                   (55010, "build Place3 TruckStation"), (79970, "build Place2 AquaPark"), (108310, "build Place8 GuestHouse1"), (118310, "feature Place2 0"),
                    (128310, "feature Place3 0")]))
 
     # Location 21: the big resort before the last: many places, every request.
@@ -633,17 +623,17 @@ def levels():
               upgraded=("HotelN6", [(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
                                   (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
                                   (40010, "build Place4 GuestHouse1"), (60010, "clean Place2"),
-                                  (60010, "build Place11 AquaPark"), (83020, "restore Place11")]),
+                                  (60010, "build Place11 AquaPark")]),
               goodPlan="The old camping sold, guest houses, the camping for sale bought, the breakdown and the dirt answered, an aqua park, then savings.",
               good=[(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
                     (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
                     (40010, "build Place4 GuestHouse1"), (60010, "clean Place2"),
-                    (70020, "build Place11 AquaPark"), (93010, "restore Place11")],
+                    (70020, "build Place11 AquaPark")],
               plan="Guest houses first, the camping for sale bought, the old camping sold late, an aqua park.",
               script=[(1000, "build Place1 GuestHouse1"), (40010, "repair Place6"), (50010, "buy Place8"),
                    (60010, "clean Place2"), (70010, "build Place3 GuestHouse1"),
                    (80010, "build Place4 GuestHouse1"), (90010, "forsale Place9"), (100010, "sell Place9"),
-                   (110010, "build Place11 AquaPark"), (127970, "restore Place11")]))
+                   (110010, "build Place11 AquaPark")]))
 
     # Location 22: the final level (its level number 35 closes the campaign).
     add(level(35, unlocks="minigame_hidden2",
@@ -667,18 +657,17 @@ def levels():
               events=[every("SellBuilding", types="Statue"), once("BrokenBuilding", 40000, places="Place8"),
                       letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS), rain(20000, 30000)],
               score=12000, expert=19200, time=335,
-              goodPlan="The garden, the statue for sale bought and cleaned, the cafe, the aqua park and the agency restored, two guest houses, the wave show and the happy hour, then savings.",
+              goodPlan="The garden, the statue for sale bought and cleaned, the cafe, the aqua park and the agency, two guest houses, the wave show and the happy hour, then savings.",
               good=[(1000, "build Place5 Garden"), (30010, "buy Place7"), (30010, "clean Place7"),
-                    (30010, "build Place1 Cafe"), (40010, "repair Place8"), (44950, "restore Place1"),
-                    (50020, "build Place3 AquaPark"), (83020, "restore Place3"), (83020, "build Place12 REAgency"),
-                    (98710, "restore Place12"), (98710, "build Place2 GuestHouse1"),
+                    (30010, "build Place1 Cafe"), (40010, "repair Place8"), (50020, "build Place3 AquaPark"), (83020, "build Place12 REAgency"),
+                    (98710, "build Place2 GuestHouse1"),
                     (100020, "build Place4 GuestHouse1"), (103020, "feature Place1 0"),
                     (106020, "feature Place3 0")],
               plan="The cafe first, the statue, the garden, two hostels, the agency and the aqua park, then the wave show and the happy hour.",
-              script=[(1000, "build Place1 Cafe"), (15950, "restore Place1"), (40010, "repair Place8"),
+              script=[(1000, "build Place1 Cafe"), (40010, "repair Place8"),
                    (50010, "buy Place7"), (60010, "clean Place7"), (70010, "build Place5 Garden"),
                    (80010, "build Place2 Hostel1"), (90010, "build Place12 REAgency"),
-                   (105710, "restore Place12"), (115710, "build Place4 Hostel1"),
-                   (125710, "build Place3 AquaPark"), (144050, "restore Place3"), (160830, "feature Place3 0"),
+                   (115710, "build Place4 Hostel1"),
+                   (125710, "build Place3 AquaPark"), (160830, "feature Place3 0"),
                    (173830, "feature Place1 0")]))
     return result

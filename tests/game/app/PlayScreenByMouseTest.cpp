@@ -30,6 +30,8 @@
 #include "game/screens/GMapLocationButton.h"
 #include "game/screens/GMapScene.h"
 #include "game/screens/GServiceLookup.h"
+#include "game/screens/GShopButton.h"
+#include "game/screens/GShopScene.h"
 #include "tests/game/app/CampaignPlayerSupport.h"
 #include "tests/game/app/GameScreenSupport.h"
 #include "tests/game/app/PointerTargets.h"
@@ -89,21 +91,34 @@ protected:
     {
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
         if (location > 0) {
-            ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
-            GMapScene* map = nodeCast<GMapScene>(current());
-            ASSERT_NE(nullptr, map);
-            ASSERT_LT(static_cast<size_t>(location), map->locations.size());
-            ASSERT_TRUE(clickOn(map->locations[location].get()));
-            ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
-            ASSERT_TRUE(clickOn(map->playButton.get()));
+            ASSERT_NO_FATAL_FAILURE(playFromMap(location));
         }
+        ASSERT_NO_FATAL_FAILURE(pastObjectives());
+        ASSERT_EQ(nullptr, play->getTutorial()) << "the tutorials were skipped";
+    }
+
+    // On the map, the location clicked and Play.
+    void playFromMap(s32 location)
+    {
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+        GMapScene* map = nodeCast<GMapScene>(current());
+        ASSERT_NE(nullptr, map);
+        ASSERT_LT(static_cast<size_t>(location), map->locations.size());
+        ASSERT_TRUE(runFor(500));
+        ASSERT_TRUE(clickOn(map->locations[location].get()));
+        ASSERT_TRUE(map->playButton && map->playButton->isEnabled());
+        ASSERT_TRUE(clickOn(map->playButton.get()));
+    }
+
+    // The level's objectives closed by Ok, and its play screen up.
+    void pastObjectives()
+    {
         ASSERT_TRUE(runUntil([&] { return showing(EGT_LEVEL_OBJECTIVES_SCENE); }, 20000)) << currentScreen();
         ASSERT_TRUE(clickOn(current()->findChild(CStringId("OkButton"), 6)));
         ASSERT_TRUE(runUntil([&] { return showing(EGT_GAME_PLAY_SCENE); }, 5000)) << currentScreen();
         play = nodeCast<GGamePlayScene>(current());
         ASSERT_NE(nullptr, play);
         ASSERT_NE(nullptr, play->getLevel());
-        ASSERT_EQ(nullptr, play->getTutorial()) << "the tutorials were skipped";
         ASSERT_TRUE(runFor(300));
     }
 
@@ -275,7 +290,7 @@ TEST_F(PlayScreenByMouse, TheFiveBarsAreDrawnAndMove)
     ASSERT_NO_FATAL_FAILURE(expectBarChanged(first, frame(), play->ratingBar.get(), "the rating bar"));
 }
 
-TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons)
+TEST_F(PlayScreenByMouse, ACafeBuiltRunsItsHappyHourAndComesDownAgainByTheAttractionButtons)
 {
     // Location 4 (level 5), the Cafe bought in the shop before it.
     ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(3));
@@ -283,49 +298,84 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     GGameLevelScene* level = playedLevel();
     GBuildingNode* cafe = building("Place2");
     ASSERT_NO_FATAL_FAILURE(buildAndWait(cafe, GBuildMenu::EBK_JOYS, "JoysButton", "Cafe"));
-    EXPECT_EQ(EBC_UNFINISHED, cafe->getCondition()) << "a new cafe stands unfinished";
-    const BaseNode* sign = cafe->findChild(CStringId("UnfinishedIcon"), 1);
-    ASSERT_NE(nullptr, sign) << "the cafe shows that it is not open yet";
-    EXPECT_TRUE(sign->isVisible());
-    // The restoration asks for the cafe's price in hand: the income brings it.
-    ASSERT_TRUE(fastUntil([&] { return level->money >= cafe->getBuildingType()->cost; }, 120000)) << "$" << level->money;
+    EXPECT_EQ(EBC_NONE, cafe->getCondition()) << "a new cafe opens at once";
+    EXPECT_EQ(nullptr, cafe->findChild(CStringId("UnfinishedIcon"), 1)) << "no \"not open\" sign";
+    const GBuildingType* type = cafe->getBuildingType();
+    ASSERT_TRUE(fastUntil([&] { return level->money >= type->activeFeatures[0].moneyCost; }, 60000));
 
     ASSERT_NO_FATAL_FAILURE(select(cafe, GBuildMenu::buildingTab));
-    ControlNode* serve = nodeCast<ControlNode>(inTab(GBuildMenu::buildingTab, "CustomServeButton"));
-    ASSERT_NE(nullptr, serve);
-    ASSERT_TRUE(serve->isVisible() && serve->getParent()->isVisible());
-    EXPECT_EQ(CStringId("Game_RestoreButton"), serve->getTemplateName());
-    ASSERT_TRUE(serve->isEnabled()) << "the level can pay the restoration";
-    ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_Restore"));
-    picture("cafe-restore");
-
-    core::vector2di restoreAt;
-    ASSERT_TRUE(testing::pointOn(current(), level, serve, restoreAt));
-    ASSERT_TRUE(clickOn(serve));
-    EXPECT_EQ(EBO_WORK, cafe->getOperationState()) << "the restoration runs";
-    ASSERT_TRUE(fastUntil([&] { return cafe->getOperationState() == EBO_NONE; }, 60000));
-    EXPECT_EQ(EBC_NONE, cafe->getCondition());
-    EXPECT_EQ(nullptr, cafe->findChild(CStringId("UnfinishedIcon"), 1)) << "open: the sign is gone";
-    ASSERT_TRUE(runFor(100));
-    ASSERT_EQ(GBuildMenu::buildingTab, activeTab());
-    ASSERT_TRUE(serve->isVisible());
-    const GBuildingType* type = cafe->getBuildingType();
-    EXPECT_EQ(type->activeFeatures[0].buttonName, serve->getTemplateName());
-    ASSERT_NO_FATAL_FAILURE(expectCaption(serve, "GamePlay_FeatureHappyHour"));
-    ASSERT_TRUE(serve->isEnabled());
+    ASSERT_TRUE(play->joyButtons && play->joyButtons->isVisible()) << "the attraction buttons";
+    ControlNode* happyHour = nodeCast<ControlNode>(play->joyButtons->findChild(CStringId("ActiveFeature1Button"), 1));
+    ControlNode* destroy = nodeCast<ControlNode>(play->joyButtons->findChild(CStringId("DestroyButton"), 1));
+    ASSERT_TRUE(happyHour && destroy);
+    ASSERT_TRUE(happyHour->isVisible() && happyHour->isEnabled());
+    EXPECT_EQ(type->activeFeatures[0].buttonName, happyHour->getTemplateName());
+    ASSERT_TRUE(destroy->isVisible());
     picture("cafe-feature");
-
-    // The pointer rests where it clicked Restore; the player clicks again
-    // without moving it. The button is hit there in every look it takes
-    // (hovered, pressed), so the press and the release both land on it.
     const f32 money = level->money;
-    core::vector2di at;
-    ASSERT_TRUE(testing::pointOn(current(), level, serve, at));
-    EXPECT_TRUE(restoreAt == at) << "the feature button is first hit at " << at.X << "," << at.Y << ", Restore at "
-                                 << restoreAt.X << "," << restoreAt.Y;
-    ASSERT_TRUE(client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
-    EXPECT_NE(0, cafe->getFeatureState(0)) << "the feature started";
+    ASSERT_TRUE(clickOn(happyHour));
+    EXPECT_EQ(1, cafe->getFeatureState(0)) << "the happy hour runs";
     EXPECT_NEAR(money - type->activeFeatures[0].moneyCost, level->money, 1.f);
+
+    // A cafe in the wrong place comes down again, and the place is free.
+    ASSERT_TRUE(fastUntil([&] { return destroy->isEnabled(); }, 30000)) << "free workers for the demolition";
+    ASSERT_TRUE(clickOn(destroy));
+    EXPECT_EQ(EBO_DEMOLITION, cafe->getOperationState()) << "the demolition runs";
+    ASSERT_TRUE(fastUntil([&] { return cafe->getOperationState() == EBO_NONE; }, 60000));
+    EXPECT_EQ(CStringId("BuildingPlace"), cafe->getBuildingType()->name);
+    ASSERT_NO_FATAL_FAILURE(select(cafe, GBuildMenu::emptyPlaceTab));
+}
+
+TEST_F(PlayScreenByMouse, TheAquaParksSecondFeatureBoughtInTheShopStartsByItsButton)
+{
+    // Location 18 won: seventeen business levels, enough for the second
+    // feature of the aqua park on sale in the shop.
+    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(18));
+    ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+    ASSERT_TRUE(clickOn(current()->findChild(CStringId("ShopButton"), 6)));
+    ASSERT_TRUE(runUntil([&] { return showing(EGT_SHOP_SCENE); }, 20000)) << currentScreen();
+    GShopScene* shop = nodeCast<GShopScene>(current());
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(runFor(500));
+    GShopButton* feature = nullptr;
+    for (const CSharedRef<GShopButton>& button : shop->shopButtons)
+        if (button->getUpgradeName() == CStringId("AquaParkFeature2"))
+            feature = button.get();
+    ASSERT_NE(nullptr, feature);
+    ASSERT_TRUE(feature->isVisible() && feature->isEnabled() && !feature->isLocked());
+    ASSERT_TRUE(clickOn(feature));
+    EXPECT_TRUE(feature->isBought());
+    ASSERT_TRUE(clickOn(current()->findChild(CStringId("BackButton"), 6)));
+    ASSERT_NO_FATAL_FAILURE(playFromMap(19));
+    ASSERT_NO_FATAL_FAILURE(pastObjectives());
+
+    GGameLevelScene* level = playedLevel();
+    const GBuildingType* park = level->getBuildingsConfiguration()->findType(CStringId("AquaPark"));
+    ASSERT_NE(nullptr, park);
+    ASSERT_TRUE(fastUntil([&] { return level->money >= park->cost; }, 200000)) << "$" << level->money;
+    GBuildingNode* place = building("Place2");
+    // The list of attractions, every one of the catalogue, those not bought locked.
+    ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::emptyPlaceTab));
+    ASSERT_TRUE(clickOn(inTab(GBuildMenu::emptyPlaceTab, "JoysButton")));
+    ASSERT_TRUE(tabsSettled());
+    const ListNode* joys = play->buildMenu.getList(GBuildMenu::EBK_JOYS);
+    ASSERT_TRUE(joys && joys->getItemCount() == 6);
+    for (u32 i = 0; i < joys->getItemCount(); ++i)
+        EXPECT_TRUE(joys->getItemUserData(i) || !joys->isItemEnabled(i)) << "item " << i << " of the attractions";
+    picture("build-list-joys");
+    ASSERT_NO_FATAL_FAILURE(buildAndWait(place, GBuildMenu::EBK_JOYS, "JoysButton", "AquaPark"));
+    ASSERT_TRUE(place->isFeatureUnlocked(1)) << "the bought upgrade unlocks it";
+    ASSERT_TRUE(fastUntil([&] { return level->money >= park->activeFeatures[1].moneyCost; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::buildingTab));
+    ControlNode* second = nodeCast<ControlNode>(play->joyButtons->findChild(CStringId("ActiveFeature2Button"), 1));
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(second->isVisible() && second->isEnabled());
+    EXPECT_EQ(park->activeFeatures[1].buttonName, second->getTemplateName()) << "not the locked look";
+    picture("aquapark-feature2");
+    ASSERT_TRUE(clickOn(second));
+    EXPECT_EQ(1, place->getFeatureState(1)) << "the night swim runs";
+    EXPECT_EQ(0, place->getFeatureState(0));
 }
 
 TEST_F(PlayScreenByMouse, Level3sHintWindowStandsInsideTheScreenAndBehindTheInGameMenu)

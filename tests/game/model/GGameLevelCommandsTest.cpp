@@ -452,7 +452,8 @@ TEST_F(LevelCommands, WorkAndFeaturesTakeTheirCostsBelowZero)
     ASSERT_TRUE(level->startFeature(garage, 0));
     EXPECT_EQ(1.f - 4.f - 4.f - 10.f, level->materials);
     EXPECT_EQ(-1 - 1 - 2 - 1, level->freeWorkers);
-    EXPECT_EQ(10.f - 500.f, level->money);
+    // The restoration pays the place's Cost, as the menu asks for it in hand.
+    EXPECT_EQ(10.f - 500.f - shop->getBuildingType()->cost, level->money);
     for (GBuildingNode* building : {hotel, deco, shop}) {
         EXPECT_EQ(EBO_WORK, building->getOperationState());
         EXPECT_EQ(EBC_NONE, building->getCondition());

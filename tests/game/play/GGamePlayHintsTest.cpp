@@ -409,7 +409,7 @@ TEST_F(PlayHints, TheHintWindowStandsWhereTheTutorialsHintsStandBehindTheScreens
     EXPECT_LT(play->gameMenu->getPosition().Z, GGamePlayScene::hintWindowDepth) << "over the bar";
 }
 
-TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredBusinessNamesItsFeaturesOwnCost)
+TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredPlaceNamesItsFeaturesOwnCost)
 {
     ASSERT_NO_FATAL_FAILURE(startOn("HintLevel"));
     play->fillBuildAndOffers();
@@ -431,9 +431,8 @@ TEST_F(PlayHints, TheSpecialServiceButtonOfARestoredBusinessNamesItsFeaturesOwnC
         s32 condition;
         bool featureCost;
     };
-    const SRow rows[] = {{"Cafe", EBC_NONE, true},         {"Cafe", EBC_UNFINISHED, false},
-                         {"TruckStation", EBC_NONE, true}, {"AquaPark", EBC_NONE, true},
-                         {"AquaPark", EBC_UNFINISHED, false}, {"REAgency", EBC_UNFINISHED, false}};
+    const SRow rows[] = {{"Pyramid", EBC_NONE, true}, {"Pyramid", EBC_UNFINISHED, false},
+                         {"Station", EBC_NONE, true}, {"Station", EBC_UNFINISHED, false}};
     for (const SRow& row : rows) {
         SCOPED_TRACE(std::string(row.type) + (row.condition == EBC_UNFINISHED ? " unfinished" : " restored"));
         const GBuildingType* type = catalogue->findType(CStringId(row.type));

@@ -128,13 +128,17 @@ protected:
         ASSERT_TRUE(content->addToCache(frame.get())) << path;
     }
 
-    // A building of the catalogue's type, the level's selection.
-    GBuildingNode* building(const char* typeName, bool owned = true)
+    // A building of the catalogue's type, the level's selection; with a
+    // kind, of that kind (the demo holds no place of every special kind).
+    GBuildingNode* building(const char* typeName, bool owned = true, s32 kind = -1)
     {
         CSharedRef<GBuildingNode> made(new GBuildingNode(CContentKey(content.get(), "Place"), nullptr, nullptr));
         const GBuildingType* type = catalogue->findType(CStringId(typeName));
         EXPECT_TRUE(type) << typeName;
-        made->setBuildingType(type, false);
+        GBuildingType ofKind = type ? *type : GBuildingType();
+        if (kind >= 0)
+            ofKind.type = kind;
+        made->setBuildingType(&ofKind, false);
         made->setOwned(owned);
         made->setLevel(recording.get());
         made->setLevelConfiguration(configuration);
@@ -405,18 +409,21 @@ TEST_F(PlayDisplay, TheProgressPanelNamesTheWorkUnderWay)
         s32 mended;
         const char* label;
         const char* hint;
+        s32 kind = -1;
     } cases[] = {
         {"Camping1", EBC_BROKEN, "InProgress_Repare", "InProgress_RepareHint"},
         {"Statue", EBC_DIRTY, "InProgress_Clean", "InProgress_CleanHint"},
         {"Garden", EBC_DIRTY, "InProgress_Clean", "InProgress_CleanHint"},
         {"Camping1", EBC_WAITING_FOR_SERVICE, "InProgress_Service", "InProgress_ServiceHint"},
-        {"Cafe", EBC_UNFINISHED, "FishingCenterInProgress", "FishingCenterInProgressHint"},
-        {"REAgency", EBC_UNFINISHED, "PyramidInProgress", "PyramidInProgressHint"},
-        {"TruckStation", EBC_UNFINISHED, "InProgress_Building", "InProgress_BuildingHint"},
+        {"Station", EBC_UNFINISHED, "FishingCenterInProgress", "FishingCenterInProgressHint", EBK_FISHING_CENTRE},
+        {"Station", EBC_UNFINISHED, "InProgress_Building", "InProgress_BuildingHint", EBK_OBSERVATION_TOWER},
+        {"Pyramid", EBC_UNFINISHED, "PyramidInProgress", "PyramidInProgressHint"},
+        {"Station", EBC_UNFINISHED, "InProgress_Building", "InProgress_BuildingHint"},
+        {"Station", EBC_UNFINISHED, "InProgress_Building", "InProgress_BuildingHint", EBK_HEADQUARTERS},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.mended));
-        GBuildingNode* b = building(c.type);
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.mended) + " " + std::to_string(c.kind));
+        GBuildingNode* b = building(c.type, true, c.kind);
         MendingOperation work(c.mended);
         b->setOperation(EBO_WORK, &work);
         select(b);
@@ -430,8 +437,8 @@ TEST_F(PlayDisplay, TheProgressPanelNamesTheWorkUnderWay)
     }
     // Cleaning and repairing read apart in the game's words.
     EXPECT_NE(dictionary->lookup("InProgress_Clean"), dictionary->lookup("InProgress_Repare"));
-    EXPECT_EQ(dictionary->lookup("FishingCenterInProgress"), dictionary->lookup("PyramidInProgress"))
-        << "a business fitted out reads alike, whichever it is";
+    EXPECT_NE(dictionary->lookup("FishingCenterInProgress"), dictionary->lookup("PyramidInProgress"))
+        << "each special place names its own work";
 }
 
 TEST_F(PlayDisplay, TheBuildListAndTheBuildTabsCardNameWhatTheBuildCosts)
@@ -705,10 +712,10 @@ TEST_F(PlayDisplay, ProgressPanelAndAbortButtonByOperation)
         {"Camping1", EBO_CONSTRUCTION, true, true, "Building", "The building is going up."},
         {"Camping1", EBO_DEMOLITION, true, true, "Demolishing", "The building is coming down."},
         {"Camping1", EBO_WORK, true, true, "Repairing", "The workers mend the building."},
-        {"TruckStation", EBO_WORK, true, true, "Building", "The building is going up."},
-        {"REAgency", EBO_WORK, true, true, "Fitting out", "The workers fit the business out; it opens when they are done."},
-        {"REAgency", EBO_FEATURE, true, false, "Show running", "The show is on."},
-        {"Cafe", EBO_FEATURE, true, false, "Feature running", "The feature runs; the building is busy."},
+        {"Station", EBO_WORK, true, true, "Building", "The building is going up."},
+        {"Pyramid", EBO_WORK, true, true, "Excavating", "The workers dig the pyramid out; it opens when they are done."},
+        {"Pyramid", EBO_FEATURE, true, false, "Show running", "The pyramid show is on: the places around it earn more."},
+        {"Station", EBO_FEATURE, true, false, "Feature running", "The feature runs; the building is busy."},
         {"Camping1", EBO_SERVING, false, false, "", ""},
     };
     for (const SRow& row : rows) {
@@ -875,20 +882,20 @@ TEST_F(PlayDisplay, TheRechargeIndicatorStaysWithinItsButton)
 TEST_F(PlayDisplay, TheSpecialServiceButtonChecksItsCosts)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    GBuildingNode* cafe = building("Cafe");
-    cafe->setCondition(EBC_NONE);
+    GBuildingNode* station = building("Station");
+    station->setCondition(EBC_NONE);
     ControlNode* serve = tab6Button(play->serviceButtons.get(), "CustomServeButton");
-    const f32 cost = cafe->getBuildingType()->activeFeatures[0].moneyCost;
+    const f32 cost = station->getBuildingType()->activeFeatures[0].moneyCost;
     recording->money = cost;
-    select(cafe);
+    select(station);
     EXPECT_TRUE(serve->isVisible());
     EXPECT_TRUE(serve->isEnabled());
-    EXPECT_EQ(serve->getTemplateName(), CStringId("CafeFeature1Button"));
+    EXPECT_EQ(serve->getTemplateName(), CStringId("StationFeature1Button"));
     recording->money = cost - 1.f;
     play->fillBuildingTab();
     EXPECT_FALSE(serve->isEnabled());
 
-    cafe->setCondition(EBC_UNFINISHED);
+    station->setCondition(EBC_UNFINISHED);
     play->fillBuildingTab();
     EXPECT_EQ(serve->getTemplateName(), CStringId("Game_RestoreButton"));
     EXPECT_TRUE(serve->isEnabled());
@@ -920,8 +927,10 @@ TEST_F(PlayDisplay, ButtonsRunTheirCommandsOnTheSelectedBuilding)
         {"Camping1", true, 0, 0, "AcceptSellOfferButton", {"sell"}, false},
         {"Camping1", false, 0, 0, "AcceptSellOfferButton", {}, false},
         {"Camping1", false, 0, 0, "DeclineSellOfferButton", {}, false},
-        {"Cafe", true, 3, 0, "CustomServeButton", {"restore"}, true},
-        {"Cafe", true, 0, 0, "CustomServeButton", {"feature0"}, true},
+        {"Pyramid", true, 3, 0, "CustomServeButton", {"restore"}, true},
+        {"Pyramid", true, 0, 0, "CustomServeButton", {"feature0"}, true},
+        {"Cafe", true, 0, 0, "ActiveFeature1Button", {"feature0"}, true},
+        {"Cafe", true, 0, 0, "DestroyButton", {"destroy"}, true},
         {"Camping1", true, 5, 0, "CustomServeButton", {"serve"}, true},
         {"AquaPark", true, 0, 0, "ActiveFeature2Button", {"feature1"}, true},
         {"AquaPark", true, 0, 0, "ActiveFeature3Button", {}, true},

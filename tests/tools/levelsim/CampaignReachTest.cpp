@@ -48,23 +48,12 @@ bool isMiniGame(u32 location)
 }
 
 using quorvane::levelsimtest::readFile;
-
-// A reader over a copy of the file's text; it holds its own copy.
-struct SFileReader {
-    explicit SFileReader(const std::string& path) : text(readFile(assets + "/" + path))
-    {
-        CSharedRef<IReadFile> file(
-            new CMemoryReadFile(text.data(), static_cast<long>(text.size()), path.c_str(), false));
-        reader = CSharedRef<IXMLReader>(createXMLReader(file.get()));
-    }
-    std::string text;
-    CSharedRef<IXMLReader> reader;
-};
+using quorvane::levelsimtest::SAssetDocument;
 
 // The levels the map's location buttons name, in their order.
 std::vector<std::string> mapLevels()
 {
-    SFileReader map("scenes/MapScene.qscn");
+    SAssetDocument map(assets, "scenes/MapScene.qscn");
     std::vector<std::string> levels;
     bool inLocation = false;
     while (map.reader && map.reader->read()) {
@@ -105,9 +94,9 @@ protected:
     void SetUp() override
     {
         levels = mapLevels();
-        SFileReader scoresFile("levels/common/LevelScores.xml");
+        SAssetDocument scoresFile(assets, "levels/common/LevelScores.xml");
         ASSERT_TRUE(scores->load(scoresFile.reader.get()));
-        SFileReader upgradesFile("levels/common/UpgradesConfiguration.xml");
+        SAssetDocument upgradesFile(assets, "levels/common/UpgradesConfiguration.xml");
         ASSERT_TRUE(upgrades->load(upgradesFile.reader.get()));
     }
 
@@ -146,7 +135,7 @@ TEST_F(CampaignReach, EveryLocationHasItsLevel)
         }
         ++business;
         EXPECT_TRUE(std::filesystem::exists(assets + "/" + folder + "LevelPaths.xml"));
-        SFileReader file(folder + "LevelConfiguration.xml");
+        SAssetDocument file(assets, folder + "LevelConfiguration.xml");
         CSharedRef<quorvane::GLevelConfiguration> configuration(new quorvane::GLevelConfiguration);
         ASSERT_TRUE(configuration->load(file.reader.get()));
         EXPECT_EQ(level, std::string("level") + core::stringc(configuration->name.c_str()).c_str());

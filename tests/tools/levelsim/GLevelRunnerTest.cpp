@@ -98,7 +98,7 @@ TEST_F(LevelRunner, LoadsTheDemoLevelAndBindsEveryPlace)
     } places[] = {
         {"Place1", "BuildingPlace", true, 1, 0},  {"Place2", "BuildingPlace", true, -1, 0},
         {"Place3", "BuildingPlace", true, 0, 0},  {"Place4", "Camping1", true, 0, 0},
-        {"Place5", "Garden", false, 0, 0},        {"Place6", "TruckStation", false, 0, 3},
+        {"Place5", "Garden", false, 0, 0},        {"Place6", "TruckStation", false, 0, 0},
     };
     ASSERT_EQ(6u, level->getBuildingCount());
     for (u32 i = 0; i < 6; ++i) {
@@ -112,7 +112,6 @@ TEST_F(LevelRunner, LoadsTheDemoLevelAndBindsEveryPlace)
         EXPECT_EQ(CStringId(places[i].type), place->getBuildingType()->name);
         EXPECT_EQ(places[i].owned, place->isOwnedByThePlayer());
         EXPECT_EQ(places[i].luckiness, place->getLuckinessType());
-        // The truck station is unfinished.
         EXPECT_EQ(places[i].condition, place->getCondition());
     }
     const BaseNode* pedestrians = level->findChild(CStringId("Pedestrians"), 1);
