@@ -50,9 +50,12 @@ public:
     // absent names leave their members as they are. Numbers out of their
     // range are bounded, with a warning each; written, when given, holds the
     // block's texts as written, and an amount written as an infinity or not a
-    // number (which the bag holds as 0) is bounded as such. The fixed
-    // purchase offers are set anew each time.
-    void applyProperties(const corvado::CProperties& properties, const GValueTextRecorder* written = nullptr);
+    // number (which the bag holds as 0) is bounded as such; a number written
+    // as other text reads 0 with a warning. The warnings name the field, the
+    // level and documentName when given. The fixed purchase offers are set
+    // anew each time.
+    void applyProperties(const corvado::CProperties& properties, const GValueTextRecorder* written = nullptr,
+                         const corvado::c8* documentName = nullptr);
 
     // The threshold at index, or the last one past the list.
     corvado::s32 getRatingThreshold(corvado::u32 index) const;

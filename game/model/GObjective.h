@@ -14,6 +14,7 @@ class IXMLReader;
 namespace quorvane {
 
 class GGameLevelScene;
+class GLevelValueSource;
 
 class GObjective {
 public:
@@ -33,8 +34,9 @@ public:
     // A dictionary key between percent signs; empty for none.
     virtual corvado::core::stringw getCompletionHint() const { return corvado::core::stringw(); }
     // The attributes of the reader's current "Objective" element; missing
-    // ones take their defaults.
-    virtual void read(corvado::IXMLReader* reader) = 0;
+    // ones take their defaults. A target out of range is bounded with a
+    // warning that names it after source.
+    virtual void read(corvado::IXMLReader* reader, const GLevelValueSource& source) = 0;
 };
 
 } // namespace quorvane

@@ -12,7 +12,7 @@ GObjectiveList::GObjectiveList() = default;
 
 GObjectiveList::~GObjectiveList() = default;
 
-bool GObjectiveList::load(IXMLReader* reader)
+bool GObjectiveList::load(IXMLReader* reader, const GLevelValueSource& source)
 {
     if (!reader)
         return false;
@@ -22,7 +22,7 @@ bool GObjectiveList::load(IXMLReader* reader)
         if (reader->getNodeName() == L"Objective") {
             std::unique_ptr<GObjective> objective(GObjective::create(reader->getAttributeValue(core::stringw(L"Type"))));
             if (objective) {
-                objective->read(reader);
+                objective->read(reader, source);
                 objectives.push_back(std::move(objective));
             } else {
                 logUnknownType("Unknown objective type, skipped", reader);
