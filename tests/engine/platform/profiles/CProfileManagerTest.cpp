@@ -623,7 +623,7 @@ TEST_F(CProfileManagerTest, AnUnreadableStoreIsKeptAsBadBeforeTheFirstSaveReplac
     }
 }
 
-// A store far beyond any real one (200,000 players are 21 MB) is refused
+// A store far beyond the limit (made by hand: the game writes none) is refused
 // unread, and kept aside by the first save as an unreadable one is.
 TEST_F(CProfileManagerTest, AStoreAbove32MiBIsRefusedUnreadAndKeptAside)
 {
