@@ -449,7 +449,7 @@ bool CProfileManager::saveStore(bool global)
         return false;
     }
     if (!global && unopenedStore) {
-        CEngineLog::Instance().log("The profile file that could not be opened is not replaced", path.c_str(),
+        CEngineLog::Instance().log("The profile file that could not be opened stays: it is not replaced", path.c_str(),
                                    ELS_ERROR);
         return false;
     }

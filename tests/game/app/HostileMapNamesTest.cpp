@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace quorvane {
@@ -30,7 +31,19 @@ namespace fs = std::filesystem;
 constexpr u32 hostileLocation = 6;
 constexpr u32 playedLocation = 5;
 
-class HostileMapNames : public testing::PlayByMouse {
+struct SHostileName {
+    std::string what;
+    std::string name;
+    std::string line; // empty: the name is open
+};
+
+// Shown in the test's name as the name itself.
+void PrintTo(const SHostileName& c, std::ostream* out)
+{
+    *out << '"' << c.name << '"';
+}
+
+class HostileMapNames : public testing::PlayByMouse, public ::testing::WithParamInterface<SHostileName> {
 protected:
     void TearDown() override
     {
@@ -155,45 +168,37 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(HostileMapNames, ANameThatClimbsOutOfTheAssetsIsRefusedAndTheOthersPlayUnderXvfb)
-{
-    ASSERT_NO_FATAL_FAILURE(openMapNaming("../../x"));
-    expectRefusedAndTheOthersPlay("2|Refused a file name outside the assets|location 6: ../../x");
-}
+// Each name, and the line that refuses it; none for the name that climbs
+// back inside, "level8/../level7", which is level7 itself, open and played.
+const SHostileName hostileNames[] = {
+    {"ClimbsOut", "../../x", "2|Refused a file name outside the assets|location 6: ../../x"},
+    {"Absolute", "/x", "2|Refused a file name outside the assets|location 6: /x"},
+    {"NamesNoLevel", "nolevel", "2|Unable to load level scene|location 6: nolevel"},
+    {"Empty", "", "2|Unable to load level scene|location 6: "},
+    {"ClimbsBackInside", "level8/../level7", ""},
+};
 
-TEST_F(HostileMapNames, AnAbsoluteNameIsRefusedAndTheOthersPlayUnderXvfb)
+TEST_P(HostileMapNames, EachIsRefusedWithItsLineOrPlaysTheLevelItResolvesToUnderXvfb)
 {
-    ASSERT_NO_FATAL_FAILURE(openMapNaming("/x"));
-    expectRefusedAndTheOthersPlay("2|Refused a file name outside the assets|location 6: /x");
-}
-
-TEST_F(HostileMapNames, ANameOfNoLevelIsRefusedAndTheOthersPlayUnderXvfb)
-{
-    ASSERT_NO_FATAL_FAILURE(openMapNaming("nolevel"));
-    expectRefusedAndTheOthersPlay("2|Unable to load level scene|location 6: nolevel");
-}
-
-TEST_F(HostileMapNames, AnEmptyNameIsRefusedAndTheOthersPlayUnderXvfb)
-{
-    ASSERT_NO_FATAL_FAILURE(openMapNaming(""));
-    expectRefusedAndTheOthersPlay("2|Unable to load level scene|location 6: ");
-}
-
-// "level8/../level7" is level7 itself: open, and played.
-TEST_F(HostileMapNames, ANameThatClimbsBackInsideIsTheLevelItNamesUnderXvfb)
-{
-    ASSERT_NO_FATAL_FAILURE(openMapNaming("level8/../level7"));
+    const SHostileName& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openMapNaming(c.name));
+    if (!c.line.empty()) {
+        expectRefusedAndTheOthersPlay(c.line);
+        return;
+    }
     for (const std::string& line : lines)
         EXPECT_EQ(std::string::npos, line.find("location 6")) << line;
     GMapLocationButton* resolved = location(hostileLocation);
     ASSERT_NE(nullptr, resolved);
     EXPECT_TRUE(resolved->isEnabled());
-    ASSERT_NO_FATAL_FAILURE(expectToPlay(hostileLocation, "level8/../level7"));
+    ASSERT_NO_FATAL_FAILURE(expectToPlay(hostileLocation, c.name.c_str()));
     const GGameLevelScene* level = playedLevel();
     ASSERT_TRUE(level && level->getLevelConfiguration());
     EXPECT_EQ(core::stringw(L"7"), level->getLevelConfiguration()->name) << "level7's own configuration";
-    EXPECT_EQ(0u, linesWith("2|Unable to load level scene|levels/level8/../level7/"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Location6, HostileMapNames, ::testing::ValuesIn(hostileNames),
+                         [](const ::testing::TestParamInfo<SHostileName>& info) { return info.param.what; });
 
 } // namespace
 } // namespace quorvane

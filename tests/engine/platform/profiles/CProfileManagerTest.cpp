@@ -650,7 +650,7 @@ TEST_F(CProfileManagerTest, AFifoInPlaceOfTheStoreIsRefusedAndNotReplaced)
     EXPECT_EQ(1u, log.count("Not a regular file, not read"));
     ASSERT_TRUE(manager->addProfile(L"Anna"));
     EXPECT_FALSE(manager->save());
-    EXPECT_EQ(1u, log.count("The profile file that could not be opened is not replaced"));
+    EXPECT_EQ(1u, log.count("The profile file that could not be opened stays: it is not replaced"));
     EXPECT_EQ(fs::file_type::fifo, fs::status(store).type());
 }
 
@@ -710,7 +710,7 @@ std::string startOverAStoreThatDoesNotOpen(IFileSystem* files, const std::string
         return "the first save went through";
     if (!told)
         return "the failed save was not told";
-    if (log.count("The profile file that could not be opened is not replaced") != 1)
+    if (log.count("The profile file that could not be opened stays: it is not replaced") != 1)
         return "the refusal was not logged";
     if (fs::exists(store + ".bad"))
         return "a copy was made";
