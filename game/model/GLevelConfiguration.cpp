@@ -215,7 +215,8 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
         return false;
     bool hasProperties = false;
     const bool onRoot = reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == rootElement;
-    const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties, documentName);
+    const bool ended = (onRoot || moveToRootElement(reader, rootElement)) &&
+                       readChildren(reader, *this, hasProperties, documentName);
     // A level without Properties has no money, no name and no day: played, it
     // would be won before it began.
     // A level start refuses either (loadWhole); a plain load keeps what it read.

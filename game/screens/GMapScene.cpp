@@ -412,15 +412,13 @@ void GMapScene::showLevelHint(GMapLocationButton* location)
     panel->setVisible(true);
     placeLevelHint(panelNumber, location->getPosition(), location->getBounds());
     setNodeText(childOfKind<TextNode>(panel, "LevelText"), location->getText());
-    if (!record.playable) {
-        setNodeText(childOfKind<TextNode>(panel, "TimeText"), L"%Map_CannotPlay%");
-        setNodeText(childOfKind<TextNode>(panel, "RankText"), L"");
-        return;
-    }
+    // A location whose level does not open has no time or rank to show.
     const core::stringw time = formatTime(static_cast<f32>(record.time));
     setNodeText(childOfKind<TextNode>(panel, "TimeText"),
-                record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
-    setNodeText(childOfKind<TextNode>(panel, "RankText"), record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
+                !record.playable ? core::stringw(L"%Map_CannotPlay%")
+                : record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
+    setNodeText(childOfKind<TextNode>(panel, "RankText"),
+                !record.playable ? L"" : record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
     CContentManager* content = findContentManager();
     auto showImage = [&](const char* sprite, const core::stringc& path) {
         SpriteNode* node = childOfKind<SpriteNode>(panel, sprite);
