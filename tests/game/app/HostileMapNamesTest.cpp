@@ -147,7 +147,7 @@ protected:
         ASSERT_NE(nullptr, play);
         EXPECT_FALSE(play->isEnabled()) << "the chosen location cannot be played";
         EXPECT_EQ("%Map_CannotPlay%", panelTimeLineOver(hostile));
-        EXPECT_EQ("This town cannot be played",
+        EXPECT_EQ("Cannot be played",
                   std::string(toUtf8(device->getDictionary()->lookup("Map_CannotPlay")).c_str()));
 
         ASSERT_NO_FATAL_FAILURE(expectToPlay(playedLocation, "level6"));
