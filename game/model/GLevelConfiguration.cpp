@@ -226,6 +226,8 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
                                : "Could not read the level configuration whole; what was read is kept";
     else if (needsProperties && !hasProperties)
         text = "The level configuration holds no Properties; the level is not started";
+    else if (needsProperties && objectives.hasBoundedTarget())
+        text = "A goal's target is out of range; the level is not started";
     if (!text)
         return true;
     if (documentName)

@@ -41,7 +41,9 @@ public:
     // ends before its closing tag; what was read by then stays.
     bool load(corvado::IXMLReader* reader, const corvado::c8* documentName = nullptr);
     // load, for a level to be played: false also, with its one line, when no
-    // "Properties" block was read (a "<Level/>" alone, a file cut early).
+    // "Properties" block was read (a "<Level/>" alone, a file cut early), or
+    // when a goal's target was out of range (one no level reaches, or one
+    // met before the level begins).
     bool loadWhole(corvado::IXMLReader* reader, const corvado::c8* documentName);
 
     // Takes the values named in the bag. Numbers and flags only from values of

@@ -41,28 +41,34 @@ constexpr f32 maxGoalAmount = maxLevelAmount;
 
 // The goal's Value within [low, high]; one out of it, or written as an
 // infinity or not a number, is bounded with a warning naming the goal, the
-// level and its file.
-f32 readBoundedValue(const IXMLReader* reader, f32 low, f32 high, const GLevelValueSource& source)
+// level and its file, and sets bounded.
+f32 readBoundedValue(const IXMLReader* reader, f32 low, f32 high, const GLevelValueSource& source, bool& bounded)
 {
     static const core::stringw valueKey(L"Value");
     f32 value = reader->getAttributeValueAsFloat(valueKey, 0.f);
     f32 nonFinite = 0.f;
     if (readNonFiniteText(reader->getAttributeValue(valueKey), nonFinite))
         value = nonFinite;
-    if (boundValue(value, low, high))
+    if (boundValue(value, low, high)) {
         source.warn("Goal value out of range, bounded", readNarrowAttribute(reader, L"Type") + " Value");
+        bounded = true;
+    }
     return value;
 }
 
-s32 readGoalCount(const IXMLReader* reader, const GLevelValueSource& source)
+} // namespace
+
+s32 GObjective::readGoalCount(const IXMLReader* reader, const GLevelValueSource& source)
 {
-    return truncatedToS32(readBoundedValue(reader, 0.f, maxGoalCount, source));
+    return truncatedToS32(readBoundedValue(reader, 0.f, maxGoalCount, source, targetBounded));
 }
 
-f32 readGoalAmount(const IXMLReader* reader, const GLevelValueSource& source)
+f32 GObjective::readGoalAmount(const IXMLReader* reader, const GLevelValueSource& source)
 {
-    return readBoundedValue(reader, -maxGoalAmount, maxGoalAmount, source);
+    return readBoundedValue(reader, -maxGoalAmount, maxGoalAmount, source, targetBounded);
 }
+
+namespace {
 
 core::stringw readText(const IXMLReader* reader, const wchar_t* name)
 {

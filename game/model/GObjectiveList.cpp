@@ -40,6 +40,14 @@ void GObjectiveList::reset()
         objective->reset();
 }
 
+bool GObjectiveList::hasBoundedTarget() const
+{
+    for (const std::unique_ptr<GObjective>& objective : objectives)
+        if (objective->isTargetBounded())
+            return true;
+    return false;
+}
+
 GObjective* GObjectiveList::getObjective(u32 index) const
 {
     return index < objectives.size() ? objectives[index].get() : nullptr;

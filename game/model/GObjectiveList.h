@@ -27,6 +27,8 @@ public:
     bool load(corvado::IXMLReader* reader, const GLevelValueSource& source = GLevelValueSource());
     // Every objective's reset.
     void reset();
+    // An objective's target was bounded as it was read.
+    bool hasBoundedTarget() const;
 
     corvado::u32 getCount() const { return static_cast<corvado::u32>(objectives.size()); }
     // Lent; null past the end.

@@ -48,7 +48,8 @@ core::array<CStringId> names(std::initializer_list<const char*> texts)
 } // namespace
 
 // A level started with a hostile value: the value the level runs on, and the
-// one line it logs, naming the field, the level and the file.
+// one line it logs, naming the field, the level and the file; a goal out of
+// range refuses the level, with a second line.
 TEST(GLevelConfiguration, EveryBoundedValueOfALevelIsNamedWithItsLevelAndFile)
 {
     const char* const file = "levels/level4/LevelConfiguration.xml";
@@ -77,6 +78,8 @@ TEST(GLevelConfiguration, EveryBoundedValueOfALevelIsNamedWithItsLevelAndFile)
         {"a guests goal of 2^32",
          "</Properties><Objectives><Objective Type=\"GuestsCount\" Value=\"4294967296\"/></Objectives><Properties>", 0.f,
          "1|Goal value out of range, bounded|GuestsCount Value" + where},
+        {"a money goal of nan", "</Properties><Objectives><Objective Type=\"Money\" Value=\"nan\"/></Objectives>"
+         "<Properties>", 0.f, "1|Goal value out of range, bounded|Money Value" + where},
         {"a period of 0", "</Properties><RandomEvents><Event Type=\"RegularLetterRequest\" PeriodRange=\"0,0\"/>"
          "</RandomEvents><Properties>", 0.f,
          "1|Request period shorter than a tick of 500 ms, bounded to a tick|RegularLetterRequest PeriodRange" + where},
@@ -98,10 +101,14 @@ TEST(GLevelConfiguration, EveryBoundedValueOfALevelIsNamedWithItsLevelAndFile)
         CSharedRef<GLevelConfiguration> configuration(new GLevelConfiguration);
         CSharedRef<IXMLReader> reader =
             readerFor(level(properties(property("stringw", "Name", "4") + c.inside)));
-        ASSERT_TRUE(configuration->loadWhole(reader.get(), file));
+        const bool goal = c.line.find("Goal value") != std::string::npos;
+        EXPECT_EQ(!goal, configuration->loadWhole(reader.get(), file));
         EXPECT_FLOAT_EQ(c.money, money(*configuration));
-        ASSERT_EQ(1u, log.lines.size());
+        ASSERT_EQ(goal ? 2u : 1u, log.lines.size());
         EXPECT_EQ(c.line, log.lines[0]);
+        if (goal)
+            EXPECT_EQ(std::string("2|A goal's target is out of range; the level is not started|") + file,
+                      log.lines[1]);
     }
 }
 

@@ -161,7 +161,8 @@ TEST_F(LevelsimProgram, MissingPathsAreLoggedAndAConfigurationReadInPartEndsTheR
 }
 
 // The check reads the level as the game does: a value it bounds or reads as
-// 0 is one warning naming the field, the level and its file.
+// 0 is one warning naming the field, the level and its file, and a goal out
+// of range refuses the level.
 TEST_F(LevelsimProgram, TheCheckNamesEveryBoundedValueWithItsLevelAndFile)
 {
     namespace fs = std::filesystem;
@@ -193,13 +194,15 @@ TEST_F(LevelsimProgram, TheCheckNamesEveryBoundedValueWithItsLevelAndFile)
     std::fclose(file);
 
     const SRun run = levelsim(quoted(assets.string()) + " level1 --check", errFile());
-    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(1, run.exitCode);
     const std::string err = readFile(errFile());
     const std::string where = " in level 1 (levels/level1/LevelConfiguration.xml)";
     for (const std::string& line : {"Level value is no number, read as 0: InitMoney" + where,
                                     "Goal value out of range, bounded: Money Value" + where,
                                     "Request period shorter than a tick of 500 ms, bounded to a tick: "
-                                    "RegularLetterRequest PeriodRange" + where})
+                                    "RegularLetterRequest PeriodRange" + where,
+                                    std::string("A goal's target is out of range; the level is not started: "
+                                                "levels/level1/LevelConfiguration.xml")})
         EXPECT_NE(std::string::npos, err.find(line)) << line << "\n" << err;
 }
 
