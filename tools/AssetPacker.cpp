@@ -6,7 +6,10 @@
 // or from the environment variable QUORVANE_ASSETS_KEY; never from the command
 // line, so it does not show in process lists or build logs. --empty-key writes
 // an archive that is not enciphered. Names are stored relative to the folder
-// with '/' separators, sorted as the engine's reader sorts them.
+// with '/' separators, sorted as the engine's reader sorts them. A document
+// (".xml", ".qscn", ".qfnt") written in UTF-8 with characters outside ASCII
+// and without a byte-order mark is stored with the mark before it: the
+// engine's XML reader takes a document without one for one byte a character.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/CAssetArchive.h"
 #include "engine/platform/files/CWriteFile.h"
@@ -29,9 +32,56 @@ const u32 maxDepth = 64;
 struct SPackedFile {
     core::stringc name;     // as stored
     core::stringc diskPath; // as opened
-    u64 size;
+    u64 size;               // as stored, the mark included
     u64 offset;
+    bool marked;            // the UTF-8 mark goes before the file's bytes
 };
+
+const u8 utf8Mark[3] = {0xEF, 0xBB, 0xBF};
+// Documents are a few kB; anything larger is stored as it is.
+const long maxMarkedBytes = 64L * 1024 * 1024;
+
+// Well-formed UTF-8 with at least one character outside ASCII.
+bool isUtf8BeyondAscii(const std::vector<u8>& bytes)
+{
+    bool beyond = false;
+    for (size_t at = 0; at < bytes.size();) {
+        const u8 lead = bytes[at];
+        const u32 more = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                       : lead >= 0xF0 && lead <= 0xF4 ? 3 : 4;
+        if (more == 4 || (more > 0 && at + more >= bytes.size()))
+            return false;
+        for (u32 i = 1; i <= more; ++i)
+            if ((bytes[at + i] & 0xC0) != 0x80)
+                return false;
+        beyond = beyond || more > 0;
+        at += 1 + more;
+    }
+    return beyond;
+}
+
+bool isDocumentName(const core::stringc& name)
+{
+    for (const char* ending : {".xml", ".qscn", ".qfnt"}) {
+        const u32 length = static_cast<u32>(std::strlen(ending));
+        if (name.size() > length && name.subString(name.size() - length, length).equals_ignore_case(ending))
+            return true;
+    }
+    return false;
+}
+
+// Whether the document wants the mark: UTF-8 beyond ASCII, none there yet.
+bool wantsMark(IReadFile& file, const core::stringc& name)
+{
+    const long size = file.getSize();
+    if (!isDocumentName(name) || size < 1 || size > maxMarkedBytes)
+        return false;
+    std::vector<u8> bytes(static_cast<size_t>(size));
+    if (file.read(bytes.data(), static_cast<u32>(size)) != static_cast<s32>(size) || !file.seek(0))
+        return false;
+    const bool hasMark = bytes.size() >= 3 && std::equal(utf8Mark, utf8Mark + 3, bytes.begin());
+    return !hasMark && isUtf8BeyondAscii(bytes);
+}
 
 bool fail(const char* text, const core::stringc& subject)
 {
@@ -60,7 +110,8 @@ bool collect(IFileSystem& fileSystem, const core::stringc& folder, const core::s
             return fail("cannot open", diskPath);
         if (name.size() > 0xffff)
             return fail("name too long", name);
-        files.push_back(SPackedFile{name, diskPath, static_cast<u64>(file->getSize()), 0});
+        const bool marked = wantsMark(*file, name);
+        files.push_back(SPackedFile{name, diskPath, static_cast<u64>(file->getSize()) + (marked ? 3 : 0), 0, marked});
     }
     return true;
 }
@@ -154,13 +205,19 @@ bool pack(IFileSystem& fileSystem, const core::stringc& folder, const core::stri
         if (!ok)
             break;
         CSharedRef<IReadFile> in(fileSystem.createAndOpenFile(file.diskPath));
-        if (!in || static_cast<u64>(in->getSize()) != file.size) {
+        const u64 markBytes = file.marked ? 3 : 0;
+        if (!in || static_cast<u64>(in->getSize()) + markBytes != file.size) {
             fail("file changed while packing", file.diskPath);
             ok = false;
             break;
         }
         u32 keyIndex = keyIndexAt(file.offset, key);
-        u64 left = file.size;
+        if (file.marked) {
+            u8 mark[3] = {utf8Mark[0], utf8Mark[1], utf8Mark[2]};
+            keyIndex = CAssetArchive::decipher(mark, 3, key, keyIndex);
+            ok = out->write(mark, 3) == 3;
+        }
+        u64 left = file.size - markBytes;
         while (ok && left > 0) {
             const u32 piece = static_cast<u32>(std::min<u64>(left, chunk.size()));
             if (in->read(chunk.data(), piece) != static_cast<s32>(piece)) {

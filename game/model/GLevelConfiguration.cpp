@@ -9,6 +9,7 @@
 #include "engine/core/CXmlChildWalk.h"
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
+#include "game/model/GLevelValueSource.h"
 #include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
@@ -116,7 +117,8 @@ const SBound<s32> intBounds[] = {
 };
 
 const SBound<f32> floatBounds[] = {
-    {"InitMoney", &GLevelConfiguration::initialMoney, -1e12f, 1e12f},
+    // Money is a float: beyond about 10^9 a day's income no longer changes it.
+    {"InitMoney", &GLevelConfiguration::initialMoney, -maxLevelAmount, maxLevelAmount},
     {"InitRating", &GLevelConfiguration::initialRating, 0.f, 1e9f},
     {"InitMaterialsCount", &GLevelConfiguration::initialMaterials, 0.f, 1e9f},
     {"IncomeBonus1", &GLevelConfiguration::incomeBonus1, -1e6f, 1e6f},
@@ -134,24 +136,23 @@ const SBound<core::vector2df> rangeBounds[] = {
      {1000.f, 1000.f}},
 };
 
-// One warning a field, naming it and the level.
+// One warning a field, naming it, the level and its document.
 class GFieldWarning {
 public:
-    GFieldWarning(const c8* text, const core::stringw& level) : what(text), levelName(level) {}
-    void operator()(const c8* key) const
+    GFieldWarning(const c8* text, const core::stringw& level, const c8* document)
+        : what(text), source(level, document)
     {
-        CEngineLog::Instance().log(what, (core::stringc(key) + " in level " + toUtf8(levelName)).c_str(),
-                                   ELS_WARNING);
     }
+    void operator()(const c8* key) const { source.warn(what, key); }
 
 private:
     const c8* what;
-    const core::stringw& levelName;
+    GLevelValueSource source;
 };
 
-void boundValues(GLevelConfiguration& level)
+void boundValues(GLevelConfiguration& level, const c8* documentName)
 {
-    const GFieldWarning warn("Level value out of range, bounded", level.name);
+    const GFieldWarning warn("Level value out of range, bounded", level.name, documentName);
     boundFields(level, intBounds, warn);
     boundFields(level, floatBounds, warn);
     boundFields(level, rangeBounds, warn);
@@ -159,7 +160,7 @@ void boundValues(GLevelConfiguration& level)
 
 // True when the root ended; hasProperties tells whether a Properties block
 // was read.
-bool readChildren(IXMLReader* reader, GLevelConfiguration& target, bool& hasProperties)
+bool readChildren(IXMLReader* reader, GLevelConfiguration& target, bool& hasProperties, const c8* documentName)
 {
     hasProperties = false;
     CXmlChildWalk children(reader);
@@ -171,12 +172,12 @@ bool readChildren(IXMLReader* reader, GLevelConfiguration& target, bool& hasProp
             CSharedRef<GValueTextRecorder> written(new GValueTextRecorder(reader));
             read = bag->readXml(written.get());
             if (read)
-                target.applyProperties(*bag, written.get());
+                target.applyProperties(*bag, written.get(), documentName);
             hasProperties = hasProperties || read;
         } else if (element == L"Objectives") {
-            read = target.objectives.load(reader);
+            read = target.objectives.load(reader, GLevelValueSource(target.name, documentName));
         } else if (element == L"RandomEvents") {
-            read = target.randomEvents.load(reader);
+            read = target.randomEvents.load(reader, GLevelValueSource(target.name, documentName));
         } else {
             CEngineLog::Instance().log("Unknown element in the level configuration, skipped",
                                        toUtf8(element).c_str(), ELS_WARNING);
@@ -214,7 +215,8 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
         return false;
     bool hasProperties = false;
     const bool onRoot = reader->getNodeType() == EXN_ELEMENT && reader->getNodeName() == rootElement;
-    const bool ended = (onRoot || moveToRootElement(reader, rootElement)) && readChildren(reader, *this, hasProperties);
+    const bool ended = (onRoot || moveToRootElement(reader, rootElement)) &&
+                       readChildren(reader, *this, hasProperties, documentName);
     // A level without Properties has no money, no name and no day: played, it
     // would be won before it began.
     // A level start refuses either (loadWhole); a plain load keeps what it read.
@@ -224,6 +226,8 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
                                : "Could not read the level configuration whole; what was read is kept";
     else if (needsProperties && !hasProperties)
         text = "The level configuration holds no Properties; the level is not started";
+    else if (needsProperties && objectives.hasBoundedTarget())
+        text = "A goal's target is out of range; the level is not started";
     if (!text)
         return true;
     if (documentName)
@@ -233,7 +237,8 @@ bool GLevelConfiguration::read(IXMLReader* reader, const c8* documentName, bool 
     return false;
 }
 
-void GLevelConfiguration::applyProperties(const CProperties& bag, const GValueTextRecorder* written)
+void GLevelConfiguration::applyProperties(const CProperties& bag, const GValueTextRecorder* written,
+                                          const c8* documentName)
 {
     applyWideTextFields(bag, *this, textFields);
     levelNumber = strtol10(name.c_str());
@@ -241,9 +246,21 @@ void GLevelConfiguration::applyProperties(const CProperties& bag, const GValueTe
     if (unlocked)
         unlockLevels = splitString(unlocked->toString(), ';');
     applyNameListFields(bag, *this, nameListFields);
-    const GFieldWarning mistyped("Level value of another type, read as 0", name);
+    const GFieldWarning mistyped("Level value of another type, read as 0", name, documentName);
     applyTypedFields<CPropertyDataInt>(bag, *this, intFields, mistyped);
     applyTypedFields<CPropertyDataFloat>(bag, *this, floatFields, mistyped);
+    // A number written as text ("lots") reads 0 as the engine reads it: said.
+    const GFieldWarning noNumber("Level value is no number, read as 0", name, documentName);
+    const auto warnNoNumber = [&](const c8* property, bool typed) {
+        const core::stringw* text = written ? written->findValueText(property) : nullptr;
+        f32 nonFinite = 0.f;
+        if (typed && text && !startsWithNumber(*text) && !readNonFiniteText(*text, nonFinite))
+            noNumber(property);
+    };
+    for (const SField<s32>& binding : intFields)
+        warnNoNumber(binding.property, propertyCast<CPropertyDataInt>(bag.get(binding.property).get()) != nullptr);
+    for (const SField<f32>& binding : floatFields)
+        warnNoNumber(binding.property, propertyCast<CPropertyDataFloat>(bag.get(binding.property).get()) != nullptr);
     // Read as 0 by the bag; bounded below as what they are.
     for (const SField<f32>& binding : floatFields) {
         const CPropertyRef value = bag.get(binding.property);
@@ -257,7 +274,7 @@ void GLevelConfiguration::applyProperties(const CProperties& bag, const GValueTe
     materialsOffers = makeOffers(materialsOfferTable);
     workersOffers = makeOffers(workersOfferTable);
     applyTypedFields<CPropertyDataBool>(bag, *this, flagFields, mistyped);
-    boundValues(*this);
+    boundValues(*this, documentName);
 }
 
 s32 GLevelConfiguration::getRatingThreshold(u32 index) const

@@ -41,7 +41,9 @@ public:
     // ends before its closing tag; what was read by then stays.
     bool load(corvado::IXMLReader* reader, const corvado::c8* documentName = nullptr);
     // load, for a level to be played: false also, with its one line, when no
-    // "Properties" block was read (a "<Level/>" alone, a file cut early).
+    // "Properties" block was read (a "<Level/>" alone, a file cut early), or
+    // when a goal's target was out of range (one no level reaches, or one
+    // met before the level begins).
     bool loadWhole(corvado::IXMLReader* reader, const corvado::c8* documentName);
 
     // Takes the values named in the bag. Numbers and flags only from values of
@@ -50,9 +52,12 @@ public:
     // absent names leave their members as they are. Numbers out of their
     // range are bounded, with a warning each; written, when given, holds the
     // block's texts as written, and an amount written as an infinity or not a
-    // number (which the bag holds as 0) is bounded as such. The fixed
-    // purchase offers are set anew each time.
-    void applyProperties(const corvado::CProperties& properties, const GValueTextRecorder* written = nullptr);
+    // number (which the bag holds as 0) is bounded as such; a number written
+    // as other text reads 0 with a warning. The warnings name the field, the
+    // level and documentName when given. The fixed purchase offers are set
+    // anew each time.
+    void applyProperties(const corvado::CProperties& properties, const GValueTextRecorder* written = nullptr,
+                         const corvado::c8* documentName = nullptr);
 
     // The threshold at index, or the last one past the list.
     corvado::s32 getRatingThreshold(corvado::u32 index) const;

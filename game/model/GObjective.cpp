@@ -4,6 +4,7 @@
 #include "engine/core/IXMLReader.h"
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/model/GLevelValueSource.h"
 #include "game/model/GNumbers.h"
 #include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
@@ -33,35 +34,41 @@ s32 readInt(const IXMLReader* reader, const wchar_t* name)
     return truncatedToS32(readFloat(reader, name, 0.f));
 }
 
-// Goals a level can be won by: a count from 0 to a million, an amount within
-// +-10^12.
+// Goals a level can be won by: a count from 0 to a million, an amount of
+// money as large as a level's money may be.
 constexpr f32 maxGoalCount = 1e6f;
-constexpr f32 maxGoalAmount = 1e12f;
+constexpr f32 maxGoalAmount = maxLevelAmount;
 
 // The goal's Value within [low, high]; one out of it, or written as an
-// infinity or not a number, is bounded with a warning naming the goal.
-f32 readBoundedValue(const IXMLReader* reader, f32 low, f32 high)
+// infinity or not a number, is bounded with a warning naming the goal, the
+// level and its file, and sets bounded.
+f32 readBoundedValue(const IXMLReader* reader, f32 low, f32 high, const GLevelValueSource& source, bool& bounded)
 {
     static const core::stringw valueKey(L"Value");
     f32 value = reader->getAttributeValueAsFloat(valueKey, 0.f);
     f32 nonFinite = 0.f;
     if (readNonFiniteText(reader->getAttributeValue(valueKey), nonFinite))
         value = nonFinite;
-    if (boundValue(value, low, high))
-        CEngineLog::Instance().log("Goal value out of range, bounded",
-                                   (readNarrowAttribute(reader, L"Type") + " Value").c_str(), ELS_WARNING);
+    if (boundValue(value, low, high)) {
+        source.warn("Goal value out of range, bounded", readNarrowAttribute(reader, L"Type") + " Value");
+        bounded = true;
+    }
     return value;
 }
 
-s32 readGoalCount(const IXMLReader* reader)
+} // namespace
+
+s32 GObjective::readGoalCount(const IXMLReader* reader, const GLevelValueSource& source)
 {
-    return truncatedToS32(readBoundedValue(reader, 0.f, maxGoalCount));
+    return truncatedToS32(readBoundedValue(reader, 0.f, maxGoalCount, source, targetBounded));
 }
 
-f32 readGoalAmount(const IXMLReader* reader)
+f32 GObjective::readGoalAmount(const IXMLReader* reader, const GLevelValueSource& source)
 {
-    return readBoundedValue(reader, -maxGoalAmount, maxGoalAmount);
+    return readBoundedValue(reader, -maxGoalAmount, maxGoalAmount, source, targetBounded);
 }
+
+namespace {
 
 core::stringw readText(const IXMLReader* reader, const wchar_t* name)
 {
@@ -133,9 +140,9 @@ class GMoneyObjective : public GMoneyValueObjective {
 public:
     GMoneyObjective() : GMoneyValueObjective(&GGameLevelScene::money, L"%GamePlay_CompleteHintMoney%") {}
     core::stringw getInfoText(bool) const override { return infoText; }
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
-        value = readGoalAmount(reader);
+        value = readGoalAmount(reader, source);
         infoText = readText(reader, L"InfoStr");
     }
 
@@ -150,7 +157,7 @@ public:
     {
         return formatCountText(full ? "Obj_IncomeFull" : "Obj_Income", truncatedToS32(value));
     }
-    void read(IXMLReader* reader) override { value = readGoalAmount(reader); }
+    void read(IXMLReader* reader, const GLevelValueSource& source) override { value = readGoalAmount(reader, source); }
 };
 
 // A whole number of the level (workers, guests) against a Value.
@@ -163,7 +170,7 @@ public:
         return progressLine(level.*field, value);
     }
     core::stringw getCompletionHint() const override { return hint; }
-    void read(IXMLReader* reader) override { value = readGoalCount(reader); }
+    void read(IXMLReader* reader, const GLevelValueSource& source) override { value = readGoalCount(reader, source); }
 
 protected:
     GLevelCountObjective(s32 GGameLevelScene::*levelField, const c8* textKey, const wchar_t* hintKey)
@@ -207,10 +214,10 @@ public:
 protected:
     virtual s32 count(const GGameLevelScene& level) const = 0;
     virtual s32 target() const { return value; }
-    void readCommon(IXMLReader* reader)
+    void readCommon(IXMLReader* reader, const GLevelValueSource& source)
     {
         infoText = readText(reader, L"InfoStr");
-        value = readGoalCount(reader);
+        value = readGoalCount(reader, source);
         buildingTypes = readNames(reader, L"BuildingTypes");
     }
 
@@ -221,9 +228,9 @@ protected:
 
 class GHaveTypedBuildingsCountObjective : public GCountingObjective {
 public:
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
-        readCommon(reader);
+        readCommon(reader, source);
         placeNames = readNames(reader, L"PlaceNames");
         minIncomeBonus = readFloat(reader, L"MinIncomeBonus", noMinIncomeBonus);
         minServedGuests = readInt(reader, L"MinServedGuests");
@@ -264,9 +271,9 @@ private:
 
 class GHaveEachTypeBuildingsCountObjective : public GCountingObjective {
 public:
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
-        readCommon(reader);
+        readCommon(reader, source);
         mustOwn = readText(reader, L"MustOwn") == L"true";
     }
 
@@ -299,9 +306,9 @@ private:
 
 class GTypedHistoryActionsCountObjective : public GCountingObjective {
 public:
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
-        readCommon(reader);
+        readCommon(reader, source);
         placeNames = readNames(reader, L"PlaceNames");
         action = readInt(reader, L"Action");
     }
@@ -334,7 +341,7 @@ public:
             latched = true;
         return latched;
     }
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource&) override
     {
         infoText = readText(reader, L"InfoStr");
         buildingTypes = readNames(reader, L"BuildingTypes");

@@ -14,6 +14,7 @@ class IXMLReader;
 namespace quorvane {
 
 class GGameLevelScene;
+class GLevelValueSource;
 
 class GObjective {
 public:
@@ -33,8 +34,21 @@ public:
     // A dictionary key between percent signs; empty for none.
     virtual corvado::core::stringw getCompletionHint() const { return corvado::core::stringw(); }
     // The attributes of the reader's current "Objective" element; missing
-    // ones take their defaults.
-    virtual void read(corvado::IXMLReader* reader) = 0;
+    // ones take their defaults. A target out of range is bounded with a
+    // warning that names it after source.
+    virtual void read(corvado::IXMLReader* reader, const GLevelValueSource& source) = 0;
+    // The target read was out of range and bounded: no level reaches it as
+    // written.
+    bool isTargetBounded() const { return targetBounded; }
+
+protected:
+    // The element's Value as a count (0 to a million) or an amount of money
+    // (within maxLevelAmount), bounded as read.
+    corvado::s32 readGoalCount(const corvado::IXMLReader* reader, const GLevelValueSource& source);
+    corvado::f32 readGoalAmount(const corvado::IXMLReader* reader, const GLevelValueSource& source);
+
+private:
+    bool targetBounded = false;
 };
 
 } // namespace quorvane

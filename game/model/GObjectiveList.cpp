@@ -12,7 +12,7 @@ GObjectiveList::GObjectiveList() = default;
 
 GObjectiveList::~GObjectiveList() = default;
 
-bool GObjectiveList::load(IXMLReader* reader)
+bool GObjectiveList::load(IXMLReader* reader, const GLevelValueSource& source)
 {
     if (!reader)
         return false;
@@ -22,7 +22,7 @@ bool GObjectiveList::load(IXMLReader* reader)
         if (reader->getNodeName() == L"Objective") {
             std::unique_ptr<GObjective> objective(GObjective::create(reader->getAttributeValue(core::stringw(L"Type"))));
             if (objective) {
-                objective->read(reader);
+                objective->read(reader, source);
                 objectives.push_back(std::move(objective));
             } else {
                 logUnknownType("Unknown objective type, skipped", reader);
@@ -38,6 +38,14 @@ void GObjectiveList::reset()
 {
     for (const std::unique_ptr<GObjective>& objective : objectives)
         objective->reset();
+}
+
+bool GObjectiveList::hasBoundedTarget() const
+{
+    for (const std::unique_ptr<GObjective>& objective : objectives)
+        if (objective->isTargetBounded())
+            return true;
+    return false;
 }
 
 GObjective* GObjectiveList::getObjective(u32 index) const

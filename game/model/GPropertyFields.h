@@ -37,6 +37,11 @@ void applyTypedFields(const corvado::CProperties& bag, Target& target,
     }
 }
 
+// The largest amount of money a level's data may give (its start money, a
+// goal, a letter): money is a 32-bit float, which a day's income no longer
+// changes far beyond it.
+constexpr float maxLevelAmount = 1e9f;
+
 // The range a number of a record may take.
 template <class Target, class Value>
 struct SFieldBound {

@@ -6,6 +6,8 @@
 #include "engine/core/PropertyDataText.h"
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameMessages.h"
+#include "game/model/GLevelValueSource.h"
+#include "game/model/GPropertyFields.h"
 #include "game/model/GXmlReading.h"
 
 namespace quorvane {
@@ -34,10 +36,10 @@ class GOneTimeRequest : public GRequest {
 public:
     explicit GOneTimeRequest(s32 sentType) : GRequest(sentType) {}
 
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
         timeRange = readIntRangeAttribute(reader, L"TimeRange");
-        readMessageFields(reader);
+        readMessageFields(reader, source);
     }
 
     void start(IEventHandler* target, CTimersManager* timers) override
@@ -67,12 +69,16 @@ class GRegularRequest : public GRequest {
 public:
     explicit GRegularRequest(s32 sentType) : GRequest(sentType), endCountdown(0) {}
 
-    void read(IXMLReader* reader) override
+    void read(IXMLReader* reader, const GLevelValueSource& source) override
     {
         firstTimeRange = readIntRangeAttribute(reader, L"FirstTimeRange");
         lastTimeRange = readIntRangeAttribute(reader, L"LastTimeRange");
         periodRange = readIntRangeAttribute(reader, L"PeriodRange");
-        readMessageFields(reader);
+        // The countdown runs in ticks: a shorter period fires once a tick.
+        if (periodRange.X < static_cast<s32>(tickMs))
+            source.warn("Request period shorter than a tick of 500 ms, bounded to a tick",
+                        readNarrowAttribute(reader, L"Type") + " PeriodRange");
+        readMessageFields(reader, source);
     }
 
     void start(IEventHandler* target, CTimersManager* timers) override
@@ -162,7 +168,7 @@ void GRequest::attach(IEventHandler* target, CTimersManager* timers)
     setManager(timers);
 }
 
-void GRequest::readMessageFields(IXMLReader* reader)
+void GRequest::readMessageFields(IXMLReader* reader, const GLevelValueSource& source)
 {
     if (messageType == EGM_RAIN) {
         durationRange = readIntRangeAttribute(reader, L"DurationTimeRange");
@@ -172,6 +178,9 @@ void GRequest::readMessageFields(IXMLReader* reader)
     placeNames = splitNameIds(readNarrowAttribute(reader, L"PlaceNames"));
     if (messageType == EGM_LETTER_REQUEST) {
         moneyRange = parseVector2d(reader->getAttributeValue(core::stringw(L"MoneyRange")));
+        if (boundValue(moneyRange, core::vector2df(-maxLevelAmount, -maxLevelAmount),
+                       core::vector2df(maxLevelAmount, maxLevelAmount)))
+            source.warn("Request value out of range, bounded", readNarrowAttribute(reader, L"Type") + " MoneyRange");
         waitRange = parseVector2d(reader->getAttributeValue(core::stringw(L"WaitTimeRange")));
     }
 }

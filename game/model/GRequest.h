@@ -21,6 +21,8 @@ class IXMLReader;
 
 namespace quorvane {
 
+class GLevelValueSource;
+
 class GRequest : public corvado::CTimerCallback {
 public:
     static constexpr corvado::u32 tickMs = 500;
@@ -30,8 +32,10 @@ public:
     static GRequest* create(const corvado::core::stringw& type);
 
     // Reads the kind's attributes of the reader's current "Event" element;
-    // missing ones give zero ranges and empty name lists.
-    virtual void read(corvado::IXMLReader* reader) = 0;
+    // missing ones give zero ranges and empty name lists. A period shorter
+    // than a tick, or a letter's money beyond maxLevelAmount, is warned of
+    // (the money bounded), named after source.
+    virtual void read(corvado::IXMLReader* reader, const GLevelValueSource& source) = 0;
     // Arms the countdowns anew (also after a one-time request has fired),
     // keeps level as the receiver and moves the timer into timers.
     virtual void start(corvado::IEventHandler* level, corvado::CTimersManager* timers) = 0;
@@ -56,7 +60,7 @@ protected:
 
     // The attributes of the message: the name filters, a letter's money and
     // wait ranges, the weather's duration range.
-    void readMessageFields(corvado::IXMLReader* reader);
+    void readMessageFields(corvado::IXMLReader* reader, const GLevelValueSource& source);
     // Keeps target as the receiver and moves the timer into timers (null: out
     // of any manager).
     void attach(corvado::IEventHandler* target, corvado::CTimersManager* timers);

@@ -15,7 +15,7 @@ GRequestList::~GRequestList()
     stop();
 }
 
-bool GRequestList::load(IXMLReader* reader)
+bool GRequestList::load(IXMLReader* reader, const GLevelValueSource& source)
 {
     if (!reader)
         return false;
@@ -26,7 +26,7 @@ bool GRequestList::load(IXMLReader* reader)
         if (reader->getNodeName() == L"Event") {
             CSharedRef<GRequest> request(GRequest::create(reader->getAttributeValue(core::stringw(L"Type"))));
             if (request) {
-                request->read(reader);
+                request->read(reader, source);
                 requests.push_back(request);
             } else {
                 logUnknownType("Unknown random event type, skipped", reader);

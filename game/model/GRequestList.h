@@ -3,6 +3,7 @@
 // "RandomEvents" element. Owned by the level configuration; it owns its
 // requests and stops each one before it lets it go, so no request outlives
 // its list in a timers manager. Main thread.
+#include "game/model/GLevelValueSource.h"
 #include "engine/core/CSharedRef.h"
 #include "game/model/GRequest.h"
 
@@ -22,7 +23,8 @@ public:
     // (nothing more for a self-closing one): each whose Type names a kind is
     // read and appended; others, and other elements, are passed over. False
     // when the input ends first; what was read is kept.
-    bool load(corvado::IXMLReader* reader);
+    // Warnings about their values name them after source.
+    bool load(corvado::IXMLReader* reader, const GLevelValueSource& source = GLevelValueSource());
 
     // Every request, in order.
     void start(corvado::IEventHandler* receiver, corvado::CTimersManager* timers);

@@ -34,6 +34,15 @@ bool isBlankChar(wchar_t c)
 
 } // namespace
 
+bool startsWithNumber(const core::stringw& text)
+{
+    u32 at = 0;
+    if (at < text.size() && text[at] == L'-')
+        ++at;
+    const auto digitAt = [&text](u32 i) { return i < text.size() && text[i] >= L'0' && text[i] <= L'9'; };
+    return digitAt(at) || (at < text.size() && text[at] == L'.' && digitAt(at + 1));
+}
+
 bool readNonFiniteText(const core::stringw& text, f32& value)
 {
     u32 start = 0;

@@ -30,6 +30,9 @@ corvado::core::vector2di readIntRangeAttribute(const corvado::IXMLReader* reader
 // "nan", blanks around): true with value set. The engine reads such a text as
 // 0; a reader that bounds its numbers bounds these too.
 bool readNonFiniteText(const corvado::core::stringw& text, corvado::f32& value);
+// Whether the engine's number reader finds a number at the text's start (a
+// '-' or none, then a digit, or a point and a digit); other text reads 0.
+bool startsWithNumber(const corvado::core::stringw& text);
 
 // Passes a reader through, noting the "Value" text of every element read
 // that has a "Name": what a property block held as written.

@@ -4,6 +4,7 @@
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/content/CContentManager.h"
+#include "engine/platform/files/FilePaths.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/screens/GMiniGameSceneBase.h"
@@ -103,16 +104,35 @@ bool GLoadingLevelScene::onTimer(u32 periodMs)
 
 core::stringc GLoadingLevelScene::getLevelFolder() const
 {
-    return core::stringc("levels/") + levelName + "/";
+    const core::stringc folder = levelFolderName(levelName);
+    return core::stringc("levels/") + (folder.empty() ? levelName : folder) + "/";
+}
+
+core::stringc GLoadingLevelScene::levelFolderName(const core::stringc& name, bool* outside)
+{
+    // The name comes from the map, comics and stored progress: it names one
+    // folder under "levels/" and may lead nowhere else.
+    if (outside)
+        *outside = false;
+    if (name.empty())
+        return core::stringc();
+    const core::stringc levels("levels/");
+    core::stringc folded;
+    if (isPathSeparator(name[0]) || !getPathRoot(name).empty() || !normalizeInsidePath(levels + name, folded)) {
+        if (outside)
+            *outside = true;
+        return core::stringc();
+    }
+    if (folded.size() <= levels.size() || folded.subString(0, levels.size()) != levels)
+        return core::stringc();
+    const core::stringc folder = folded.subString(levels.size(), folded.size() - levels.size());
+    return folder.findFirst('/') < 0 ? folder : core::stringc();
 }
 
 core::stringc GLoadingLevelScene::levelDocumentPath(const core::stringc& name)
 {
-    // The name comes from menus, comics and stored progress: it names one
-    // folder under "levels/" and may lead nowhere else.
-    const bool oneFolder =
-        !name.empty() && name.findFirst('/') < 0 && name.findFirst('\\') < 0 && name.find("..") < 0;
-    return oneFolder ? core::stringc("levels/") + name + "/Level.qscn" : core::stringc();
+    const core::stringc folder = levelFolderName(name);
+    return folder.empty() ? folder : core::stringc("levels/") + folder + "/Level.qscn";
 }
 
 bool GLoadingLevelScene::loadLevelScene()

@@ -61,10 +61,16 @@ public:
     // The bar jumps to the target in one tick.
     void updateProgressBar();
 
-    // "levels/" + levelName + "/".
+    // "levels/" + the folder levelName names + "/".
     corvado::core::stringc getLevelFolder() const;
-    // The document a level name loads: "levels/" + name + "/Level.qscn";
-    // empty for a name that does not name one folder under "levels/".
+    // The one folder under "levels/" that a level name names, its "." and
+    // "x/.." parts folded ("level8/../level7" names "level7"); empty for an
+    // empty name, one that names no single folder there, or one that leads
+    // out of the assets (absolute, or climbing above them), which sets
+    // outside.
+    static corvado::core::stringc levelFolderName(const corvado::core::stringc& name, bool* outside = nullptr);
+    // The document a level name loads: "levels/" + its folder + "/Level.qscn";
+    // empty when levelFolderName is.
     static corvado::core::stringc levelDocumentPath(const corvado::core::stringc& name);
 
     // The level folder's name under "levels/", for example "level1"; a name

@@ -1,5 +1,6 @@
 #include "game/screens/GMapScene.h"
 
+#include "engine/core/CEngineLog.h"
 #include "engine/core/CEventInput.h"
 #include "engine/core/CEventNode.h"
 #include "engine/core/SceneManager.h"
@@ -75,18 +76,22 @@ bool saveProfiles()
     return CProfileManager::Instance().save();
 }
 
-// A location whose level the assets do not hold stays closed, so that the map
-// never leads to a level that fails to load. A location without a level
-// name starts nothing anyway.
-bool hasItsLevel(const GMapLocationButton& location)
+// A location whose level does not open stays closed, so that the map never
+// leads to a level that fails to load; the line says which and why. An
+// empty name names no level either.
+bool hasItsLevel(const GMapLocationButton& location, u32 index)
 {
     const core::stringc& name = location.getAssociatedLevelName();
-    if (name.empty())
-        return true;
-    const core::stringc document = GLoadingLevelScene::levelDocumentPath(name);
+    bool outside = false;
+    const core::stringc folder = GLoadingLevelScene::levelFolderName(name, &outside);
     IGameServices* services = IGameServices::getInstance();
     IFileSystem* files = services ? services->getFileSystem() : nullptr;
-    return !document.empty() && (!files || files->existFile(document));
+    if (!folder.empty() && (!files || files->existFile(GLoadingLevelScene::levelDocumentPath(folder))))
+        return true;
+    const core::stringc where = core::stringc("location ") + core::stringc(index) + ": " + name;
+    CEngineLog::Instance().log(outside ? "Refused a file name outside the assets" : "Unable to load level scene",
+                               where.c_str(), ELS_ERROR);
+    return false;
 }
 
 } // namespace
@@ -358,7 +363,10 @@ void GMapScene::refreshLocations()
     const core::array<s32> scores = progressList(player, kScoresKey);
     for (u32 i = 0; i < locations.size(); ++i) {
         GMapLocationButton* location = locations[i].get();
-        if (i > static_cast<u32>(reached + 1) || !hasItsLevel(*location)) {
+        const bool playable = hasItsLevel(*location, i);
+        if (i < levelRecords.size())
+            levelRecords[i].playable = playable;
+        if (i > static_cast<u32>(reached + 1) || !playable) {
             location->setEnabled(false);
         } else {
             location->setEnabled(true);
@@ -404,10 +412,13 @@ void GMapScene::showLevelHint(GMapLocationButton* location)
     panel->setVisible(true);
     placeLevelHint(panelNumber, location->getPosition(), location->getBounds());
     setNodeText(childOfKind<TextNode>(panel, "LevelText"), location->getText());
+    // A location whose level does not open has no time or rank to show.
     const core::stringw time = formatTime(static_cast<f32>(record.time));
     setNodeText(childOfKind<TextNode>(panel, "TimeText"),
-                record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
-    setNodeText(childOfKind<TextNode>(panel, "RankText"), record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
+                !record.playable ? core::stringw(L"%Map_CannotPlay%")
+                : record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
+    setNodeText(childOfKind<TextNode>(panel, "RankText"),
+                !record.playable ? L"" : record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
     CContentManager* content = findContentManager();
     auto showImage = [&](const char* sprite, const core::stringc& path) {
         SpriteNode* node = childOfKind<SpriteNode>(panel, sprite);

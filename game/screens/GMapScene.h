@@ -32,6 +32,8 @@ struct GMapLevelRecord {
     // Held: the developer reload replaces the catalogue whole.
     std::vector<corvado::CSharedRef<GUpgrade>> obligatoryUpgrades;
     std::vector<bool> bought;
+    // False when the location's level does not open: its panel says so.
+    bool playable = true;
 };
 
 class GMapScene : public corvado::TNodeClass<GMapScene, GBaseSceneNode, EGT_MAP_SCENE> {

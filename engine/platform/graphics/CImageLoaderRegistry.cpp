@@ -21,7 +21,15 @@ namespace corvado {
 
 namespace {
 
-using Decode = video::IImage* (*)(video::IVideoDriver*, const u8*, u32);
+// damage: set when the image decoded from a damaged file.
+using Decode = video::IImage* (*)(video::IVideoDriver*, const u8*, u32, core::stringc& damage);
+
+// A decoder that refuses whatever is damaged.
+template <video::IImage* (*Decoder)(video::IVideoDriver*, const u8*, u32)>
+video::IImage* wholeOrNothing(video::IVideoDriver* driver, const u8* data, u32 size, core::stringc&)
+{
+    return Decoder(driver, data, size);
+}
 using Recognise = bool (*)(const u8*, u32);
 using ReadHeader = SImageHeader (*)(const u8*, u32);
 
@@ -41,13 +49,13 @@ const struct {
     Decode decode;
     Recognise fits;
 } LOADERS[] = {
-    {{"bmp", "", ""}, &looksLikeBmp, &readBmpHeader, &decodeBmp, nullptr},
+    {{"bmp", "", ""}, &looksLikeBmp, &readBmpHeader, &wholeOrNothing<&decodeBmp>, nullptr},
     {{"jpg", "jpeg", ""}, &looksLikeJpeg, &readJpegHeader, &decodeJpeg, nullptr},
-    {{"tga", "", ""}, &looksLikeTga, &readTgaHeader, &decodeTga, nullptr},
-    {{"pcx", "", ""}, &looksLikePcx, &readPcxHeader, &decodePcx, nullptr},
+    {{"tga", "", ""}, &looksLikeTga, &readTgaHeader, &wholeOrNothing<&decodeTga>, nullptr},
+    {{"pcx", "", ""}, &looksLikePcx, &readPcxHeader, &wholeOrNothing<&decodePcx>, nullptr},
     {{"png", "", ""}, &recognisesPng, &readPngHeader, nullptr, nullptr},
     {{"wal", "", ""}, nullptr, &readWalHeader, nullptr, &walFitsItsFile},
-    {{"ppm", "pgm", "pbm"}, &looksLikePnm, &readPnmHeader, &decodePnm, nullptr},
+    {{"ppm", "pgm", "pbm"}, &looksLikePnm, &readPnmHeader, &wholeOrNothing<&decodePnm>, nullptr},
 };
 const c8* const writerExtensions[] = {"bmp", "jpg", "tga", "pcx", "png", "ppm"};
 
@@ -157,8 +165,14 @@ struct CImageLoaderRegistry::SImageFormat {
     {
         const u8* data = bytes.data();
         const u32 size = u32(bytes.size());
-        if (decode)
-            return decode(device->getVideoDriver(), data, size);
+        if (decode) {
+            core::stringc damage;
+            video::IImage* image = decode(device->getVideoDriver(), data, size, damage);
+            if (image && !damage.empty())
+                CEngineLog::Instance().log("Damaged image file, shown as far as it reads",
+                                           (fileName + ": " + damage).c_str(), ELS_WARNING);
+            return image;
+        }
         if (fits && !fits(data, size))
             return nullptr;
         // Irrlicht's memory file only reads the bytes it is lent.

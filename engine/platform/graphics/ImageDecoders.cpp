@@ -286,6 +286,8 @@ namespace {
 struct SJpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // libjpeg's first warning: the stream was damaged and decoded anyway.
+    char warning[JMSG_LENGTH_MAX] = {};
 };
 
 void onJpegError(j_common_ptr info)
@@ -293,8 +295,14 @@ void onJpegError(j_common_ptr info)
     std::longjmp(reinterpret_cast<SJpegError*>(info->err)->jump, 1);
 }
 
-// Warnings (a damaged stream that still decodes) stay quiet.
-void onJpegMessage(j_common_ptr, int) {}
+// Level -1 is a warning (a damaged or cut stream that still decodes, its
+// missing part filled in); higher levels are trace messages.
+void onJpegMessage(j_common_ptr info, int level)
+{
+    SJpegError* error = reinterpret_cast<SJpegError*>(info->err);
+    if (level < 0 && error->warning[0] == '\0')
+        (*info->err->format_message)(info, error->warning);
+}
 
 // All that changes between setjmp and a longjmp lives here, on the heap, so
 // that the jump leaves no local variable with an indeterminate value.
@@ -345,6 +353,12 @@ bool runJpeg(video::IVideoDriver* driver, const u8* data, u32 size, SJpegState& 
 
 video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size)
 {
+    core::stringc damage;
+    return decodeJpeg(driver, data, size, damage);
+}
+
+video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size, core::stringc& damage)
+{
     if (!looksLikeJpeg(data, size))
         return nullptr;
     SJpegState* const state = new SJpegState;
@@ -357,6 +371,8 @@ video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size)
         state->made = nullptr;
     }
     video::IImage* const made = state->made;
+    if (made)
+        damage = state->error.warning;
     delete state->target;
     jpeg_destroy_decompress(&state->info);
     delete state;

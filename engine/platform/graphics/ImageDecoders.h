@@ -18,6 +18,9 @@ namespace corvado {
 // Each returns a new image (the caller drops it) or null.
 video::IImage* decodeBmp(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size);
+// damage: libjpeg's first warning when the image decoded from a damaged or
+// cut stream (the part it could not read filled in), else empty.
+video::IImage* decodeJpeg(video::IVideoDriver* driver, const u8* data, u32 size, core::stringc& damage);
 video::IImage* decodeTga(video::IVideoDriver* driver, const u8* data, u32 size);
 video::IImage* decodePcx(video::IVideoDriver* driver, const u8* data, u32 size);
 // PBM, PGM and PPM, plain (text) and raw: samples scaled from the file's

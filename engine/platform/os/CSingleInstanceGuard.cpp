@@ -126,9 +126,21 @@ CSingleInstanceGuard::~CSingleInstanceGuard()
 
 bool CSingleInstanceGuard::activateRunningInstance() const
 {
-    if (!anotherRunning || runningWindow == 0)
+    if (!anotherRunning)
         return false;
-    return activateOsWindow(runningWindow);
+    // The start that calls this ends: it says why, whatever becomes of the window.
+    if (runningWindow == 0) {
+        CEngineLog::Instance().log("Another instance holds the lock and has stored no window yet; this start ends",
+                                   lockPath.c_str(), ELS_WARNING);
+        return false;
+    }
+    c8 window[24];
+    std::snprintf(window, sizeof window, "%llu", static_cast<unsigned long long>(runningWindow));
+    const bool raised = activateOsWindow(runningWindow);
+    CEngineLog::Instance().log(raised ? "Raised the window of the running instance; this start ends"
+                                      : "Could not raise the window of the running instance; this start ends",
+                               window, raised ? ELS_INFORMATION : ELS_WARNING);
+    return raised;
 }
 
 bool CSingleInstanceGuard::setWindowHandle(u64 windowId)

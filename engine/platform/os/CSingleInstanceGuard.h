@@ -30,6 +30,8 @@ public:
     // not stored one yet.
     u64 getRunningInstanceWindow() const { return runningWindow; }
     // Restores and raises the running instance's window. False without one.
+    // While another instance runs, one line says what became of it and that
+    // this start ends.
     bool activateRunningInstance() const;
 
     // Stores our window id for later starts; false when not guarded or the

@@ -27,9 +27,6 @@ const c8* const keptSuffix = ".bad";
 const wchar_t* const namelessPlayer = L"Player";
 const u32 memoryBlockBytes = 0x10000;
 const u32 xorBlockBytes = 4096;
-// A store of 200,000 players is 21 MB, of thousands a few MB: a larger file
-// is not read (reading one of 64 MB held the window back for seconds).
-const long maxStoreBytes = 32L * 1024 * 1024;
 
 // The store on disk, decrypted as it is read: the XML reader reads it
 // straight into its own buffer, with no copy of the whole file in between.
@@ -282,9 +279,15 @@ void CProfileManager::removeLeftoverTemporaries()
     }
 }
 
-bool CProfileManager::walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement)
+bool CProfileManager::walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement,
+                                bool& unopened)
 {
     CSharedRef<IReadFile> disk(getFileSystem()->createAndOpenFile(path));
+    // Missing is a first start; anything else there (no permission, a
+    // folder) must not be taken for one.
+    unopened = !disk && getFileSystem()->existFile(path, false);
+    if (unopened)
+        CEngineLog::Instance().log("Could not open profile file", path.c_str(), ELS_ERROR);
     if (!disk)
         return false;
     if (disk->getSize() > maxStoreBytes) {
@@ -338,6 +341,7 @@ bool CProfileManager::loadProfiles()
         names.insert(profile->getName());
     static const core::stringw nameAttribute(L"Name");
     static const core::stringw activeAttribute(L"Active");
+    bool unopened = false;
     const bool read = walkStore(path, [&](IXMLReader* reader) {
         const core::stringw& element = reader->getNodeName();
         if (element == L"CommonProfile") {
@@ -365,9 +369,11 @@ bool CProfileManager::loadProfiles()
             active = profile.get();
         profiles.push_back(std::move(profile));
         return true;
-    });
-    // A store that is there but unreadable is kept aside at the next save.
-    unreadableStore = !read && getFileSystem()->existFile(path, false);
+    }, unopened);
+    // A store that is there but unreadable is kept aside at the next save;
+    // one that does not even open is left alone.
+    unopenedStore = unopened;
+    unreadableStore = !read && !unopened && getFileSystem()->existFile(path, false);
     if (!read) {
         profiles.erase(profiles.begin() + static_cast<std::ptrdiff_t>(kept), profiles.end());
         return false;
@@ -393,12 +399,13 @@ bool CProfileManager::loadGlobal()
         return false;
     CSharedRef<CProfileProperties> global(new CProfileProperties(this));
     bool globalRead = false;
+    bool unopened = false;
     const bool read = walkStore(path, [&](IXMLReader* reader) {
         if (reader->getNodeName() != L"GlobalProfile")
             return true;
         globalRead = true;
         return global->readParameters(reader);
-    });
+    }, unopened);
     if (!read)
         return false;
     if (globalRead)
@@ -441,6 +448,11 @@ bool CProfileManager::saveStore(bool global)
             CEngineLog::Instance().log("No all-users data folder: the global profile is not saved", "", ELS_WARNING);
         return false;
     }
+    if (!global && unopenedStore) {
+        CEngineLog::Instance().log("The profile file that could not be opened stays: it is not replaced", path.c_str(),
+                                   ELS_ERROR);
+        return false;
+    }
     if (!global && (unreadableStore || keepStoreAtNextSave)) {
         if (!keepOldStore(path, unreadableStore ? "Unreadable profile file kept as" : "Profile file kept as"))
             return false;
@@ -470,6 +482,12 @@ bool CProfileManager::saveStore(bool global)
     writer.reset();
     if (!ok || !plain->seek(0))
         return false;
+    // What the next start would refuse to read is not written.
+    if (plain->getSize() > maxStoreBytes) {
+        CEngineLog::Instance().log("The profile file would be too large to read again: it is not saved", path.c_str(),
+                                   ELS_ERROR);
+        return false;
+    }
     return writeEncrypted(plain.get(), path);
 }
 

@@ -63,6 +63,9 @@ public:
     // The longest player name (the name field's bound); a longer stored one
     // is cut to it on load.
     static constexpr u32 maxNameLength = 16;
+    // The largest store read, and so the largest written: a save that would
+    // pass it fails and leaves the old store.
+    static constexpr long maxStoreBytes = 32L * 1024 * 1024;
 
     // Removes the temporary files that interrupted saves left beside the
     // per-user store (logged), then loadProfiles, loadGlobal, then the common
@@ -80,7 +83,9 @@ public:
 
     // Safe replacement of the per-user file: true only when every write, the
     // sync, the close and the rename succeeded; otherwise the old file stays.
-    // An unreadable store that could not be kept aside is not replaced.
+    // An unreadable store that could not be kept aside is not replaced, nor
+    // is one that load found there and could not open (no permission, a
+    // folder), nor is a store larger than maxStoreBytes written.
     bool save();
     // Called after each save of the per-user store that failed (none: no
     // call).
@@ -108,12 +113,14 @@ private:
     // Walks the store's "Profiles" root (decrypted as the XML reader reads the
     // file), handing each child element to onElement (false: the file is
     // corrupt; what it does not read is passed over). True when the root was
-    // closed.
-    bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement);
+    // closed. unopened: something is at path that does not open (logged).
+    bool walkStore(const core::stringc& path, const std::function<bool(IXMLReader*)>& onElement, bool& unopened);
 
     CSharedRef<IFileSystem> files;
     // The per-user store is there but failed to load.
     bool unreadableStore = false;
+    // The per-user store is there but could not be opened: it is never replaced.
+    bool unopenedStore = false;
     // The store was read with players renamed: the next save keeps it first.
     bool keepStoreAtNextSave = false;
     std::function<void()> saveFailed;

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace corvado {
 
@@ -54,6 +56,38 @@ long tellCallback(void* source) { return static_cast<IReadFile*>(source)->getPos
 
 const ov_callbacks oggCallbacks = {readCallback, seekCallback, closeCallback, tellCallback};
 
+// Whether the file ends with a whole Ogg page that closes its stream (the
+// end-of-stream flag): vorbisfile plays a cut file as a shorter whole one.
+// The file is read from its end and put back where it was.
+bool endsWithTheLastPage(IReadFile* file)
+{
+    // A page is at most 27 + 255 + 255 * 255 bytes: the last one begins in this tail.
+    const long tailBytes = 27 + 255 + 255 * 255;
+    const long size = file->getSize();
+    const long was = file->getPos();
+    const long from = size > tailBytes ? size - tailBytes : 0;
+    std::vector<u8> tail(static_cast<size_t>(size - from));
+    const bool read = !tail.empty() && file->seek(from)
+        && file->read(tail.data(), static_cast<u32>(tail.size())) == static_cast<s32>(tail.size());
+    file->seek(was);
+    if (!read)
+        return false;
+    const size_t count = tail.size();
+    for (size_t at = 0; at + 27 <= count; ++at) {
+        if (std::memcmp(&tail[at], "OggS", 4) != 0)
+            continue;
+        const size_t segments = tail[at + 26];
+        if (at + 27 + segments > count)
+            continue;
+        size_t end = at + 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            end += tail[at + 27 + i];
+        if (end == count)
+            return (tail[at + 5] & 0x04) != 0;
+    }
+    return false;
+}
+
 s32 formatForChannels(int channels)
 {
     switch (channels) {
@@ -87,6 +121,7 @@ public:
         if (!file)
             return;
         file->grab();
+        const bool whole = endsWithTheLastPage(file);
         // On a failed open vorbisfile calls no close: the file stays ours.
         if (ov_open_callbacks(file, &stream, nullptr, 0, oggCallbacks) != 0)
             return;
@@ -112,6 +147,9 @@ public:
                                        file->getFileName().c_str(), ELS_ERROR);
             ov_clear(&stream);
             open = false;
+        } else if (!whole) {
+            CEngineLog::Instance().log("Ogg Vorbis file is cut short; it plays as far as it reads",
+                                       file->getFileName().c_str(), ELS_WARNING);
         }
     }
 

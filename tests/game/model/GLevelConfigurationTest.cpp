@@ -47,6 +47,71 @@ core::array<CStringId> names(std::initializer_list<const char*> texts)
 
 } // namespace
 
+// A level started with a hostile value: the value the level runs on, and the
+// one line it logs, naming the field, the level and the file; a goal out of
+// range refuses the level, with a second line.
+TEST(GLevelConfiguration, EveryBoundedValueOfALevelIsNamedWithItsLevelAndFile)
+{
+    const char* const file = "levels/level4/LevelConfiguration.xml";
+    const std::string where = std::string(" in level 4 (") + file + ")";
+    const auto money = [](const GLevelConfiguration& c) { return c.initialMoney; };
+    const struct {
+        const char* what;
+        std::string inside; // besides the name
+        f32 money;
+        std::string line;
+    } cases[] = {
+        {"InitMoney as text", property("float", "InitMoney", "lots"), 0.f,
+         "1|Level value is no number, read as 0|InitMoney" + where},
+        {"InitMoney empty", property("float", "InitMoney", ""), 0.f,
+         "1|Level value is no number, read as 0|InitMoney" + where},
+        {"DayLength as text", property("int", "DayLength", "long"), 0.f,
+         "1|Level value is no number, read as 0|DayLength" + where},
+        {"InitMoney -inf", property("float", "InitMoney", "-inf"), -1e9f,
+         "1|Level value out of range, bounded|InitMoney" + where},
+        {"InitMoney -1e308", property("float", "InitMoney", "-1e308"), -1e9f,
+         "1|Level value out of range, bounded|InitMoney" + where},
+        {"InitMoney 2e9", property("float", "InitMoney", "2e9"), 1e9f,
+         "1|Level value out of range, bounded|InitMoney" + where},
+        {"a money goal of 1e300", "</Properties><Objectives><Objective Type=\"Money\" Value=\"1e300\"/></Objectives>"
+         "<Properties>", 0.f, "1|Goal value out of range, bounded|Money Value" + where},
+        {"a guests goal of 2^32",
+         "</Properties><Objectives><Objective Type=\"GuestsCount\" Value=\"4294967296\"/></Objectives><Properties>", 0.f,
+         "1|Goal value out of range, bounded|GuestsCount Value" + where},
+        {"a money goal of nan", "</Properties><Objectives><Objective Type=\"Money\" Value=\"nan\"/></Objectives>"
+         "<Properties>", 0.f, "1|Goal value out of range, bounded|Money Value" + where},
+        {"a period of 0", "</Properties><RandomEvents><Event Type=\"RegularLetterRequest\" PeriodRange=\"0,0\"/>"
+         "</RandomEvents><Properties>", 0.f,
+         "1|Request period shorter than a tick of 500 ms, bounded to a tick|RegularLetterRequest PeriodRange" + where},
+        {"a negative period", "</Properties><RandomEvents><Event Type=\"RegularDirtyBuildingRequest\" "
+         "PeriodRange=\"-5,-5\"/></RandomEvents><Properties>", 0.f,
+         "1|Request period shorter than a tick of 500 ms, bounded to a tick|RegularDirtyBuildingRequest PeriodRange" +
+             where},
+        {"a period of 1 ms", "</Properties><RandomEvents><Event Type=\"RegularWeatherEffectRequest\" "
+         "PeriodRange=\"1,20000\"/></RandomEvents><Properties>", 0.f,
+         "1|Request period shorter than a tick of 500 ms, bounded to a tick|RegularWeatherEffectRequest PeriodRange" +
+             where},
+        {"a letter of 1e30", "</Properties><RandomEvents><Event Type=\"OneTimeLetterRequest\" "
+         "MoneyRange=\"1e30,1e30\"/></RandomEvents><Properties>", 0.f,
+         "1|Request value out of range, bounded|OneTimeLetterRequest MoneyRange" + where},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CSharedRef<GLevelConfiguration> configuration(new GLevelConfiguration);
+        CSharedRef<IXMLReader> reader =
+            readerFor(level(properties(property("stringw", "Name", "4") + c.inside)));
+        const bool goal = c.line.find("Goal value") != std::string::npos;
+        EXPECT_EQ(!goal, configuration->loadWhole(reader.get(), file));
+        EXPECT_FLOAT_EQ(c.money, money(*configuration));
+        ASSERT_EQ(goal ? 2u : 1u, log.lines.size());
+        EXPECT_EQ(c.line, log.lines[0]);
+        if (goal)
+            EXPECT_EQ(std::string("2|A goal's target is out of range; the level is not started|") + file,
+                      log.lines[1]);
+    }
+}
+
 TEST(GLevelConfiguration, TheLevelNumberIsTheNamesLeadingInteger)
 {
     const struct {
@@ -108,12 +173,12 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
         {"int", "LevelTime", "-7", [](const GLevelConfiguration& c) { return f32(c.levelTime); }, -1.f},
         {"int", "Score", "-1", [](const GLevelConfiguration& c) { return f32(c.score); }, 0.f},
         {"float", "InitMaterialsCount", "-1e9", [](const GLevelConfiguration& c) { return c.initialMaterials; }, 0.f},
-        {"float", "InitMoney", "1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
+        {"float", "InitMoney", "1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e9f},
         {"float", "InitRating", "-3", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
         {"vector2d", "BuildingsSellTime", "-1e30;1e39", [](const GLevelConfiguration& c) { return c.sellTime.X + c.sellTime.Y; },
          1e9f},
-        {"float", "InitMoney", "1e999", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
-        {"float", "InitMoney", "-1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e12f},
+        {"float", "InitMoney", "1e999", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e9f},
+        {"float", "InitMoney", "-1e39", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e9f},
         {"float", "IncomeBonus1", "-1e999", [](const GLevelConfiguration& c) { return c.incomeBonus1; }, -1e6f},
         {"int", "DayLength", "2147483647", [](const GLevelConfiguration& c) { return f32(c.dayLength); }, 3600.f},
         {"int", "LevelTime", "2147483647", [](const GLevelConfiguration& c) { return f32(c.levelTime); }, 1e8f},
@@ -121,8 +186,8 @@ TEST(GLevelConfiguration, ValuesOutOfRangeAreBoundedWithAWarningEach)
          [](const GLevelConfiguration& c) { return c.buyRequestPriceMultiplier.X + c.buyRequestPriceMultiplier.Y; },
          1000.f},
         // Infinities and not-a-number as written, which the engine reads as 0.
-        {"float", "InitMoney", "inf", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e12f},
-        {"float", "InitMoney", " -Infinity ", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e12f},
+        {"float", "InitMoney", "inf", [](const GLevelConfiguration& c) { return c.initialMoney; }, 1e9f},
+        {"float", "InitMoney", " -Infinity ", [](const GLevelConfiguration& c) { return c.initialMoney; }, -1e9f},
         {"float", "InitMoney", "nan", [](const GLevelConfiguration& c) { return c.initialMoney; }, 0.f},
         {"float", "InitRating", "NaN", [](const GLevelConfiguration& c) { return c.initialRating; }, 0.f},
         {"float", "StationIncomeBonus2", "-inf", [](const GLevelConfiguration& c) { return c.stationBonus2; }, -1e6f},

@@ -141,7 +141,7 @@ TEST_F(Objectives, TargetsOutOfRangeAreBoundedWithAWarningEach)
     const struct {
         const char* value;
         f32 met; // money at which the goal is met, and not a tenth of it
-    } amounts[] = {{"inf", 1e12f}, {"1e300", 1e12f}, {"-1e39", -1e12f}, {"NaN", 0.f}};
+    } amounts[] = {{"inf", 1e9f}, {"1e300", 1e9f}, {"-1e39", -1e9f}, {"NaN", 0.f}};
     for (const auto& c : amounts) {
         SCOPED_TRACE(std::string("Money ") + c.value);
         fixtures::LogCapture log;

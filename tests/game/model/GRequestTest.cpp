@@ -29,7 +29,7 @@ CSharedRef<GRequest> requestFrom(const std::string& event)
         return CSharedRef<GRequest>();
     CSharedRef<GRequest> request(GRequest::create(reader->getAttributeValue(core::stringw(L"Type"))));
     if (request)
-        request->read(reader.get());
+        request->read(reader.get(), GLevelValueSource());
     return request;
 }
 

@@ -255,6 +255,40 @@ TEST_F(GLoadingLevelSceneTest, ANameThatLeavesItsFolderUnderLevelsLoadsNothing)
     EXPECT_EQ(0u, levelRoadJournal().playScenesMade);
 }
 
+// What a level name names, whatever holds the assets (a folder or an
+// archive): the name is folded before any file is asked for.
+TEST(GLoadingLevelScene, ALevelNameNamesOneFolderUnderLevelsOrNone)
+{
+    const struct {
+        const char* name;
+        const char* folder;
+        bool outside;
+    } cases[] = {
+        {"level7", "level7", false},
+        {"level8/../level7", "level7", false},
+        {"./level7/", "level7", false},
+        {"level8\\..\\level7", "level7", false},
+        {"nolevel", "nolevel", false},
+        {"", "", false},
+        {"a/b", "", false},
+        {"../scenes", "", false},
+        {"..", "", true},
+        {"../../x", "", true},
+        {"level7/../../../x", "", true},
+        {"/x", "", true},
+        {"\\x", "", true},
+        {"C:x", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool outside = !c.outside;
+        EXPECT_EQ(core::stringc(c.folder), GLoadingLevelScene::levelFolderName(c.name, &outside));
+        EXPECT_EQ(c.outside, outside);
+        EXPECT_EQ(*c.folder ? core::stringc("levels/") + c.folder + "/Level.qscn" : core::stringc(),
+                  GLoadingLevelScene::levelDocumentPath(c.name));
+    }
+}
+
 TEST_F(GLoadingLevelSceneTest, AnEmptyNameGoesBackWithoutALogLine)
 {
     GLoadingLevelScene* loading = open("");

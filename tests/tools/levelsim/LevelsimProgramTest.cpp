@@ -160,6 +160,52 @@ TEST_F(LevelsimProgram, MissingPathsAreLoggedAndAConfigurationReadInPartEndsTheR
     }
 }
 
+// The check reads the level as the game does: a value it bounds or reads as
+// 0 is one warning naming the field, the level and its file, and a goal out
+// of range refuses the level.
+TEST_F(LevelsimProgram, TheCheckNamesEveryBoundedValueWithItsLevelAndFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    std::string configuration = readFile((source / "levels" / "level1" / "LevelConfiguration.xml").string());
+    const struct {
+        std::string from;
+        std::string to;
+    } edits[] = {
+        {"<float Name=\"InitMoney\" Value=\"6000\"/>", "<float Name=\"InitMoney\" Value=\"six thousand\"/>"},
+        {"PeriodRange=\"12000,18000\"", "PeriodRange=\"1,1\""},
+        {"<Objective Type=\"Money\" Value=\"25000\"", "<Objective Type=\"Money\" Value=\"1e300\""},
+    };
+    for (const auto& edit : edits) {
+        const size_t at = configuration.find(edit.from);
+        ASSERT_NE(std::string::npos, at) << edit.from;
+        configuration.replace(at, edit.from.size(), edit.to);
+    }
+    const fs::path assets = home.folder("assets-bounded");
+    ASSERT_FALSE(assets.empty());
+    linkDemoSharedFolders(source, assets);
+    const fs::path level = assets / "levels" / "level1";
+    fs::create_directories(level);
+    for (const char* file : {"Level.qscn", "Background.png", "LevelPaths.xml"})
+        fs::create_symlink(source / "levels" / "level1" / file, level / file);
+    FILE* file = std::fopen((level / "LevelConfiguration.xml").c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(configuration.data(), 1, configuration.size(), file);
+    std::fclose(file);
+
+    const SRun run = levelsim(quoted(assets.string()) + " level1 --check", errFile());
+    EXPECT_EQ(1, run.exitCode);
+    const std::string err = readFile(errFile());
+    const std::string where = " in level 1 (levels/level1/LevelConfiguration.xml)";
+    for (const std::string& line : {"Level value is no number, read as 0: InitMoney" + where,
+                                    "Goal value out of range, bounded: Money Value" + where,
+                                    "Request period shorter than a tick of 500 ms, bounded to a tick: "
+                                    "RegularLetterRequest PeriodRange" + where,
+                                    std::string("A goal's target is out of range; the level is not started: "
+                                                "levels/level1/LevelConfiguration.xml")})
+        EXPECT_NE(std::string::npos, err.find(line)) << line << "\n" << err;
+}
+
 TEST_F(LevelsimProgram, TheCheckPassesOnTheDemoAndNamesWhatAScratchCopyLacks)
 {
     const SRun demoCheck = levelsim(quoted(QUORVANE_SOURCE_ASSETS) + " level1 --check", errFile());

@@ -5,6 +5,8 @@
 #include "engine/platform/files/CMemoryReadFile.h"
 #include "engine/platform/files/IFileArchive.h"
 #include "engine/platform/files/IReadFile.h"
+#include "engine/core/IXMLReader.h"
+#include "engine/platform/files/XMLFactory.h"
 #include "tests/engine/platform/files/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #ifndef QUORVANE_PACKER_PATH
 #error "tools/CMakeLists.txt passes the packer's path to this test"
@@ -105,6 +109,30 @@ CAssetArchive* archiveOver(const std::string& bytes, const std::string& key)
     CSharedRef<IReadFile> file(new CMemoryReadFile(copy, static_cast<long>(bytes.size()), "assets\\test.qca", true));
     return CAssetArchive::create(file.get(), core::stringc(key.c_str(), static_cast<u32>(key.size())), false, false);
 }
+
+// Every node the XML reader reports, one line each: type, name or text, and
+// the attributes in order.
+std::wstring xmlNodes(IReadFile* file)
+{
+    CSharedRef<IXMLReader> reader(createXMLReader(file));
+    std::wstring out;
+    while (reader && reader->read()) {
+        out += std::to_wstring(reader->getNodeType()) + L" " + reader->getNodeName().c_str();
+        for (u32 i = 0; i < reader->getAttributeCount(); ++i)
+            out += std::wstring(L" ") + reader->getAttributeName(static_cast<s32>(i)).c_str() + L"=" +
+                   reader->getAttributeValue(static_cast<s32>(i)).c_str();
+        out += L"\n";
+    }
+    return out;
+}
+
+std::wstring xmlNodes(const std::string& bytes)
+{
+    CSharedRef<IReadFile> file(new CMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "doc.xml", false));
+    return xmlNodes(file.get());
+}
+
+const std::string utf8Mark = "\xEF\xBB\xBF";
 
 std::string readEntry(IFileArchive& archive, const char* name)
 {
@@ -396,4 +424,78 @@ TEST_F(CAssetArchiveTest, ALargeEntryWhoseStartIsRefusedIsNotRead)
 
     fileSystem->setHeadCheck(nullptr);
     EXPECT_EQ(large, readEntry(*archive, "noise.ogg"));
+}
+
+// A document in UTF-8 beyond ASCII is stored with the mark, so that it reads
+// as written; every other file, a Latin-1 document among them, as it is.
+TEST_F(CAssetArchiveTest, TheMarkGoesBeforeADocumentInUtf8BeyondAscii)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool marked;
+        const wchar_t* text; // the element's text as read; null: not a document
+    } cases[] = {
+        {"strings/Cafe.xml", "<s>Caf\xC3\xA9 \xE2\x82\xAC</s>", true, L"Caf\u00e9 \u20ac"},
+        {"scenes/Menu.qscn", "<s>Gr\xC3\xBCn</s>", true, L"Gr\u00fcn"},
+        {"fonts/Font.QFNT", "<s>\xC3\xA9</s>", true, L"\u00e9"},
+        {"strings/Latin.xml", "<s>Caf\xE9</s>", false, L"Caf\u00e9"},
+        {"strings/Marked.xml", utf8Mark + "<s>Caf\xC3\xA9</s>", false, L"Caf\u00e9"},
+        {"strings/Plain.xml", "<s>Cafe</s>", false, L"Cafe"},
+        {"strings/Cut.xml", "<s>Caf\xC3", false, nullptr},
+        {"images/Picture.png", "\xC3\xA9 not a document", false, nullptr},
+    };
+    for (const auto& c : cases)
+        temp.write(std::string("in/") + c.name, c.bytes);
+    ASSERT_EQ(0, packWithKey(sevenKey));
+    CSharedRef<CAssetArchive> archive(mountPacked(sevenKey));
+    ASSERT_TRUE(archive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.marked ? utf8Mark + c.bytes : c.bytes, readEntry(*archive, c.name));
+        if (!c.text)
+            continue;
+        CSharedRef<IReadFile> entry(archive->openFile(c.name));
+        EXPECT_EQ(std::wstring(L"1 s\n3 ") + c.text + L"\n2 s\n", xmlNodes(entry.get()));
+    }
+}
+
+// Every shipped document with text beyond ASCII is UTF-8 and reads from the
+// packed assets node for node as the same document read as UTF-8.
+TEST_F(CAssetArchiveTest, EveryShippedDocumentReadsItsTextAsWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(QUORVANE_SOURCE_ASSETS);
+    const std::string command = "unset QUORVANE_ASSETS_KEY; '" QUORVANE_PACKER_PATH "' '" + source.string() + "' '" +
+                                temp.path() + "/assets.qca' --empty-key > /dev/null 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    CSharedRef<CAssetArchive> archive(archiveOver(temp.read("assets.qca"), ""));
+    ASSERT_TRUE(archive);
+    u32 documents = 0;
+    u32 beyondAscii = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".xml" && extension != ".qscn" && extension != ".qfnt"))
+            continue;
+        ++documents;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string bytes = text.str();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<u8>(c) < 0x80; }))
+            continue;
+        ++beyondAscii;
+        const std::string name = fs::relative(entry.path(), source).generic_string();
+        SCOPED_TRACE(name);
+        if (bytes.compare(0, 3, utf8Mark) != 0)
+            bytes = utf8Mark + bytes;
+        CSharedRef<IReadFile> packed(archive->openFile(name.c_str()));
+        ASSERT_TRUE(packed);
+        const std::wstring asWritten = xmlNodes(bytes);
+        EXPECT_EQ(asWritten, xmlNodes(packed.get()));
+        // Read as UTF-8, no character is one the decoder could not place.
+        EXPECT_EQ(std::wstring::npos, asWritten.find(L'\xfffd'));
+    }
+    EXPECT_LT(100u, documents);
+    EXPECT_LE(3u, beyondAscii) << "the fonts at least";
 }

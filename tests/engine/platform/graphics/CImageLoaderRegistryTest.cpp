@@ -156,6 +156,42 @@ TEST(CImageLoaderRegistry, UnreadableContentGivesNull)
     EXPECT_EQ(nullptr, CImageLoaderRegistry::Instance().loadImage(nullptr, CContentKey()));
 }
 
+// A JPEG that decodes in part (cut, or with bytes where none belong) is shown
+// as far as it reads, with one line naming the file and libjpeg's warning.
+TEST(CImageLoaderRegistry, ADamagedJpegIsShownAndNamedInTheLog)
+{
+    const std::string jpeg = writeBytes("a.jpg");
+    // Cut halfway through the picture's coded data, after every table.
+    const size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(std::string::npos, scan);
+    const std::string damaged = "Damaged image file, shown as far as it reads";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* hint; // how the line's hint begins; empty: no line
+    } cases[] = {
+        {"whole.jpg", jpeg, ""},
+        {"cut.jpg", jpeg.substr(0, (scan + jpeg.size()) / 2), "cut.jpg: Premature end of JPEG file"},
+        {"extra.jpg", jpeg.substr(0, jpeg.size() - 2) + "junk" + jpeg.substr(jpeg.size() - 2),
+         "extra.jpg: Corrupt JPEG data: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CSharedRef<CImage> image(load(c.bytes, c.name));
+        ASSERT_NE(nullptr, image.get());
+        EXPECT_EQ(core::dimension2d<u32>(imageSide, imageSide), image->getImage()->getDimension());
+        if (*c.hint == '\0') {
+            EXPECT_EQ(0u, log.count(damaged));
+            continue;
+        }
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(damaged, log.lines[0].text);
+        EXPECT_EQ(0u, log.lines[0].hint.rfind(c.hint, 0)) << log.lines[0].hint;
+        EXPECT_EQ(1, log.lines[0].level);
+    }
+}
+
 // A Quake 2 texture: 100-byte header, then the first picture's palette indices.
 std::string wal(u32 width, u32 height, u32 offset, u32 pictureBytes)
 {

@@ -179,6 +179,37 @@ TEST_F(CSingleInstanceGuardTest, MalformedWindowIdsReadAsNone)
     }
 }
 
+// A second start that finds the lock held ends with one line, whatever the
+// lock holds: no window yet, or a window it cannot raise (no display here).
+TEST_F(CSingleInstanceGuardTest, ASecondStartSaysWhyItEnds)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string oldDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    const struct {
+        const char* contents;
+        std::string line;
+    } cases[] = {
+        {"", "1 Another instance holds the lock and has stored no window yet; this start ends | " + lockIn(folder)},
+        {"half", "1 Another instance holds the lock and has stored no window yet; this start ends | " + lockIn(folder)},
+        {"4242\n", "1 Could not raise the window of the running instance; this start ends | 4242"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents);
+        unlink(lockIn(folder).c_str());
+        holdLockElsewhere(c.contents);
+        CSingleInstanceGuard guard(instanceName, folder.c_str());
+        lines.clear();
+        EXPECT_FALSE(guard.activateRunningInstance());
+        // The display's own failure may come first; the start's line ends it.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(c.line, lines.back());
+        releaseLock();
+    }
+    if (display)
+        setenv("DISPLAY", oldDisplay.c_str(), 1);
+}
+
 // Two starts of one user, one with a runtime folder and one without (or with
 // another), lock the same file: the second sees the first.
 TEST_F(CSingleInstanceGuardTest, TheLockIsInTheDataFolderWhateverTheRuntimeFolder)

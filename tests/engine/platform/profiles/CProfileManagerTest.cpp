@@ -15,6 +15,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace corvado;
@@ -622,7 +623,7 @@ TEST_F(CProfileManagerTest, AnUnreadableStoreIsKeptAsBadBeforeTheFirstSaveReplac
     }
 }
 
-// A store far beyond any real one (200,000 players are 21 MB) is refused
+// A store far beyond the limit (made by hand: the game writes none) is refused
 // unread, and kept aside by the first save as an unreadable one is.
 TEST_F(CProfileManagerTest, AStoreAbove32MiBIsRefusedUnreadAndKeptAside)
 {
@@ -649,8 +650,127 @@ TEST_F(CProfileManagerTest, AFifoInPlaceOfTheStoreIsRefusedAndNotReplaced)
     EXPECT_EQ(1u, log.count("Not a regular file, not read"));
     ASSERT_TRUE(manager->addProfile(L"Anna"));
     EXPECT_FALSE(manager->save());
-    EXPECT_EQ(1u, log.count("Could not keep the old profile file: it is not replaced"));
+    EXPECT_EQ(1u, log.count("The profile file that could not be opened stays: it is not replaced"));
     EXPECT_EQ(fs::file_type::fifo, fs::status(store).type());
+}
+
+// The writer's bound is the reader's: a store of exactly the largest size
+// saves and reads back, one byte more is not written and the old one stays.
+TEST_F(CProfileManagerTest, AStoreAtTheReadLimitIsSavedAndReadBackAndALargerOneIsNotWritten)
+{
+    key_ = "key";
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    manager->getProfile(0)->setString("Scores", "x");
+    ASSERT_TRUE(manager->save());
+    const long oneCharacter = static_cast<long>(temp.read(userStore()).size());
+    const long limit = CProfileManager::maxStoreBytes;
+    const std::string atLimit(static_cast<size_t>(limit - oneCharacter + 1), 'a');
+    manager->getProfile(0)->setString("Scores", atLimit.c_str());
+    ASSERT_TRUE(manager->save());
+    const std::string stored = temp.read(userStore());
+    ASSERT_EQ(limit, static_cast<long>(stored.size()));
+
+    CSharedRef<CProfileManager> again = restart();
+    again->load();
+    ASSERT_EQ(1u, again->getProfileCount());
+    EXPECT_EQ(core::stringc(atLimit.c_str()), again->getProfile(0)->getString("Scores"));
+
+    CLogCapture log;
+    again->getProfile(0)->setString("Scores", (atLimit + "a").c_str());
+    bool toldOfTheFailure = false;
+    again->setSaveFailedCallback([&] { toldOfTheFailure = true; });
+    EXPECT_FALSE(again->save());
+    EXPECT_TRUE(toldOfTheFailure);
+    EXPECT_EQ(1u, log.count("The profile file would be too large to read again: it is not saved"));
+    EXPECT_EQ(stored, temp.read(userStore()));
+    EXPECT_EQ(1u, entriesInUserFolder());
+}
+
+namespace {
+
+// A start over a store that is there but does not open: logged by name, no
+// player, and the first save neither replaces it nor keeps a copy. Empty when
+// all went so, else what did not.
+std::string startOverAStoreThatDoesNotOpen(IFileSystem* files, const std::string& store)
+{
+    CLogCapture log;
+    CSharedRef<CProfileManager> manager(new CProfileManager);
+    manager->setFileSystem(files);
+    manager->load();
+    if (manager->getProfileCount() != 0)
+        return "players read";
+    size_t named = 0;
+    for (const auto& line : log.lines)
+        named += line.text == "Could not open profile file" && line.hint == store;
+    if (named != 1)
+        return "the store was not named once";
+    bool told = false;
+    manager->setSaveFailedCallback([&] { told = true; });
+    if (!manager->addProfile(L"New") || manager->save())
+        return "the first save went through";
+    if (!told)
+        return "the failed save was not told";
+    if (log.count("The profile file that could not be opened stays: it is not replaced") != 1)
+        return "the refusal was not logged";
+    if (fs::exists(store + ".bad"))
+        return "a copy was made";
+    return std::string();
+}
+
+} // namespace
+
+// A folder in the store's place binds every user.
+TEST_F(CProfileManagerTest, AFolderInPlaceOfTheStoreIsLoggedAndNotReplaced)
+{
+    ASSERT_FALSE(files->getUserDataFolder().empty());
+    const std::string store = temp.path() + "/" + userStore();
+    fs::create_directories(store + "/inside");
+    EXPECT_EQ("", startOverAStoreThatDoesNotOpen(files.get(), store));
+    EXPECT_TRUE(fs::is_directory(store + "/inside"));
+}
+
+// A store the player may not read. Root reads it anyway, so as root the
+// start runs in a child process as the user "nobody" (65534).
+TEST_F(CProfileManagerTest, AStoreThePlayerMayNotReadIsLoggedAndNotReplaced)
+{
+    key_ = "key";
+    ASSERT_TRUE(manager->addProfile(L"Anna"));
+    ASSERT_TRUE(manager->save());
+    const std::string store = temp.path() + "/" + userStore();
+    const std::string before = temp.read(userStore());
+    ASSERT_EQ(0, chmod(store.c_str(), 0));
+    if (geteuid() != 0) {
+        EXPECT_EQ("", startOverAStoreThatDoesNotOpen(files.get(), store));
+    } else {
+        const uid_t nobody = 65534;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+            ASSERT_EQ(0, lchown(entry.path().c_str(), nobody, nobody));
+        ASSERT_EQ(0, lchown(temp.path().c_str(), nobody, nobody));
+        int pipeEnds[2];
+        ASSERT_EQ(0, pipe(pipeEnds));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            std::string result = "could not become nobody";
+            if (setgid(nobody) == 0 && setuid(nobody) == 0)
+                result = startOverAStoreThatDoesNotOpen(files.get(), store);
+            const ssize_t written = write(pipeEnds[1], result.data(), result.size());
+            _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        std::string result;
+        char buffer[256];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            result.append(buffer, static_cast<size_t>(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ("", result);
+    }
+    ASSERT_EQ(0, chmod(store.c_str(), 0600));
+    EXPECT_EQ(before, temp.read(userStore()));
 }
 
 // Players read what they lack from the player defaults; what a player is

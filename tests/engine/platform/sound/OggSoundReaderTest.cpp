@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace corvado;
@@ -211,6 +212,43 @@ TEST_F(OggSoundReaderTest, TruncatedAndFailingFilesStopCleanly)
         EXPECT_GT(got.size(), 0u);
         ASSERT_LT(got.size(), full.size());
         EXPECT_TRUE(std::equal(got.begin(), got.end(), full.begin()));
+    }
+}
+
+// A cut file plays as far as it reads, named in the log: cut inside a page
+// or at a page's end, the stream has no end-of-stream page.
+TEST_F(OggSoundReaderTest, ACutFileIsNamedInTheLog)
+{
+    // Longer than the last page's longest size, so it is sought from the end.
+    const std::vector<u8> ogg = encode(noiseWav(2, 441000));
+    ASSERT_GT(ogg.size(), 2u * 65536u);
+    // The end of a page about halfway: the next capture pattern.
+    const u8 capture[] = {'O', 'g', 'g', 'S'};
+    const size_t pageEnd = static_cast<size_t>(
+        std::search(ogg.begin() + static_cast<long>(ogg.size() / 2), ogg.end(), capture, capture + 4) - ogg.begin());
+    ASSERT_LT(pageEnd, ogg.size());
+    const std::string cutLine = "Ogg Vorbis file is cut short; it plays as far as it reads";
+    const struct {
+        const char* what;
+        size_t size;
+        size_t lines;
+    } cases[] = {
+        {"whole", ogg.size(), 0},
+        {"inside a page", ogg.size() * 3 / 4, 1},
+        {"at a page's end", pageEnd, 1},
+        {"a byte short", ogg.size() - 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CSharedRef<CByteReadFile> file(
+            new CByteReadFile(std::vector<u8>(ogg.begin(), ogg.begin() + static_cast<long>(c.size)), "music.ogg"));
+        CSharedRef<BaseSoundDecoder> decoder = open(file.get());
+        ASSERT_FALSE(decoder.isNull());
+        EXPECT_EQ(c.lines, static_cast<size_t>(std::count(log.lines.begin(), log.lines.end(),
+                                                           "1|" + cutLine + "|music.ogg")));
+        ASSERT_TRUE(decoder->rewind());
+        EXPECT_GT(readAll(*decoder, 4096).size(), 0u);
     }
 }
 
