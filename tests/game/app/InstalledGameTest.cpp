@@ -131,8 +131,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         destdir = root + "/destdir";
-        const SCommandRun install = runCommand("DESTDIR=" + shellQuoted(destdir) + " " + shellQuoted(QUORVANE_CMAKE_COMMAND) +
-                                               " --install " + shellQuoted(QUORVANE_BUILD_FOLDER) + " --prefix " + prefix);
+        const SCommandRun install =
+            runCommand("DESTDIR=" + shellQuoted(destdir) + " " + shellQuoted(QUORVANE_CMAKE_COMMAND) + " --install " +
+                       shellQuoted(QUORVANE_BUILD_FOLDER) + " --prefix " + prefix);
         ASSERT_EQ(0, install.status) << install.output;
     }
 
