@@ -1,13 +1,16 @@
 # make run: install what is missing, build the game alone, start it.
 # make test: install what is missing, build, run every test (and, with CI set, again under the sanitizers).
+# make install PREFIX=P DESTDIR=D: build the game alone and install it by the Debian games layout.
+# make package: build the game alone and make the .deb (build/quorvane_<version>_<arch>.deb).
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 JOBS      ?= $(shell nproc)
+PREFIX    ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Sound tests never need a sound card.
 export ALSOFT_DRIVERS ?= null
 
-.PHONY: all deps build run test test-sanitize clean
+.PHONY: all deps build run install package test test-sanitize clean
 
 all: build
 
@@ -27,6 +30,16 @@ build: deps $(BUILD)/CMakeCache.txt
 run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target quorvane_run -j $(JOBS)
 	$(BUILD)/run/quorvane
+
+# An install copies what is built and builds nothing itself: the game and the
+# files it installs beside it (icons, desktop entry, metainfo) are built first.
+install: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target quorvane_install_files -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target quorvane_install_files -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,7 +1,8 @@
 // The game's entry point: the crash handler first, one running copy per user,
-// the program's folder as the working directory (the assets and their archive
-// sit beside the program), then the application's start-up and frame loop.
+// the assets' folder as the working directory (beside the program, else where
+// an install puts them), then the application's start-up and frame loop.
 // Exit status 0 or 1; a crash ends with its signal and leaves a report.
+#include "game/app/GAssetHome.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GGameIdentity.h"
 
@@ -191,8 +192,10 @@ int runGame()
     }
 
     // Before anything opens a file: "assets" and "assets.qca" are relative.
-    if (!corvado::osEnterExecutableFolder())
-        CEngineLog::Instance().log("Could not enter the program's folder", corvado::osGetExecutableFolder().c_str(), ELS_WARNING);
+    const corvado::core::stringc assetHome =
+        quorvane::findAssetHome(corvado::osGetExecutableFolder(), QUORVANE_INSTALLED_ASSETS_FROM_PROGRAM);
+    if (assetHome.empty() || !corvado::osSetWorkingFolder(assetHome.c_str()))
+        CEngineLog::Instance().log("Could not enter the program's folder", assetHome.c_str(), ELS_WARNING);
 
     // The audio device opens while the video driver starts; the reset waits for it.
     corvado::setProcessDeviceOpensAudioInBackground(true);

@@ -211,6 +211,20 @@ std::string X11TestClient::title(u64 window)
     return out;
 }
 
+bool X11TestClient::windowClass(u64 window, std::string& instance, std::string& className)
+{
+    XClassHint hint = {};
+    if (!XGetClassHint(x(display), static_cast<Window>(window), &hint))
+        return false;
+    instance = hint.res_name ? hint.res_name : "";
+    className = hint.res_class ? hint.res_class : "";
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return true;
+}
+
 u64 X11TestClient::focusedWindow()
 {
     Window focus = None;

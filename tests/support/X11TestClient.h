@@ -49,6 +49,9 @@ public:
     bool geometry(u64 window, s32& x, s32& y, u32& width, u32& height);
     // The UTF-8 _NET_WM_NAME of a window.
     std::string title(u64 window);
+    // The WM_CLASS of a window, by which a desktop finds its entry: the
+    // instance and the class name. False when the window has none.
+    bool windowClass(u64 window, std::string& instance, std::string& className);
     u64 focusedWindow();
     // Gives the window the keyboard focus, as a window manager would when
     // the user clicks it; under Xvfb without one, XTest keys reach a window
