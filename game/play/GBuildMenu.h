@@ -71,6 +71,9 @@ public:
     // A build tab's texts for type and building (either may be null).
     void setBuildTabTexts(EKind kind, const GBuildingType* type, GBuildingNode* building);
     void setBuildTabTextsForNone();
+    // A build tab's hint for a type pointed at: how to build it, or why the
+    // level refuses it now (money, materials, workers, one only).
+    static corvado::core::stringw buildHintText(const GGameLevelScene& level, const GBuildingType& type);
     // "Tab10"'s hint for the control under the pointer (null: none).
     void setEmptyPlaceHint(const corvado::BaseNode* control);
 

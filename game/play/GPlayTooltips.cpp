@@ -84,10 +84,11 @@ BaseNode* GPlayTooltips::getTooltip(ETooltip which) const
     return which > ETT_NONE && which < ETT_COUNT ? tooltips[which].get() : nullptr;
 }
 
-void GPlayTooltips::showCostsTooltip(const core::vector3df& position, const core::stringw& name, f32 materials,
-                                     s32 workersCost)
+void GPlayTooltips::showCostsTooltip(const core::vector3df& position, const core::stringw& name, s32 moneyCost,
+                                     f32 materials, s32 workersCost)
 {
     title = name;
+    money = moneyCost;
     amount = materials;
     workers = workersCost;
     placeAndShow(tooltips[ETT_COSTS].get(), position);
@@ -128,6 +129,7 @@ void GPlayTooltips::fillTooltip(ETooltip which)
     const bool staffed = !level || level->freeWorkers >= workers;
     switch (which) {
     case ETT_COSTS:
+        setCostText(tooltipText(node, "MoneyText"), formatMoneyText(money), !level || level->money >= money);
         setCostText(tooltipText(node, "MaterialsText"), core::stringw(truncatedToS32(amount)), stocked);
         setCostText(tooltipText(node, "WorkersText"), core::stringw(workers), staffed);
         break;

@@ -90,7 +90,12 @@ void GShopButton::setBought(bool on)
 void GShopButton::setLocked(bool on)
 {
     locked = on;
-    showNode(priceText.get(), !bought);
+    if (locked && priceText && !bought) {
+        priceText->setText(lockText);
+        priceText->setVisible(!lockText.empty());
+    } else {
+        showNode(priceText.get(), !bought);
+    }
     updateEnabledVisual();
 }
 

@@ -49,7 +49,7 @@ protected:
             ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
             return false;
         }
-        return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
+        return lookAt(node) && client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
                runFor(30) && client.pressButton(1, false) && runFor(200);
     }
     corvado::test::SRgbImage frame()

@@ -315,14 +315,16 @@ TEST_F(PlayScreenByMouse, ACafeBuiltIsRestoredThenItsFeatureStartsByTheirButtons
     ASSERT_TRUE(serve->isEnabled());
     picture("cafe-feature");
 
-    // The pointer rests where it clicked Restore; the player clicks again
-    // without moving it. The button is hit there in every look it takes
-    // (hovered, pressed), so the press and the release both land on it.
+    // The pointer rests where it clicked Restore; the player, having read
+    // the new caption, clicks again without moving it. The button is hit
+    // there in every look it takes (hovered, pressed), so the press and the
+    // release both land on it.
     const f32 money = level->money;
     core::vector2di at;
     ASSERT_TRUE(testing::pointOn(current(), level, serve, at));
     EXPECT_TRUE(restoreAt == at) << "the feature button is first hit at " << at.X << "," << at.Y << ", Restore at "
                                  << restoreAt.X << "," << restoreAt.Y;
+    ASSERT_TRUE(lookAt(serve));
     ASSERT_TRUE(client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200));
     EXPECT_NE(0, cafe->getFeatureState(0)) << "the feature started";
     EXPECT_NEAR(money - type->activeFeatures[0].moneyCost, level->money, 1.f);

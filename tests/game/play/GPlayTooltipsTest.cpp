@@ -38,7 +38,7 @@ TEST(PlayTooltips, ACostTurnsRedExactlyWhenTheStockIsBelowIt)
     for (const auto& entry : cases) {
         stage.level->materials = entry.materials;
         stage.level->freeWorkers = entry.workers;
-        stage.tooltips.showCostsTooltip(at, L"TITLE", 40.f, 3);
+        stage.tooltips.showCostsTooltip(at, L"TITLE", 0, 40.f, 3);
         const BaseNode* costs = stage.tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
         ASSERT_TRUE(costs->isVisible());
         EXPECT_EQ(at, costs->getPosition());
@@ -85,7 +85,7 @@ TEST(PlayTooltips, ARefreshFillsAVisibleTooltipAgainFromItsStoredValues)
     MenuStage stage;
     stage.level->materials = 0.f;
     stage.level->freeWorkers = 5;
-    stage.tooltips.showCostsTooltip(core::vector3df(), L"UPGRADE", 25.f, 2);
+    stage.tooltips.showCostsTooltip(core::vector3df(), L"UPGRADE", 0, 25.f, 2);
     BaseNode* costs = stage.tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
     ASSERT_EQ(red, tintOf(costs, "MaterialsText"));
     textOf(costs, "NameText")->setText(L"overwritten");
