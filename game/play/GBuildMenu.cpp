@@ -320,7 +320,8 @@ core::stringw GBuildMenu::buildHintText(const GGameLevelScene& level, const GBui
     case EMR_NONE:
         return formatText("Hint_BuildTabBuild", name);
     case EMR_MONEY:
-        return formatText2("Hint_BuildTabCantMoney", name, formatMoneyText(truncatedToS32(type.cost)));
+        return formatText2("Hint_BuildTabCantMoney", name,
+                           formatText("MoneyDollar", formatScore(truncatedToS32(type.cost))));
     case EMR_MATERIALS:
         return formatText2("Hint_BuildTabCantMaterials", name,
                            formatScore(truncatedToS32(std::floor(type.getBuildMaterialsCost(configuration) + 0.5f))));

@@ -35,6 +35,12 @@ void setCostText(TextNode* node, const core::stringw& text, bool affordable)
     node->setTintColor(video::SColor(affordable ? GPlayTooltips::affordableTint : GPlayTooltips::unaffordableTint));
 }
 
+// "$" and the amount grouped, from the screens' dictionary.
+core::stringw moneyText(s32 amount)
+{
+    return formatText("MoneyDollar", formatScore(amount));
+}
+
 void placeAndShow(BaseNode* node, const core::vector3df& position)
 {
     if (!node)
@@ -129,7 +135,7 @@ void GPlayTooltips::fillTooltip(ETooltip which)
     const bool staffed = !level || level->freeWorkers >= workers;
     switch (which) {
     case ETT_COSTS:
-        setCostText(tooltipText(node, "MoneyText"), formatMoneyText(money), !level || level->money >= money);
+        setCostText(tooltipText(node, "MoneyText"), moneyText(money), !level || level->money >= money);
         setCostText(tooltipText(node, "MaterialsText"), core::stringw(truncatedToS32(amount)), stocked);
         setCostText(tooltipText(node, "WorkersText"), core::stringw(workers), staffed);
         break;
@@ -137,7 +143,7 @@ void GPlayTooltips::fillTooltip(ETooltip which)
         setCostText(tooltipText(node, "WorkersText"), core::stringw(workers), staffed);
         break;
     case ETT_MONEY:
-        setCostText(tooltipText(node, "MoneyText"), formatMoneyText(truncatedToS32(amount)),
+        setCostText(tooltipText(node, "MoneyText"), moneyText(truncatedToS32(amount)),
                     !check || !level || level->money >= amount);
         break;
     default:
