@@ -497,6 +497,9 @@ u32 ControlNode::getStandingMs() const
     u32 now = 0;
     if (!placeKnown || !manager || !manager->getClockMs(now))
         return ~0u;
+    // Not in the frame last built: whatever shows it now has not been seen.
+    if (placedFrame != manager->getBuiltFrameCount())
+        return 0;
     return now - placedSinceMs;
 }
 

@@ -105,8 +105,9 @@ public:
     static constexpr u32 pressSettleMs = 500;
     static constexpr f32 placeToleranceUnits = 4.f;
     // How long the control has been drawn without a gap at its present
-    // place, by its SceneManager's clock; ~0u when that is not known (never
-    // drawn, no clock), which lets every press through.
+    // place, by its SceneManager's clock; 0 when it was left out of the frame
+    // last built; ~0u when that is not known (never drawn, no clock), which
+    // lets every press through.
     u32 getStandingMs() const;
     bool hasStoodForPress() const { return getStandingMs() >= pressSettleMs; }
     bool getWantFocus() const { return wantFocus; }

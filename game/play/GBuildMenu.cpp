@@ -15,6 +15,7 @@
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -245,7 +246,12 @@ bool GBuildMenu::onItemHovered(ListNode* list, s32 item)
         const GLevelConfiguration* configuration = level->getLevelConfiguration();
         const s32 slot = list->getElementSlot(item);
         const BaseNode* tile = slot >= 0 ? list->getElement(static_cast<u32>(slot)) : nullptr;
-        const core::vector3df at = GPlayTooltips::anchorUnder(GPlayTooltips::screenArea(tile ? tile : list));
+        // Under the tile and under the tab's hint, which says whether it can
+        // be built and why not.
+        core::rectf area = GPlayTooltips::screenArea(tile ? tile : list);
+        if (const BaseNode* hint = textChild(tabs[kind].get(), "HintText"))
+            area.LowerRightCorner.Y = std::max(area.LowerRightCorner.Y, GPlayTooltips::screenArea(hint).LowerRightCorner.Y);
+        const core::vector3df at = GPlayTooltips::anchorUnder(area);
         tooltips->showCostsTooltip(at, upperDisplayName(type), truncatedToS32(type->cost),
                                    std::floor(type->getBuildMaterialsCost(configuration) + 0.5f),
                                    type->getBuildWorkersCost(configuration));

@@ -77,10 +77,10 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
         const s32 income = rounded(building->getIncome(type));
         const s32 boosted = rounded(building->getBoostedIncome());
         if (income != 0 || boosted != 0) {
-            core::stringw value = formatScore(income);
+            core::stringw value = dollarText(income);
             if (boosted > 0)
                 value += core::stringw(L" + ") + dollarText(boosted);
-            lines += formatText("GamePlay_Income", value) + L"\n";
+            lines += formatText("GamePlay_CardIncome", value) + L"\n";
         }
     }
     const s32 guests = type->getGuestsCount(nullptr);
@@ -117,7 +117,7 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
                                                                                : nullptr;
             if (next && afterUpgrade) {
                 setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "IncomeNode").get(), "Text").get(),
-                            formatText("GamePlay_Income", formatScore(rounded(building->getIncome(next)))));
+                            formatText("GamePlay_CardIncome", dollarText(rounded(building->getIncome(next)))));
                 setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "GuestsNode").get(), "Text").get(),
                             formatText("GamePlay_Guests", formatScore(next->getGuestsCount(configuration))));
                 afterUpgrade->setVisible(true);

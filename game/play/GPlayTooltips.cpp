@@ -190,7 +190,8 @@ void GPlayTooltips::showInfoPopup(const GBuildingType* type, GBuildingNode* buil
     const bool withIncome = type->level > 0 && owned;
     if (withIncome) {
         core::stringw text;
-        setNodeText(incomeLine, core::stringw(L"x ") + formatText("MoneyDollar", building->formatIncomeText(text, type)));
+        setNodeText(incomeLine,
+                    formatText("GamePlay_PopupIncome", formatText("MoneyDollar", building->formatIncomeText(text, type))));
     }
     showNode(incomeLine, withIncome);
     if (TextNode* guestsLine = tooltipText(popup, "GuestsText")) {

@@ -894,6 +894,14 @@ TEST_F(ControlNodeTest, APressIsTakenOnlyByAControlThatHasStoodThereForHalfASeco
     frames(100);
     EXPECT_FALSE(pressTaken(70, 10));
 
+    // Left out of the frame last built (shown since, not yet drawn): it is
+    // not standing, however long it stood before.
+    frames(ControlNode::pressSettleMs);
+    EXPECT_TRUE(pressTaken(70, 10));
+    frame(10, false);
+    EXPECT_EQ(0u, a->getStandingMs());
+    EXPECT_FALSE(pressTaken(70, 10));
+
     manager->setTimersManager(nullptr);
     null->drop();
 }

@@ -103,7 +103,10 @@ TEST(PlayTooltips, ARefreshFillsAVisibleTooltipAgainFromItsStoredValues)
 
 TEST(PlayTooltips, APopupStandsInsideTheScreenAboveTheBuildingForTypesWithSomethingToShow)
 {
-    fixtures::DictionaryScope dictionary({{"Camping", "Camping site"}, {"GuestsSign", "#p guests"}});
+    fixtures::DictionaryScope dictionary({{"Camping", "Camping site"},
+                                          {"GuestsSign", "#p guests"},
+                                          {"MoneyDollar", "$#p"},
+                                          {"GamePlay_PopupIncome", "#p a day"}});
     MenuStage stage;
     const GBuildingType* camping = stage.catalogue->findType(CStringId("Camping1"));
     const struct {
@@ -119,7 +122,7 @@ TEST(PlayTooltips, APopupStandsInsideTheScreenAboveTheBuildingForTypesWithSometh
         ASSERT_TRUE(popup->isVisible());
         EXPECT_EQ(core::vector3df(place.shownX, 210.f, GPlayTooltips::popupZ), popup->getPosition()) << place.x;
         EXPECT_EQ(std::wstring(L"CAMPING SITE"), textIn(popup, "NameText"));
-        EXPECT_EQ(0u, textIn(popup, "IncomeText").find(L"x "));
+        EXPECT_EQ(std::wstring(L"$0 a day"), textIn(popup, "IncomeText")) << "the income says what it is";
         EXPECT_EQ(std::wstring(L"x 0 guests"), textIn(popup, "GuestsText"));
         EXPECT_EQ(core::vector3df(6.f, 48.f, 1.f), popup->findChild(CStringId("GuestsText"), 1)->getPosition())
             << "under the income line";
