@@ -305,6 +305,7 @@ void ControlNode::setHovered(bool on)
         return;
     const CKeepAlive self(this);
     hovered = on;
+    hoveredPlacedSinceMs = placedSinceMs;
     if (on) {
         CSharedRef<CEventControlHoverOn> up(new CEventControlHoverOn(nullptr, this));
         sendToParent(EDM_SELF_THEN_PARENTS, up.get());
@@ -807,6 +808,12 @@ bool ControlNode::onMouseMove(CEventMouseMove* msg)
     if (!hoverTrack)
         return false;
     if (isHitAt(msg->x, msg->y)) {
+        // Hidden (or moved) while hovered, and met again: the pointer comes
+        // onto it anew, so what tells of it hears so.
+        if (hovered && placeKnown && placedSinceMs != hoveredPlacedSinceMs) {
+            hovered = false;
+            updateHoverVisual();
+        }
         setHovered(true);
         return true;
     }

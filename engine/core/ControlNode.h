@@ -265,6 +265,9 @@ private:
     u64 placedFrame = 0;
     u32 placedSinceMs = 0;
     bool placeKnown = false;
+    // placedSinceMs when the pointer came onto it: a control that was hidden
+    // or moved since then is hovered anew by the next move onto it.
+    u32 hoveredPlacedSinceMs = 0;
 };
 
 } // namespace corvado

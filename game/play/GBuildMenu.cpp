@@ -15,7 +15,6 @@
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -246,13 +245,8 @@ bool GBuildMenu::onItemHovered(ListNode* list, s32 item)
         const GLevelConfiguration* configuration = level->getLevelConfiguration();
         const s32 slot = list->getElementSlot(item);
         const BaseNode* tile = slot >= 0 ? list->getElement(static_cast<u32>(slot)) : nullptr;
-        // Under the tile and under the tab's hint, which says whether it can
-        // be built and why not.
-        core::rectf area = GPlayTooltips::screenArea(tile ? tile : list);
-        if (const BaseNode* hint = textChild(tabs[kind].get(), "HintText"))
-            area.LowerRightCorner.Y = std::max(area.LowerRightCorner.Y, GPlayTooltips::screenArea(hint).LowerRightCorner.Y);
-        const core::vector3df at = GPlayTooltips::anchorUnder(area);
-        tooltips->showCostsTooltip(at, upperDisplayName(type), truncatedToS32(type->cost),
+        const core::vector3df at = GPlayTooltips::anchorUnder(GPlayTooltips::screenArea(tile ? tile : list));
+        tooltips->showCostsTooltip(at, buildTooltipTitle(*level, *type), truncatedToS32(type->cost),
                                    std::floor(type->getBuildMaterialsCost(configuration) + 0.5f),
                                    type->getBuildWorkersCost(configuration));
     }
@@ -316,6 +310,28 @@ void GBuildMenu::setBuildTabTexts(EKind kind, const GBuildingType* type, GBuildi
     if (fillInfoCard)
         fillInfoCard(card, type, building);
     setNodeText(hint, level ? buildHintText(*level, *type) : formatText("Hint_BuildTabBuild", displayName(type)));
+}
+
+core::stringw GBuildMenu::buildTooltipTitle(const GGameLevelScene& level, const GBuildingType& type)
+{
+    // The tooltip stands over the tab's hint: a cost it lacks is its title.
+    const char* key = nullptr;
+    switch (buildMenuItemRefusal(level, type)) {
+    case EMR_MONEY:
+        key = "Hint_BuildTipNoMoney";
+        break;
+    case EMR_MATERIALS:
+        key = "Hint_BuildTipNoMaterials";
+        break;
+    case EMR_WORKERS:
+        key = "Hint_BuildTipNoWorkers";
+        break;
+    default:
+        return upperDisplayName(&type);
+    }
+    core::stringw title = formatText(key, L"");
+    title.make_upper();
+    return title.empty() ? upperDisplayName(&type) : title;
 }
 
 core::stringw GBuildMenu::buildHintText(const GGameLevelScene& level, const GBuildingType& type)

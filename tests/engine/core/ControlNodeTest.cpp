@@ -902,6 +902,22 @@ TEST_F(ControlNodeTest, APressIsTakenOnlyByAControlThatHasStoodThereForHalfASeco
     EXPECT_EQ(0u, a->getStandingMs());
     EXPECT_FALSE(pressTaken(70, 10));
 
+    // Hovered, hidden for a frame, shown again: the next move onto it hovers
+    // it anew (what tells of it hears so); a move while it stands does not.
+    frame(10, true);
+    move(70, 10);
+    delivered();
+    ASSERT_TRUE(a->isHovered());
+    frame(10, false);
+    frame(10, true);
+    move(71, 10);
+    const Journal again = delivered();
+    EXPECT_NE(again.end(), std::find(again.begin(), again.end(), "48 A"));
+    frames(100);
+    move(72, 10);
+    const Journal still = delivered();
+    EXPECT_EQ(still.end(), std::find(still.begin(), still.end(), "48 A"));
+
     manager->setTimersManager(nullptr);
     null->drop();
 }

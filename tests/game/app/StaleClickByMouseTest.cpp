@@ -69,12 +69,14 @@ protected:
         const TextNode* text = parent ? nodeCast<TextNode>(parent->findChild(CStringId(name), depth)) : nullptr;
         return text ? core::stringc(text->getText().c_str()).c_str() : std::string("(no ") + name + ")";
     }
-    // The pointer rested on node, as a player reads what it shows.
+    // The pointer brought onto node (from a little beside it, should it
+    // rest there already) and rested, as a player reads what it shows.
     bool pointAt(const BaseNode* node)
     {
         core::vector2di at;
-        return testing::pointOn(current(), playedLevel(), node, at) && client.movePointerTo(window(), at.X, at.Y) &&
-               runFor(ControlNode::pressSettleMs + 300);
+        return testing::pointOn(current(), playedLevel(), node, at) &&
+               client.movePointerTo(window(), at.X + 3, at.Y + 3) && runFor(40) &&
+               client.movePointerTo(window(), at.X, at.Y) && runFor(ControlNode::pressSettleMs + 300);
     }
     s32 activeTab() const { return play->actionsTabScene->getActiveTabIndex(); }
     bool tabsSettled()
@@ -239,32 +241,50 @@ TEST_F(StaleClickByMouse, TheCardTheTooltipsAndARefusalForMoneyAsDrawnUnderXvfb)
     EXPECT_NE(std::string::npos, upgradeMoney.find('$')) << upgradeMoney;
     picture("upgrade-tooltip");
 
-    // An empty place, too little money for a camping: pointed at, the item
-    // says why; clicked, nothing is built and it still says so.
-    GBuildingNode* place = nullptr;
-    for (u32 i = 0; i < level->getBuildingCount() && !place; ++i) {
-        GBuildingNode* each = level->getBuilding(i);
-        if (each->isOwnedByThePlayer() && each->getBuildingType()->level == 0 && each->isVisible())
-            place = each;
-    }
-    ASSERT_NE(nullptr, place);
-    level->money = 10.f;
-    ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::emptyPlaceTab));
-    ASSERT_TRUE(clickOn(play->actionsTabScene->getPage(GBuildMenu::emptyPlaceTab)->findChild(CStringId("HotelsButton"), 2)));
-    ASSERT_TRUE(tabsSettled());
-    ASSERT_EQ(GBuildMenu::EBK_HOTELS, activeTab());
+    // A camping built on one empty place leaves too little money for a
+    // second: on another, pointed at, the item says why; clicked, nothing is
+    // built and it still says so.
+    const auto emptyPlace = [&]() -> GBuildingNode* {
+        for (u32 i = 0; i < level->getBuildingCount(); ++i) {
+            GBuildingNode* each = level->getBuilding(i);
+            if (each->isOwnedByThePlayer() && each->getBuildingType()->level == 0 && each->isVisible() &&
+                each->getOperationState() == 0)
+                return each;
+        }
+        return nullptr;
+    };
     ListNode* hotels = play->buildMenu.getList(GBuildMenu::EBK_HOTELS);
     ASSERT_NE(nullptr, hotels);
-    ASSERT_GT(hotels->getElementCount(), 0u);
+    const auto openHotels = [&](GBuildingNode* place) {
+        ASSERT_NO_FATAL_FAILURE(select(place, GBuildMenu::emptyPlaceTab));
+        ASSERT_TRUE(
+            clickOn(play->actionsTabScene->getPage(GBuildMenu::emptyPlaceTab)->findChild(CStringId("HotelsButton"), 2)));
+        ASSERT_TRUE(tabsSettled());
+        ASSERT_EQ(GBuildMenu::EBK_HOTELS, activeTab());
+        ASSERT_GT(hotels->getElementCount(), 0u);
+    };
+    GBuildingNode* first = emptyPlace();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NO_FATAL_FAILURE(openHotels(first));
+    const f32 before = level->money;
+    ASSERT_TRUE(clickOn(hotels->getElement(0)));
+    ASSERT_EQ(CStringId("Camping1"), first->getBuildingType()->name);
+    ASSERT_LT(level->money, before - level->money) << "a second camping is beyond the money left";
+    GBuildingNode* place = emptyPlace();
+    ASSERT_NE(nullptr, place);
+    ASSERT_NE(first, place);
+    ASSERT_NO_FATAL_FAILURE(openHotels(place));
+    const f32 left = level->money;
     ASSERT_TRUE(pointAt(hotels->getElement(0)));
     const BaseNode* tab = play->buildMenu.getTab(GBuildMenu::EBK_HOTELS);
     EXPECT_NE(std::string::npos, textIn(tab, "HintText").find("Not enough money")) << textIn(tab, "HintText");
     const std::string buildMoney = textIn(costs, "MoneyText", 3);
     EXPECT_NE(std::string::npos, buildMoney.find('$')) << buildMoney;
+    EXPECT_EQ("NOT ENOUGH MONEY", textIn(costs, "NameText", 3)) << "the tooltip stands over the hint";
     picture("build-refusal-and-tooltip");
     ASSERT_TRUE(clickOn(hotels->getElement(0)));
     EXPECT_EQ(CStringId("BuildingPlace"), place->getBuildingType()->name) << "nothing is built";
-    EXPECT_EQ(10.f, level->money);
+    EXPECT_GT(level->money, left - (before - left) / 2.f) << "no camping's price was charged";
     EXPECT_NE(std::string::npos, textIn(tab, "HintText").find("Not enough money")) << textIn(tab, "HintText");
     picture("build-refused-click");
 }

@@ -180,6 +180,8 @@ TEST_F(MoneyTexts, TheBuildMenuShowsWhatABuildTakesAndARefusalForMoneySaysSo)
                                                     "HintText");
                 EXPECT_NE(std::wstring::npos, refusal.find(L"Not enough money")) << core::stringc(refusal.c_str()).c_str();
                 EXPECT_EQ(static_cast<long long>(type->cost), dollarsIn(refusal.c_str())) << core::stringc(refusal.c_str()).c_str();
+                EXPECT_EQ(std::wstring(L"NOT ENOUGH MONEY"), textOf(tooltip(GPlayTooltips::ETT_COSTS), "NameText"))
+                    << "the tooltip over the hint says so too";
                 const f32 before = level->money;
                 EXPECT_FALSE(level->build(place, type));
                 EXPECT_EQ(before, level->money);
