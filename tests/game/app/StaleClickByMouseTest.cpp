@@ -37,21 +37,6 @@ using namespace corvado;
 
 class StaleClickByMouse : public testing::PlayByMouse {
 protected:
-    void startAsPlayerWhoWon(s32 won)
-    {
-        ASSERT_TRUE(startGame(true, [&](CProfileProperties& player) {
-            testing::setNewPlayerWithoutTutorials(player);
-            if (won < 0)
-                return;
-            testing::SCampaignData data;
-            ASSERT_TRUE(testing::readCampaignData(*device->getFileSystem(), data));
-            testing::setPlayerWhoWon(won, data, player);
-        }));
-        if (!client.hasXTest())
-            GTEST_SKIP() << "the X server has no XTEST";
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
-        ASSERT_TRUE(runFor(300));
-    }
     // A new player's first level shown, its objectives confirmed.
     void startTheFirstLevel()
     {
