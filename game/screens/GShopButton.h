@@ -65,6 +65,8 @@ protected:
 private:
     // Plays the bought or locked look; false when neither applies.
     bool playOwnLook();
+    // The mark in the corner: the tick when bought, the lock when locked.
+    void showMark();
 
     bool bought;
     bool locked;
@@ -73,6 +75,8 @@ private:
     corvado::CStringId upgradeName;
     corvado::CSharedRef<corvado::TextNode> priceText;
     corvado::CSharedRef<corvado::BaseNode> boughtMark;
+    corvado::CSharedRef<corvado::AtlasTexture> boughtPicture;
+    corvado::CSharedRef<corvado::AtlasTexture> lockPicture;
 };
 
 } // namespace quorvane

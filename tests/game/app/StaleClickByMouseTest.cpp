@@ -178,6 +178,8 @@ TEST_F(StaleClickByMouse, ALockedUpgradesPopupShowsNoPriceButWhatUnlocksItUnderX
     ASSERT_NE(nullptr, price);
     const std::string shown = core::stringc(price->getText().c_str()).c_str();
     EXPECT_NE(std::string::npos, shown.find("Locked")) << shown;
+    ASSERT_NE(nullptr, locked->getBoughtMark());
+    EXPECT_TRUE(locked->getBoughtMark()->isVisible()) << "its corner shows the lock";
     EXPECT_EQ(std::string::npos, shown.find('$')) << shown;
 
     // Pointed at: the popup names what unlocks it and no price.
