@@ -34,6 +34,8 @@ public:
     // lose time, and resume without catching up the paused interval.
     virtual void setEnabled(bool enable);
     virtual bool isEnabled() const;
+    // The clock: the enabled time updates have added up (wraps at 2^32).
+    u32 getNowMs() const { return nowMs; }
 
     // Advances the clock by elapsedMs (when enabled) and calls every callback
     // that is due, as many times as its period fits into its lateness (a

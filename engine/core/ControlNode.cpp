@@ -12,6 +12,8 @@
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
+#include <cmath>
+
 #include <map>
 
 namespace corvado {
@@ -303,6 +305,7 @@ void ControlNode::setHovered(bool on)
         return;
     const CKeepAlive self(this);
     hovered = on;
+    hoveredPlacedSinceMs = placedSinceMs;
     if (on) {
         CSharedRef<CEventControlHoverOn> up(new CEventControlHoverOn(nullptr, this));
         sendToParent(EDM_SELF_THEN_PARENTS, up.get());
@@ -457,6 +460,7 @@ void ControlNode::registerForRender(RenderList* list)
     if (!isVisible() || !list)
         return;
     refreshAbsoluteValues();
+    notePlacement();
     if (templateRoot) {
         syncTemplateRootLinks();
         templateRoot->registerForRender(list);
@@ -464,6 +468,40 @@ void ControlNode::registerForRender(RenderList* list)
     const core::array<BaseNode*>& own = getChildren();
     for (u32 i = 0; i < own.size(); ++i)
         own[i]->registerForRender(list);
+}
+
+void ControlNode::notePlacement()
+{
+    const SceneManager* manager = getSceneManager();
+    u32 now = 0;
+    if (!manager || !manager->getClockMs(now))
+        return;
+    const u64 frame = manager->getBuiltFrameCount();
+    const core::matrix4& at = getAbsoluteTransform();
+    const core::vector2df here(at[12], at[13]);
+    // Drawn in the last frame (or again in this one) and still within reach
+    // of where it arrived: it keeps standing.
+    const bool drawnWithoutGap = placeKnown && (placedFrame == frame || placedFrame + 1 == frame);
+    const bool stayed = std::fabs(here.X - placedAt.X) <= placeToleranceUnits &&
+                        std::fabs(here.Y - placedAt.Y) <= placeToleranceUnits;
+    if (!drawnWithoutGap || !stayed) {
+        placedAt = here;
+        placedSinceMs = now;
+        placeKnown = true;
+    }
+    placedFrame = frame;
+}
+
+u32 ControlNode::getStandingMs() const
+{
+    const SceneManager* manager = getSceneManager();
+    u32 now = 0;
+    if (!placeKnown || !manager || !manager->getClockMs(now))
+        return ~0u;
+    // Not in the frame last built: whatever shows it now has not been seen.
+    if (placedFrame != manager->getBuiltFrameCount())
+        return 0;
+    return now - placedSinceMs;
 }
 
 bool ControlNode::isHit(const core::vector3df& point) const
@@ -770,6 +808,12 @@ bool ControlNode::onMouseMove(CEventMouseMove* msg)
     if (!hoverTrack)
         return false;
     if (isHitAt(msg->x, msg->y)) {
+        // Hidden (or moved) while hovered, and met again: the pointer comes
+        // onto it anew, so what tells of it hears so.
+        if (hovered && placeKnown && placedSinceMs != hoveredPlacedSinceMs) {
+            hovered = false;
+            updateHoverVisual();
+        }
         setHovered(true);
         return true;
     }
@@ -781,6 +825,9 @@ bool ControlNode::onMouseButtonDown(CEventLeftButtonDown* msg)
 {
     if (!enabled || !isHitAt(msg->x, msg->y))
         return false;
+    // Aimed at what stood here before it: nothing under it takes the press either.
+    if (!hasStoodForPress())
+        return true;
     if (!clickPending)
         setPressed(true);
     setFocused(true);

@@ -98,6 +98,18 @@ public:
     bool isHovered() const { return hovered; }
     bool isPressed() const { return pressed; }
     bool isClickPending() const { return clickPending; }
+
+    // A press goes to the control that stood under the pointer: one drawn
+    // there for less than this (it appeared, or moved more than
+    // placeToleranceUnits) takes no press; the press ends at it unused.
+    static constexpr u32 pressSettleMs = 500;
+    static constexpr f32 placeToleranceUnits = 4.f;
+    // How long the control has been drawn without a gap at its present
+    // place, by its SceneManager's clock; 0 when it was left out of the frame
+    // last built; ~0u when that is not known (never drawn, no clock), which
+    // lets every press through.
+    u32 getStandingMs() const;
+    bool hasStoodForPress() const { return getStandingMs() >= pressSettleMs; }
     bool getWantFocus() const { return wantFocus; }
     void setWantFocus(bool on) { wantFocus = on; }
     bool getHoverTrack() const { return hoverTrack; }
@@ -222,6 +234,9 @@ private:
     // building it here would recurse without end.
     bool isInsideOwnTemplate() const;
     bool isHitAt(s32 x, s32 y);
+    // Called for each frame the control is drawn in: a gap since the last
+    // frame or a move starts its standing time again.
+    void notePlacement();
     void setFocusedChild(ControlNode* child);
     // Lets go of a focused child that has left this subtree, so that the
     // link can never close a cycle of references.
@@ -244,6 +259,15 @@ private:
     bool focusOnHover;
     bool pressed;
     bool clickPending;
+    // Where and since when the control stands: its absolute translation, the
+    // built frame it was last drawn in, the clock at its arrival.
+    core::vector2df placedAt;
+    u64 placedFrame = 0;
+    u32 placedSinceMs = 0;
+    bool placeKnown = false;
+    // placedSinceMs when the pointer came onto it: a control that was hidden
+    // or moved since then is hovered anew by the next move onto it.
+    u32 hoveredPlacedSinceMs = 0;
 };
 
 } // namespace corvado

@@ -874,11 +874,21 @@ bool SceneManager::prepareFrame(video::IVideoDriver* driver)
     return buildFrame(driver, true);
 }
 
+bool SceneManager::getClockMs(u32& ms) const
+{
+    const CTimersManager* clock = getManager();
+    if (!clock)
+        return false;
+    ms = clock->getNowMs();
+    return true;
+}
+
 bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
 {
     discardFrame();
     if (!driver)
         return false;
+    ++builtFrames;
     // Cleared first: what the drawing itself changes shows in the next frame.
     changeMark = false;
     refreshAbsoluteValues();

@@ -305,6 +305,11 @@ public:
     void renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer, bool overBackdrop = false);
     // How many frames have become the last frame drawn (commitFrame).
     u64 getCommittedFrameCount() const { return committedFrames; }
+    // How many frames were built (prepared or drawn whole); a node registered
+    // in two frames in a row was drawn without a gap.
+    u64 getBuiltFrameCount() const { return builtFrames; }
+    // The time of the timers manager that ticks this manager; false without one.
+    bool getClockMs(u32& ms) const;
 
 private:
     struct STransition {
@@ -485,6 +490,7 @@ private:
     std::vector<core::rectf> pieceRects;
     std::vector<core::recti> abovePixels;
     u64 committedFrames = 0;
+    u64 builtFrames = 0;
     // The prepared frame's first entry drawn is its backdrop; the backdrop
     // the caller's copy holds (no node: none).
     bool frameBackdrop = false;

@@ -222,6 +222,8 @@ bool EditNode::onMouseButtonDown(CEventLeftButtonDown* msg)
 {
     if (!ControlNode::onMouseButtonDown(msg))
         return false;
+    if (!hasStoodForPress())
+        return true;
     if (!textPart)
         return true;
     if (textPart->isTransformDirty())

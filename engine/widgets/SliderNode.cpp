@@ -328,6 +328,8 @@ bool SliderNode::onMouseButtonDown(CEventLeftButtonDown* msg)
 {
     if (!ControlNode::onMouseButtonDown(msg))
         return false;
+    if (!hasStoodForPress())
+        return true;
     const f32 before = value;
     setValueFromPoint(msg->x, msg->y);
     reportChange(before);

@@ -8,6 +8,7 @@
 #include "engine/platform/profiles/CProfileManager.h"
 #include "engine/platform/sound/CSoundManager.h"
 #include "game/model/GLevelProgress.h"
+#include "game/model/GLevelScores.h"
 #include "game/model/GResultsStore.h"
 #include "game/model/GSoundCueNames.h"
 #include "game/screens/GMiniCompletedScene.h"
@@ -224,6 +225,15 @@ void GMiniGameScene::openResults(s32 gain)
         return;
     }
     results->setResults(maxLevelTime, static_cast<s32>(std::min<u32>(timeMs, 0x7FFFFFFFu)), gain);
+    // The rank of this play's score, as the map ranks the location.
+    const CProfileProperties* player = CProfileManager::Instance().activeProfile;
+    IGameServices* services = IGameServices::getInstance();
+    GLevelScores* scores = services ? services->getLevelScores() : nullptr;
+    SLevelScore target{0, 0, 0};
+    if (player && scores && scores->findScore(player->getString("LevelName"), target)) {
+        const s32 reached = score >= target.expertScore ? 2 : score >= target.score ? 1 : 0;
+        results->setRank(reached, reached == 0 ? target.score : target.expertScore);
+    }
     switchTo(results, true, SceneManager::stateNavFrom(), SceneManager::stateNavTo());
 }
 

@@ -402,7 +402,7 @@ bool GBuildingNode::onMouseButtonDown(CEventLeftButtonDown* msg)
     const core::vector3df point(static_cast<f32>(msg->x), static_cast<f32>(msg->y), 0.f);
     if (!isEnabled() || !hitTest(point))
         return false;
-    if (!isClickPending())
+    if (!isClickPending() && hasStoodForPress())
         setPressed(true);
     return true;
 }

@@ -8,6 +8,7 @@ namespace soundCueName {
 // Buttons and windows.
 inline constexpr const char* buttonClick = "ButtonClick";
 inline constexpr const char* buttonOver = "ButtonOver";
+inline constexpr const char* buttonMissed = "ButtonMissed";
 inline constexpr const char* soundVolumeChange = "SoundVolumeChange";
 inline constexpr const char* objectivesWindow = "ObjectivesWindow";
 inline constexpr const char* achievementUnlocked = "AchievementUnlocked";

@@ -246,7 +246,7 @@ bool GBuildMenu::onItemHovered(ListNode* list, s32 item)
         const s32 slot = list->getElementSlot(item);
         const BaseNode* tile = slot >= 0 ? list->getElement(static_cast<u32>(slot)) : nullptr;
         const core::vector3df at = GPlayTooltips::anchorUnder(GPlayTooltips::screenArea(tile ? tile : list));
-        tooltips->showCostsTooltip(at, upperDisplayName(type),
+        tooltips->showCostsTooltip(at, buildTooltipTitle(*level, *type), truncatedToS32(type->cost),
                                    std::floor(type->getBuildMaterialsCost(configuration) + 0.5f),
                                    type->getBuildWorkersCost(configuration));
     }
@@ -309,7 +309,52 @@ void GBuildMenu::setBuildTabTexts(EKind kind, const GBuildingType* type, GBuildi
     showNode(card, true);
     if (fillInfoCard)
         fillInfoCard(card, type, building);
-    setNodeText(hint, formatText("Hint_BuildTabBuild", displayName(type)));
+    setNodeText(hint, level ? buildHintText(*level, *type) : formatText("Hint_BuildTabBuild", displayName(type)));
+}
+
+core::stringw GBuildMenu::buildTooltipTitle(const GGameLevelScene& level, const GBuildingType& type)
+{
+    // The tooltip stands over the tab's hint: a cost it lacks is its title.
+    const char* key = nullptr;
+    switch (buildMenuItemRefusal(level, type)) {
+    case EMR_MONEY:
+        key = "Hint_BuildTipNoMoney";
+        break;
+    case EMR_MATERIALS:
+        key = "Hint_BuildTipNoMaterials";
+        break;
+    case EMR_WORKERS:
+        key = "Hint_BuildTipNoWorkers";
+        break;
+    default:
+        return upperDisplayName(&type);
+    }
+    core::stringw title = formatText(key, L"");
+    title.make_upper();
+    return title.empty() ? upperDisplayName(&type) : title;
+}
+
+core::stringw GBuildMenu::buildHintText(const GGameLevelScene& level, const GBuildingType& type)
+{
+    const GLevelConfiguration* configuration = level.getLevelConfiguration();
+    const core::stringw name = displayName(&type);
+    switch (buildMenuItemRefusal(level, type)) {
+    case EMR_NONE:
+        return formatText("Hint_BuildTabBuild", name);
+    case EMR_MONEY:
+        return formatText2("Hint_BuildTabCantMoney", name,
+                           formatText("MoneyDollar", formatScore(truncatedToS32(type.cost))));
+    case EMR_MATERIALS:
+        return formatText2("Hint_BuildTabCantMaterials", name,
+                           formatScore(truncatedToS32(std::floor(type.getBuildMaterialsCost(configuration) + 0.5f))));
+    case EMR_WORKERS:
+        return formatText2("Hint_BuildTabCantWorkers", name,
+                           formatScore(type.getBuildWorkersCost(configuration)));
+    case EMR_ONE_ONLY:
+        return formatText("Hint_BuildTabCantOneOnly", name);
+    default:
+        return formatText("Hint_BuildTabCantBuild", name);
+    }
 }
 
 void GBuildMenu::setBuildTabTextsForNone()

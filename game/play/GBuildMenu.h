@@ -71,6 +71,12 @@ public:
     // A build tab's texts for type and building (either may be null).
     void setBuildTabTexts(EKind kind, const GBuildingType* type, GBuildingNode* building);
     void setBuildTabTextsForNone();
+    // A build tab's hint for a type pointed at: how to build it, or why the
+    // level refuses it now (money, materials, workers, one only).
+    static corvado::core::stringw buildHintText(const GGameLevelScene& level, const GBuildingType& type);
+    // The costs tooltip's title for the type: its name, or the cost the
+    // level lacks for it ("NOT ENOUGH MONEY").
+    static corvado::core::stringw buildTooltipTitle(const GGameLevelScene& level, const GBuildingType& type);
     // "Tab10"'s hint for the control under the pointer (null: none).
     void setEmptyPlaceHint(const corvado::BaseNode* control);
 

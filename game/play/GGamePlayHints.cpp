@@ -109,8 +109,12 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs)
         hintWindow->setState(SceneManager::stateNavFrom(), nullptr);
         return;
     }
+    // Every goal is met and the level still cannot end: its reason is told
+    // again after each rest, for as long as it holds.
+    const GLevelConfiguration* configuration = level->getLevelConfiguration();
+    const bool blocked = level->completed && configuration && configuration->objectives.getCount() > 0;
     for (const core::stringw& seen : shownHints) {
-        if (seen == level->hintText)
+        if (seen == level->hintText && !blocked)
             return;
     }
     playCue("TutorialWindow");
@@ -212,11 +216,12 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
     } else if (isNamed(control, "UpgradeButton")) {
         const GBuildingsConfiguration* catalogue = level->getBuildingsConfiguration();
         if (const GBuildingType* next = catalogue ? catalogue->findType(type->nextLevelName) : nullptr)
-            tooltips.showCostsTooltip(at, L"%Hint_UpgradeBuildingTitle%",
+            tooltips.showCostsTooltip(at, L"%Hint_UpgradeBuildingTitle%", roundedCost(next->cost),
                                       static_cast<f32>(roundedCost(next->getBuildMaterialsCost(configuration))),
                                       next->getBuildWorkersCost(configuration));
     } else if (isNamed(control, "RepairButton")) {
-        tooltips.showCostsTooltip(at, L"%Hint_RepairBuildingTitle%",
+        // A repair takes materials and workers only.
+        tooltips.showCostsTooltip(at, L"%Hint_RepairBuildingTitle%", 0,
                                   static_cast<f32>(roundedCost(type->getRepairMaterialsCost(configuration))),
                                   type->getRepairWorkersCost(configuration));
     } else if (isNamed(control, "CleanButton")) {
@@ -241,7 +246,8 @@ void GGamePlayScene::showControlTooltip(const ControlNode* control)
                                : type->type == EBK_PYRAMID ? L"%Hint_BuildingTabExcavate%"
                                : type->type == EBK_OBSERVATION_TOWER || type->type == EBK_STATION || type->type == EBK_HEADQUARTERS ? L"%Hint_BuildingTabBuild%"
                                                                                        : L"";
-        tooltips.showCostsTooltip(at, title, static_cast<f32>(roundedCost(type->getBuildMaterialsCost(configuration))),
+        // A restoration takes no money.
+        tooltips.showCostsTooltip(at, title, 0, static_cast<f32>(roundedCost(type->getBuildMaterialsCost(configuration))),
                                   type->getBuildWorkersCost(configuration));
     }
 }

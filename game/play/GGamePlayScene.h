@@ -223,6 +223,11 @@ public:
     // after-upgrade or broken notes, picture and stars.
     void fillInfoCard(corvado::BaseNode* card, const GBuildingType* type, GBuildingNode* building,
                       bool fullDescription);
+    // The card's figure after the name, labelled by what it is: the build's
+    // cost on a build tab, else the buying price of another owner's
+    // building, the buyer's offer, or the building's sale value.
+    static corvado::core::stringw cardPriceText(const GBuildingType* type, const GBuildingNode* building,
+                                                bool fullDescription);
 
     // ---- GGamePlayHints.cpp: build menu, offers, tooltips, hint window, income effects ------
     // "Tab10": the sell button's template and the place's card.

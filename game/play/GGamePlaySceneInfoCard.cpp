@@ -31,6 +31,25 @@ core::stringw guestsSign(s32 count)
 
 } // namespace
 
+core::stringw GGamePlayScene::cardPriceText(const GBuildingType* type, const GBuildingNode* building,
+                                            bool fullDescription)
+{
+    if (!type)
+        return core::stringw();
+    // A build tab's card previews a build: what the build takes.
+    if (!fullDescription)
+        return formatText("GamePlay_CardBuildPrice", dollarText(rounded(static_cast<f64>(type->cost))));
+    if (!building)
+        return formatText("GamePlay_CardSaleValue", dollarText(rounded(static_cast<f64>(type->sellPrice))));
+    // Another owner's building: what buying it takes; a buyer's offer: what
+    // accepting it pays; the player's own: what it is put up for sale at.
+    if (!building->isOwnedByThePlayer())
+        return formatText("GamePlay_CardBuyPrice", dollarText(rounded(building->getPrice(type))));
+    if (building->isForSale() && building->isBuyerWaiting())
+        return formatText("GamePlay_CardOffer", dollarText(building->getOfferPrice()));
+    return formatText("GamePlay_CardSaleValue", dollarText(rounded(building->getPrice(type))));
+}
+
 void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBuildingNode* building,
                                   bool fullDescription)
 {
@@ -41,11 +60,7 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
     if (TextNode* name = bindChild<TextNode>(card, "NameText").get()) {
         core::stringw shown = lookupText(type->displayName.c_str());
         shown.make_upper();
-        // A build tab's card previews a build: its price is what the build costs.
-        const f64 value = !fullDescription ? static_cast<f64>(type->cost)
-                          : building       ? building->getPrice(type)
-                                           : static_cast<f64>(type->sellPrice);
-        const core::stringw price = dollarText(rounded(value));
+        const core::stringw price = cardPriceText(type, building, fullDescription);
         name->setText(shown + L": " + price);
         if (name->getLineCount() > 1)
             name->setText(shown + L":\n" + price);
@@ -62,10 +77,10 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
         const s32 income = rounded(building->getIncome(type));
         const s32 boosted = rounded(building->getBoostedIncome());
         if (income != 0 || boosted != 0) {
-            core::stringw value = formatScore(income);
+            core::stringw value = dollarText(income);
             if (boosted > 0)
                 value += core::stringw(L" + ") + dollarText(boosted);
-            lines += formatText("GamePlay_Income", value) + L"\n";
+            lines += formatText("GamePlay_CardIncome", value) + L"\n";
         }
     }
     const s32 guests = type->getGuestsCount(nullptr);
@@ -102,7 +117,7 @@ void GGamePlayScene::fillInfoCard(BaseNode* card, const GBuildingType* type, GBu
                                                                                : nullptr;
             if (next && afterUpgrade) {
                 setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "IncomeNode").get(), "Text").get(),
-                            formatText("GamePlay_Income", formatScore(rounded(building->getIncome(next)))));
+                            formatText("GamePlay_CardIncome", dollarText(rounded(building->getIncome(next)))));
                 setNodeText(bindChild<TextNode>(bindChild(afterUpgrade, "GuestsNode").get(), "Text").get(),
                             formatText("GamePlay_Guests", formatScore(next->getGuestsCount(configuration))));
                 afterUpgrade->setVisible(true);

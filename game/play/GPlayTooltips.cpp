@@ -35,6 +35,12 @@ void setCostText(TextNode* node, const core::stringw& text, bool affordable)
     node->setTintColor(video::SColor(affordable ? GPlayTooltips::affordableTint : GPlayTooltips::unaffordableTint));
 }
 
+// "$" and the amount grouped, from the screens' dictionary.
+core::stringw moneyText(s32 amount)
+{
+    return formatText("MoneyDollar", formatScore(amount));
+}
+
 void placeAndShow(BaseNode* node, const core::vector3df& position)
 {
     if (!node)
@@ -84,10 +90,11 @@ BaseNode* GPlayTooltips::getTooltip(ETooltip which) const
     return which > ETT_NONE && which < ETT_COUNT ? tooltips[which].get() : nullptr;
 }
 
-void GPlayTooltips::showCostsTooltip(const core::vector3df& position, const core::stringw& name, f32 materials,
-                                     s32 workersCost)
+void GPlayTooltips::showCostsTooltip(const core::vector3df& position, const core::stringw& name, s32 moneyCost,
+                                     f32 materials, s32 workersCost)
 {
     title = name;
+    money = moneyCost;
     amount = materials;
     workers = workersCost;
     placeAndShow(tooltips[ETT_COSTS].get(), position);
@@ -128,6 +135,7 @@ void GPlayTooltips::fillTooltip(ETooltip which)
     const bool staffed = !level || level->freeWorkers >= workers;
     switch (which) {
     case ETT_COSTS:
+        setCostText(tooltipText(node, "MoneyText"), moneyText(money), !level || level->money >= money);
         setCostText(tooltipText(node, "MaterialsText"), core::stringw(truncatedToS32(amount)), stocked);
         setCostText(tooltipText(node, "WorkersText"), core::stringw(workers), staffed);
         break;
@@ -135,7 +143,7 @@ void GPlayTooltips::fillTooltip(ETooltip which)
         setCostText(tooltipText(node, "WorkersText"), core::stringw(workers), staffed);
         break;
     case ETT_MONEY:
-        setCostText(tooltipText(node, "MoneyText"), formatMoneyText(truncatedToS32(amount)),
+        setCostText(tooltipText(node, "MoneyText"), moneyText(truncatedToS32(amount)),
                     !check || !level || level->money >= amount);
         break;
     default:
@@ -182,7 +190,8 @@ void GPlayTooltips::showInfoPopup(const GBuildingType* type, GBuildingNode* buil
     const bool withIncome = type->level > 0 && owned;
     if (withIncome) {
         core::stringw text;
-        setNodeText(incomeLine, core::stringw(L"x ") + formatText("MoneyDollar", building->formatIncomeText(text, type)));
+        setNodeText(incomeLine,
+                    formatText("GamePlay_PopupIncome", formatText("MoneyDollar", building->formatIncomeText(text, type))));
     }
     showNode(incomeLine, withIncome);
     if (TextNode* guestsLine = tooltipText(popup, "GuestsText")) {

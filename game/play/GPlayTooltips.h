@@ -1,6 +1,6 @@
 #pragma once
 // The play screen's tooltips and information popups under "GameMenu": the
-// costs, workers, money and feature tooltips (a cost the player cannot meet
+// costs (money, materials and workers), workers, money and feature tooltips (a cost the player cannot meet
 // tinted red) and the income and guests popup of a building. Keeps the last
 // tooltip's values so that a refresh fills a visible one again. Holds one
 // reference to each bound node; the level is lent. Main thread only.
@@ -41,8 +41,9 @@ public:
     void bind(const corvado::BaseNode* gameMenu);
     void setLevel(GGameLevelScene* played) { level = played; }
 
+    // money is what the command takes from the level's money.
     void showCostsTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title,
-                          corvado::f32 materials, corvado::s32 workers);
+                          corvado::s32 money, corvado::f32 materials, corvado::s32 workers);
     void showWorkersTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title,
                             corvado::s32 workers);
     void showMoneyTooltip(const corvado::core::vector3df& position, const corvado::core::stringw& title, bool check,
@@ -76,6 +77,7 @@ private:
     // The last tooltip's values.
     corvado::core::stringw title;
     corvado::f32 amount = 0.f;
+    corvado::s32 money = 0;
     corvado::s32 workers = 0;
     bool check = false;
 };

@@ -20,6 +20,10 @@ public:
     // The mini-game's MaxLevelTime, the time played (ms) and the score gained;
     // only the last two are shown.
     void setResults(corvado::s32 maxLevelTime, corvado::s32 timeMs, corvado::s32 score);
+    // The rank this play's score reached (0 none, 1 the score, 2 the expert
+    // score; -1 not known) and the points the next rank asks for: the score
+    // line's star and the closing line show it.
+    void setRank(corvado::s32 reached, corvado::s32 nextRankPoints);
 
     // Binds "TimeNode" and "ScoreNode" under "Scene" with their "Text"
     // children (kept only when TextNodes), and "DoneText".
@@ -37,6 +41,8 @@ public:
     corvado::s32 maxLevelTime;
     corvado::s32 resultTimeMs;
     corvado::s32 resultScore;
+    corvado::s32 rank = -1;
+    corvado::s32 nextRankScore = 0;
     corvado::CSharedRef<corvado::BaseNode> timeNode;
     corvado::CSharedRef<corvado::BaseNode> scoreNode;
     corvado::CSharedRef<corvado::TextNode> timeText;
@@ -44,6 +50,7 @@ public:
 
 private:
     void writeShownValues();
+    void showRank();
 };
 
 } // namespace quorvane

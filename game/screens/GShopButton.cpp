@@ -2,6 +2,9 @@
 
 #include "engine/core/CProperties.h"
 #include "engine/core/PropertyBinding.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/widgets/SpriteNode.h"
 #include "engine/widgets/TextNode.h"
 #include "game/screens/GNodeBinding.h"
 #include "game/screens/GScreenTexts.h"
@@ -15,6 +18,8 @@ using namespace corvado;
 namespace {
 
 const char* const upgradeNameKey = "UpgradeName";
+const char* const boughtPicturePath = "scenes/images/Shop/Bought.png";
+const char* const lockPicturePath = "scenes/images/Shop/Lock.png";
 
 } // namespace
 
@@ -77,20 +82,39 @@ void GShopButton::onLoaded()
     ButtonNode::onLoaded();
     priceText = bindChild<TextNode>(this, "PriceText");
     boughtMark = bindChild(this, "Bought");
+    if (CContentManager* content = CContentManager::fromKey(getContentKey())) {
+        boughtPicture = CSharedRef<AtlasTexture>(content->getAtlasTexture(boughtPicturePath, false));
+        lockPicture = CSharedRef<AtlasTexture>(content->getAtlasTexture(lockPicturePath, false));
+    }
+}
+
+void GShopButton::showMark()
+{
+    const bool lockShown = locked && !bought && lockPicture;
+    SpriteNode* mark = nodeCast<SpriteNode>(boughtMark.get());
+    if (mark && (lockShown ? lockPicture : boughtPicture))
+        mark->setAtlasTexture(lockShown ? lockPicture.get() : boughtPicture.get());
+    showNode(boughtMark.get(), bought || lockShown);
 }
 
 void GShopButton::setBought(bool on)
 {
     bought = on;
     showNode(priceText.get(), !bought);
-    showNode(boughtMark.get(), bought);
+    showMark();
     updateEnabledVisual();
 }
 
 void GShopButton::setLocked(bool on)
 {
     locked = on;
-    showNode(priceText.get(), !bought);
+    if (locked && priceText && !bought) {
+        priceText->setText(lockText);
+        priceText->setVisible(!lockText.empty());
+    } else {
+        showNode(priceText.get(), !bought);
+    }
+    showMark();
     updateEnabledVisual();
 }
 

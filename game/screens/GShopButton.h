@@ -37,7 +37,9 @@ public:
 
     // The price shows only while not bought, the mark only while bought.
     void setBought(bool on);
+    // Locked: the price text shows the lock's text instead (empty: hidden).
     void setLocked(bool on);
+    void setLockText(const corvado::core::stringw& text) { lockText = text; }
     // Not bought: 0 or less hides (and empties) the price text, more shows it
     // with "," between groups of three digits.
     void setPrice(corvado::s32 value);
@@ -63,13 +65,18 @@ protected:
 private:
     // Plays the bought or locked look; false when neither applies.
     bool playOwnLook();
+    // The mark in the corner: the tick when bought, the lock when locked.
+    void showMark();
 
     bool bought;
     bool locked;
     corvado::s32 price;
+    corvado::core::stringw lockText;
     corvado::CStringId upgradeName;
     corvado::CSharedRef<corvado::TextNode> priceText;
     corvado::CSharedRef<corvado::BaseNode> boughtMark;
+    corvado::CSharedRef<corvado::AtlasTexture> boughtPicture;
+    corvado::CSharedRef<corvado::AtlasTexture> lockPicture;
 };
 
 } // namespace quorvane

@@ -165,6 +165,22 @@ bool GShopScene::onControlClicked(CEventControlClicked* msg)
     return false;
 }
 
+bool GShopScene::onMouseButtonDown(CEventLeftButtonDown* msg)
+{
+    // A locked button takes no press (it is disabled): the press reaches the
+    // screen, which says why nothing can be bought there yet.
+    const core::vector3df point(static_cast<f32>(msg->x), static_cast<f32>(msg->y), 0.f);
+    for (const CSharedRef<GShopButton>& button : shopButtons) {
+        if (button && button->isLocked() && button->isVisible() && findUpgrade(button->getUpgradeName()) &&
+            button->isHit(point)) {
+            playCue(soundCueName::buttonMissed, false, noFadeIn);
+            showUpgradeInfo(button.get());
+            return true;
+        }
+    }
+    return GBaseSceneNode::onMouseButtonDown(msg);
+}
+
 void GShopScene::buy(GShopButton* button)
 {
     CProfileProperties* player = findActivePlayer();
@@ -280,6 +296,7 @@ void GShopScene::refresh(bool saveAchievements)
             button->setBought(false);
             button->setPrice(0);
             button->setEnabled(false);
+            button->setLockText(upgrade ? formatText("Shop_Locked", formatScore(upgrade->level)) : core::stringw());
             button->setLocked(true);
             continue;
         }
@@ -369,8 +386,10 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
     const core::vector3df& at = button->getPosition();
     infoPanel->setPosition(core::vector3df(at.X + button->getBounds().X / 2.f, at.Y, 1000.f));
     infoPanel->setVisible(true);
+    // A locked upgrade has no price yet: the panel names what unlocks it.
     setNodeText(childOfKind<TextNode>(infoPanel.get(), "Title"),
-                dictionary->format("Shop_Cost", formatScore(upgrade->price), L"", L"", L""));
+                button->isLocked() ? dictionary->format("Shop_LockedInfo", formatScore(upgrade->level), L"", L"", L"")
+                                   : dictionary->format("Shop_Cost", formatScore(upgrade->price), L"", L"", L""));
     setNodeText(childOfKind<TextNode>(infoPanel.get(), "Info"), upgrade->info);
 }
 

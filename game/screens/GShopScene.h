@@ -59,6 +59,9 @@ public:
     bool onControlHoverOn(corvado::CEventControlHoverOn* msg) override;
     bool onControlHoverOff(corvado::CEventControlHoverOff* msg) override;
     // Developer mode: "U" buys every upgrade; Escape goes back.
+    // A press on a locked upgrade: the cue "ButtonMissed" and its info panel,
+    // which names what unlocks it; consumed.
+    bool onMouseButtonDown(corvado::CEventLeftButtonDown* msg) override;
     bool onKeyUp(corvado::CEventKeyUp* msg) override;
     // The base tick, then the tutorial's step.
     bool onTimer(corvado::u32 periodMs) override;

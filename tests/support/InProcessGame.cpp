@@ -122,8 +122,19 @@ bool InProcessGame::clickOn(const BaseNode* node, u32 settleMs)
     const core::vector3df& bounds = node->getBounds();
     const s32 x = static_cast<s32>(at[12] + bounds.X * at[0] / 2.f);
     const s32 y = static_cast<s32>(at[13] + bounds.Y * at[5] / 2.f);
-    return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
+    return lookAt(node) && client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
            client.pressButton(1, false) && runFor(settleMs);
+}
+
+bool InProcessGame::lookAt(const BaseNode* node)
+{
+    const ControlNode* control = nullptr;
+    for (const BaseNode* walk = node; walk && !control; walk = walk->getParent())
+        control = nodeCast<ControlNode>(const_cast<BaseNode*>(walk));
+    if (!control)
+        return true;
+    const u32 standing = control->getStandingMs();
+    return standing >= ControlNode::pressSettleMs || runFor(ControlNode::pressSettleMs - standing);
 }
 
 bool InProcessGame::enterFirstLevelAsDeveloper(const c8* sequence)

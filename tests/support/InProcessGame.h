@@ -88,6 +88,10 @@ protected:
     // moves there, the button goes down and up, and the loop runs between and
     // settleMs after. False for a null node or when X or the loop failed.
     bool clickOn(const corvado::BaseNode* node, corvado::u32 settleMs = 20);
+    // The game runs on while the control that node is part of has stood
+    // where it is drawn for less than a press asks: a player looks at what
+    // appeared before pressing it. False when the loop ended.
+    bool lookAt(const corvado::BaseNode* node);
 
     // From the main menu: developer mode on by typing sequence (the
     // application is told it first), then "NewGameButton" and the

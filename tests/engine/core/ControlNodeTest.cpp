@@ -8,11 +8,13 @@
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/ControlNode.h"
+#include "engine/core/RenderList.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
+#include <irrlicht/irrlicht.h>
 
 #include <algorithm>
 
@@ -826,6 +828,98 @@ TEST_F(ControlNodeTemplateSwapTest, TemplateSwappedUnderTheRestingPointerTakesTh
     release(520, 520);
     tick(40);
     EXPECT_EQ(1u, completedClicks());
+}
+
+} // namespace
+
+namespace {
+
+// A control that is drawn takes a press only once it has stood where it is
+// for pressSettleMs of its manager's clock: one that appeared there, or moved
+// there, a moment ago does not, and the press ends at it unused.
+TEST_F(ControlNodeTest, APressIsTakenOnlyByAControlThatHasStoodThereForHalfASecond)
+{
+    irr::IrrlichtDevice* null = irr::createDevice(video::EDT_NULL, core::dimension2du(64, 64));
+    ASSERT_NE(nullptr, null);
+    CSharedRef<CTimersManager> managerClock(new CTimersManager());
+    manager->setTimersManager(managerClock.get());
+    RenderList list;
+    // ms of the clock, then one frame, in which the button is drawn or not.
+    const auto frame = [&](u32 ms, bool drawn) {
+        managerClock->update(ms);
+        manager->prepareWholeFrame(null->getVideoDriver());
+        manager->discardFrame();
+        if (drawn) {
+            root->updateAbsoluteTransform();
+            a->registerForRender(&list);
+            list.clear();
+        }
+    };
+    const auto frames = [&](u32 ms) {
+        for (u32 t = 0; t < ms; t += 10)
+            frame(10, true);
+    };
+    const auto pressTaken = [&](s32 x, s32 y) {
+        press(x, y);
+        const bool taken = a->isPressed();
+        release(x, y);
+        deliver();
+        return taken;
+    };
+
+    EXPECT_EQ(~0u, a->getStandingMs()) << "never drawn: nothing is known against a press";
+    EXPECT_TRUE(pressTaken(10, 10));
+
+    frame(0, true);
+    frames(ControlNode::pressSettleMs - 100);
+    EXPECT_FALSE(pressTaken(10, 10)) << "drawn 400 ms";
+    EXPECT_TRUE(press(10, 10)) << "nothing under it takes the press either";
+    release(10, 10);
+    frames(100);
+    EXPECT_TRUE(pressTaken(10, 10)) << "drawn 500 ms";
+
+    // A jiggle within the tolerance keeps it standing; a move starts again.
+    a->setPosition(core::vector3df(ControlNode::placeToleranceUnits, 0.f, 0.f));
+    frames(10);
+    EXPECT_TRUE(pressTaken(10, 10));
+    a->setPosition(core::vector3df(60.f, 0.f, 0.f));
+    frames(100);
+    EXPECT_FALSE(pressTaken(70, 10)) << "moved there 100 ms ago";
+    frames(ControlNode::pressSettleMs);
+    EXPECT_TRUE(pressTaken(70, 10));
+
+    // Hidden for one frame and shown again: it appeared anew.
+    frame(10, false);
+    frame(10, true);
+    frames(100);
+    EXPECT_FALSE(pressTaken(70, 10));
+
+    // Left out of the frame last built (shown since, not yet drawn): it is
+    // not standing, however long it stood before.
+    frames(ControlNode::pressSettleMs);
+    EXPECT_TRUE(pressTaken(70, 10));
+    frame(10, false);
+    EXPECT_EQ(0u, a->getStandingMs());
+    EXPECT_FALSE(pressTaken(70, 10));
+
+    // Hovered, hidden for a frame, shown again: the next move onto it hovers
+    // it anew (what tells of it hears so); a move while it stands does not.
+    frame(10, true);
+    move(70, 10);
+    delivered();
+    ASSERT_TRUE(a->isHovered());
+    frame(10, false);
+    frame(10, true);
+    move(71, 10);
+    const Journal again = delivered();
+    EXPECT_NE(again.end(), std::find(again.begin(), again.end(), "48 A"));
+    frames(100);
+    move(72, 10);
+    const Journal still = delivered();
+    EXPECT_EQ(still.end(), std::find(still.begin(), still.end(), "48 A"));
+
+    manager->setTimersManager(nullptr);
+    null->drop();
 }
 
 } // namespace

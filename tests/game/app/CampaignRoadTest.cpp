@@ -161,8 +161,8 @@ protected:
             ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
             return false;
         }
-        return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
-               runFor(30) && client.pressButton(1, false) && runFor(200);
+        return lookAt(node) && client.movePointerTo(window(), at.X, at.Y) && runFor(40) &&
+               client.pressButton(1, true) && runFor(30) && client.pressButton(1, false) && runFor(200);
     }
     // The middle of a screen's node, when the node itself is hit there.
     bool centreOf(const BaseNode* node, core::vector2di& at) const

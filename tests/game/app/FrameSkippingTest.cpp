@@ -9,6 +9,7 @@
 #include "engine/widgets/EditNode.h"
 #include "game/app/GGameApplication.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "engine/core/ControlNode.h"
 #include "tests/game/app/RegionFrameWatcher.h"
 #include "tests/support/FrameIdentityWatcher.h"
 #include "tests/support/InProcessGame.h"
@@ -46,7 +47,8 @@ protected:
     // The pointer to (x, y), a pause, then a click and the time its press takes.
     bool clickAt(s32 x, s32 y)
     {
-        return client.movePointerTo(window(), x, y) && runFor(100) && client.pressButton(1, true) && runFor(50) &&
+        return client.movePointerTo(window(), x, y) && runFor(ControlNode::pressSettleMs) &&
+               client.pressButton(1, true) && runFor(50) &&
                client.pressButton(1, false);
     }
     void expectNoFault()

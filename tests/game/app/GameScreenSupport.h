@@ -4,6 +4,7 @@
 // left out), waits for a stored or a still screen, and a hand's clicks and
 // keys. With QUORVANE_UPDATE_REFERENCE set, the stored frames are rewritten
 // from the run instead, each captured once it stays still.
+#include "engine/core/ControlNode.h"
 #include "tests/game/app/GameProcessSupport.h"
 #include "tests/support/RgbImage.h"
 
@@ -214,7 +215,8 @@ protected:
     {
         const auto frames = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
         ASSERT_TRUE(client->movePointerTo(window, at.X, at.Y));
-        frames();
+        // A player looks at what appeared before pressing it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ControlNode::pressSettleMs + 100));
         ASSERT_TRUE(client->pressButton(1, true));
         frames();
         ASSERT_TRUE(client->pressButton(1, false));

@@ -6,10 +6,13 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
+#include "engine/platform/profiles/CProfileProperties.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/nodes/GameNodeTypes.h"
+#include "tests/game/app/CampaignPlayerSupport.h"
 #include "tests/game/app/PointerTargets.h"
+#include "tests/support/PreparedPlayer.h"
 #include "tests/support/RgbImage.h"
 #include "tools/levelsim/GLevelScript.h"
 
@@ -25,6 +28,22 @@ class PlayByMouse : public InProcessGame {
 protected:
     using InProcessGame::clickOn;
 
+    // The game started for a player who won every location up to won (none
+    // for -1: a new player) and skipped the tutorials, at the main menu.
+    void startAsPlayerWhoWon(corvado::s32 won)
+    {
+        ASSERT_TRUE(startGame(true, [&](corvado::CProfileProperties& player) {
+            setNewPlayerWithoutTutorials(player);
+            if (won < 0)
+                return;
+            SCampaignData data;
+            ASSERT_TRUE(readCampaignData(*device->getFileSystem(), data));
+            setPlayerWhoWon(won, data, player);
+        }));
+        if (!client.hasXTest())
+            GTEST_SKIP() << "the X server has no XTEST";
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+    }
     // The level the level scene manager shows, or null.
     GGameLevelScene* playedLevel() const
     {
@@ -49,7 +68,7 @@ protected:
             ADD_FAILURE() << "no point hits " << (node ? node->getName().getString().c_str() : "a missing node");
             return false;
         }
-        return client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
+        return lookAt(node) && client.movePointerTo(window(), at.X, at.Y) && runFor(40) && client.pressButton(1, true) &&
                runFor(30) && client.pressButton(1, false) && runFor(200);
     }
     corvado::test::SRgbImage frame()

@@ -67,22 +67,6 @@ protected:
         return page ? page->findChild(CStringId(name), depth) : nullptr;
     }
 
-    // The game started for a player who won every location up to won (none
-    // for -1: a new player) and skipped the tutorials, at the main menu.
-    void startAsPlayerWhoWon(s32 won)
-    {
-        ASSERT_TRUE(startGame(true, [&](CProfileProperties& player) {
-            testing::setNewPlayerWithoutTutorials(player);
-            if (won < 0)
-                return;
-            testing::SCampaignData data;
-            ASSERT_TRUE(testing::readCampaignData(*device->getFileSystem(), data));
-            testing::setPlayerWhoWon(won, data, player);
-        }));
-        if (!client.hasXTest())
-            GTEST_SKIP() << "the X server has no XTEST";
-        ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
-    }
 
     // From the main menu into a level's play screen past its objectives: New
     // game, and on the map the location clicked and Play (a new player's New

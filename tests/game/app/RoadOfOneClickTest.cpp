@@ -104,6 +104,15 @@ protected:
         ASSERT_TRUE(testing::pointOn(current(), playedLevel(), node, at))
             << "no point hits " << (node ? node->getName().getString().c_str() : "null");
         send(EOET_MOUSE_MOVE, at);
+        // A player looks at what appeared before pressing it.
+        for (const BaseNode* walk = node; walk; walk = walk->getParent()) {
+            if (const ControlNode* control = nodeCast<ControlNode>(const_cast<BaseNode*>(walk))) {
+                const u32 standing = control->getStandingMs();
+                if (standing < ControlNode::pressSettleMs)
+                    runFor(ControlNode::pressSettleMs - standing);
+                break;
+            }
+        }
         send(EOET_BUTTON_DOWN, at);
         send(EOET_BUTTON_UP, at);
         runFor(200);

@@ -3,6 +3,7 @@
 // the live scenes show their objects and buttons, from the main menu through
 // the map's location 16 or 24 to the results and back to the map; what the
 // next start reads is checked.
+#include "engine/core/ControlNode.h"
 #include "tests/support/InProcessGame.h"
 
 #include "engine/core/SceneManager.h"
@@ -66,12 +67,14 @@ protected:
     // button goes down and up, and the game runs between.
     bool clickOn(const BaseNode* node)
     {
-        return pointAt(node) && client.pressButton(1, true) && runFor(20) && client.pressButton(1, false) &&
+        return lookAt(node) && pointAt(node) && client.pressButton(1, true) && runFor(20) && client.pressButton(1, false) &&
                runFor(20);
     }
     bool clickAt(s32 x, s32 y)
     {
-        return client.movePointerTo(window(), x, y) && runFor(30) && client.pressButton(1, true) && runFor(20) &&
+        // A player looks at what appeared before pressing it.
+        return client.movePointerTo(window(), x, y) && runFor(ControlNode::pressSettleMs) &&
+               client.pressButton(1, true) && runFor(20) &&
                client.pressButton(1, false) && runFor(20);
     }
     static const BaseNode* sceneChild(const BaseNode* screen, const char* name)

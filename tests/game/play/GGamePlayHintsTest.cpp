@@ -137,6 +137,30 @@ TEST_F(PlayHints, AHintShowsTenSecondsThenTheWindowRestsThirtyAndEachTextShowsOn
     EXPECT_EQ(2u, sounds.plays("TutorialWindow"));
 }
 
+TEST_F(PlayHints, ALevelWhoseGoalsAreMetButWhichCannotEndTellsWhyAfterEveryRest)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn("ThreeGoals", L"11"));
+    BaseNode* window = play->getHintWindow();
+    GGameLevelScene* level = play->getLevel();
+    level->completed = true;
+    level->hintText = L"Repair the broken buildings.";
+    for (int shown = 1; shown <= 3; ++shown) {
+        SCOPED_TRACE(shown);
+        tick(20);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(std::wstring(L"Repair the broken buildings."), windowText());
+        EXPECT_EQ(shown, states.count("NavTo"));
+        tick(10000);
+        EXPECT_FALSE(window->isVisible());
+        tick(29980);
+    }
+
+    // Its goals no longer all met, the text is a hint like any other: once.
+    level->completed = false;
+    tick(60000);
+    EXPECT_EQ(3, states.count("NavTo"));
+}
+
 TEST_F(PlayHints, NoHintWindowBelowTheThirdLevelOrBesideATutorial)
 {
     const struct {

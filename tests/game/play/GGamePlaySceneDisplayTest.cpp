@@ -981,7 +981,7 @@ TEST_F(PlayDisplay, TheCardShowsNameFiguresStarsAndPicture)
     b->setBuildingType(&hotel, false);
     play->fillInfoCard(card, &hotel, b, true);
     const std::string name = text(card, "NameText");
-    EXPECT_EQ(name.substr(0, 9), "CAMPING: ");
+    EXPECT_EQ(name.substr(0, 8), "CAMPING:") << name;
     BaseNode* preview = card->findChild(CStringId("Preview"), 1);
     ASSERT_TRUE(preview);
     CContentManager* names = content.get();

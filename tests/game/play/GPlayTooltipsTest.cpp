@@ -38,7 +38,7 @@ TEST(PlayTooltips, ACostTurnsRedExactlyWhenTheStockIsBelowIt)
     for (const auto& entry : cases) {
         stage.level->materials = entry.materials;
         stage.level->freeWorkers = entry.workers;
-        stage.tooltips.showCostsTooltip(at, L"TITLE", 40.f, 3);
+        stage.tooltips.showCostsTooltip(at, L"TITLE", 0, 40.f, 3);
         const BaseNode* costs = stage.tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
         ASSERT_TRUE(costs->isVisible());
         EXPECT_EQ(at, costs->getPosition());
@@ -85,7 +85,7 @@ TEST(PlayTooltips, ARefreshFillsAVisibleTooltipAgainFromItsStoredValues)
     MenuStage stage;
     stage.level->materials = 0.f;
     stage.level->freeWorkers = 5;
-    stage.tooltips.showCostsTooltip(core::vector3df(), L"UPGRADE", 25.f, 2);
+    stage.tooltips.showCostsTooltip(core::vector3df(), L"UPGRADE", 0, 25.f, 2);
     BaseNode* costs = stage.tooltips.getTooltip(GPlayTooltips::ETT_COSTS);
     ASSERT_EQ(red, tintOf(costs, "MaterialsText"));
     textOf(costs, "NameText")->setText(L"overwritten");
@@ -103,7 +103,10 @@ TEST(PlayTooltips, ARefreshFillsAVisibleTooltipAgainFromItsStoredValues)
 
 TEST(PlayTooltips, APopupStandsInsideTheScreenAboveTheBuildingForTypesWithSomethingToShow)
 {
-    fixtures::DictionaryScope dictionary({{"Camping", "Camping site"}, {"GuestsSign", "#p guests"}});
+    fixtures::DictionaryScope dictionary({{"Camping", "Camping site"},
+                                          {"GuestsSign", "#p guests"},
+                                          {"MoneyDollar", "$#p"},
+                                          {"GamePlay_PopupIncome", "#p a day"}});
     MenuStage stage;
     const GBuildingType* camping = stage.catalogue->findType(CStringId("Camping1"));
     const struct {
@@ -119,7 +122,7 @@ TEST(PlayTooltips, APopupStandsInsideTheScreenAboveTheBuildingForTypesWithSometh
         ASSERT_TRUE(popup->isVisible());
         EXPECT_EQ(core::vector3df(place.shownX, 210.f, GPlayTooltips::popupZ), popup->getPosition()) << place.x;
         EXPECT_EQ(std::wstring(L"CAMPING SITE"), textIn(popup, "NameText"));
-        EXPECT_EQ(0u, textIn(popup, "IncomeText").find(L"x "));
+        EXPECT_EQ(std::wstring(L"$0 a day"), textIn(popup, "IncomeText")) << "the income says what it is";
         EXPECT_EQ(std::wstring(L"x 0 guests"), textIn(popup, "GuestsText"));
         EXPECT_EQ(core::vector3df(6.f, 48.f, 1.f), popup->findChild(CStringId("GuestsText"), 1)->getPosition())
             << "under the income line";

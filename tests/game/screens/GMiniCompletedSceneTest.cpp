@@ -38,7 +38,9 @@ protected:
         services.soundManager = sounds.manager.get();
         dictionary = testing::makeDictionary(files.get(), folder,
             {{"LevelCompleted_ScoreTxt", "Score #p"}, {"LevelCompleted_TimeTxt", "Time #p"},
-                {"LevelCompleted_Done", "Well done, #p!"}});
+                {"LevelCompleted_Done", "Well done, #p!"},
+                {"MiniCompleted_DonePass", "Good, #p! #p for more."},
+                {"MiniCompleted_DoneBelow", "Not yet, #p: #p needed."}});
         services.dictionary = dictionary.get();
         testing::activatePlayer(L"Ann");
         levelManager->setTimersManager(levelClock.get());
@@ -47,7 +49,9 @@ protected:
         write(GMiniCompletedScene::documentPath,
             screenDocument("GMiniCompletedScene",
                 node("BaseNode", "Scene", "",
-                    miniLine("TimeNode") + miniLine("ScoreNode") + node("TextNode", "DoneText") +
+                    miniLine("TimeNode") +
+                        node("BaseNode", "ScoreNode", "", node("TextNode", "Text") + node("SpriteNode", "Icon")) +
+                        node("TextNode", "DoneText") +
                         node("ButtonNode", "OkButton", vectorProperty("Bounds", 100, 40)))));
         for (const char* name : {"Map", "Loading"})
             write(std::string("scenes/") + name + ".qscn", screenDocument("GBaseSceneNode", "", name));
@@ -60,13 +64,16 @@ protected:
     }
 
     // The results over the current scene, as a mini-game opens them (kept running below).
-    CSharedRef<GMiniCompletedScene> openResults(s32 timeMs, s32 score)
+    // rank: the rank reached and the points of the next, when known (-1: not).
+    CSharedRef<GMiniCompletedScene> openResults(s32 timeMs, s32 score, s32 rank = -1, s32 nextRankPoints = 0)
     {
         CSharedRef<GMiniCompletedScene> results = load<GMiniCompletedScene>(GMiniCompletedScene::documentPath);
         EXPECT_TRUE(results);
         if (!results)
             return results;
         results->setResults(120000, timeMs, score);
+        if (rank >= 0)
+            results->setRank(rank, nextRankPoints);
         EXPECT_TRUE(manager->getCurrentScene()->switchTo(results.get(), true));
         step(3);
         return results;
@@ -124,6 +131,30 @@ TEST_F(GMiniCompletedSceneTest, BothValuesCountUpFromZeroAndAScoreOfZeroEndsWith
         EXPECT_EQ(GResultCount::ERC_FINISHED, results->count.state);
         EXPECT_EQ(c.shownScore, textOf(results->scoreText.get()));
         EXPECT_EQ(c.shownTime, textOf(results->timeText.get()));
+        manager->setScene(nullptr);
+        step();
+    }
+}
+
+TEST_F(GMiniCompletedSceneTest, TheResultsShowTheMarkOfTheRankReachedAndNoPraiseBelowTheTop)
+{
+    const struct {
+        s32 rank;
+        s32 nextRankPoints;
+        bool starShown;
+        const char* done;
+    } cases[] = {{0, 1200, false, "Not yet, Ann: 1,200 needed."},
+        {1, 2400, true, "Good, Ann! 2,400 for more."},
+        {2, 0, true, "Well done, Ann!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rank);
+        openMiniGame();
+        CSharedRef<GMiniCompletedScene> results = openResults(30000, 900, c.rank, c.nextRankPoints);
+        ASSERT_TRUE(results);
+        const BaseNode* star = results->scoreNode->findChild(CStringId("Icon"), 1);
+        ASSERT_NE(nullptr, star);
+        EXPECT_EQ(c.starShown, star->isVisible());
+        EXPECT_EQ(c.done, textOf(results->doneText.get()));
         manager->setScene(nullptr);
         step();
     }
