@@ -296,6 +296,10 @@ TEST_F(PlayScreenByMouse, ACafeBuiltRunsItsHappyHourAndComesDownAgainByTheAttrac
     EXPECT_EQ(type->activeFeatures[0].buttonName, happyHour->getTemplateName());
     ASSERT_TRUE(destroy->isVisible());
     picture("cafe-feature");
+    // Clicked early in a day, no day's income falls between the money read
+    // and the charge; the pointer rests on the button first, as a press asks.
+    ASSERT_TRUE(fastUntil([&] { return level->dayTimer < 1.f; }, 20000));
+    ASSERT_TRUE(lookAt(happyHour));
     const f32 money = level->money;
     ASSERT_TRUE(clickOn(happyHour));
     EXPECT_EQ(1, cafe->getFeatureState(0)) << "the happy hour runs";
