@@ -249,66 +249,88 @@ void expectEveryAttributeDescribed(const SSection& documented)
     }
 }
 
-TEST(LevelFormat, EveryObjectiveKindAndAttributeTheReaderKnowsIsDocumented)
+// The kinds of a section against a reader's table (pattern over its source
+// file), and each kind's attributes against what reading its element (made
+// by element from the kind's name) asks for. read makes the kind and reads
+// it; false when it knows no such kind.
+template <class Read>
+SSection expectKindsAsRead(const std::string& title, const std::string& source, const char* pattern,
+                           const wchar_t* element, std::string (*elementFor)(const std::string& kind), Read read)
 {
-    const SSection documented = section("Objectives");
-    EXPECT_EQ(sourceNames("game/model/GObjective.cpp", R"re(\{L"(\w+)", &makeObjective<)re"), keysOf(documented.kinds));
+    const SSection documented = section(title);
+    EXPECT_EQ(sourceNames(source, pattern), keysOf(documented.kinds));
     for (const auto& kind : documented.kinds) {
         SCOPED_TRACE(kind.first);
-        std::unique_ptr<GObjective> objective(GObjective::create(wide(kind.first)));
-        ASSERT_TRUE(objective);
-        const CSharedRef<CRecordingReader> reader =
-            recordingOn("<Objective Type=\"" + kind.first + "\"/>", L"Objective");
-        objective->read(reader.get());
+        const CSharedRef<CRecordingReader> reader = recordingOn(elementFor(kind.first), element);
+        EXPECT_TRUE(read(wide(kind.first), reader.get()));
         EXPECT_EQ(kind.second, reader->asked()) << "read:" << listed(reader->asked());
     }
     expectEveryAttributeDescribed(documented);
+    return documented;
+}
+
+std::string objectiveFor(const std::string& kind)
+{
+    return "<Objective Type=\"" + kind + "\"/>";
+}
+
+std::string eventFor(const std::string& kind)
+{
+    return "<Event Type=\"" + kind + "\"/>";
+}
+
+std::string modifiersFor(const std::string& kind)
+{
+    return "<LevelModifiers><Modifier Type=\"" + kind + "\" Value=\"2\"/></LevelModifiers>";
+}
+
+std::string actionFor(const std::string& kind)
+{
+    return "<Action Type=\"" + kind + "\"/>";
+}
+
+TEST(LevelFormat, EveryObjectiveKindAndAttributeTheReaderKnowsIsDocumented)
+{
+    expectKindsAsRead("Objectives", "game/model/GObjective.cpp", R"re(\{L"(\w+)", &makeObjective<)re", L"Objective",
+                      &objectiveFor, [](const core::stringw& kind, IXMLReader* reader) {
+                          std::unique_ptr<GObjective> objective(GObjective::create(kind));
+                          if (objective)
+                              objective->read(reader);
+                          return objective != nullptr;
+                      });
 }
 
 TEST(LevelFormat, EveryEventKindAndAttributeTheReaderKnowsIsDocumented)
 {
-    const SSection documented = section("Random events");
-    EXPECT_EQ(sourceNames("game/model/GRequest.cpp", R"re(\{L"(\w+)", (?:true|false), EGM_)re"), keysOf(documented.kinds));
-    for (const auto& kind : documented.kinds) {
-        SCOPED_TRACE(kind.first);
-        const CSharedRef<GRequest> request(GRequest::create(wide(kind.first)));
-        ASSERT_TRUE(request);
-        const CSharedRef<CRecordingReader> reader = recordingOn("<Event Type=\"" + kind.first + "\"/>", L"Event");
-        request->read(reader.get());
-        EXPECT_EQ(kind.second, reader->asked()) << "read:" << listed(reader->asked());
-    }
-    expectEveryAttributeDescribed(documented);
+    expectKindsAsRead("Random events", "game/model/GRequest.cpp", R"re(\{L"(\w+)", (?:true|false), EGM_)re",
+                      L"Event", &eventFor, [](const core::stringw& kind, IXMLReader* reader) {
+                          const CSharedRef<GRequest> request(GRequest::create(kind));
+                          if (request)
+                              request->read(reader);
+                          return bool(request);
+                      });
 }
 
 TEST(LevelFormat, EveryModifierTypeTheReaderKnowsIsDocumented)
 {
-    const SSection documented = section("Level modifiers");
-    EXPECT_EQ(sourceNames("game/model/GLevelModifier.cpp", R"re(\{L"(\w+)", ELMC_)re"), keysOf(documented.kinds));
-    for (const auto& kind : documented.kinds) {
-        SCOPED_TRACE(kind.first);
-        const CSharedRef<GLevelModifierList> list(new GLevelModifierList());
-        const CSharedRef<CRecordingReader> reader = recordingOn(
-            "<LevelModifiers><Modifier Type=\"" + kind.first + "\" Value=\"2\"/></LevelModifiers>", L"LevelModifiers");
-        list->load(reader.get());
-        EXPECT_EQ(1u, list->getCount());
-        EXPECT_EQ(kind.second, reader->asked()) << "read:" << listed(reader->asked());
-    }
-    expectEveryAttributeDescribed(documented);
+    expectKindsAsRead("Level modifiers", "game/model/GLevelModifier.cpp", R"re(\{L"(\w+)", ELMC_)re",
+                      L"LevelModifiers", &modifiersFor, [](const core::stringw&, IXMLReader* reader) {
+                          const CSharedRef<GLevelModifierList> list(new GLevelModifierList());
+                          list->load(reader);
+                          return list->getCount() == 1;
+                      });
 }
 
 TEST(LevelFormat, EveryTutorialActionAndHintElementTheReaderKnowsIsDocumented)
 {
-    const SSection documented = section("Tutorial scripts");
-    EXPECT_EQ(sourceNames("game/play/GTutorialAction.cpp", R"re(\{L"(\w+)", makeAction<)re"), keysOf(documented.kinds));
-    for (const auto& kind : documented.kinds) {
-        SCOPED_TRACE(kind.first);
-        const CSharedRef<GTutorialAction> action(GTutorialAction::create(wide(kind.first)));
-        ASSERT_TRUE(action);
-        const CSharedRef<CRecordingReader> reader = recordingOn("<Action Type=\"" + kind.first + "\"/>", L"Action");
-        action->load(reader.get());
-        EXPECT_EQ(kind.second, reader->asked()) << "read:" << listed(reader->asked());
-    }
-    expectEveryAttributeDescribed(documented);
+    const SSection documented =
+        expectKindsAsRead("Tutorial scripts", "game/play/GTutorialAction.cpp", R"re(\{L"(\w+)", makeAction<)re",
+                          L"Action", &actionFor, [](const core::stringw& kind, IXMLReader* reader) {
+                              const CSharedRef<GTutorialAction> action(GTutorialAction::create(kind));
+                              if (action)
+                                  action->load(reader);
+                              return bool(action);
+                          });
     // A hint's elements and flags, as its reader names them.
     Names hintFields = sourceNames("game/play/GTutorialHint.cpp", R"re(name == L"(\w+)")re");
     for (const std::string& flag : sourceNames("game/play/GTutorialHint.cpp", R"re(readFlag\(reader, L"(\w+)")re"))
