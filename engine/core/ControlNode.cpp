@@ -18,11 +18,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 CStringId internedName(const c8* text)
 {
     return CStringId(text);
@@ -212,7 +207,7 @@ void ControlNode::setProperties(CProperties* bag)
         {"NavUpObjectName", &navUpObjectName},
     };
     for (const auto& entry : names) {
-        if (hasKey(*bag, entry.key))
+        if (bag->contains(entry.key))
             *entry.field = propertyToStringId(bag->get(entry.key));
     }
     const struct {
@@ -224,12 +219,12 @@ void ControlNode::setProperties(CProperties* bag)
         {"HoverTrack", &hoverTrack},
     };
     for (const auto& entry : flags) {
-        if (hasKey(*bag, entry.key))
+        if (bag->contains(entry.key))
             *entry.field = propertyAsBool(bag->get(entry.key));
     }
-    if (hasKey(*bag, "Enabled"))
+    if (bag->contains("Enabled"))
         setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (hasKey(*bag, "TemplateName"))
+    if (bag->contains("TemplateName"))
         setTemplateName(propertyToStringId(bag->get("TemplateName")));
 }
 

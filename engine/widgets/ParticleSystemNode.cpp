@@ -23,11 +23,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 // The resolver that counts texture for a property value: the manager it was
 // loaded by, else the node's own; null when neither exists.
 IContentResolver* resolverFor(const AtlasTexture* texture, const CContentKey& nodeKey)
@@ -414,15 +409,15 @@ void ParticleSystemNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "ParticleTexture"))
+    if (bag->contains("ParticleTexture"))
         setParticleTexture(textureOf(bag->get("ParticleTexture")));
-    if (hasKey(*bag, "Enabled"))
+    if (bag->contains("Enabled"))
         setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (hasKey(*bag, "EmitterEnabled"))
+    if (bag->contains("EmitterEnabled"))
         setEmitterEnabled(propertyAsBool(bag->get("EmitterEnabled")));
-    if (hasKey(*bag, "Global"))
+    if (bag->contains("Global"))
         global = propertyAsBool(bag->get("Global"));
-    if (hasKey(*bag, "EmitterName"))
+    if (bag->contains("EmitterName"))
         setEmitterName(propertyToString(bag->get("EmitterName")));
 }
 

@@ -10,15 +10,6 @@
 
 namespace corvado {
 
-namespace {
-
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
-} // namespace
-
 SoundNode::SoundNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager)
 {
@@ -117,12 +108,12 @@ void SoundNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "Play")) {
+    if (bag->contains("Play")) {
         playRequested = propertyAsBool(bag->get("Play"));
         done = false;
         tryPlay();
     }
-    if (hasKey(*bag, "SoundCueName"))
+    if (bag->contains("SoundCueName"))
         setSoundCueName(propertyToStringId(bag->get("SoundCueName")));
 }
 

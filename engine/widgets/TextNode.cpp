@@ -23,11 +23,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 BaseFont* propertyAsFont(const CPropertyRef& value)
 {
     const CPropertyDataFont* font = propertyCast<CPropertyDataFont>(value);
@@ -707,34 +702,34 @@ void TextNode::setProperties(CProperties* bag)
     // Applied together, then laid out once: the result is that of applying
     // them one by one.
     bool changed = false;
-    if (hasKey(*bag, "Kerning")) {
+    if (bag->contains("Kerning")) {
         kerning = propertyAsVector2d(bag->get("Kerning"));
         changed = true;
     }
-    if (hasKey(*bag, "FontSize")) {
+    if (bag->contains("FontSize")) {
         fontSize = propertyAsFloat(bag->get("FontSize"));
         changed = true;
     }
-    if (hasKey(*bag, "TextHAlign")) {
+    if (bag->contains("TextHAlign")) {
         hAlign = propertyAsInt(bag->get("TextHAlign"));
         changed = true;
     }
-    if (hasKey(*bag, "TextVAlign")) {
+    if (bag->contains("TextVAlign")) {
         vAlign = propertyAsInt(bag->get("TextVAlign"));
         changed = true;
     }
-    if (hasKey(*bag, "WordWrap")) {
+    if (bag->contains("WordWrap")) {
         wordWrap = propertyAsBool(bag->get("WordWrap"));
         changed = true;
     }
-    if (hasKey(*bag, "Font")) {
+    if (bag->contains("Font")) {
         BaseFont* newFont = propertyAsFont(bag->get("Font"));
         if (newFont != font.get()) {
             font = CSharedRef<BaseFont>::share(newFont);
             changed = true;
         }
     }
-    if (hasKey(*bag, "Text")) {
+    if (bag->contains("Text")) {
         const core::stringw newText = propertyAsWideText(bag->get("Text"));
         if (newText != text) {
             text = newText;
