@@ -146,6 +146,11 @@ ControlNode::~ControlNode()
 const CPropertyTable& ControlNode::getClassPropertyTable()
 {
     using C = ControlNode;
+    // Bound, not declared: documents key the first "DefaultFocusObjectName",
+    // always hold IsFocusOnHover and take TemplateName last, and a copy takes
+    // the template root's children, so getProperties, setProperties and
+    // copyFrom say so (and its subclasses, whose entries must follow these,
+    // do the same).
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         // The first one's bag key is "DefaultFocusObjectName".
         bindProperty<&C::setDefaultFocusObjectName, &C::getDefaultFocusObjectName>("DefaultFocusObject"),

@@ -19,6 +19,9 @@ SoundNode::~SoundNode() = default;
 
 const CPropertyTable& SoundNode::getClassPropertyTable()
 {
+    // Bound, not declared: documents always hold the Play asked for (the table reads
+    // whether it plays) and are read Play first, so the class reads and saves
+    // them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&SoundNode::setSoundCueName, &SoundNode::cueName>("SoundCueName"),
         // Whether the instance is playing now, not the stored request.

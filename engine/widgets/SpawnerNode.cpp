@@ -66,6 +66,9 @@ const CPropertyTable& SpawnerNode::getClassPropertyTable()
 {
     using S = SpawnerNode;
     // The ranges are stored only.
+    // Bound, not declared: documents hold the ranges and the nested
+    // ObjectsProperties and are read in an order of their own, so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&S::setObjTemplate, &S::getObjTemplate, SPropertyAnyText>("ObjTemplate"),
         bindProperty<&S::setEnabled, &S::isEnabled>("Enabled"),

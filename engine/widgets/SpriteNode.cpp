@@ -64,6 +64,8 @@ SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManage
 const CPropertyTable& SpriteNode::getClassPropertyTable()
 {
     using S = SpriteNode;
+    // Bound, not declared: a fitted axis is not saved, and the picture travels
+    // through its drawing, so the class reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&S::setImageStretchX, &S::stretchX>("ImageStretchX"),
         bindProperty<&S::setImageStretchY, &S::stretchY>("ImageStretchY"),

@@ -136,6 +136,9 @@ TextNode::~TextNode() = default;
 const CPropertyTable& TextNode::getClassPropertyTable()
 {
     using T = TextNode;
+    // Bound, not declared: a document's values are taken together and laid out once,
+    // and the font is saved only with its manager, so the class reads, saves
+    // and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&T::setKerning, &T::kerning>("Kerning"),
         bindProperty<&T::setFontSize, &T::fontSize>("FontSize"),
