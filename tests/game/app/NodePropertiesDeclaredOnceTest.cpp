@@ -13,6 +13,7 @@
 #include "engine/core/CPropertyDataVector2d.h"
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
@@ -95,14 +96,12 @@ std::string lostAt(CNodeFactory& factory, const core::stringw& className, const 
     return std::string();
 }
 
-TEST(NodePropertiesDeclaredOnce, EveryDeclaredPropertyOfEveryNodeClassIsSavedReadAndCopied)
+// One line per declared property the factory's classes lose, naming class,
+// property and where; counted: how many declared properties were tried.
+std::string lostProperties(CNodeFactory& factory, u32& counted)
 {
-    CNodeFactory factory;
-    registerWidgetClasses(factory);
-    registerNodeClassRows(factory, GGameApplication::getNodeClassRows());
-    registerNodeClassRows(factory, GIntroScene::getNodeClassRows());
     std::string lost;
-    u32 declared = 0;
+    counted = 0;
     for (const core::stringw& className : factory.getNodeClassNames()) {
         CSharedRef<BaseNode> made(factory.createNode(className, CContentKey()));
         if (!made) {
@@ -112,14 +111,60 @@ TEST(NodePropertiesDeclaredOnce, EveryDeclaredPropertyOfEveryNodeClassIsSavedRea
         for (const SPropertyDescriptor& entry : made->getPropertyTable()) {
             if (!entry.saver)
                 continue;
-            ++declared;
+            ++counted;
             const std::string where = lostAt(factory, className, entry);
             if (!where.empty())
                 lost += narrow(className) + "." + entry.name.c_str() + ": not " + where + "\n";
         }
     }
+    return lost;
+}
+
+TEST(NodePropertiesDeclaredOnce, EveryDeclaredPropertyOfEveryNodeClassIsSavedReadAndCopied)
+{
+    CNodeFactory factory;
+    registerWidgetClasses(factory);
+    registerNodeClassRows(factory, GGameApplication::getNodeClassRows());
+    registerNodeClassRows(factory, GIntroScene::getNodeClassRows());
+    u32 declared = 0;
+    const std::string lost = lostProperties(factory, declared);
     EXPECT_TRUE(lost.empty()) << lost;
     EXPECT_GT(declared, 0u);
+}
+
+// A planted class whose own copy forgets its declared count: the test names
+// it, and only it (BaseNode's declared properties travel).
+class ForgetfulNode : public TNodeClass<ForgetfulNode, BaseNode, ENT_GAME + 991> {
+public:
+    static const wchar_t* staticClassName() { return L"ForgetfulNode"; }
+    using TNodeClass::TNodeClass;
+
+    static const CPropertyTable& getClassPropertyTable()
+    {
+        static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
+            declareField<&ForgetfulNode::count>("Count", 0),
+        });
+        return table;
+    }
+    const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+
+    void copyFrom(const BaseNode* source, SceneManager* manager) override
+    {
+        BaseNode::copyFrom(source, manager);
+        count = 0;
+    }
+
+    s32 count = 0;
+};
+
+TEST(NodePropertiesDeclaredOnce, PlantedClassThatForgetsItsCopyIsNamed)
+{
+    CNodeFactory factory;
+    factory.registerNodeClass<ForgetfulNode>();
+    u32 declared = 0;
+    const std::string lost = lostProperties(factory, declared);
+    EXPECT_EQ(lost, "ForgetfulNode.Count: not copied from a template\n");
+    EXPECT_GT(declared, 1u);
 }
 
 } // namespace declaredonce
