@@ -39,6 +39,9 @@ NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentN
 const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 {
     using N = NineGridSpriteNode;
+    // Bound, not declared: documents hold the picture before the deltas, and
+    // the picture travels through its drawing, so the class reads, saves and
+    // copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         CAtlasTextureDrawing::tableEntry<N>(),
         bindField<&N::topLeftDelta>("TopLeftDelta"),

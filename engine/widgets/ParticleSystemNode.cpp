@@ -106,6 +106,9 @@ ParticleSystemNode::~ParticleSystemNode()
 const CPropertyTable& ParticleSystemNode::getClassPropertyTable()
 {
     using P = ParticleSystemNode;
+    // Bound, not declared: a copy takes the emitter, its place and the
+    // texture before the switches, and the emitter's name is saved from the
+    // emitter, so the class reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&P::setEmitterName, &P::getEmitterName, SPropertyAnyText>("EmitterName"),
         {"AtlasTexture", &setTextureProperty, &getTextureProperty},
