@@ -70,6 +70,29 @@ bool isNamedException(const std::string& token)
     return false;
 }
 
+// Whether a path read from folder climbs out of root on the way: it then
+// names no file of the project (an example such as ../../../etc/passwd), and
+// whether it resolves would hang on where the tree was cloned.
+bool leavesTree(const fs::path& root, const fs::path& folder, const std::string& relative)
+{
+    int depth = 0;
+    for (const fs::path& part : fs::relative(folder, root)) {
+        if (part != ".")
+            ++depth;
+    }
+    std::stringstream parts(relative);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part == "..")
+            --depth;
+        else if (!part.empty() && part != ".")
+            ++depth;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 // A path below base, each part of which may be a shell pattern, names
 // something that exists.
 bool existsBelow(const fs::path& base, const std::string& relative)
@@ -206,7 +229,7 @@ std::vector<std::string> findUnresolved(const fs::path& root)
             const std::string& line = document.lines[index];
             const std::string where = name + ":" + std::to_string(index + 1) + ": ";
             for (const std::string& token : backticked(line)) {
-                if (!looksLikePath(token) || isNamedException(token))
+                if (!looksLikePath(token) || isNamedException(token) || leavesTree(root, folder, token))
                     continue;
                 // A path is named from the document's folder or from the root.
                 if (!existsBelow(folder, token) && !existsBelow(root, token))
@@ -291,6 +314,8 @@ TEST_F(DocumentLinksPlanted, EachMissingReferenceIsNamedAndTheRestPass)
         {"Run `build/bench/QuadBatchBench`.", false},
         {"Profiles in `~/.local/share/Wendrake/Quorvane`.", false},
         {"A level folder `levels/<LEVEL>/`.", false},
+        {"A name refused `../../../etc/passwd` and `../../../no/such/file`.", false},
+        {"A name `docs/../engine/core/SceneNode.h` and `docs/../engine/core/Gone.h`.", true},
         {"A flag `-DCMAKE_CXX_FLAGS=\"-O2 -g\"` and a sum `a + b/c`.", false},
     };
     for (const auto& planted : cases) {

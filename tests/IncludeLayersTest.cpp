@@ -44,18 +44,18 @@ const std::vector<SGameLayer>& gameLayers()
     return layers;
 }
 
-// The game is checked by its layers once the folders of every layer exist.
-bool gameIsLayered(const fs::path& root)
+// The game layer whose folder holds file, or null.
+const SGameLayer* layerOf(const std::string& file)
 {
     for (const SGameLayer& layer : gameLayers()) {
-        if (!fs::is_directory(root / layer.folder))
-            return false;
+        if (startsWith(file, layer.folder))
+            return &layer;
     }
-    return true;
+    return nullptr;
 }
 
 // Why file (a path from the source root) may not include target, or empty.
-std::string refusal(const std::string& file, const std::string& target, bool angled, bool checkGame)
+std::string refusal(const std::string& file, const std::string& target, bool angled)
 {
     const bool inOsLayer = startsWith(file, "engine/platform/os/");
     if (!inOsLayer && (startsWith(target, "X11/") || target.find("os/x11/") != std::string::npos))
@@ -71,20 +71,18 @@ std::string refusal(const std::string& file, const std::string& target, bool ang
         return "the OS layer includes only core and itself";
     if (startsWith(file, "engine/platform/") && startsWith(target, "engine/widgets/"))
         return "the platform includes no widget header";
-    if (!checkGame || !startsWith(file, "game/") || !startsWith(target, "game/"))
+    if (!startsWith(file, "game/") || !startsWith(target, "game/"))
         return std::string();
-    for (const SGameLayer& layer : gameLayers()) {
-        if (!startsWith(file, layer.folder))
-            continue;
-        if (startsWith(target, layer.folder))
+    const SGameLayer* layer = layerOf(file);
+    if (layer == nullptr)
+        return std::string();
+    if (startsWith(target, layer->folder))
+        return std::string();
+    for (const std::string& lower : layer->below) {
+        if (startsWith(target, lower))
             return std::string();
-        for (const std::string& lower : layer.below) {
-            if (startsWith(target, lower))
-                return std::string();
-        }
-        return std::string(layer.folder) + " includes no higher game layer";
     }
-    return std::string();
+    return std::string(layer->folder) + " includes no higher game layer";
 }
 
 // The target of an #include line and whether it is in angle brackets; false
@@ -108,11 +106,16 @@ bool parseInclude(const std::string& text, std::string& target, bool& angled)
     return true;
 }
 
-// Every include that breaks a layer, as "file:line: include (why)".
+// Every include that breaks a layer, as "file:line: include (why)", and
+// every layer folder the tree lacks or game file that lies in none: either
+// would leave a layer unchecked without a word.
 std::vector<std::string> findViolations(const fs::path& root)
 {
-    const bool checkGame = gameIsLayered(root);
     std::vector<std::string> found;
+    for (const SGameLayer& layer : gameLayers()) {
+        if (!fs::is_directory(root / layer.folder))
+            found.push_back(std::string(layer.folder) + ": missing (a game layer's folder)");
+    }
     for (const char* top : {"engine", "game", "tools"}) {
         if (!fs::is_directory(root / top))
             continue;
@@ -121,6 +124,8 @@ std::vector<std::string> findViolations(const fs::path& root)
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp" && extension != ".in"))
                 continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
+            if (startsWith(file, "game/") && file.find('/', 5) != std::string::npos && layerOf(file) == nullptr)
+                found.push_back(file + ": in no game layer's folder");
             std::ifstream in(entry.path());
             std::string text;
             std::string target;
@@ -128,7 +133,7 @@ std::vector<std::string> findViolations(const fs::path& root)
             for (int line = 1; std::getline(in, text); ++line) {
                 if (!parseInclude(text, target, angled))
                     continue;
-                const std::string why = refusal(file, target, angled, checkGame);
+                const std::string why = refusal(file, target, angled);
                 if (!why.empty())
                     found.push_back(file + ":" + std::to_string(line) + ": " + target + " (" + why + ")");
             }
@@ -220,12 +225,32 @@ TEST_F(IncludeLayersPlanted, EveryUpwardIncludeIsNamedWithFileAndLine)
     }
 }
 
-TEST_F(IncludeLayersPlanted, TheGameIsCheckedOnceEveryLayerFolderExists)
+TEST_F(IncludeLayersPlanted, AMissingLayerFolderIsNamedAndItsFilesAreNotLeftUnchecked)
 {
     write("game/nodes/A.h", "#include \"game/app/GGameApplication.h\"\n");
     EXPECT_EQ(1u, findViolations(root).size());
     fs::remove_all(root / "game/minigames");
-    EXPECT_TRUE(findViolations(root).empty());
+    write("game/minigame/B.cpp", "#include \"game/app/GGameApplication.h\"\n");
+    const std::vector<std::string> found = findViolations(root);
+    ASSERT_EQ(3u, found.size()) << joined(found);
+    EXPECT_EQ("game/minigame/B.cpp: in no game layer's folder", found[0]);
+    EXPECT_EQ("game/minigames/: missing (a game layer's folder)", found[1]);
+    EXPECT_EQ(0u, found[2].find("game/nodes/A.h:1: ")) << found[2];
+}
+
+// The check over a copy of the project's own game folder: untouched it
+// passes, and with one layer's folder renamed it fails, naming that folder.
+TEST_F(IncludeLayersPlanted, ACopyOfTheGameWithALayerFolderRenamedFails)
+{
+    fs::remove_all(root / "game");
+    fs::copy(fs::path(QUORVANE_SOURCE_DIR) / "game", root / "game", fs::copy_options::recursive);
+    const std::vector<std::string> untouched = findViolations(root);
+    EXPECT_TRUE(untouched.empty()) << joined(untouched);
+    fs::rename(root / "game/play", root / "game/playscreen");
+    const std::vector<std::string> renamed = findViolations(root);
+    ASSERT_FALSE(renamed.empty());
+    EXPECT_NE(renamed.end(), std::find(renamed.begin(), renamed.end(), "game/play/: missing (a game layer's folder)"))
+        << joined(renamed);
 }
 
 } // namespace

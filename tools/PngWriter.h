@@ -1,5 +1,5 @@
 #pragma once
-// Writes 8-bit RGBA pictures as PNG files for the asset tools.
+// Writes 8-bit RGBA pictures as PNG files for the asset tools. Any thread.
 #include <png.h>
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/DeclaredProperties.h"
 #include "engine/core/IRenderBatch.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
@@ -62,9 +63,24 @@ core::vector2df transform2d(const core::matrix4& m, f32 x, f32 y)
     return core::vector2df(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
 }
 
-bool hasKey(const CProperties& bag, const c8* key)
+// The order of BaseNode's entries in documents, as indices into its table.
+const std::vector<size_t>& baseDocumentOrder()
 {
-    return bag.indexOf(key) >= 0;
+    static const std::vector<size_t> order = documentOrder(
+        BaseNode::getClassPropertyTable(), {"Name", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
+                                            "TintColor", "Visible", "CanBeHit", "ChildrenClipped"});
+    return order;
+}
+
+// PivotPoint is saved whenever it is not exactly (0, 0).
+struct SExactVector2d : SPropertyConversion<core::vector2df> {
+    static bool same(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
+};
+
+// Only nodes own node tables.
+bool isNodeOfKind(const IPropertyTableOwner& owner, s32 type)
+{
+    return static_cast<const BaseNode&>(owner).isKindOf(type);
 }
 
 } // namespace
@@ -113,17 +129,21 @@ BaseNode::~BaseNode()
 const CPropertyTable& BaseNode::getClassPropertyTable()
 {
     using B = BaseNode;
+    // Documents hold Visible after TintColor (baseDocumentOrder).
     static const CPropertyTable& table = makePropertyTable(emptyPropertyTable(), {
-        bindField<&B::name>("Name"),
-        bindField<&B::visible>("Visible"),
-        bindProperty<&B::setPosition, &B::position>("Position"),
-        bindProperty<&B::setRotation, &B::rotation>("Rotation"),
-        bindProperty<&B::setScale, &B::scale>("Scale"),
-        bindField<&B::bounds>("Bounds"), // stored as given: animated bounds are not clamped
-        bindProperty<&B::setPivotPoint, &B::pivot>("PivotPoint"),
-        bindProperty<&B::setTintColor, &B::tint>("TintColor"),
-        bindField<&B::canBeHit>("CanBeHit"),
-        bindField<&B::childrenClipped>("ChildrenClipped"),
+        // Documents may give the name as any text; animators only as a string.
+        declareProperty<&B::name, &B::name, SPropertyConversion<CStringId>, &B::name, SPropertyAnyName>("Name", {}),
+        declareField<&B::visible>("Visible", true),
+        declareProperty<&B::setPosition, &B::position>("Position", zeroVector),
+        declareProperty<&B::setRotation, &B::rotation>("Rotation", zeroVector),
+        declareProperty<&B::setScale, &B::scale>("Scale", unitScale),
+        // Documents' bounds are clamped; animated bounds are stored as given.
+        declareProperty<&B::bounds, &B::bounds, SPropertyConversion<core::vector3df>, &B::setBounds>("Bounds",
+                                                                                                  defaultBounds),
+        declareProperty<&B::setPivotPoint, &B::pivot, SExactVector2d>("PivotPoint", {}),
+        declareProperty<&B::setTintColor, &B::tint>("TintColor", opaqueWhite),
+        declareField<&B::canBeHit>("CanBeHit", true),
+        declareField<&B::childrenClipped>("ChildrenClipped", false),
     });
     return table;
 }
@@ -634,78 +654,27 @@ bool BaseNode::isHit(const core::vector3df& point) const
 
 void BaseNode::getProperties(CProperties* bag) const
 {
-    if (!bag)
-        return;
-    if (!name.isEmpty())
-        bag->addString("Name", name.getString());
-    const struct {
-        const c8* key;
-        const core::vector3df& value;
-        const core::vector3df& fallback;
-    } vectors[] = {
-        {"Position", position, zeroVector},
-        {"Rotation", rotation, zeroVector},
-        {"Scale", scale, unitScale},
-        {"Bounds", bounds, defaultBounds},
-    };
-    for (const auto& entry : vectors) {
-        if (!entry.value.equals(entry.fallback, valueTolerance))
-            bag->addVector3d(entry.key, entry.value);
-    }
-    if (pivot.X != 0.f || pivot.Y != 0.f)
-        bag->addVector2d("PivotPoint", pivot);
-    if (tint != opaqueWhite)
-        bag->addColor("TintColor", tint);
-    if (!visible)
-        bag->addBool("Visible", false);
-    if (!canBeHit)
-        bag->addBool("CanBeHit", false);
-    if (childrenClipped)
-        bag->addBool("ChildrenClipped", true);
+    if (bag)
+        saveDeclaredProperties(*this, *bag, baseDocumentOrder());
 }
 
 void BaseNode::setProperties(CProperties* bag)
 {
-    if (!bag)
-        return;
-    if (hasKey(*bag, "Name"))
-        name = propertyToStringId(bag->get("Name"));
-    if (hasKey(*bag, "Position"))
-        setPosition(propertyAsVector3d(bag->get("Position")));
-    if (hasKey(*bag, "Rotation"))
-        setRotation(propertyAsVector3d(bag->get("Rotation")));
-    if (hasKey(*bag, "Scale"))
-        setScale(propertyAsVector3d(bag->get("Scale")));
-    if (hasKey(*bag, "Bounds"))
-        setBounds(propertyAsVector3d(bag->get("Bounds")));
-    if (hasKey(*bag, "PivotPoint"))
-        setPivotPoint(propertyAsVector2d(bag->get("PivotPoint")));
-    if (hasKey(*bag, "TintColor"))
-        setTintColor(propertyAsColor(bag->get("TintColor")));
-    if (hasKey(*bag, "Visible"))
-        visible = propertyAsBool(bag->get("Visible"));
-    if (hasKey(*bag, "CanBeHit"))
-        canBeHit = propertyAsBool(bag->get("CanBeHit"));
-    if (hasKey(*bag, "ChildrenClipped"))
-        childrenClipped = propertyAsBool(bag->get("ChildrenClipped"));
+    if (bag)
+        readDeclaredProperties(*this, *bag, baseDocumentOrder());
 }
 
 void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)
 {
     if (!source || source == this)
         return;
-    name = source->name;
     absoluteTransform = source->absoluteTransform;
-    position = source->position;
-    rotation = source->rotation;
-    scale = source->scale;
-    bounds = source->bounds;
-    pivot = source->pivot;
-    tint = source->tint;
-    visible = source->visible;
-    canBeHit = source->canBeHit;
-    childrenClipped = source->childrenClipped;
+    // BaseNode's own before the children are cloned, whose onLoaded may read
+    // their parent; the classes' own after, once the children are there.
+    const size_t own = getClassPropertyTable().size();
+    copyDeclaredProperties(*this, *source, &isNodeOfKind, 0, own);
     source->copyChildrenAndStatesTo(this);
+    copyDeclaredProperties(*this, *source, &isNodeOfKind, own);
 }
 
 void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const

@@ -2,6 +2,7 @@
 // The key a content manager knows content by: the manager, as the resolver
 // that core sees of it (may be null), and the content's name interned in
 // CContentNameTable. Every node's constructor takes one.
+// A plain value; main thread.
 #include "engine/core/CContentNameTable.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide table of content names and paths; independent of CStringIdTable.
+// Main thread only.
 #include "engine/core/CNameTable.h"
 #include "engine/core/CSingleton.h"
 

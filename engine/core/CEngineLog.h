@@ -3,6 +3,7 @@
 // when the severity reaches the level; tests install their own sink. Control
 // bytes in the text and the hint reach every sink escaped (escapeControlBytes).
 // Re-created if used after exit.
+// Main thread: the sound thread's refills write no line.
 #include "engine/core/CSingleton.h"
 
 #include <functional>

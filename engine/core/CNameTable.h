@@ -2,6 +2,7 @@
 // Interns names into small integer ids for the life of the process. "" is -1,
 // new names count up from 1. Grows only, so ids and the texts behind them stay valid.
 // The process-wide tables are CStringIdTable and CContentNameTable.
+// Main thread only.
 #include "engine/core/Types.h"
 
 #include <map>

@@ -61,6 +61,14 @@ BaseNode* CNodeFactory::createNode(const core::stringw& className, const CConten
     return found != nodeCreators.end() ? found->second(key) : nullptr;
 }
 
+std::vector<core::stringw> CNodeFactory::getNodeClassNames() const
+{
+    std::vector<core::stringw> names;
+    for (const auto& entry : nodeCreators)
+        names.push_back(entry.first);
+    return names;
+}
+
 Base* CNodeFactory::createAnimator(const core::stringw& className, const CContentKey& key) const
 {
     const auto found = animatorCreators.find(className);

@@ -8,6 +8,7 @@
 #include "engine/core/CSingleton.h"
 
 #include <map>
+#include <vector>
 
 namespace corvado {
 
@@ -44,6 +45,8 @@ public:
 
     // What the name's creator makes; null for a name nobody registered.
     BaseNode* createNode(const core::stringw& className, const CContentKey& key) const;
+    // Every registered node class name, in name order.
+    std::vector<core::stringw> getNodeClassNames() const;
     // The key is accepted for symmetry; the engine's creators do not use it.
     Base* createAnimator(const core::stringw& className, const CContentKey& key) const;
 

@@ -45,6 +45,8 @@ public:
     // Replaces the value of the entry get would find, else adds.
     void set(const core::stringc& name, const CPropertyRef& value);
     s32 indexOf(const core::stringc& name) const;
+    // Whether indexOf finds the name.
+    bool contains(const core::stringc& name) const { return indexOf(name) >= 0; }
     // Null when the name is absent or its entry holds no value.
     CPropertyRef get(const core::stringc& name) const;
 

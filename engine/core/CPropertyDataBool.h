@@ -1,5 +1,6 @@
 #pragma once
 // A yes/no property value (type 2, "bool"): "true" or "false"; only "true" reads as true.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A 32-bit ARGB colour property value (type 4, "color"), written as eight hexadecimal digits.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A colour of four floats r, g, b, a property value (type 5, "colorf"), written as "r;g;b;a".
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A float property value (type 3, "float"), written with six decimals.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A reference to a loaded font (type 14, "font"), written as the content's name.
+// Main thread only.
 #include "engine/core/CPropertyDataContent.h"
 
 namespace corvado {

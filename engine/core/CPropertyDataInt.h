@@ -1,5 +1,6 @@
 #pragma once
 // A 32-bit integer property value (type 1, "int"), written in decimal.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A float rectangle (upper-left x, y, lower-right x, y) property value (type 8, "rect"), written as "x;y;x;y".
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // A reference to a loaded sound (type 15, "sound"), written as the content's name.
+// Main thread only.
 #include "engine/core/CPropertyDataContent.h"
 
 namespace corvado {

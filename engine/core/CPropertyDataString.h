@@ -1,5 +1,6 @@
 #pragma once
 // A narrow text property value (type 9, "string"); its wide form widens each character.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

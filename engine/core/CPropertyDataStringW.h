@@ -1,5 +1,6 @@
 #pragma once
 // A wide text property value (type 10, "stringw"); its narrow form narrows each character.
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

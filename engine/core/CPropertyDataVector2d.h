@@ -1,5 +1,6 @@
 #pragma once
 // A 2D vector property value (type 6, "vector2d"), written as "x;y".
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

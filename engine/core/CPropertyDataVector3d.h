@@ -1,5 +1,6 @@
 #pragma once
 // A 3D vector property value (type 7, "vector3d"), written as "x;y;z".
+// Main thread only.
 #include "engine/core/CPropertyDataValue.h"
 
 namespace corvado {

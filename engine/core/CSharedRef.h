@@ -1,6 +1,7 @@
 #pragma once
 // Intrusive pointer to a counted object. Constructing from a raw pointer adopts
 // the creator's reference; copies grab, destruction drops.
+// As safe across threads as the object's count, which is atomic.
 #include "engine/core/IReferenceCounted.h"
 
 #include <utility>

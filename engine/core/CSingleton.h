@@ -2,6 +2,7 @@
 // How the process-wide services exist once: Loki's SingletonHolder with our own
 // class lock (a recursive CMutex), creation and lifetime policies. Created on
 // first use, destroyed by the exit processing in reverse order of creation.
+// Any thread: the class lock guards creation.
 #include "engine/core/CMutex.h"
 
 #include <loki/Singleton.h>

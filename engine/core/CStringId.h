@@ -1,6 +1,7 @@
 #pragma once
 // A name interned in CStringIdTable, compared and ordered as its integer id.
 // Ids mean nothing outside the running process: files store names as text.
+// Main thread only (the table interns on it).
 #include "engine/core/CStringIdTable.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide table of general names (node, state, template and cue names).
+// Main thread only.
 #include "engine/core/CNameTable.h"
 #include "engine/core/CSingleton.h"
 

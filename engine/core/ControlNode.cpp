@@ -20,11 +20,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 CStringId internedName(const c8* text)
 {
     return CStringId(text);
@@ -153,6 +148,11 @@ ControlNode::~ControlNode()
 const CPropertyTable& ControlNode::getClassPropertyTable()
 {
     using C = ControlNode;
+    // Bound, not declared: documents key the first "DefaultFocusObjectName",
+    // always hold IsFocusOnHover and take TemplateName last, and a copy takes
+    // the template root's children, so getProperties, setProperties and
+    // copyFrom say so (and its subclasses, whose entries must follow these,
+    // do the same).
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         // The first one's bag key is "DefaultFocusObjectName".
         bindProperty<&C::setDefaultFocusObjectName, &C::getDefaultFocusObjectName>("DefaultFocusObject"),
@@ -214,7 +214,7 @@ void ControlNode::setProperties(CProperties* bag)
         {"NavUpObjectName", &navUpObjectName},
     };
     for (const auto& entry : names) {
-        if (hasKey(*bag, entry.key))
+        if (bag->contains(entry.key))
             *entry.field = propertyToStringId(bag->get(entry.key));
     }
     const struct {
@@ -226,12 +226,12 @@ void ControlNode::setProperties(CProperties* bag)
         {"HoverTrack", &hoverTrack},
     };
     for (const auto& entry : flags) {
-        if (hasKey(*bag, entry.key))
+        if (bag->contains(entry.key))
             *entry.field = propertyAsBool(bag->get(entry.key));
     }
-    if (hasKey(*bag, "Enabled"))
+    if (bag->contains("Enabled"))
         setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (hasKey(*bag, "TemplateName"))
+    if (bag->contains("TemplateName"))
         setTemplateName(propertyToStringId(bag->get("TemplateName")));
 }
 

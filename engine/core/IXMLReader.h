@@ -1,6 +1,7 @@
 #pragma once
 // The engine's pull reader over one decoded XML document. Wide text holds code
 // points. Made by the file system (createXMLReader); the caller drops it.
+// Used by one thread, the one that made it.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

@@ -1,6 +1,7 @@
 #pragma once
 // Writes one XML document as UTF-8 with its header, escaping names and values.
 // Made by the file system (createXMLWriter); the caller drops it.
+// Used by one thread, the one that made it.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

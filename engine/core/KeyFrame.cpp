@@ -41,9 +41,9 @@ core::stringw numberText(s32 value)
     return core::stringw(buffer);
 }
 
-s32 interpolationMode(s32 i)
+s32 interpolationMode(s32 mode)
 {
-    return i == 0 ? 0 : -1;
+    return mode == 0 ? 0 : -1;
 }
 
 } // namespace
@@ -83,16 +83,16 @@ bool KeyFrame::advance()
     bool jumped = false;
     while (currentKey + 1 < keyFrames.size()) {
         const SKey& next = keyFrames[currentKey + 1];
-        if (keyTime < next.t)
+        if (keyTime < next.durationMs)
             break;
-        if (jumped && next.g != -1)
+        if (jumped && next.jumpTo != -1)
             break;
-        keyTime -= next.t;
+        keyTime -= next.durationMs;
         const u32 reached = currentKey + 1;
         currentKey = reached;
-        if (next.g != -1) {
+        if (next.jumpTo != -1) {
             jumped = true;
-            currentKey = static_cast<u32>(next.g);
+            currentKey = static_cast<u32>(next.jumpTo);
             if (currentKey < reached)
                 looped = true;
         }
@@ -122,10 +122,10 @@ void KeyFrame::evaluate(u32 k, u32 ms)
     if (k >= keyFrames.size())
         return;
     const u32 next = k + 1;
-    if (next < keyFrames.size() && ms > 0 && ms < keyFrames[next].t) {
-        if (keyFrames[next].i != 0)
+    if (next < keyFrames.size() && ms > 0 && ms < keyFrames[next].durationMs) {
+        if (keyFrames[next].interpolation != 0)
             return;
-        const f32 fraction = static_cast<f32>(ms) / static_cast<f32>(keyFrames[next].t);
+        const f32 fraction = static_cast<f32>(ms) / static_cast<f32>(keyFrames[next].durationMs);
         const CSharedRef<CProperties> bag = properties;
         const SKey& from = keyFrames[k];
         const SKey& to = keyFrames[next];
@@ -172,7 +172,7 @@ void KeyFrame::setTime(s32 ms, bool apply)
     advance();
     if (!apply || !properties)
         return;
-    if (keyTime != 0 && currentKey + 1 < keyFrames.size() && keyFrames[currentKey + 1].i != 0)
+    if (keyTime != 0 && currentKey + 1 < keyFrames.size() && keyFrames[currentKey + 1].interpolation != 0)
         showKey(currentKey);
     else
         evaluate(currentKey, keyTime);
@@ -182,7 +182,7 @@ s32 KeyFrame::getTime() const
 {
     u32 sum = keyTime;
     for (u32 k = 0; k <= currentKey && k < keyFrames.size(); ++k)
-        sum += keyFrames[k].t;
+        sum += keyFrames[k].durationMs;
     return static_cast<s32>(sum);
 }
 
@@ -190,7 +190,7 @@ s32 KeyFrame::getDuration() const
 {
     u32 sum = 0;
     for (const SKey& key : keyFrames)
-        sum += key.t;
+        sum += key.durationMs;
     return static_cast<s32>(sum);
 }
 
@@ -217,7 +217,7 @@ bool KeyFrame::onTimer(u32 periodMs)
     bool finished = false;
     if (currentKey + 1 < count) {
         // A holding segment shows its key frame once, when it is reached.
-        if (keyFrames[currentKey + 1].i == 0 || currentKey == previous)
+        if (keyFrames[currentKey + 1].interpolation == 0 || currentKey == previous)
             evaluate(currentKey, keyTime);
         else
             showKey(currentKey);
@@ -270,9 +270,9 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
         if (element == keyFrameElement()) {
             SKey key;
             const s32 t = reader->getAttributeValueAsInt(core::stringw(L"t"), 0);
-            key.t = t > 0 ? static_cast<u32>(t) : 0;
-            key.g = reader->getAttributeValueAsInt(core::stringw(L"g"), -1);
-            key.i = interpolationMode(reader->getAttributeValueAsInt(core::stringw(L"i"), -1));
+            key.durationMs = t > 0 ? static_cast<u32>(t) : 0;
+            key.jumpTo = reader->getAttributeValueAsInt(core::stringw(L"g"), -1);
+            key.interpolation = interpolationMode(reader->getAttributeValueAsInt(core::stringw(L"i"), -1));
             const u32 count = bag ? bag->getCount() : 0;
             for (u32 n = 0; n < count; ++n) {
                 const CPropertyRef model = bag->getAt(n);
@@ -293,10 +293,10 @@ bool KeyFrame::readXml(IXMLReader* reader, IContentResolver* contentManager, con
         return false;
 
     for (SKey& key : keys) {
-        if (key.g < -1 || key.g >= static_cast<s32>(keys.size())) {
+        if (key.jumpTo < -1 || key.jumpTo >= static_cast<s32>(keys.size())) {
             CEngineLog::Instance().log("KeyFrame jump to a key frame that does not exist dropped",
-                                       narrowText(numberText(key.g)).c_str(), ELS_WARNING);
-            key.g = -1;
+                                       narrowText(numberText(key.jumpTo)).c_str(), ELS_WARNING);
+            key.jumpTo = -1;
         }
     }
     for (size_t k = 0; k + 1 < keys.size(); ++k) {
@@ -340,14 +340,14 @@ bool KeyFrame::writeXml(IXMLWriter* writer, const core::stringw& elementName) co
         names.clear();
         values.clear();
         names.push_back(L"t");
-        values.push_back(numberText(static_cast<s32>(key.t)));
-        if (key.g != -1) {
+        values.push_back(numberText(static_cast<s32>(key.durationMs)));
+        if (key.jumpTo != -1) {
             names.push_back(L"g");
-            values.push_back(numberText(key.g));
+            values.push_back(numberText(key.jumpTo));
         }
-        if (key.i != -1) {
+        if (key.interpolation != -1) {
             names.push_back(L"i");
-            values.push_back(numberText(key.i));
+            values.push_back(numberText(key.interpolation));
         }
         bool hasValue = false;
         for (u32 n = 0; n < key.values.size(); ++n) {
@@ -390,25 +390,25 @@ void KeyFrame::setPropertyBag(CProperties* bag)
 
 u32 KeyFrame::getKeyTime(u32 key) const
 {
-    return key < keyFrames.size() ? keyFrames[key].t : 0;
+    return key < keyFrames.size() ? keyFrames[key].durationMs : 0;
 }
 
 bool KeyFrame::setKeyTime(u32 key, u32 ms)
 {
     if (key >= keyFrames.size())
         return false;
-    keyFrames[key].t = ms;
+    keyFrames[key].durationMs = ms;
     return true;
 }
 
 s32 KeyFrame::getKeyGoto(u32 key) const
 {
-    return key < keyFrames.size() ? keyFrames[key].g : -1;
+    return key < keyFrames.size() ? keyFrames[key].jumpTo : -1;
 }
 
 s32 KeyFrame::getKeyInterpolation(u32 key) const
 {
-    return key < keyFrames.size() ? keyFrames[key].i : -1;
+    return key < keyFrames.size() ? keyFrames[key].interpolation : -1;
 }
 
 CPropertyRef KeyFrame::getKeyValue(u32 key, u32 property) const
@@ -429,12 +429,12 @@ bool KeyFrame::setKeyValue(u32 key, u32 property, const CPropertyRef& value)
     return true;
 }
 
-void KeyFrame::addKeyFrame(u32 t, s32 g, s32 i, const std::vector<CPropertyRef>& values)
+void KeyFrame::addKeyFrame(u32 durationMs, s32 jumpTo, s32 interpolation, const std::vector<CPropertyRef>& values)
 {
     SKey key;
-    key.t = t;
-    key.g = g >= 0 && g <= static_cast<s32>(keyFrames.size()) ? g : -1;
-    key.i = interpolationMode(i);
+    key.durationMs = durationMs;
+    key.jumpTo = jumpTo >= 0 && jumpTo <= static_cast<s32>(keyFrames.size()) ? jumpTo : -1;
+    key.interpolation = interpolationMode(interpolation);
     const u32 count = properties ? properties->getCount() : 0;
     key.values.resize(count);
     for (u32 n = 0; n < count && n < values.size(); ++n)

@@ -79,11 +79,12 @@ public:
     // key frames keep their values: give them one per entry of the new bag.
     void setPropertyBag(CProperties* bag);
     u32 getKeyFrameCount() const { return static_cast<u32>(keyFrames.size()); }
-    // The key frame's t in ms; 0 past the end.
+    // The key frame's duration in ms; 0 past the end.
     u32 getKeyTime(u32 key) const;
     // False past the end.
     bool setKeyTime(u32 key, u32 ms);
-    // The key frame's g (-1: none) and i (0 or -1); -1 past the end.
+    // The key frame's jump (-1: none) and interpolation (0 or -1); -1 past
+    // the end.
     s32 getKeyGoto(u32 key) const;
     s32 getKeyInterpolation(u32 key) const;
     // The key frame's value of bag entry property (shared with clones of this
@@ -92,9 +93,9 @@ public:
     // Replaces that value; false past the end of the key frames or the bag.
     bool setKeyValue(u32 key, u32 property, const CPropertyRef& value);
     // Appends a key frame with one value per bag entry (missing ones null).
-    // g must name an existing key frame or this new one, else it becomes -1;
-    // an i other than 0 is -1.
-    void addKeyFrame(u32 t, s32 g, s32 i, const std::vector<CPropertyRef>& values);
+    // jumpTo must name an existing key frame or this new one, else it
+    // becomes -1; an interpolation other than 0 is -1.
+    void addKeyFrame(u32 durationMs, s32 jumpTo, s32 interpolation, const std::vector<CPropertyRef>& values);
 
     s32 getTimeShift() const { return timeShift; }
     // Below 0 taken as 0.
@@ -102,11 +103,12 @@ public:
     u32 getCurrentKey() const { return currentKey; }
 
 private:
+    // One key frame; its attributes in documents are "t", "g" and "i".
     struct SKey {
         std::vector<CPropertyRef> values;
-        u32 t;
-        s32 g;
-        s32 i;
+        u32 durationMs;      // from the key frame before to this one
+        s32 jumpTo;          // reaching it goes on at this index; -1 none
+        s32 interpolation;   // 0: the segment to it interpolates; -1: holds
     };
 
     // Moves currentKey on while keyTime covers the next segment, following

@@ -3,8 +3,10 @@
 // writes through Set and reads through Get, each a member function or a data
 // member; bindField<Member> does both through one data member; a null Set makes
 // the entry read-only. The value type follows what Get gives (by value or by
-// reference); a Conversion says how it travels in a property value. Header
-// only; main thread.
+// reference); a Conversion says how it travels in a property value.
+// declareProperty and declareField make the same entries with a default: a
+// document property, which needs no other line in its class. Header only;
+// main thread.
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataColor.h"
 #include "engine/core/CPropertyDataFloat.h"
@@ -115,6 +117,83 @@ template <auto Member, class Conversion = SPropertyConversion<propertyBinding::T
 SPropertyDescriptor bindField(const c8* name)
 {
     return bindProperty<Member, Member, Conversion>(name);
+}
+
+namespace propertyBinding {
+
+// The type id of a node class, for the copy's kind test; -1 for classes
+// without one.
+template <class Class, class = void>
+struct STypeIdOf {
+    static constexpr s32 value = -1;
+};
+template <class Class>
+struct STypeIdOf<Class, std::void_t<decltype(Class::typeId)>> {
+    static constexpr s32 value = Class::typeId;
+};
+
+template <class Conversion, class = void>
+struct SHasSame : std::false_type {};
+template <class Conversion>
+struct SHasSame<Conversion, std::void_t<decltype(&Conversion::same)>> : std::true_type {};
+
+// A new value of the owner's one, or null while it equals fallback: by the
+// Conversion's same where it has one, else by the type's own == (vectors
+// within its rounding error, numbers exactly).
+template <auto Get, class Conversion>
+CPropertyRef changed(const IPropertyTableOwner& owner, const CPropertyRef& fallback)
+{
+    const auto& value = std::invoke(Get, static_cast<const TClassOf<Get>&>(owner));
+    bool same = false;
+    if constexpr (SHasSame<Conversion>::value)
+        same = Conversion::same(value, Conversion::read(fallback));
+    else
+        same = value == Conversion::read(fallback);
+    return same ? CPropertyRef() : Conversion::make(value);
+}
+
+// Read through a data member: the member is copied as it is; else through
+// the setter.
+template <auto Set, auto Get>
+void copy(IPropertyTableOwner& target, const IPropertyTableOwner& source)
+{
+    const TClassOf<Get>& from = static_cast<const TClassOf<Get>&>(source);
+    if constexpr (!std::is_member_function_pointer_v<decltype(Get)>) {
+        static_cast<TClassOf<Get>&>(target).*Get = from.*Get;
+    } else {
+        TClassOf<Set>& to = static_cast<TClassOf<Set>&>(target);
+        if constexpr (std::is_member_function_pointer_v<decltype(Set)>)
+            (to.*Set)(std::invoke(Get, from));
+        else
+            to.*Set = std::invoke(Get, from);
+    }
+}
+
+} // namespace propertyBinding
+
+// A document property: what bindProperty gives animators, and besides read
+// from documents, saved when it differs from fallback and copied from a
+// template of the declaring class. Its class writes no other line for it.
+// Documents are read through Read with ReadConversion, which a property
+// documents give otherwise than animators may name.
+template <auto Set, auto Get, class Conversion = SPropertyConversion<propertyBinding::TValueOf<Get>>, auto Read = Set,
+          class ReadConversion = Conversion>
+SPropertyDescriptor declareProperty(const c8* name, const propertyBinding::TValueOf<Get>& fallback)
+{
+    static_assert(!std::is_null_pointer_v<decltype(Set)>, "a document property is written by documents");
+    SPropertyDescriptor entry = bindProperty<Set, Get, Conversion>(name);
+    entry.reader = &propertyBinding::set<Read, ReadConversion>;
+    entry.fallback = Conversion::make(fallback);
+    entry.saver = &propertyBinding::changed<Get, Conversion>;
+    entry.copier = &propertyBinding::copy<Set, Get>;
+    entry.ownerType = propertyBinding::STypeIdOf<propertyBinding::TClassOf<Get>>::value;
+    return entry;
+}
+
+template <auto Member, class Conversion = SPropertyConversion<propertyBinding::TValueOf<Member>>>
+SPropertyDescriptor declareField(const c8* name, const propertyBinding::TValueOf<Member>& fallback)
+{
+    return declareProperty<Member, Member, Conversion>(name, fallback);
 }
 
 } // namespace corvado

@@ -1,6 +1,7 @@
 #pragma once
 // The shared names of a property value class whose traits give typeName and
 // className: one string each, made on first use and kept until exit.
+// Main thread only.
 #include "engine/core/Types.h"
 
 namespace corvado {

@@ -2,6 +2,7 @@
 // Text helpers of the property values: the character-by-character conversions
 // between narrow and wide text, and the number-list rule of vectors, rectangles
 // and four-float colours ("1;2", "1,2" and "1 2" all read as 1 and 2).
+// Pure functions; any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

@@ -1,7 +1,7 @@
 #pragma once
 // Rectangles of a frame's target that change together: their union, their
 // area, and the merging that keeps their number small. Pixels from the top
-// left, lower right corner exclusive.
+// left, lower right corner exclusive. Pure functions; any thread.
 #include "engine/core/Types.h"
 
 #include <irrlicht/rect.h>

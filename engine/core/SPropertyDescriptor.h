@@ -21,9 +21,24 @@ struct SPropertyDescriptor {
     // A new value holding owner's current one.
     using Getter = CPropertyRef (*)(const IPropertyTableOwner& owner);
 
+    // A document property's own: a new value of owner's current one, or null
+    // while it equals fallback.
+    using Saver = CPropertyRef (*)(const IPropertyTableOwner& owner, const CPropertyRef& fallback);
+    // Gives target source's value.
+    using Copier = void (*)(IPropertyTableOwner& target, const IPropertyTableOwner& source);
+
     core::stringc name;
     Setter setter;
     Getter getter;
+    // Set only by declareField and declareProperty (PropertyBinding.h): the
+    // entry is then also read from documents through reader, saved while it
+    // differs from fallback and copied from a template of the class
+    // ownerType (DeclaredProperties.h).
+    Setter reader = nullptr;
+    CPropertyRef fallback = CPropertyRef();
+    Saver saver = nullptr;
+    Copier copier = nullptr;
+    s32 ownerType = -1;
 };
 
 using CPropertyTable = std::vector<SPropertyDescriptor>;

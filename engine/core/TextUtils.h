@@ -2,6 +2,7 @@
 // Small text and number helpers shared by the engine and the game: number
 // scanners for narrow and wide text, number lists, name lists, trimming, clock
 // and money texts, colour modulation.
+// Main thread (the name helpers intern names).
 #include "engine/core/CStringId.h"
 #include "engine/core/Types.h"
 

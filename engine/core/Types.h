@@ -1,5 +1,6 @@
 #pragma once
 // The Irrlicht basics the engine speaks in, named once for the whole engine.
+// No state; any thread.
 #include <irrlicht/irrTypes.h>
 #include <irrlicht/irrString.h>
 #include <irrlicht/irrArray.h>

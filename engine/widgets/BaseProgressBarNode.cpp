@@ -11,11 +11,6 @@ constexpr f32 defaultMinValue = 0.f;
 constexpr f32 defaultMaxValue = 100.f;
 constexpr f32 defaultValue = 50.f;
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 } // namespace
 
 BaseProgressBarNode::BaseProgressBarNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
@@ -97,11 +92,11 @@ void BaseProgressBarNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     ControlNode::setProperties(bag);
-    if (hasKey(*bag, "MinValue"))
+    if (bag->contains("MinValue"))
         minValue = propertyAsFloat(bag->get("MinValue"));
-    if (hasKey(*bag, "MaxValue"))
+    if (bag->contains("MaxValue"))
         maxValue = propertyAsFloat(bag->get("MaxValue"));
-    if (hasKey(*bag, "Value"))
+    if (bag->contains("Value"))
         value = propertyAsFloat(bag->get("Value"));
     // The keys may come in any order, so the range is checked once all are
     // read; an empty or reversed range keeps the value and draws an empty bar.

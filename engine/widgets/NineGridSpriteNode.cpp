@@ -13,11 +13,6 @@ namespace {
 
 const core::vector2df defaultDelta(10.f, 10.f);
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 // pixels in texture coordinates of a texture extent pixels long; 0 for a
 // texture of no size.
 f32 texels(f32 pixels, u32 extent)
@@ -44,6 +39,9 @@ NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentN
 const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 {
     using N = NineGridSpriteNode;
+    // Bound, not declared: documents hold the picture before the deltas, and
+    // the picture travels through its drawing, so the class reads, saves and
+    // copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         CAtlasTextureDrawing::tableEntry<N>(),
         bindField<&N::topLeftDelta>("TopLeftDelta"),
@@ -146,11 +144,11 @@ void NineGridSpriteNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "TopLeftDelta"))
+    if (bag->contains("TopLeftDelta"))
         topLeftDelta = propertyAsVector2d(bag->get("TopLeftDelta"));
-    if (hasKey(*bag, "BottomRightDelta"))
+    if (bag->contains("BottomRightDelta"))
         bottomRightDelta = propertyAsVector2d(bag->get("BottomRightDelta"));
-    if (hasKey(*bag, "AtlasTexture"))
+    if (bag->contains("AtlasTexture"))
         setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
 }
 

@@ -23,11 +23,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 // The resolver that counts texture for a property value: the manager it was
 // loaded by, else the node's own; null when neither exists.
 IContentResolver* resolverFor(const AtlasTexture* texture, const CContentKey& nodeKey)
@@ -111,6 +106,9 @@ ParticleSystemNode::~ParticleSystemNode()
 const CPropertyTable& ParticleSystemNode::getClassPropertyTable()
 {
     using P = ParticleSystemNode;
+    // Bound, not declared: a copy takes the emitter, its place and the
+    // texture before the switches, and the emitter's name is saved from the
+    // emitter, so the class reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&P::setEmitterName, &P::getEmitterName, SPropertyAnyText>("EmitterName"),
         {"AtlasTexture", &setTextureProperty, &getTextureProperty},
@@ -414,15 +412,15 @@ void ParticleSystemNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "ParticleTexture"))
+    if (bag->contains("ParticleTexture"))
         setParticleTexture(textureOf(bag->get("ParticleTexture")));
-    if (hasKey(*bag, "Enabled"))
+    if (bag->contains("Enabled"))
         setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (hasKey(*bag, "EmitterEnabled"))
+    if (bag->contains("EmitterEnabled"))
         setEmitterEnabled(propertyAsBool(bag->get("EmitterEnabled")));
-    if (hasKey(*bag, "Global"))
+    if (bag->contains("Global"))
         global = propertyAsBool(bag->get("Global"));
-    if (hasKey(*bag, "EmitterName"))
+    if (bag->contains("EmitterName"))
         setEmitterName(propertyToString(bag->get("EmitterName")));
 }
 

@@ -10,15 +10,6 @@
 
 namespace corvado {
 
-namespace {
-
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
-} // namespace
-
 SoundNode::SoundNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
     : TNodeClass(key, parentNode, manager)
 {
@@ -28,6 +19,9 @@ SoundNode::~SoundNode() = default;
 
 const CPropertyTable& SoundNode::getClassPropertyTable()
 {
+    // Bound, not declared: documents always hold the Play asked for (the table reads
+    // whether it plays) and are read Play first, so the class reads and saves
+    // them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&SoundNode::setSoundCueName, &SoundNode::cueName>("SoundCueName"),
         // Whether the instance is playing now, not the stored request.
@@ -117,12 +111,12 @@ void SoundNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "Play")) {
+    if (bag->contains("Play")) {
         playRequested = propertyAsBool(bag->get("Play"));
         done = false;
         tryPlay();
     }
-    if (hasKey(*bag, "SoundCueName"))
+    if (bag->contains("SoundCueName"))
         setSoundCueName(propertyToStringId(bag->get("SoundCueName")));
 }
 

@@ -21,11 +21,6 @@ const core::vector2df zeroRange(0.f, 0.f);
 const core::vector2df defaultPerSecRange(1.f, 1.f);
 const core::vector2df defaultLifeTimeRange(1000.f, 1000.f);
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 // Exact: a range a hair away from its default is still written.
 bool isSame(const core::vector2df& a, const core::vector2df& b)
 {
@@ -71,6 +66,9 @@ const CPropertyTable& SpawnerNode::getClassPropertyTable()
 {
     using S = SpawnerNode;
     // The ranges are stored only.
+    // Bound, not declared: documents hold the ranges and the nested
+    // ObjectsProperties and are read in an order of their own, so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&S::setObjTemplate, &S::getObjTemplate, SPropertyAnyText>("ObjTemplate"),
         bindProperty<&S::setEnabled, &S::isEnabled>("Enabled"),
@@ -289,22 +287,22 @@ void SpawnerNode::setProperties(CProperties* bag)
         {"ObjectsRotationDeltaRange", rotationDeltaRange},
     };
     for (const auto& entry : ranges) {
-        if (!hasKey(*bag, entry.key))
+        if (!bag->contains(entry.key))
             continue;
         entry.field = propertyAsVector2d(bag->get(entry.key));
         if (&entry.field == &startDelayRange)
             restartDelay();
     }
-    if (hasKey(*bag, "ObjectsProperties")) {
+    if (bag->contains("ObjectsProperties")) {
         const CPropertyRef value = bag->get("ObjectsProperties");
         const bool nested = value && value->isKindOf(EPT_PROPERTIES);
         setObjectsProperties(nested ? static_cast<CPropertyDataProperties*>(value.get())->getProperties() : nullptr);
     }
-    if (hasKey(*bag, "ObjTemplate"))
+    if (bag->contains("ObjTemplate"))
         setObjTemplate(propertyToString(bag->get("ObjTemplate")));
-    if (hasKey(*bag, "Enabled"))
+    if (bag->contains("Enabled"))
         setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (hasKey(*bag, "IsSpawnedObjectGhost"))
+    if (bag->contains("IsSpawnedObjectGhost"))
         ghost = propertyAsBool(bag->get("IsSpawnedObjectGhost"));
 }
 

@@ -15,11 +15,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 // The stretch of one axis. first and last are the picture's edges in node
 // units, uvFirst and uvLast its texture coordinates, extent its size in
 // pixels, bounds the node's, pivot and margin the image pivot and the margin
@@ -69,6 +64,8 @@ SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManage
 const CPropertyTable& SpriteNode::getClassPropertyTable()
 {
     using S = SpriteNode;
+    // Bound, not declared: a fitted axis is not saved, and the picture travels
+    // through its drawing, so the class reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&S::setImageStretchX, &S::stretchX>("ImageStretchX"),
         bindProperty<&S::setImageStretchY, &S::stretchY>("ImageStretchY"),
@@ -366,19 +363,19 @@ void SpriteNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    if (hasKey(*bag, "ImageStretchX"))
+    if (bag->contains("ImageStretchX"))
         setImageStretchX(propertyAsInt(bag->get("ImageStretchX")));
-    if (hasKey(*bag, "ImageStretchY"))
+    if (bag->contains("ImageStretchY"))
         setImageStretchY(propertyAsInt(bag->get("ImageStretchY")));
-    if (hasKey(*bag, "ImagePivotPoint"))
+    if (bag->contains("ImagePivotPoint"))
         setImagePivotPoint(propertyAsVector2d(bag->get("ImagePivotPoint")));
-    if (hasKey(*bag, "FlipX"))
+    if (bag->contains("FlipX"))
         setFlipX(propertyAsBool(bag->get("FlipX")));
-    if (hasKey(*bag, "FlipY"))
+    if (bag->contains("FlipY"))
         setFlipY(propertyAsBool(bag->get("FlipY")));
-    if (hasKey(*bag, "BlendType"))
+    if (bag->contains("BlendType"))
         setBlendType(propertyAsInt(bag->get("BlendType")));
-    if (hasKey(*bag, "AtlasTexture"))
+    if (bag->contains("AtlasTexture"))
         setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
 }
 

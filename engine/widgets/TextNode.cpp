@@ -23,11 +23,6 @@ namespace corvado {
 
 namespace {
 
-bool hasKey(const CProperties& bag, const c8* key)
-{
-    return bag.indexOf(key) >= 0;
-}
-
 BaseFont* propertyAsFont(const CPropertyRef& value)
 {
     const CPropertyDataFont* font = propertyCast<CPropertyDataFont>(value);
@@ -141,6 +136,9 @@ TextNode::~TextNode() = default;
 const CPropertyTable& TextNode::getClassPropertyTable()
 {
     using T = TextNode;
+    // Bound, not declared: a document's values are taken together and laid out once,
+    // and the font is saved only with its manager, so the class reads, saves
+    // and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&T::setKerning, &T::kerning>("Kerning"),
         bindProperty<&T::setFontSize, &T::fontSize>("FontSize"),
@@ -707,34 +705,34 @@ void TextNode::setProperties(CProperties* bag)
     // Applied together, then laid out once: the result is that of applying
     // them one by one.
     bool changed = false;
-    if (hasKey(*bag, "Kerning")) {
+    if (bag->contains("Kerning")) {
         kerning = propertyAsVector2d(bag->get("Kerning"));
         changed = true;
     }
-    if (hasKey(*bag, "FontSize")) {
+    if (bag->contains("FontSize")) {
         fontSize = propertyAsFloat(bag->get("FontSize"));
         changed = true;
     }
-    if (hasKey(*bag, "TextHAlign")) {
+    if (bag->contains("TextHAlign")) {
         hAlign = propertyAsInt(bag->get("TextHAlign"));
         changed = true;
     }
-    if (hasKey(*bag, "TextVAlign")) {
+    if (bag->contains("TextVAlign")) {
         vAlign = propertyAsInt(bag->get("TextVAlign"));
         changed = true;
     }
-    if (hasKey(*bag, "WordWrap")) {
+    if (bag->contains("WordWrap")) {
         wordWrap = propertyAsBool(bag->get("WordWrap"));
         changed = true;
     }
-    if (hasKey(*bag, "Font")) {
+    if (bag->contains("Font")) {
         BaseFont* newFont = propertyAsFont(bag->get("Font"));
         if (newFont != font.get()) {
             font = CSharedRef<BaseFont>::share(newFont);
             changed = true;
         }
     }
-    if (hasKey(*bag, "Text")) {
+    if (bag->contains("Text")) {
         const core::stringw newText = propertyAsWideText(bag->get("Text"));
         if (newText != text) {
             text = newText;

@@ -2,6 +2,7 @@
 // Who the game is: the publisher and title that name its per-user data folder
 // (publisher/title) and its window, and the name of the lock that keeps one
 // running copy per user. The entry point and the application read them here.
+// Constants; any thread.
 
 namespace quorvane {
 

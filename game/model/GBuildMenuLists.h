@@ -2,6 +2,7 @@
 // The three fixed lists of building types that the play scene's build menus
 // offer, in menu order, each type with the picture shown while the player may
 // not build it yet. Constant data; callers intern the names when they start.
+// Main thread only.
 #include "engine/core/Types.h"
 
 namespace quorvane {

@@ -2,6 +2,7 @@
 // One active feature of a building type: a timed boost the player starts from
 // the building's menu, with its costs, texts, feature types and level
 // modifiers. A value held in its type's record; copies share the modifier list.
+// Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CStringId.h"
 #include "game/model/GLevelModifierList.h"

@@ -125,7 +125,7 @@ void GBuildingNode::setCondition(s32 newCondition)
     }
     condition = newCondition;
     CStringId iconName;
-    if (condition == EBC_BROKEN || condition == 5)
+    if (condition == EBC_BROKEN || condition == EBC_CAFE_ORDER)
         iconName = names().repairIcon;
     else if (condition == EBC_DIRTY)
         iconName = names().dirtyIcon;
@@ -147,7 +147,7 @@ void GBuildingNode::setOperation(s32 state, GBuildingOperation* newOperation)
 {
     if (state == EBO_DEMOLITION) {
         for (u32 i = 0; i < featureStates.size(); ++i) {
-            if (featureStates[i].state == 1) {
+            if (featureStates[i].state == EFS_ACTIVE) {
                 const core::stringc stop = core::stringc("Feature") + core::stringc(i + 1) + "Stop";
                 setChildrenState(CStringId(stop.c_str()), nullptr);
             }

@@ -44,11 +44,19 @@ enum EBuildingCondition : corvado::s32 {
     EBC_DIRTY = 2,
     EBC_UNFINISHED = 3,
     EBC_WAITING_FOR_SERVICE = 4,
+    EBC_CAFE_ORDER = 5, // service 5: its building waits under a bar while served
+};
+
+// Where one active feature of a building stands.
+enum EFeatureState : corvado::s32 {
+    EFS_IDLE = 0,
+    EFS_ACTIVE = 1,
+    EFS_RECHARGING = 2,
 };
 
 // One active feature's run on a building.
 struct SBuildingFeatureState {
-    corvado::s32 state = 0; // 0 idle, 1 active, 2 recharging
+    corvado::s32 state = EFS_IDLE;
     corvado::s32 timeLeftMs = 0;
     corvado::s32 boostCountdownMs = 0;
     bool boosting = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The names and the colour that more than one of the building node's source files use.
+// Main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CStringId.h"
 #include "game/model/GSoundCueNames.h"

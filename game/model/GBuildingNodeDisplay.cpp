@@ -218,7 +218,7 @@ CStringId GBuildingNode::getSoundCue() const
 {
     const SNames& n = names();
     for (u32 i = 0; i < 2 && i < featureStates.size(); ++i) {
-        if (featureStates[i].state != 1)
+        if (featureStates[i].state != EFS_ACTIVE)
             continue;
         if (buildingType->name == n.truckStation)
             return n.featureFactory;

@@ -28,7 +28,7 @@ CStringId featureStateName(u32 index, const c8* suffix)
 
 s32 GBuildingNode::getFeatureState(u32 index) const
 {
-    return index < featureStates.size() ? featureStates[index].state : 2;
+    return index < featureStates.size() ? featureStates[index].state : EFS_RECHARGING;
 }
 
 f32 GBuildingNode::getFeatureProgress(u32 index) const
@@ -37,9 +37,9 @@ f32 GBuildingNode::getFeatureProgress(u32 index) const
         return 1.f;
     const SBuildingFeatureState& record = featureStates[index];
     const GBuildingFeature& feature = buildingType->activeFeatures[index];
-    if (record.state == 1)
+    if (record.state == EFS_ACTIVE)
         return feature.durationTime > 0 ? static_cast<f32>(record.timeLeftMs) / feature.durationTime : 0.f;
-    if (record.state == 2)
+    if (record.state == EFS_RECHARGING)
         return feature.rechargeTime > 0 ? 1.f - static_cast<f32>(record.timeLeftMs) / feature.rechargeTime : 0.f;
     return 1.f;
 }
@@ -55,11 +55,11 @@ bool GBuildingNode::isFeatureUnlocked(u32 index) const
 void GBuildingNode::activateFeature(u32 index)
 {
     if (index >= featureStates.size() || index >= buildingType->activeFeatures.size() ||
-        featureStates[index].state != 0)
+        featureStates[index].state != EFS_IDLE)
         return;
     const GBuildingFeature& feature = buildingType->activeFeatures[index];
     SBuildingFeatureState& record = featureStates[index];
-    record.state = 1;
+    record.state = EFS_ACTIVE;
     record.timeLeftMs = feature.durationTime;
     record.boosting = false;
     if (feature.featureTypes.linear_search(names().boostIncome) >= 0) {
@@ -92,15 +92,15 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
     // A message's handling may change the building's type and records.
     const CKeepAlive self(this);
     for (u32 i = 0; i < featureStates.size(); ++i) {
-        if (featureStates[i].state == 0 || i >= buildingType->activeFeatures.size())
+        if (featureStates[i].state == EFS_IDLE || i >= buildingType->activeFeatures.size())
             continue;
         const GBuildingFeature feature = buildingType->activeFeatures[i];
-        if (featureStates[i].state == 1 && featureStates[i].boosting) {
+        if (featureStates[i].state == EFS_ACTIVE && featureStates[i].boosting) {
             featureStates[i].boostCountdownMs -= elapsedMs;
             if (featureStates[i].boostCountdownMs < 0) {
                 featureStates[i].boostCountdownMs = feature.durationTime / 3;
                 sendToLevel(new GBuildingIncomeMessage(this, getBoostAmount()));
-                if (i >= featureStates.size() || featureStates[i].state != 1)
+                if (i >= featureStates.size() || featureStates[i].state != EFS_ACTIVE)
                     continue;
             }
         }
@@ -109,9 +109,9 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
         f32 progress = 0.f;
         if (record.timeLeftMs > 0) {
             progress = getFeatureProgress(i);
-        } else if (record.state == 1) {
+        } else if (record.state == EFS_ACTIVE) {
             const bool boosting = record.boosting;
-            record.state = 2;
+            record.state = EFS_RECHARGING;
             record.timeLeftMs = feature.rechargeTime;
             setChildrenState(featureStateName(i, "Stop"), nullptr);
             stopSound();
@@ -125,7 +125,7 @@ void GBuildingNode::updateFeatures(s32 elapsedMs)
             progress = 0.f;
         } else {
             record.timeLeftMs = 0;
-            record.state = 0;
+            record.state = EFS_IDLE;
             if (BaseNode* icon = featureIcon(i))
                 icon->setChildrenState(names().ready, nullptr);
             sendToLevel(new GBuildingMessage(this));
@@ -189,12 +189,12 @@ void GBuildingNode::stopActiveFeatures()
         SBuildingFeatureState& record = featureStates[i];
         record.boosting = false;
         record.boostCountdownMs = 0;
-        if (record.state != 1 || i >= buildingType->activeFeatures.size())
+        if (record.state != EFS_ACTIVE || i >= buildingType->activeFeatures.size())
             continue;
         const GBuildingFeature& feature = buildingType->activeFeatures[i];
         setChildrenState(featureStateName(i, "Stop"), nullptr);
         stopSound();
-        record.state = 2;
+        record.state = EFS_RECHARGING;
         // A feature without a duration has none left to share out.
         record.timeLeftMs = feature.durationTime > 0
                                 ? truncatedToS32((1. - static_cast<f64>(record.timeLeftMs) / feature.durationTime) *

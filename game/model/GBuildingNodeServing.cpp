@@ -49,7 +49,7 @@ core::recti GBuildingNode::getServeAreaRect(const GBuildingType* type) const
         type = buildingType.get();
     core::vector2df size = type->serveArea;
     for (u32 i = 0; i < type->activeFeatures.size() && i < featureStates.size(); ++i) {
-        if (featureStates[i].state == 1 &&
+        if (featureStates[i].state == EFS_ACTIVE &&
             type->activeFeatures[i].featureTypes.linear_search(names().boostServeArea) >= 0)
             size = type->boostedServeArea;
     }
@@ -196,7 +196,7 @@ f32 GBuildingNode::getBoostedIncome() const
 {
     s64 sum = 0;
     for (u32 i = 0; i < featureStates.size(); ++i) {
-        if (featureStates[i].state == 1 && featureStates[i].boosting) {
+        if (featureStates[i].state == EFS_ACTIVE && featureStates[i].boosting) {
             const f32 boost = static_cast<f32>(getServedGuests(buildingType.get())) * buildingType->serveBoostedIncome;
             sum += truncatedToS32(std::floor(static_cast<f64>(boost) + 0.5));
         }

@@ -44,7 +44,7 @@ void GCarTraffic::addCar(GPathMovableNode* car, bool obstacle)
     if (!car)
         return;
     const bool soundDone = obstacle || (CRandom::Instance().next() & 1) != 0;
-    cars.push_back({obstacle, car->speed, 1, 0.f, soundDone, car->getPosition(), car});
+    cars.push_back({obstacle, car->speed, ECS_DRIVING, 0.f, soundDone, car->getPosition(), car});
 }
 
 void GCarTraffic::removeCar(GPathMovableNode* car)
@@ -124,7 +124,7 @@ void GCarTraffic::update(u32 elapsedMs)
                 continue;
             const core::vector3df near = other.node->getPosition();
             if (std::fabs(near.X - at.X) < 35.f && std::fabs(near.Y - at.Y) < 16.f) {
-                other.state = 2;
+                other.state = ECS_HURRYING;
                 other.hurryTime = hurryMs;
                 other.node->speed = hurrySpeed;
             }
@@ -132,11 +132,11 @@ void GCarTraffic::update(u32 elapsedMs)
     }
     for (SCar& car : cars) {
         car.lastPosition = car.node->getPosition();
-        if (car.state == 2) {
+        if (car.state == ECS_HURRYING) {
             car.hurryTime -= static_cast<f32>(elapsedMs);
             if (car.hurryTime < 0.f) {
                 car.hurryTime = 0.f;
-                car.state = 1;
+                car.state = ECS_DRIVING;
                 car.node->speed = car.baseSpeed;
             }
         }

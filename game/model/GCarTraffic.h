@@ -53,10 +53,11 @@ public:
         corvado::s32 countdown;
         corvado::s32 lastCar;
     };
+    enum ECarState : corvado::s32 { ECS_DRIVING = 1, ECS_HURRYING = 2 };
     struct SCar {
         bool obstacle;
         corvado::f32 baseSpeed;
-        corvado::s32 state; // 1 driving, 2 hurrying
+        corvado::s32 state; // ECarState
         corvado::f32 hurryTime;
         bool soundDone;
         corvado::core::vector3df lastPosition;

@@ -29,14 +29,16 @@ namespace {
 // The vehicles' end messages by index: "MovingTo", the three unloading
 // suffixes, "MovingFrom"; the state that waits for each.
 enum EVehicleEnd : u32 { EVE_MOVING_TO, EVE_BEFORE, EVE_UNLOADING, EVE_AFTER, EVE_MOVING_FROM, EVE_COUNT };
-const s32 helicopterWaits[EVE_COUNT] = {1, 4, 6, 8, 10};
-const s32 busWaits[EVE_COUNT] = {2, 4, 6, 8, 10};
+const s32 helicopterWaits[EVE_COUNT] = {EVS_MOVING_TO, EVS_BEFORE_UNLOADING, EVS_UNLOADING, EVS_AFTER_UNLOADING,
+                                        EVS_MOVING_FROM};
+const s32 busWaits[EVE_COUNT] = {EVS_LAST_SEGMENT, EVS_BEFORE_UNLOADING, EVS_UNLOADING, EVS_AFTER_UNLOADING,
+                                 EVS_MOVING_FROM};
 // The states the vehicles go on to when the end comes.
-const s32 vehicleNext[EVE_COUNT] = {3, 5, 7, 9, 11};
+const s32 vehicleNext[EVE_COUNT] = {EVS_ARRIVED, EVS_BEFORE_UNLOADED, EVS_UNLOADED, EVS_AFTER_UNLOADED, EVS_LEAVING};
 // The construction picture's: "PreBuild1", "PreBuild2", "PostBuild1", "PostBuild2".
 enum EConstructionEnd : u32 { ECE_PRE_BUILD1, ECE_PRE_BUILD2, ECE_POST_BUILD1, ECE_POST_BUILD2, ECE_COUNT };
-const s32 constructionWaits[ECE_COUNT] = {1, 3, 8, 10};
-const s32 constructionNext[ECE_COUNT] = {2, 4, 9, 11};
+const s32 constructionWaits[ECE_COUNT] = {ECP_PRE_BUILD1, ECP_PRE_BUILD2, ECP_POST_BUILD1, ECP_POST_BUILD2};
+const s32 constructionNext[ECE_COUNT] = {ECP_PRE_BUILT1, ECP_PRE_BUILT2, ECP_POST_BUILT1, ECP_POST_BUILT2};
 
 // The vehicle end named by a children-state name, or EVE_COUNT.
 u32 suffixEnd(const core::stringc& name)
@@ -76,7 +78,7 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
                                                GLevelPath* busPath, f32 materialsTaken, s32 workersTaken)
     : level(owner), cargosNode(cargos), building(CSharedRef<GBuildingNode>::share(place)),
       newType(CSharedRef<GBuildingType>::share(type)), path(CSharedRef<GLevelPath>::share(busPath)),
-      helicopterState(0), busState(0), constructionState(0), finishState(0), materials(materialsTaken),
+      helicopterState(EVS_NONE), busState(EVS_NONE), constructionState(ECP_NONE), finishState(EFN_RUNNING), materials(materialsTaken),
       workers(workersTaken), elapsed(0.f), total(0.f), helicopterEarly(0), busEarly(0), constructionEarly(0),
       cancelled(false)
 {
@@ -88,20 +90,20 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
         cloneTemplate(templates, "Helicopter", GPathMovableNode::typeId, cargosNode));
     if (helicopter) {
         helicopter->setVisible(true);
-        helicopterState = 1;
+        helicopterState = EVS_MOVING_TO;
         setupHelicopterFlight();
         helicopterCue = CSharedRef<SoundCue>::share(playModelCue(soundCueName::helicopter));
         helicopter->setState(stateIdMovingTo(), nullptr);
         takeEarly(helicopterState, helicopterEarly, helicopterWaits, vehicleNext, EVE_COUNT);
     } else {
         // No vehicle to wait for: the cargo counts as delivered.
-        helicopterState = 12;
+        helicopterState = EVS_GONE;
     }
 
     if (path && path->points.size() >= 2)
         bus = CSharedRef<BaseNode>::share(cloneTemplate(templates, "Bus", GPathMovableNode::typeId, cargosNode));
     if (GPathMovableNode* walker = getBus()) {
-        busState = 1;
+        busState = EVS_MOVING_TO;
         walker->setVisible(true);
         if (owner)
             walker->setCarTraffic(owner->getCarTraffic(), true);
@@ -113,7 +115,7 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
         playModelCue(soundCueName::bus);
     } else {
         // No usable path or no bus: the workers are there at once.
-        busState = 11;
+        busState = EVS_LEAVING;
         showWorkers();
     }
 
@@ -135,7 +137,7 @@ GConstructionOperation::GConstructionOperation(GGameLevelScene* owner, GBuilding
         place->setPictureTint(0xFF202020);
 
     construction = CSharedRef<BaseNode>::share(cloneTemplate(templates, "Construction", ENT_BASE_NODE, place));
-    constructionState = 1;
+    constructionState = ECP_PRE_BUILD1;
     if (construction) {
         construction->setVisible(true);
         construction->setPosition(core::vector3df(0.f, 0.f, place->getPosition().X / 1000.f));
@@ -303,10 +305,10 @@ bool GConstructionOperation::onChildrenStateEnded(CEventNodeChildrenStateEnded* 
                 takeEnd(constructionState, constructionEarly, constructionWaits, constructionNext, end);
     } else if (from == building.get()) {
         // The work may end before its time, but never before the deliveries.
-        if (msg->stateId == stateIdBuild() && constructionState == 6)
-            constructionState = 7;
+        if (msg->stateId == stateIdBuild() && constructionState == ECP_WORKING)
+            constructionState = ECP_WORK_DONE;
     } else if (levelStar && from == levelStar.get()) {
-        if (name == "Activate" && finishState == 1)
+        if (name == "Activate" && finishState == EFN_STAR_EFFECT)
             endStarEffect();
     }
     return false;
@@ -337,7 +339,7 @@ bool GConstructionOperation::update(u32 elapsedMs)
     updateConstruction(elapsedMs);
     if (BaseProgressBarNode* bar = nodeCast<BaseProgressBarNode>(progressBar.get()))
         bar->setValue(total > 0.f ? elapsed / total : 1.f);
-    return !(!helicopter && !bus && !construction && finishState == 2);
+    return !(!helicopter && !bus && !construction && finishState == EFN_DONE);
 }
 
 void GConstructionOperation::updateHelicopter()
@@ -346,16 +348,16 @@ void GConstructionOperation::updateHelicopter()
         return;
     const char* suffix = nullptr;
     switch (helicopterState) {
-    case 3:
-        helicopterState = 4;
+    case EVS_ARRIVED:
+        helicopterState = EVS_BEFORE_UNLOADING;
         suffix = "_BeforeUnloading";
         break;
-    case 5:
-        helicopterState = 6;
+    case EVS_BEFORE_UNLOADED:
+        helicopterState = EVS_UNLOADING;
         suffix = "_Unloading";
         break;
-    case 7: {
-        helicopterState = 8;
+    case EVS_UNLOADED: {
+        helicopterState = EVS_AFTER_UNLOADING;
         const core::stringc name = directionName + "_AfterUnloading";
         if (helicopter->getChildCount() > 0)
             helicopter->setChildrenState(CStringId(name.c_str()), nullptr);
@@ -370,12 +372,12 @@ void GConstructionOperation::updateHelicopter()
         }
         break;
     }
-    case 9:
-        helicopterState = 10;
+    case EVS_AFTER_UNLOADED:
+        helicopterState = EVS_MOVING_FROM;
         helicopter->setState(stateIdMovingFrom(), nullptr);
         break;
-    case 11:
-        helicopterState = 12;
+    case EVS_LEAVING:
+        helicopterState = EVS_GONE;
         if (helicopterCue)
             helicopterCue->stop(1000);
         helicopterCue.reset();
@@ -401,19 +403,19 @@ void GConstructionOperation::updateBus(u32 elapsedMs)
         return;
     walker->updateMovement(elapsedMs);
     switch (busState) {
-    case 1:
+    case EVS_MOVING_TO:
         // The last segment, or a walk ended within the step.
         if (walker->workingPath.size() <= 2) {
-            busState = 2;
+            busState = EVS_LAST_SEGMENT;
             walker->setState(stateIdMovingFrom(), nullptr);
         }
         break;
-    case 3:
+    case EVS_ARRIVED:
         showWorkers();
-        busState = 10;
+        busState = EVS_MOVING_FROM;
         break;
-    case 11:
-        busState = 12;
+    case EVS_LEAVING:
+        busState = EVS_GONE;
         if (CSoundManager* sounds = IDevice::Instance().getSoundManager())
             sounds->stopCue(CStringId(soundCueName::bus), 0);
         detach(bus);
@@ -428,34 +430,34 @@ void GConstructionOperation::updateConstruction(u32 elapsedMs)
 {
     const f32 scaled = static_cast<f32>(elapsedMs) * buildTimeFactor(level);
     switch (constructionState) {
-    case 2:
-        constructionState = 3;
+    case ECP_PRE_BUILT1:
+        constructionState = ECP_PRE_BUILD2;
         playOnConstruction("PreBuild2", ECE_PRE_BUILD2);
         setPictureVisible(building->getTemplateRoot(), false);
         break;
-    case 4:
-        constructionState = 5;
+    case ECP_PRE_BUILT2:
+        constructionState = ECP_WAITING;
         if (construction)
             construction->setChildrenState(stateIdBuild(), nullptr);
         break;
-    case 5:
+    case ECP_WAITING:
         if (delivered()) {
             showWorkers();
-            constructionState = 6;
+            constructionState = ECP_WORKING;
             if (construction)
                 construction->setChildrenState(CStringId("Working"), nullptr);
             if (building->isFocused())
                 building->updateSound();
         }
         break;
-    case 6:
+    case ECP_WORKING:
         if (delivered())
             elapsed += scaled;
         if (!newType || elapsed >= static_cast<f32>(newType->buildTime))
-            constructionState = 7;
+            constructionState = ECP_WORK_DONE;
         break;
-    case 7:
-        constructionState = 8;
+    case ECP_WORK_DONE:
+        constructionState = ECP_POST_BUILD1;
         {
             BaseNode* carried = cargo.get();
             cargo.reset();
@@ -464,12 +466,12 @@ void GConstructionOperation::updateConstruction(u32 elapsedMs)
         }
         playOnConstruction("PostBuild1", ECE_POST_BUILD1);
         break;
-    case 8:
-    case 10:
+    case ECP_POST_BUILD1:
+    case ECP_POST_BUILD2:
         elapsed += scaled;
         break;
-    case 9:
-        constructionState = 10;
+    case ECP_POST_BUILT1:
+        constructionState = ECP_POST_BUILD2;
         playOnConstruction("PostBuild2", ECE_POST_BUILD2);
         setPictureVisible(building->getTemplateRoot(), true);
         if (newType)
@@ -480,7 +482,7 @@ void GConstructionOperation::updateConstruction(u32 elapsedMs)
         if (levelStar && newType && newType->type == EBK_HOTEL && newType->level > 1)
             building->updateStars(0, -1);
         break;
-    case 11:
+    case ECP_POST_BUILT2:
         complete();
         break;
     default:
@@ -490,7 +492,7 @@ void GConstructionOperation::updateConstruction(u32 elapsedMs)
 
 void GConstructionOperation::complete()
 {
-    constructionState = 13;
+    constructionState = ECP_FINISHED;
     building->stopSound();
     cargo.reset();
     progressBar.reset();
@@ -501,7 +503,7 @@ void GConstructionOperation::complete()
     building->setWorkersText(0);
     if (levelStar && newType && newType->type == EBK_HOTEL && newType->level >= 2) {
         building->updateStars(newType->level - 1, newType->level - 1);
-        finishState = 1;
+        finishState = EFN_STAR_EFFECT;
         const core::vector3df at = building->getStarPosition();
         levelStar->setVisible(true);
         levelStar->setPosition(core::vector3df(at.X, at.Y, 3000.f));
@@ -511,28 +513,28 @@ void GConstructionOperation::complete()
             endStarEffect();
     } else {
         building->updateStars(-1, -1);
-        finishState = 2;
+        finishState = EFN_DONE;
     }
 }
 
 void GConstructionOperation::endStarEffect()
 {
     building->updateStars(-1, -1);
-    finishState = 2;
+    finishState = EFN_DONE;
     detach(levelStar);
 }
 
 void GConstructionOperation::finish()
 {
     // A completed construction has given its workers back already.
-    if (cancelled || constructionState == 13 || !building || !building->getPreviousType())
+    if (cancelled || constructionState == ECP_FINISHED || !building || !building->getPreviousType())
         return;
     cancelled = true;
     if (helicopter)
-        helicopterState = 11;
+        helicopterState = EVS_LEAVING;
     if (bus)
-        busState = 11;
-    constructionState = 13;
+        busState = EVS_LEAVING;
+    constructionState = ECP_FINISHED;
     building->stopSound();
     cargo.reset();
     progressBar.reset();
@@ -541,7 +543,7 @@ void GConstructionOperation::finish()
     building->setWorkersText(0);
     building->setOperation(EBO_NONE, nullptr);
     sendToLevel(level, new GOperationDoneMessage(building.get(), materials, workers));
-    finishState = 2;
+    finishState = EFN_DONE;
 }
 
 } // namespace quorvane

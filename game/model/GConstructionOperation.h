@@ -25,6 +25,48 @@ namespace quorvane {
 class GBuildingNode;
 class GPathMovableNode;
 
+// Where the helicopter or the bus stands; both machines count in one
+// numbering, which the end tables share (the bus uses 0 to 3 and 10 to 12).
+enum EVehicleState : corvado::s32 {
+    EVS_NONE = 0,             // no vehicle (yet)
+    EVS_MOVING_TO = 1,        // flying in ("MovingTo"); the bus drives its path
+    EVS_LAST_SEGMENT = 2,     // the bus: its last segment, its leaving animation started
+    EVS_ARRIVED = 3,
+    EVS_BEFORE_UNLOADING = 4, // the direction + "_BeforeUnloading" plays
+    EVS_BEFORE_UNLOADED = 5,
+    EVS_UNLOADING = 6,        // the direction + "_Unloading" plays
+    EVS_UNLOADED = 7,         // from here on the vehicle counts as delivered
+    EVS_AFTER_UNLOADING = 8,  // the direction + "_AfterUnloading" plays; the cargo handed over
+    EVS_AFTER_UNLOADED = 9,
+    EVS_MOVING_FROM = 10,     // flying out ("MovingFrom"); the bus waits for its leaving animation
+    EVS_LEAVING = 11,         // leaving: also at once without a bus, and on a cancel
+    EVS_GONE = 12,
+};
+
+// Where the construction picture stands.
+enum EConstructionPictureState : corvado::s32 {
+    ECP_NONE = 0,
+    ECP_PRE_BUILD1 = 1, // "PreBuild1" plays
+    ECP_PRE_BUILT1 = 2,
+    ECP_PRE_BUILD2 = 3, // "PreBuild2" plays, the building's pictures hidden
+    ECP_PRE_BUILT2 = 4,
+    ECP_WAITING = 5,    // "Build" plays; waiting for the deliveries
+    ECP_WORKING = 6,    // the work time runs while both are delivered
+    ECP_WORK_DONE = 7,
+    ECP_POST_BUILD1 = 8, // "PostBuild1" plays, the cargo gone
+    ECP_POST_BUILT1 = 9,
+    ECP_POST_BUILD2 = 10, // "PostBuild2" plays, the new picture shown
+    ECP_POST_BUILT2 = 11,
+    ECP_FINISHED = 13,    // completed, cancelled, or no construction picture
+};
+
+// How the construction ends.
+enum EConstructionFinishState : corvado::s32 {
+    EFN_RUNNING = 0,
+    EFN_STAR_EFFECT = 1, // the level star plays "Activate"
+    EFN_DONE = 2,
+};
+
 class GConstructionOperation : public GBuildingOperation {
 public:
     // All lent but path (counted); cargosNode, templates and path may be null.
@@ -74,7 +116,7 @@ private:
     void updateConstruction(corvado::u32 elapsedMs);
     void complete();
     void endStarEffect();
-    bool delivered() const { return helicopterState >= 7 && busState >= 7; }
+    bool delivered() const { return helicopterState >= EVS_UNLOADED && busState >= EVS_UNLOADED; }
     // An end message (by its index in the machine's table) leaves the state
     // that waits for it; one that comes early is kept in early and taken by
     // takeEarly when the machine gets there; a late one changes nothing.

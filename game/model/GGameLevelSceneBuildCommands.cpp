@@ -194,7 +194,7 @@ bool GGameLevelScene::serveRequest(GBuildingNode* building)
         return false;
     TemplateCollectionNode* templates = templatesOf(this);
     startOperation(this, provider, EBO_SERVING, new GServeOperation(this, provider, templates));
-    if (service == EBC_WAITING_FOR_SERVICE + 1)
+    if (service == EBC_CAFE_ORDER)
         startOperation(this, building, EBO_WORK,
                        new GRequestProgressOperation(this, building, cargosNode.get(), templates,
                                                      pathTo(this, building)));

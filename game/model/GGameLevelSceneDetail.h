@@ -1,5 +1,6 @@
 #pragma once
 // Helpers that more than one of the level scene's source files use.
+// Main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CStringId.h"
 #include "engine/core/SceneManager.h"

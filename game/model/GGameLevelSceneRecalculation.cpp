@@ -135,7 +135,7 @@ void GGameLevelScene::dropUnservedRequests()
 {
     for (const CSharedRef<GBuildingNode>& building : buildings) {
         if (building->isOwnedByThePlayer() && isBuilt(building.get()) &&
-            building->getCondition() >= EBC_WAITING_FOR_SERVICE + 1 &&
+            building->getCondition() >= EBC_CAFE_ORDER &&
             providedServices.linear_search(building->getCondition()) < 0)
             building->setCondition(EBC_NONE);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The sound cues the game plays, by the names the sound packs give them.
+// Constants; any thread.
 
 namespace quorvane {
 

@@ -52,7 +52,7 @@ GBusOperation::GBusOperation(GGameLevelScene* owner, GBuildingNode* place, BaseN
                              TemplateCollectionNode* templates, GLevelPath* busPath, f32 busSpeed, bool inTraffic)
     : level(owner), cargosNode(cargos), building(CSharedRef<GBuildingNode>::share(place)),
       type(CSharedRef<const GBuildingType>::share(place ? place->getBuildingType() : nullptr)),
-      path(CSharedRef<GLevelPath>::share(busPath)), state(0), busLeftEarly(false)
+      path(CSharedRef<GLevelPath>::share(busPath)), state(EBS_NO_BUS), busLeftEarly(false)
 {
     setEventMask(getEventMask() | EEC_NODE);
     watch(cargosNode);
@@ -60,7 +60,7 @@ GBusOperation::GBusOperation(GGameLevelScene* owner, GBuildingNode* place, BaseN
     if (path && path->points.size() >= 2)
         bus = CSharedRef<BaseNode>::share(cloneTemplate(templates, "Bus", GPathMovableNode::typeId, cargosNode));
     if (GPathMovableNode* walker = getBus()) {
-        state = 1;
+        state = EBS_DRIVING_TO;
         walker->setVisible(true);
         if (inTraffic && owner)
             walker->setCarTraffic(owner->getCarTraffic(), true);
@@ -70,7 +70,7 @@ GBusOperation::GBusOperation(GGameLevelScene* owner, GBuildingNode* place, BaseN
             playModelCue(soundCueName::bus);
     } else {
         // No usable path, or no bus to drive it: the workers are there.
-        state = 2;
+        state = EBS_ARRIVED;
     }
     progressBar = CSharedRef<BaseNode>::share(cloneProgressBar(templates, place));
 }
@@ -106,37 +106,67 @@ void GBusOperation::startBus(CStringId endValue, bool keepOrder)
 
 bool GBusOperation::onChildStateEnded(CEventNodeChildStateEnded* msg)
 {
-    if (!bus || msg->node != bus.get() || state == 7)
+    if (!bus || msg->node != bus.get() || state == EBS_FINISHED)
         return false;
     if (msg->stateId == stateIdMovingTo()) {
-        if (state == 1)
-            state = 2;
+        if (state == EBS_DRIVING_TO)
+            state = EBS_ARRIVED;
     } else if (msg->stateId == stateIdMovingFrom()) {
-        if (state == 5)
-            state = 6;
-        else if (state < 5)
+        if (state == EBS_BUS_LEAVING)
+            state = EBS_BUS_GONE;
+        else if (state < EBS_BUS_LEAVING)
             busLeftEarly = true;
     }
     return false;
 }
 
+bool GBusOperation::update(u32 elapsedMs)
+{
+    if (state == EBS_FINISHED)
+        return false;
+    // What the step sends may end the level's hold on this operation.
+    const CSharedRef<GBusOperation> self = CSharedRef<GBusOperation>::share(this);
+    if (GPathMovableNode* walker = getBus())
+        walker->updateMovement(elapsedMs);
+    step(elapsedMs);
+    return state != EBS_FINISHED;
+}
+
+void GBusOperation::step(u32 elapsedMs)
+{
+    if (state == EBS_ARRIVED) {
+        state = EBS_WORKING;
+        startWork();
+    } else {
+        stepBus();
+    }
+    if (state >= EBS_ARRIVED && state <= EBS_BUS_GONE)
+        doWork(elapsedMs);
+}
+
+void GBusOperation::endWork()
+{
+    state = EBS_FINISHED;
+    dropBar();
+}
+
 void GBusOperation::stepBus()
 {
     switch (state) {
-    case 3:
-        state = 4;
+    case EBS_WORKING:
+        state = EBS_SERVED;
         break;
-    case 4:
+    case EBS_SERVED:
         if (GPathMovableNode* walker = getBus()) {
-            state = 5;
+            state = EBS_BUS_LEAVING;
             walker->setState(stateIdMovingFrom(), nullptr);
-            if (state == 5 && busLeftEarly)
-                state = 6;
+            if (state == EBS_BUS_LEAVING && busLeftEarly)
+                state = EBS_BUS_GONE;
         } else {
-            state = 6;
+            state = EBS_BUS_GONE;
         }
         break;
-    case 6:
+    case EBS_BUS_GONE:
         dropBus();
         break;
     default:
@@ -179,7 +209,7 @@ GWorkersOperation::GWorkersOperation(GGameLevelScene* owner, GBuildingNode* plac
     : GBusOperation(owner, place, cargos, templates, busPath, 140.f, true), materials(materialsTaken),
       workers(workersTaken), duration(type ? type->repairTime : 0.f), elapsed(0.f)
 {
-    if (state == 2 && hasFocus())
+    if (state == EBS_ARRIVED && hasFocus())
         building->updateSound();
 }
 
@@ -194,41 +224,31 @@ void GWorkersOperation::onWorkStarted()
         building->updateSound();
 }
 
-bool GWorkersOperation::update(u32 elapsedMs)
+void GWorkersOperation::startWork()
 {
-    if (state == 7)
-        return false;
-    const CSharedRef<GWorkersOperation> self = CSharedRef<GWorkersOperation>::share(this);
-    if (GPathMovableNode* walker = getBus())
-        walker->updateMovement(elapsedMs);
-    if (state == 2) {
-        state = 3;
-        building->setWorkersText(workers);
-        onWorkStarted();
+    building->setWorkersText(workers);
+    onWorkStarted();
+}
+
+void GWorkersOperation::doWork(u32 elapsedMs)
+{
+    elapsed += static_cast<f32>(elapsedMs) * buildTimeFactor(level);
+    if (elapsed >= duration) {
+        elapsed = 0.f;
+        endWork();
+        onWorkDone();
+        sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
+        building->setWorkersText(0);
     } else {
-        stepBus();
+        setBarValue(getProgress());
     }
-    if (state >= 2 && state <= 6) {
-        elapsed += static_cast<f32>(elapsedMs) * buildTimeFactor(level);
-        if (elapsed >= duration) {
-            elapsed = 0.f;
-            state = 7;
-            dropBar();
-            onWorkDone();
-            sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
-            building->setWorkersText(0);
-        } else {
-            setBarValue(getProgress());
-        }
-    }
-    return state != 7;
 }
 
 void GWorkersOperation::finish()
 {
-    if (state == 7)
+    if (state == EBS_FINISHED)
         return;
-    state = 7;
+    state = EBS_FINISHED;
     building->setOperation(EBO_NONE, nullptr);
     building->setWorkersText(0);
     onWorkCancelled();
@@ -277,7 +297,7 @@ GRestoreOperation::GRestoreOperation(GGameLevelScene* owner, GBuildingNode* plac
     : GBusOperation(owner, place, cargos, templates, busPath, 140.f, true), workFactor(buildTimeFactor(owner)),
       materials(materialsTaken), workers(workersTaken), remaining(type ? type->buildTime : 0.f)
 {
-    if (state == 2 && hasFocus())
+    if (state == EBS_ARRIVED && hasFocus())
         building->updateSound();
     retime();
 }
@@ -323,49 +343,39 @@ f32 GRestoreOperation::getProgress() const
     return type ? progressOf(type->buildTime, remaining) : 1.f;
 }
 
-bool GRestoreOperation::update(u32 elapsedMs)
+void GRestoreOperation::startWork()
 {
-    if (state == 7)
-        return false;
-    const CSharedRef<GRestoreOperation> self = CSharedRef<GRestoreOperation>::share(this);
-    if (GPathMovableNode* walker = getBus())
-        walker->updateMovement(elapsedMs);
-    if (state == 2) {
-        state = 3;
-        playOnChildren(building.get(), "Restoring");
-        building->setWorkersText(workers);
-        if (hasFocus())
-            building->updateSound();
+    playOnChildren(building.get(), "Restoring");
+    building->setWorkersText(workers);
+    if (hasFocus())
+        building->updateSound();
+}
+
+void GRestoreOperation::doWork(u32 elapsedMs)
+{
+    const f32 factor = buildTimeFactor(level);
+    if (factor != workFactor) {
+        workFactor = factor;
+        retime();
+    }
+    remaining -= static_cast<f32>(elapsedMs) * factor;
+    if (remaining < 0.f) {
+        remaining = 0.f;
+        endWork();
+        sendToLevel(level, new GBuildingRepairedMessage(building.get()));
+        sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
+        building->setWorkersText(0);
+        building->stopSound();
     } else {
-        stepBus();
+        setBarValue(getProgress());
     }
-    if (state >= 2 && state <= 6) {
-        const f32 factor = buildTimeFactor(level);
-        if (factor != workFactor) {
-            workFactor = factor;
-            retime();
-        }
-        remaining -= static_cast<f32>(elapsedMs) * factor;
-        if (remaining < 0.f) {
-            remaining = 0.f;
-            state = 7;
-            dropBar();
-            sendToLevel(level, new GBuildingRepairedMessage(building.get()));
-            sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
-            building->setWorkersText(0);
-            building->stopSound();
-        } else {
-            setBarValue(getProgress());
-        }
-    }
-    return state != 7;
 }
 
 void GRestoreOperation::finish()
 {
-    if (state == 7)
+    if (state == EBS_FINISHED)
         return;
-    state = 7;
+    state = EBS_FINISHED;
     building->setOperation(EBO_NONE, nullptr);
     building->setCondition(EBC_UNFINISHED);
     playOnChildren(building.get(), "CancelRestoring");
@@ -381,7 +391,7 @@ GDestroyOperation::GDestroyOperation(GGameLevelScene* owner, GBuildingNode* plac
       workers(type ? type->getDestroyWorkersCost(owner ? owner->getLevelConfiguration() : nullptr) : 0),
       remaining(type ? type->destroyTime : 0.f)
 {
-    if (state == 2)
+    if (state == EBS_ARRIVED)
         playModelCue(soundCueName::destroying);
     if (place)
         playOnChildren(place, "Done");
@@ -392,49 +402,39 @@ f32 GDestroyOperation::getProgress() const
     return type ? progressOf(type->destroyTime, remaining) : 1.f;
 }
 
-bool GDestroyOperation::update(u32 elapsedMs)
+void GDestroyOperation::startWork()
 {
-    if (state == 7)
-        return false;
-    const CSharedRef<GDestroyOperation> self = CSharedRef<GDestroyOperation>::share(this);
-    if (GPathMovableNode* walker = getBus())
-        walker->updateMovement(elapsedMs);
-    if (state == 2) {
-        state = 3;
-        building->setTemplateName(CStringId("BuildingPlace"));
-        playOnChildren(building.get(), indexed("DestroySetting", settingIndex()).c_str());
-        playOnChildren(building.get(), "Destroy");
-        building->setWorkersText(workers);
-        if (hasFocus())
-            building->updateSound();
+    building->setTemplateName(CStringId("BuildingPlace"));
+    playOnChildren(building.get(), indexed("DestroySetting", settingIndex()).c_str());
+    playOnChildren(building.get(), "Destroy");
+    building->setWorkersText(workers);
+    if (hasFocus())
+        building->updateSound();
+}
+
+void GDestroyOperation::doWork(u32 elapsedMs)
+{
+    remaining -= static_cast<f32>(elapsedMs) * buildTimeFactor(level);
+    if (remaining < 0.f) {
+        remaining = 0.f;
+        endWork();
+        building->stopSound();
+        playOnChildren(building.get(), indexed("DoneSetting", settingIndex()).c_str());
+        playOnChildren(building.get(), "Done");
+        sendToLevel(level, new GBuildingDestroyedMessage(building.get()));
+        sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
+        building->setWorkersText(0);
     } else {
-        stepBus();
+        setBarValue(getProgress());
     }
-    if (state >= 2 && state <= 6) {
-        remaining -= static_cast<f32>(elapsedMs) * buildTimeFactor(level);
-        if (remaining < 0.f) {
-            remaining = 0.f;
-            state = 7;
-            dropBar();
-            building->stopSound();
-            playOnChildren(building.get(), indexed("DoneSetting", settingIndex()).c_str());
-            playOnChildren(building.get(), "Done");
-            sendToLevel(level, new GBuildingDestroyedMessage(building.get()));
-            sendToLevel(level, new GOperationDoneMessage(building.get(), 0.f, workers));
-            building->setWorkersText(0);
-        } else {
-            setBarValue(getProgress());
-        }
-    }
-    return state != 7;
 }
 
 void GDestroyOperation::finish()
 {
-    if (state == 7 || !building->getPreviousType())
+    if (state == EBS_FINISHED || !building->getPreviousType())
         return;
     dropBus();
-    state = 7;
+    state = EBS_FINISHED;
     restorePreviousType(building.get());
     building->setWorkersText(0);
     building->setOperation(EBO_NONE, nullptr);
@@ -461,44 +461,38 @@ f32 GRequestProgressOperation::getProgress() const
     return type ? progressOf(type->repairTime, remaining) : 1.f;
 }
 
-bool GRequestProgressOperation::update(u32 elapsedMs)
+void GRequestProgressOperation::step(u32 elapsedMs)
 {
-    if (state == 7)
-        return false;
-    const CSharedRef<GRequestProgressOperation> self = CSharedRef<GRequestProgressOperation>::share(this);
-    if (GPathMovableNode* walker = getBus())
-        walker->updateMovement(elapsedMs);
     switch (state) {
-    case 2:
-        state = 3;
+    case EBS_ARRIVED:
+        state = EBS_WORKING;
         break;
-    case 3:
+    case EBS_WORKING:
         remaining -= static_cast<f32>(elapsedMs);
         if (remaining < 0.f) {
             remaining = 0.f;
-            state = 4;
+            state = EBS_SERVED;
             dropBar();
             sendToLevel(level, new GServiceReceivedMessage(building.get()));
         } else {
             setBarValue(getProgress());
         }
         break;
-    case 4:
+    case EBS_SERVED:
         if (getBus()) {
-            state = 5;
+            state = EBS_BUS_LEAVING;
             startBus(stateIdMovingFrom(), true);
         } else {
-            state = 6;
+            state = EBS_BUS_GONE;
         }
         break;
-    case 6:
-        state = 7;
+    case EBS_BUS_GONE:
+        state = EBS_FINISHED;
         dropBus();
         break;
     default:
         break;
     }
-    return state != 7;
 }
 
 } // namespace quorvane

@@ -18,14 +18,32 @@ namespace quorvane {
 class GBuildingNode;
 class GPathMovableNode;
 
-// What the five share: the bus, the bar, the state and the end message.
+// Where a bus operation stands. The work time runs from EBS_ARRIVED until
+// it is used up, whatever the bus does meanwhile; the service wait instead
+// counts down in EBS_WORKING and sends its bus back in EBS_SERVED.
+enum EBusOperationState : corvado::s32 {
+    EBS_NO_BUS = 0,      // a usable path but no "Bus" template (left at once: counts as arrived)
+    EBS_DRIVING_TO = 1,  // the bus drives to the building
+    EBS_ARRIVED = 2,     // the bus arrived, or there is none
+    EBS_WORKING = 3,     // the work is shown on the building
+    EBS_SERVED = 4,      // still working; the bus may leave (the service wait: the service received)
+    EBS_BUS_LEAVING = 5, // the bus plays its leaving animation (the service wait: drives back)
+    EBS_BUS_GONE = 6,    // the bus is gone or leaving
+    EBS_FINISHED = 7,    // finished or cancelled: update answers false
+};
+
+// What the five share: the bus, the bar, the state machine and the end
+// message.
 class GBusOperation : public GBuildingOperation {
 public:
+    // The bus moves, then one step of the state machine; false once finished.
+    bool update(corvado::u32 elapsedMs) final;
+
     static const corvado::CMessageMap& getMessageMap();
     bool handleMessage(corvado::CEvent* msg) override { return handleWithMap(getMessageMap(), msg); }
 
-    // The bus's "MovingTo" (it reached the building): 2; its "MovingFrom"
-    // (left or back): 6. Only the state that waits for an end takes it.
+    // The bus's "MovingTo" (it reached the building): EBS_ARRIVED; its
+    // "MovingFrom" (left or back): EBS_BUS_GONE. Only the state that waits for an end takes it.
     bool onChildStateEnded(corvado::CEventNodeChildStateEnded* msg);
 
     corvado::s32 getState() const { return state; }
@@ -40,7 +58,14 @@ protected:
                   bool inTraffic);
     ~GBusOperation() override;
 
-    // The common state step for the states 3 to 6.
+    // One step after the bus moved. By default the workers' machine: the
+    // work starts once the bus arrived, the bus leaves while it runs, and
+    // doWork runs in every state from EBS_ARRIVED to EBS_BUS_GONE.
+    virtual void step(corvado::u32 elapsedMs);
+    virtual void startWork() {}
+    virtual void doWork(corvado::u32 /*elapsedMs*/) {}
+    // The work is used up: EBS_FINISHED and the bar goes.
+    void endWork();
     void stepBus();
     void setBarValue(corvado::f32 value);
     void dropBar();
@@ -67,7 +92,6 @@ private:
 class GWorkersOperation : public GBusOperation {
 public:
     corvado::f32 getProgress() const override;
-    bool update(corvado::u32 elapsedMs) override;
     void finish() override;
 
     virtual void onWorkStarted();
@@ -80,6 +104,9 @@ public:
                       corvado::s32 workersTaken);
 
 protected:
+    void startWork() override;
+    void doWork(corvado::u32 elapsedMs) override;
+
     corvado::f32 materials;
     corvado::s32 workers;
     corvado::f32 duration;
@@ -109,7 +136,6 @@ public:
                       corvado::s32 workersTaken);
 
     corvado::f32 getProgress() const override;
-    bool update(corvado::u32 elapsedMs) override;
     void finish() override;
     corvado::s32 getMendedCondition() const override;
 
@@ -119,6 +145,8 @@ public:
     corvado::f32 getRemaining() const { return remaining; }
 
 private:
+    void startWork() override;
+    void doWork(corvado::u32 elapsedMs) override;
     void retime();
 
     corvado::f32 workFactor;
@@ -133,10 +161,12 @@ public:
                       corvado::TemplateCollectionNode* templates, GLevelPath* busPath);
 
     corvado::f32 getProgress() const override;
-    bool update(corvado::u32 elapsedMs) override;
     void finish() override;
 
 private:
+    void startWork() override;
+    void doWork(corvado::u32 elapsedMs) override;
+
     corvado::s32 workers;
     corvado::f32 remaining;
 };
@@ -149,9 +179,12 @@ public:
 
     corvado::f32 getProgress() const override;
     corvado::s32 getMendedCondition() const override;
-    bool update(corvado::u32 elapsedMs) override;
 
 private:
+    // The countdown starts once the bus arrived; the bus drives back once
+    // the service was received.
+    void step(corvado::u32 elapsedMs) override;
+
     corvado::f32 remaining;
 };
 

@@ -1,13 +1,11 @@
 #include "game/model/OnceSpawnerNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextUtils.h"
 #include "game/nodes/GCarNode.h"
-#include "game/nodes/GPropertyEntries.h"
 
 namespace quorvane {
 
@@ -37,9 +35,10 @@ const CPropertyTable& OnceSpawnerNode::getClassPropertyTable()
 {
     using S = OnceSpawnerNode;
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&S::setObjState, &S::getObjState, SPropertyAnyText>("ObjState"),
-        bindProperty<&S::setObjTemplateIds, &S::getObjTemplateIds, SPropertyAnyText>("ObjTemplateIDs"),
-        bindField<&S::showLevelPercent>("ShowLevelPercent"),
+        // In the order documents have them. A copy starts pending: that is no property.
+        declareProperty<&S::setObjTemplateIds, &S::getObjTemplateIds, SPropertyAnyText>("ObjTemplateIDs", ""),
+        declareProperty<&S::setObjState, &S::getObjState, SPropertyAnyText>("ObjState", ""),
+        declareField<&S::showLevelPercent>("ShowLevelPercent", defaultShowLevelPercent),
     });
     return table;
 }
@@ -62,38 +61,6 @@ void OnceSpawnerNode::setObjTemplateIds(const core::stringc& text)
 core::stringc OnceSpawnerNode::getObjTemplateIds() const
 {
     return joinedNames(objTemplateIds);
-}
-
-void OnceSpawnerNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (!objTemplateIds.empty())
-        bag->addString("ObjTemplateIDs", getObjTemplateIds());
-    if (!objStates.empty())
-        bag->addString("ObjState", getObjState());
-    if (showLevelPercent != defaultShowLevelPercent)
-        bag->addInt("ShowLevelPercent", showLevelPercent);
-}
-
-void OnceSpawnerNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"ObjTemplateIDs", "ObjState", "ShowLevelPercent"});
-}
-
-void OnceSpawnerNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const OnceSpawnerNode* spawner = nodeCast<OnceSpawnerNode>(source);
-    if (!spawner || spawner == this)
-        return;
-    objTemplateIds = spawner->objTemplateIds;
-    objStates = spawner->objStates;
-    showLevelPercent = spawner->showLevelPercent;
 }
 
 void OnceSpawnerNode::registerForRender(RenderList* list)

@@ -20,13 +20,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then ObjTemplateIDs and ObjState when not empty and
-    // ShowLevelPercent when not 50.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then the three that are present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the three from a spawner; a copy starts pending.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The first time: the draw and maybe the spawn; then BaseNode's.
     void registerForRender(corvado::RenderList* list) override;

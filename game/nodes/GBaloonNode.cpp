@@ -1,9 +1,7 @@
 #include "game/nodes/GBaloonNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <cmath>
 
@@ -20,52 +18,14 @@ GBaloonNode::GBaloonNode(const CContentKey& key, BaseNode* parentNode, SceneMana
 const CPropertyTable& GBaloonNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GBaloonNode::widthRange>("WidthRange"),
-        bindField<&GBaloonNode::xVelocityRange>("XVelocityRange"),
-        bindField<&GBaloonNode::yVelocityRange>("YVelocityRange"),
-        bindField<&GBaloonNode::yAccelRange>("YAccelRange"),
-        bindField<&GBaloonNode::yAccelTimeRange>("YAccelTimeRange"),
-        bindField<&GBaloonNode::lifeTime>("LifeTime"),
+        declareField<&GBaloonNode::widthRange>("WidthRange", {}),
+        declareField<&GBaloonNode::xVelocityRange>("XVelocityRange", {}),
+        declareField<&GBaloonNode::yVelocityRange>("YVelocityRange", {}),
+        declareField<&GBaloonNode::yAccelRange>("YAccelRange", {}),
+        declareField<&GBaloonNode::yAccelTimeRange>("YAccelTimeRange", {}),
+        declareField<&GBaloonNode::lifeTime>("LifeTime", 0),
     });
     return table;
-}
-
-void GBaloonNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    addSetRanges(*bag, {{"WidthRange", widthRange},
-                        {"XVelocityRange", xVelocityRange},
-                        {"YVelocityRange", yVelocityRange},
-                        {"YAccelRange", yAccelRange},
-                        {"YAccelTimeRange", yAccelTimeRange}});
-    if (lifeTime != 0)
-        bag->addInt("LifeTime", lifeTime);
-}
-
-void GBaloonNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag,
-                           {"WidthRange", "XVelocityRange", "YVelocityRange", "YAccelRange", "YAccelTimeRange",
-                            "LifeTime"});
-}
-
-void GBaloonNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GBaloonNode* balloon = nodeCast<GBaloonNode>(source);
-    if (!balloon || balloon == this)
-        return;
-    widthRange = balloon->widthRange;
-    xVelocityRange = balloon->xVelocityRange;
-    yVelocityRange = balloon->yVelocityRange;
-    yAccelRange = balloon->yAccelRange;
-    yAccelTimeRange = balloon->yAccelTimeRange;
-    lifeTime = balloon->lifeTime;
 }
 
 void GBaloonNode::setUp()

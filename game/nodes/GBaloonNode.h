@@ -17,12 +17,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each range that is not (0, 0) and LifeTime when not 0.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the six that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the six from a balloon.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // Half-width of the sway (a turning distance from the start x), speeds in
     // units per second, acceleration in units per second squared, the

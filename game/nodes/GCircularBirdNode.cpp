@@ -48,6 +48,9 @@ GCircularBirdNode::GCircularBirdNode(const CContentKey& key, BaseNode* parentNod
 const CPropertyTable& GCircularBirdNode::getClassPropertyTable()
 {
     using C = GCircularBirdNode;
+    // Bound, not declared: a copy takes the birds' template last, once the ellipses
+    // are there, and the run's angles beside them, so the class reads, saves
+    // and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&C::setBirdTemplateID, &C::BirdTemplateID>(templateKey),
         bindField<&C::Ellipse1Size>(ellipse1Key),

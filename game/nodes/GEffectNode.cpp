@@ -1,6 +1,5 @@
 #include "game/nodes/GEffectNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
 
@@ -53,13 +52,6 @@ void setTintAlpha(BaseNode& node, u32 alpha)
     video::SColor tint = node.getTintColor();
     tint.setAlpha(alpha);
     node.setTintColor(tint);
-}
-
-void addSetRanges(CProperties& bag, std::initializer_list<SNamedRange> ranges)
-{
-    for (const SNamedRange& r : ranges)
-        if (r.range != core::vector2df(0.f, 0.f))
-            bag.addVector2d(r.name, r.range);
 }
 
 GEffectNode::GEffectNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager, u32 periodMs)

@@ -9,8 +9,6 @@
 #include "engine/core/BaseNode.h"
 #include "engine/core/CTimerCallback.h"
 
-#include <initializer_list>
-
 namespace quorvane {
 
 // Truncated toward zero into the s32 range; NaN gives 0.
@@ -27,14 +25,6 @@ corvado::s32 lifeLessDraw(corvado::s32 life, const corvado::core::vector2df& ran
 corvado::u32 fadeAlpha(corvado::s32 remainingMs);
 // TintColor with its colour channels kept and alpha replaced.
 void setTintAlpha(corvado::BaseNode& node, corvado::u32 alpha);
-
-// A range property by its name.
-struct SNamedRange {
-    const corvado::c8* name;
-    const corvado::core::vector2df& range;
-};
-// Adds each range that is not (0, 0) to bag, in order.
-void addSetRanges(corvado::CProperties& bag, std::initializer_list<SNamedRange> ranges);
 
 class GEffectNode : public corvado::BaseNode, public corvado::CTimerCallback {
 public:

@@ -4,7 +4,6 @@
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,47 +36,13 @@ const CPropertyTable& GEllipseSectorNode::getClassPropertyTable()
 {
     using E = GEllipseSectorNode;
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&E::setFillColor, &E::getFillColor>("FillColor"),
-        bindProperty<&E::setAngle1, &E::getAngle1>("Angle1"),
-        bindProperty<&E::setAngle2, &E::getAngle2>("Angle2"),
-        bindProperty<&E::setMaxVerticesCount, &E::getMaxVerticesCount>("MaxVerticesCount"),
+        declareProperty<&E::setFillColor, &E::getFillColor>("FillColor", video::SColor(defaultFillColor)),
+        declareProperty<&E::setAngle1, &E::getAngle1>("Angle1", defaultAngle1),
+        declareProperty<&E::setAngle2, &E::getAngle2>("Angle2", defaultAngle2),
+        declareProperty<&E::setMaxVerticesCount, &E::getMaxVerticesCount>("MaxVerticesCount",
+                                                                           defaultMaxVerticesCount),
     });
     return table;
-}
-
-void GEllipseSectorNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (fillColor != video::SColor(defaultFillColor))
-        bag->addColor("FillColor", fillColor);
-    if (angle1 != defaultAngle1)
-        bag->addInt("Angle1", angle1);
-    if (angle2 != defaultAngle2)
-        bag->addInt("Angle2", angle2);
-    if (maxVerticesCount != defaultMaxVerticesCount)
-        bag->addInt("MaxVerticesCount", maxVerticesCount);
-}
-
-void GEllipseSectorNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"FillColor", "Angle1", "Angle2", "MaxVerticesCount"});
-}
-
-void GEllipseSectorNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GEllipseSectorNode* sector = nodeCast<GEllipseSectorNode>(source);
-    if (!sector || sector == this)
-        return;
-    setFillColor(sector->fillColor);
-    setAngle1(sector->angle1);
-    setAngle2(sector->angle2);
-    setMaxVerticesCount(sector->maxVerticesCount);
 }
 
 template <class T>

@@ -22,12 +22,6 @@ public:
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
-    // BaseNode's keys, then each of the four that differs from its default.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the four that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the four values from a sector.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The centre, a point every 360 / steps degrees from Angle1 while below
     // Angle2, and the closing point at Angle2, as one triangle fan in screen

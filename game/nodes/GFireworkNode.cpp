@@ -1,10 +1,8 @@
 #include "game/nodes/GFireworkNode.h"
 
 #include "engine/core/CEventNode.h"
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
-#include "game/nodes/GPropertyEntries.h"
 
 namespace quorvane {
 
@@ -34,43 +32,12 @@ GFireworkNode::GFireworkNode(const CContentKey& key, BaseNode* parentNode, Scene
 const CPropertyTable& GFireworkNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GFireworkNode::velocityXRange>("VelocityXRange"),
-        bindField<&GFireworkNode::velocityYRange>("VelocityYRange"),
-        bindField<&GFireworkNode::acceleration>("Acceleration"),
-        bindField<&GFireworkNode::moveTimeRange>("MoveTimeRange"),
+        declareField<&GFireworkNode::velocityXRange>("VelocityXRange", {}),
+        declareField<&GFireworkNode::velocityYRange>("VelocityYRange", {}),
+        declareField<&GFireworkNode::acceleration>("Acceleration", {}),
+        declareField<&GFireworkNode::moveTimeRange>("MoveTimeRange", {}),
     });
     return table;
-}
-
-void GFireworkNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    addSetRanges(*bag, {{"VelocityXRange", velocityXRange},
-                        {"VelocityYRange", velocityYRange},
-                        {"Acceleration", acceleration},
-                        {"MoveTimeRange", moveTimeRange}});
-}
-
-void GFireworkNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"VelocityXRange", "VelocityYRange", "Acceleration", "MoveTimeRange"});
-}
-
-void GFireworkNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GFireworkNode* firework = nodeCast<GFireworkNode>(source);
-    if (!firework || firework == this)
-        return;
-    velocityXRange = firework->velocityXRange;
-    velocityYRange = firework->velocityYRange;
-    acceleration = firework->acceleration;
-    moveTimeRange = firework->moveTimeRange;
 }
 
 bool GFireworkNode::onChildrenStateEnded(CEventNodeChildrenStateEnded* msg)

@@ -18,12 +18,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the four that is not (0, 0).
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the four that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the four from a firework.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // All children ended "Boost": the rocket removes itself (consumed). Any
     // other state is not consumed.

@@ -1,11 +1,9 @@
 #include "game/nodes/GLakeWaveNode.h"
 
 #include "engine/core/Base.h"
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/State.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <cmath>
 
@@ -29,43 +27,11 @@ GLakeWaveNode::GLakeWaveNode(const CContentKey& key, BaseNode* parentNode, Scene
 const CPropertyTable& GLakeWaveNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GLakeWaveNode::starBlinkRange>("StarBlinkRange"),
-        bindField<&GLakeWaveNode::velocity>("Velocity"),
-        bindField<&GLakeWaveNode::lifeTime>("LifeTime"),
+        declareField<&GLakeWaveNode::starBlinkRange>("StarBlinkRange", defaultBlinkRange),
+        declareField<&GLakeWaveNode::velocity>("Velocity", {}),
+        declareField<&GLakeWaveNode::lifeTime>("LifeTime", defaultLifeTime),
     });
     return table;
-}
-
-void GLakeWaveNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (starBlinkRange != defaultBlinkRange)
-        bag->addVector2d("StarBlinkRange", starBlinkRange);
-    if (!velocity.equals(core::vector3df(0.f, 0.f, 0.f), 1e-6f))
-        bag->addVector3d("Velocity", velocity);
-    if (lifeTime != defaultLifeTime)
-        bag->addInt("LifeTime", lifeTime);
-}
-
-void GLakeWaveNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"StarBlinkRange", "Velocity", "LifeTime"});
-}
-
-void GLakeWaveNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GLakeWaveNode* other = nodeCast<GLakeWaveNode>(source);
-    if (!other || other == this)
-        return;
-    starBlinkRange = other->starBlinkRange;
-    velocity = other->velocity;
-    lifeTime = other->lifeTime;
 }
 
 void GLakeWaveNode::onLoaded()

@@ -22,13 +22,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the three that differs from its first
-    // value (Velocity within 1e-6).
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the three that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the three from a lake wave.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
     // Binds "Wave" and "Star" among the direct children.
     void onLoaded() override;
 

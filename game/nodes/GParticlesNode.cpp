@@ -142,6 +142,9 @@ GParticlesNode::~GParticlesNode() = default;
 const CPropertyTable& GParticlesNode::getClassPropertyTable()
 {
     using P = GParticlesNode;
+    // Bound, not declared: the picture travels through its drawing and a copy takes
+    // the settings with it, so the class and its kinds read, save and copy
+    // them themselves.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
         bindProperty<&P::setConfigurationFilename, &P::getConfigurationFilename, SPropertyAnyText>(
             "ConfigurationFilename"),

@@ -1,9 +1,7 @@
 #include "game/nodes/GPicEffectNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
-#include "game/nodes/GPropertyEntries.h"
 
 namespace quorvane {
 
@@ -24,52 +22,14 @@ GPicEffectNode::GPicEffectNode(const CContentKey& key, BaseNode* parentNode, Sce
 const CPropertyTable& GPicEffectNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GPicEffectNode::animTime>("AnimTime"),
-        bindField<&GPicEffectNode::widthRange>("WidthRange"),
-        bindField<&GPicEffectNode::yVelocityRange>("YVelocityRange"),
-        bindField<&GPicEffectNode::yAccelRange>("YAccelRange"),
-        bindField<&GPicEffectNode::yAccelTimeRange>("YAccelTimeRange"),
-        bindField<&GPicEffectNode::lifeTime>("LifeTime"),
+        declareField<&GPicEffectNode::animTime>("AnimTime", defaultAnimTime),
+        declareField<&GPicEffectNode::widthRange>("WidthRange", {}),
+        declareField<&GPicEffectNode::yVelocityRange>("YVelocityRange", {}),
+        declareField<&GPicEffectNode::yAccelRange>("YAccelRange", {}),
+        declareField<&GPicEffectNode::yAccelTimeRange>("YAccelTimeRange", {}),
+        declareField<&GPicEffectNode::lifeTime>("LifeTime", 0),
     });
     return table;
-}
-
-void GPicEffectNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (animTime != defaultAnimTime)
-        bag->addInt("AnimTime", animTime);
-    addSetRanges(*bag, {{"WidthRange", widthRange},
-                        {"YVelocityRange", yVelocityRange},
-                        {"YAccelRange", yAccelRange},
-                        {"YAccelTimeRange", yAccelTimeRange}});
-    if (lifeTime != 0)
-        bag->addInt("LifeTime", lifeTime);
-}
-
-void GPicEffectNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag,
-                           {"AnimTime", "WidthRange", "YVelocityRange", "YAccelRange", "YAccelTimeRange", "LifeTime"});
-}
-
-void GPicEffectNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GPicEffectNode* other = nodeCast<GPicEffectNode>(source);
-    if (!other || other == this)
-        return;
-    animTime = other->animTime;
-    widthRange = other->widthRange;
-    yVelocityRange = other->yVelocityRange;
-    yAccelRange = other->yAccelRange;
-    yAccelTimeRange = other->yAccelTimeRange;
-    lifeTime = other->lifeTime;
 }
 
 void GPicEffectNode::setUp()

@@ -19,12 +19,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the six that differs from its first value.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the six that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the six from a picture effect.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The run's values: the position before the sway (its y moves), the
     // vertical speed and acceleration, the sway's amplitude (a sine's, not a

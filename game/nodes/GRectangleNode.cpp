@@ -3,7 +3,6 @@
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <cmath>
 
@@ -19,39 +18,10 @@ GRectangleNode::GRectangleNode(const CContentKey& key, BaseNode* parentNode, Sce
 const CPropertyTable& GRectangleNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&GRectangleNode::setBorderColor, &GRectangleNode::getBorderColor>("BorderColor"),
-        bindProperty<&GRectangleNode::setFillColor, &GRectangleNode::getFillColor>("FillColor"),
+        declareProperty<&GRectangleNode::setBorderColor, &GRectangleNode::getBorderColor>("BorderColor", video::SColor(0)),
+        declareProperty<&GRectangleNode::setFillColor, &GRectangleNode::getFillColor>("FillColor", video::SColor(0)),
     });
     return table;
-}
-
-void GRectangleNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (borderColor.color != 0)
-        bag->addColor("BorderColor", borderColor);
-    if (fillColor.color != 0)
-        bag->addColor("FillColor", fillColor);
-}
-
-void GRectangleNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"BorderColor", "FillColor"});
-}
-
-void GRectangleNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GRectangleNode* rectangle = nodeCast<GRectangleNode>(source);
-    if (!rectangle || rectangle == this)
-        return;
-    setBorderColor(rectangle->borderColor);
-    setFillColor(rectangle->fillColor);
 }
 
 void GRectangleNode::setBorderColor(video::SColor colour)

@@ -17,12 +17,6 @@ public:
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
-    // BaseNode's keys, then each colour that is not 0.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each colour that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then both colours from a rectangle.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // After a flush: the fill as a fan of (1, 1), (w, 1), (w, h), (1, h) and
     // the border as four lines through (i, 1), (w, 1), (w, h), (1, h), (1, 1)

@@ -1,10 +1,8 @@
 #include "game/nodes/GSelectGridNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/TextUtils.h"
 #include "engine/platform/graphics/CQuadBatch.h"
-#include "game/nodes/GPropertyEntries.h"
 
 namespace quorvane {
 
@@ -18,43 +16,12 @@ GSelectGridNode::GSelectGridNode(const CContentKey& key, BaseNode* parentNode, S
 const CPropertyTable& GSelectGridNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&GSelectGridNode::setGridColor, &GSelectGridNode::getGridColor>("GridColor"),
-        bindProperty<&GSelectGridNode::setFillColor, &GSelectGridNode::getFillColor>("FillColor"),
-        bindProperty<&GSelectGridNode::setCellSize, &GSelectGridNode::getCellSize>("CellSize"),
+        declareProperty<&GSelectGridNode::setGridColor, &GSelectGridNode::getGridColor>("GridColor", video::SColor(0)),
+        declareProperty<&GSelectGridNode::setFillColor, &GSelectGridNode::getFillColor>("FillColor", video::SColor(0)),
+        // Saved unless (0, 0), though a new grid has (40, 40): documents have it so.
+        declareProperty<&GSelectGridNode::setCellSize, &GSelectGridNode::getCellSize>("CellSize", {}),
     });
     return table;
-}
-
-void GSelectGridNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (gridColor.color != 0)
-        bag->addColor("GridColor", gridColor);
-    if (fillColor.color != 0)
-        bag->addColor("FillColor", fillColor);
-    if (cellSize != core::vector2df(0.f, 0.f))
-        bag->addVector2d("CellSize", cellSize);
-}
-
-void GSelectGridNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"GridColor", "FillColor", "CellSize"});
-}
-
-void GSelectGridNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GSelectGridNode* grid = nodeCast<GSelectGridNode>(source);
-    if (!grid || grid == this)
-        return;
-    setGridColor(grid->gridColor);
-    setFillColor(grid->fillColor);
-    setCellSize(grid->cellSize);
 }
 
 void GSelectGridNode::setGridColor(video::SColor colour)

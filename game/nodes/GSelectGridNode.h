@@ -20,12 +20,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each colour that is not 0 and CellSize when not (0, 0).
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the three that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the three from a grid.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The base's update, then the line list rebuilt.
     void updateAbsoluteTransform() override;

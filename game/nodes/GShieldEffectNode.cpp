@@ -1,9 +1,7 @@
 #include "game/nodes/GShieldEffectNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/PropertyBinding.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,61 +19,15 @@ GShieldEffectNode::GShieldEffectNode(const CContentKey& key, BaseNode* parentNod
 const CPropertyTable& GShieldEffectNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GShieldEffectNode::area1Rect1Size>("Area1Rect1Size"),
-        bindField<&GShieldEffectNode::area1Rect2Size>("Area1Rect2Size"),
-        bindField<&GShieldEffectNode::area2RectSize>("Area2RectSize"),
-        bindField<&GShieldEffectNode::velocityPower>("VelocityPower"),
-        bindField<&GShieldEffectNode::movingTime>("MovingTime"),
-        bindField<&GShieldEffectNode::disappearWaitTime>("DisappearWaitTime"),
-        bindField<&GShieldEffectNode::disappearTime>("DisappearTime"),
+        declareField<&GShieldEffectNode::area1Rect1Size>("Area1Rect1Size", {}),
+        declareField<&GShieldEffectNode::area1Rect2Size>("Area1Rect2Size", {}),
+        declareField<&GShieldEffectNode::area2RectSize>("Area2RectSize", {}),
+        declareField<&GShieldEffectNode::velocityPower>("VelocityPower", 1.f),
+        declareField<&GShieldEffectNode::movingTime>("MovingTime", 0),
+        declareField<&GShieldEffectNode::disappearWaitTime>("DisappearWaitTime", 0),
+        declareField<&GShieldEffectNode::disappearTime>("DisappearTime", 0),
     });
     return table;
-}
-
-void GShieldEffectNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    addSetRanges(*bag, {{"Area1Rect1Size", area1Rect1Size},
-                        {"Area1Rect2Size", area1Rect2Size},
-                        {"Area2RectSize", area2RectSize}});
-    if (velocityPower != 1.f)
-        bag->addFloat("VelocityPower", velocityPower);
-    const struct {
-        const c8* name;
-        s32 value;
-    } times[] = {{"MovingTime", movingTime},
-                 {"DisappearWaitTime", disappearWaitTime},
-                 {"DisappearTime", disappearTime}};
-    for (const auto& t : times)
-        if (t.value != 0)
-            bag->addInt(t.name, t.value);
-}
-
-void GShieldEffectNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag,
-                           {"Area1Rect1Size", "Area1Rect2Size", "Area2RectSize", "VelocityPower", "MovingTime",
-                            "DisappearWaitTime", "DisappearTime"});
-}
-
-void GShieldEffectNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GShieldEffectNode* other = nodeCast<GShieldEffectNode>(source);
-    if (!other || other == this)
-        return;
-    area1Rect1Size = other->area1Rect1Size;
-    area1Rect2Size = other->area1Rect2Size;
-    area2RectSize = other->area2RectSize;
-    velocityPower = other->velocityPower;
-    movingTime = other->movingTime;
-    disappearWaitTime = other->disappearWaitTime;
-    disappearTime = other->disappearTime;
 }
 
 void GShieldEffectNode::setUp()
@@ -153,68 +105,19 @@ GShieldStarNode::GShieldStarNode(const CContentKey& key, BaseNode* parentNode, S
 const CPropertyTable& GShieldStarNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GShieldStarNode::accel1StartTimeRange>("Accel1StartTimeRange"),
-        bindField<&GShieldStarNode::accel1EndTimeRange>("Accel1EndTimeRange"),
-        bindField<&GShieldStarNode::accel2StartTimeRange>("Accel2StartTimeRange"),
-        bindField<&GShieldStarNode::accel2EndTimeRange>("Accel2EndTimeRange"),
-        bindField<&GShieldStarNode::velocityAngleRange>("VelocityAngleRange"),
-        bindField<&GShieldStarNode::velocityRange>("VelocityRange"),
-        bindField<&GShieldStarNode::accel1Range>("Accel1Range"),
-        bindField<&GShieldStarNode::accel2Range>("Accel2Range"),
-        bindField<&GShieldStarNode::angleRange>("AngleRange"),
-        bindField<&GShieldStarNode::angularVelocityRange>("AngularVelocityRange"),
-        bindField<&GShieldStarNode::lifeTime>("LifeTime"),
+        declareField<&GShieldStarNode::accel1StartTimeRange>("Accel1StartTimeRange", {}),
+        declareField<&GShieldStarNode::accel1EndTimeRange>("Accel1EndTimeRange", {}),
+        declareField<&GShieldStarNode::accel2StartTimeRange>("Accel2StartTimeRange", {}),
+        declareField<&GShieldStarNode::accel2EndTimeRange>("Accel2EndTimeRange", {}),
+        declareField<&GShieldStarNode::velocityAngleRange>("VelocityAngleRange", {}),
+        declareField<&GShieldStarNode::velocityRange>("VelocityRange", {}),
+        declareField<&GShieldStarNode::accel1Range>("Accel1Range", {}),
+        declareField<&GShieldStarNode::accel2Range>("Accel2Range", {}),
+        declareField<&GShieldStarNode::angleRange>("AngleRange", {}),
+        declareField<&GShieldStarNode::angularVelocityRange>("AngularVelocityRange", {}),
+        declareField<&GShieldStarNode::lifeTime>("LifeTime", 0),
     });
     return table;
-}
-
-void GShieldStarNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    addSetRanges(*bag, {{"Accel1StartTimeRange", accel1StartTimeRange},
-                        {"Accel1EndTimeRange", accel1EndTimeRange},
-                        {"Accel2StartTimeRange", accel2StartTimeRange},
-                        {"Accel2EndTimeRange", accel2EndTimeRange},
-                        {"VelocityAngleRange", velocityAngleRange},
-                        {"VelocityRange", velocityRange},
-                        {"Accel1Range", accel1Range},
-                        {"Accel2Range", accel2Range},
-                        {"AngleRange", angleRange},
-                        {"AngularVelocityRange", angularVelocityRange}});
-    if (lifeTime != 0)
-        bag->addInt("LifeTime", lifeTime);
-}
-
-void GShieldStarNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag,
-                           {"Accel1StartTimeRange", "Accel1EndTimeRange", "Accel2StartTimeRange", "Accel2EndTimeRange",
-                            "VelocityAngleRange", "VelocityRange", "Accel1Range", "Accel2Range", "AngleRange",
-                            "AngularVelocityRange", "LifeTime"});
-}
-
-void GShieldStarNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GShieldStarNode* other = nodeCast<GShieldStarNode>(source);
-    if (!other || other == this)
-        return;
-    accel1StartTimeRange = other->accel1StartTimeRange;
-    accel1EndTimeRange = other->accel1EndTimeRange;
-    accel2StartTimeRange = other->accel2StartTimeRange;
-    accel2EndTimeRange = other->accel2EndTimeRange;
-    velocityAngleRange = other->velocityAngleRange;
-    velocityRange = other->velocityRange;
-    accel1Range = other->accel1Range;
-    accel2Range = other->accel2Range;
-    angleRange = other->angleRange;
-    angularVelocityRange = other->angularVelocityRange;
-    lifeTime = other->lifeTime;
 }
 
 void GShieldStarNode::setUp()

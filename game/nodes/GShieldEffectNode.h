@@ -23,12 +23,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the seven that differs from its first value.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the seven that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the seven from a shield effect.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     corvado::core::vector3df startPosition;
     corvado::core::vector3df targetPosition;
@@ -66,12 +60,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the eleven that is not zero.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the eleven that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the eleven from a shield star.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The run's values: unit direction, speed (units/s), the two
     // accelerations (units/s^2), the windows as values of lifeLeft, the spin

@@ -1,8 +1,6 @@
 #include "game/nodes/GSpiralMovableNode.h"
 
-#include "engine/core/CProperties.h"
 #include "engine/core/PropertyBinding.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <cmath>
 
@@ -19,52 +17,14 @@ GSpiralMovableNode::GSpiralMovableNode(const CContentKey& key, BaseNode* parentN
 const CPropertyTable& GSpiralMovableNode::getClassPropertyTable()
 {
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindField<&GSpiralMovableNode::rRange>("RRange"),
-        bindField<&GSpiralMovableNode::rVelocityRange>("RVelocityRange"),
-        bindField<&GSpiralMovableNode::rotVelocityRange>("RotVelocityRange"),
-        bindField<&GSpiralMovableNode::angleRange>("AngleRange"),
-        bindField<&GSpiralMovableNode::angleVelocityRange>("AngleVelocityRange"),
-        bindField<&GSpiralMovableNode::lifeTime>("LifeTime"),
+        declareField<&GSpiralMovableNode::rRange>("RRange", {}),
+        declareField<&GSpiralMovableNode::rVelocityRange>("RVelocityRange", {}),
+        declareField<&GSpiralMovableNode::rotVelocityRange>("RotVelocityRange", {}),
+        declareField<&GSpiralMovableNode::angleRange>("AngleRange", {}),
+        declareField<&GSpiralMovableNode::angleVelocityRange>("AngleVelocityRange", {}),
+        declareField<&GSpiralMovableNode::lifeTime>("LifeTime", 0),
     });
     return table;
-}
-
-void GSpiralMovableNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    addSetRanges(*bag, {{"RRange", rRange},
-                        {"RVelocityRange", rVelocityRange},
-                        {"RotVelocityRange", rotVelocityRange},
-                        {"AngleRange", angleRange},
-                        {"AngleVelocityRange", angleVelocityRange}});
-    if (lifeTime != 0)
-        bag->addInt("LifeTime", lifeTime);
-}
-
-void GSpiralMovableNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag,
-                           {"RRange", "RVelocityRange", "RotVelocityRange", "AngleRange", "AngleVelocityRange",
-                            "LifeTime"});
-}
-
-void GSpiralMovableNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const GSpiralMovableNode* other = nodeCast<GSpiralMovableNode>(source);
-    if (!other || other == this)
-        return;
-    rRange = other->rRange;
-    rVelocityRange = other->rVelocityRange;
-    rotVelocityRange = other->rotVelocityRange;
-    angleRange = other->angleRange;
-    angleVelocityRange = other->angleVelocityRange;
-    lifeTime = other->lifeTime;
 }
 
 void GSpiralMovableNode::setUp()

@@ -19,12 +19,6 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the six that is not zero.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the six that is present.
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the six from a spiral mover.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // The run's values: the centre, the radius and its speed (units, units/s),
     // the spin speed (degrees/s), the angle around the centre and its speed

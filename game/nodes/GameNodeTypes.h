@@ -1,7 +1,7 @@
 #pragma once
 // The type id of every game node class, in one enum so that no two classes
 // share an id: each class names its own id here and in its TNodeClass. Game
-// ids start at 1000 (the engine's lie below).
+// ids start at 1000 (the engine's lie below). Constants; any thread.
 #include "engine/core/Types.h"
 
 namespace quorvane {

@@ -2,7 +2,7 @@
 // What the device takes from the system: clock, window, screen, the Irrlicht
 // devices that carry the video drivers, the audio driver kind. Empty means the
 // real one; tests put in fakes to run the device without X. A plain value,
-// read by the device's constructor.
+// read by the device's constructor. Main thread only.
 #include "engine/core/CSharedRef.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Mounts asset archives (".qca") with the key of the assets key setting,
 // read when an archive is made. Owned by the file system, which it points at
-// without a reference.
+// without a reference. Main thread only.
 #include "engine/platform/files/IArchiveLoader.h"
 
 namespace corvado {

@@ -1,6 +1,6 @@
 #pragma once
 // Mounts folders as archives. Owned by the file system, which it points at
-// without a reference.
+// without a reference. Main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/platform/files/CDiskFiles.h"
 #include "engine/platform/files/IArchiveLoader.h"

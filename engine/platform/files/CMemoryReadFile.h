@@ -1,6 +1,7 @@
 #pragma once
 // A read file over bytes in memory, which it may own. Archives hand out their
 // inflated and deciphered entries as these; the caller drops it.
+// Used by one thread at a time.
 #include "engine/platform/files/IReadFile.h"
 
 namespace corvado {

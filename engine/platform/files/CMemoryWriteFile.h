@@ -1,6 +1,7 @@
 #pragma once
 // A write file over a fixed block of memory, which it may own; a write past
 // the end is cut short. Made by the file system; the caller drops it.
+// Used by one thread at a time.
 #include "engine/platform/files/IWriteFile.h"
 
 namespace corvado {

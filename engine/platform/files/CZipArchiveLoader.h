@@ -1,6 +1,6 @@
 #pragma once
 // Mounts ZIP files (".zip", ".pk3"). Owned by the file system, which it points
-// at without a reference.
+// at without a reference. Main thread only.
 #include "engine/platform/files/IArchiveLoader.h"
 
 namespace corvado {

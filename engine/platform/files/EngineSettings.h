@@ -3,6 +3,7 @@
 // the bag starts with, in the bag's order. The device fills its bag from this
 // table, and a file system without the device's bag answers its values. The
 // values are plain ASCII; the bag holds them as wide text.
+// A constant table; any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

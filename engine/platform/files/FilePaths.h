@@ -1,6 +1,6 @@
 #pragma once
 // Path functions over narrow text. '/' and '\' both separate folders here;
-// nothing touches the disk.
+// nothing touches the disk. Pure functions; any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

@@ -1,6 +1,6 @@
 #pragma once
 // Makes one kind of archive. The file system owns its loaders and asks them in
-// the order they were added.
+// the order they were added. Main thread only.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

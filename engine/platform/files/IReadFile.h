@@ -1,5 +1,6 @@
 #pragma once
 // A file open for reading: from disk, from an archive, or in memory.
+// Used by one thread at a time.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

@@ -1,5 +1,5 @@
 #pragma once
-// A file open for writing: on disk or in memory.
+// A file open for writing: on disk or in memory. Used by one thread at a time.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

@@ -1,5 +1,6 @@
 #pragma once
 // The XOR cipher of the asset archive and the profile store.
+// Pure functions; any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

@@ -1,6 +1,6 @@
 #pragma once
 // Makers of the engine's XML reader and writer over open files; the file
-// system hands these out. The caller drops what it gets.
+// system hands these out. The caller drops what it gets. Main thread only.
 namespace corvado {
 
 class IReadFile;

@@ -1,6 +1,7 @@
 #pragma once
 // Hands Irrlicht's log lines to the engine log instead of standard output.
 // Set as an Irrlicht device's event receiver; must outlive that device.
+// Main thread only.
 #include "engine/core/Types.h"
 
 #include <irrlicht/IEventReceiver.h>

@@ -2,6 +2,7 @@
 // The picture sizes that image files claim, read from their headers alone, so
 // that the image registry can refuse an impossible size before any decoder
 // (ours or Irrlicht's) allocates for it. Pure functions over bytes in memory.
+// Any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

@@ -1,6 +1,6 @@
 #pragma once
 // Moves a slot that holds one Irrlicht reference (Irrlicht's own count, not the
-// engine's) to another object, or to null.
+// engine's) to another object, or to null. Main thread only.
 
 namespace corvado {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The device's gamma formula on 256-entry ramps of 16-bit intensities, apart
-// from any display so that it can be checked alone. Pure functions.
+// from any display so that it can be checked alone. Pure functions. Any thread.
 #include "engine/core/Types.h"
 
 namespace corvado {

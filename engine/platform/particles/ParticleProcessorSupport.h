@@ -2,6 +2,7 @@
 // The frame the two particle content processors share: an XML document read
 // with the file's name on the content manager's folder stack, and the refusal
 // to save. Used only by CParticleCollectionProcessor and CParticleEmitterProcessor.
+// Main thread only.
 #include "engine/core/Types.h"
 
 #include <functional>

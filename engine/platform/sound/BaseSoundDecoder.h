@@ -2,6 +2,8 @@
 // The base of the sound decoders: one file turned into interleaved PCM frames
 // with a known channel count, rate, sample format and length. Made by a sound
 // reader, owned by whoever plays the sound; no lock of its own.
+// One thread at a time: a streamed sound's decoder is refilled on the sound
+// thread under the stream lock.
 #include "engine/core/IReferenceCounted.h"
 
 namespace corvado {

@@ -2,6 +2,7 @@
 // Small owners of OpenAL objects (device, context, source, buffer), each freed
 // once when its owner goes, and the map from sample-format codes to OpenAL
 // buffer formats. Used by the OpenAL sounds and the OpenAL audio driver.
+// The main thread, and the sound thread under the stream lock.
 #include "engine/core/Types.h"
 
 #include <AL/al.h>

@@ -1,0 +1,70 @@
+#include "engine/core/DeclaredProperties.h"
+
+#include "engine/core/CProperties.h"
+
+#include <algorithm>
+
+namespace corvado {
+
+namespace {
+
+// Calls visit on each entry of first, then on every other entry, in order.
+template <class Visit>
+void walkInDocumentOrder(const CPropertyTable& table, const std::vector<size_t>& first, Visit visit)
+{
+    for (const size_t index : first) {
+        if (index < table.size())
+            visit(table[index]);
+    }
+    for (size_t index = 0; index < table.size(); ++index) {
+        if (std::find(first.begin(), first.end(), index) == first.end())
+            visit(table[index]);
+    }
+}
+
+} // namespace
+
+std::vector<size_t> documentOrder(const CPropertyTable& table, std::initializer_list<const c8*> names)
+{
+    std::vector<size_t> order;
+    for (const c8* name : names) {
+        for (size_t index = 0; index < table.size(); ++index) {
+            if (table[index].name == name) {
+                order.push_back(index);
+                break;
+            }
+        }
+    }
+    return order;
+}
+
+void saveDeclaredProperties(const IPropertyTableOwner& owner, CProperties& bag, const std::vector<size_t>& first)
+{
+    walkInDocumentOrder(owner.getPropertyTable(), first, [&](const SPropertyDescriptor& entry) {
+        if (!entry.saver)
+            return;
+        if (const CPropertyRef changed = entry.saver(owner, entry.fallback))
+            bag.add(entry.name, changed);
+    });
+}
+
+void readDeclaredProperties(IPropertyTableOwner& owner, const CProperties& bag, const std::vector<size_t>& first)
+{
+    walkInDocumentOrder(owner.getPropertyTable(), first, [&](const SPropertyDescriptor& entry) {
+        if (entry.reader && bag.indexOf(entry.name) >= 0)
+            entry.reader(owner, bag.get(entry.name));
+    });
+}
+
+void copyDeclaredProperties(IPropertyTableOwner& target, const IPropertyTableOwner& source,
+                            bool (*isKindOf)(const IPropertyTableOwner& owner, s32 type), size_t first, size_t end)
+{
+    const CPropertyTable& table = target.getPropertyTable();
+    for (size_t i = first; i < end && i < table.size(); ++i) {
+        const SPropertyDescriptor& entry = table[i];
+        if (entry.copier && isKindOf(source, entry.ownerType))
+            entry.copier(target, source);
+    }
+}
+
+} // namespace corvado

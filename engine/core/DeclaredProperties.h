@@ -1,0 +1,35 @@
+#pragma once
+// The document side of the classes' property tables: every entry made with
+// declareField or declareProperty (PropertyBinding.h) is read from a
+// document's bag, saved into one when it differs from its default and copied
+// from a template, with no other line in its class. BaseNode's getProperties,
+// setProperties and copyFrom call these. Main thread only.
+#include "engine/core/IPropertyTableOwner.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+namespace corvado {
+
+class CProperties;
+
+// The indices in table of the entries named, in the order given: for a class
+// whose documents order its entries otherwise than its table.
+std::vector<size_t> documentOrder(const CPropertyTable& table, std::initializer_list<const c8*> names);
+
+// Each declared entry of owner's table whose value differs from its
+// default: those of first in its order, then the others in table order.
+void saveDeclaredProperties(const IPropertyTableOwner& owner, CProperties& bag,
+                            const std::vector<size_t>& first = std::vector<size_t>());
+// Each declared entry the bag holds, in the same order.
+void readDeclaredProperties(IPropertyTableOwner& owner, const CProperties& bag,
+                            const std::vector<size_t>& first = std::vector<size_t>());
+// Each declared entry of target's table from first up to end whose
+// declaring class source is of (isKindOf answers for a type id), in table
+// order.
+void copyDeclaredProperties(IPropertyTableOwner& target, const IPropertyTableOwner& source,
+                            bool (*isKindOf)(const IPropertyTableOwner& owner, s32 type), size_t first = 0,
+                            size_t end = static_cast<size_t>(-1));
+
+} // namespace corvado
