@@ -29,7 +29,6 @@ const core::vector3df firstOfTwoAt(564.f, 10.f, 0.f);
 const core::vector3df secondOfTwoAt(685.f, 10.f, 0.f);
 const core::vector3df aloneAt(625.f, 10.f, 0.f);
 constexpr const char* buttonsFolder = "scenes/images/GameMenu/Buttons/";
-constexpr s32 cafeOrderCondition = 5;
 
 void enableNode(BaseNode* node, bool on)
 {
@@ -247,7 +246,7 @@ void GGamePlayScene::fillBuildingTab()
         } else {
             ControlNode* serve = groupButton(serviceButtons.get(), "CustomServeButton");
             // Any other request takes the plain look back from a restore or a feature.
-            const char* look = condition == cafeOrderCondition ? "Game_CafeOrderButton" : "Game_ServeButton";
+            const char* look = condition == EBC_CAFE_ORDER ? "Game_CafeOrderButton" : "Game_ServeButton";
             useTemplate(serve, CStringId(look));
             showAndEnable(serve, true, true);
             showAndEnable(serviceButtons.get(), true, true);
