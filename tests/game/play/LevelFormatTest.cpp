@@ -7,6 +7,7 @@
 #include "engine/core/IXMLReader.h"
 #include "game/model/GLevelConfiguration.h"
 #include "game/model/GLevelModifierList.h"
+#include "game/model/GLevelValueSource.h"
 #include "game/model/GObjective.h"
 #include "game/model/GRequest.h"
 #include "game/play/GTutorialAction.h"
@@ -295,7 +296,7 @@ TEST(LevelFormat, EveryObjectiveKindAndAttributeTheReaderKnowsIsDocumented)
                       &objectiveFor, [](const core::stringw& kind, IXMLReader* reader) {
                           std::unique_ptr<GObjective> objective(GObjective::create(kind));
                           if (objective)
-                              objective->read(reader);
+                              objective->read(reader, GLevelValueSource());
                           return objective != nullptr;
                       });
 }
@@ -306,7 +307,7 @@ TEST(LevelFormat, EveryEventKindAndAttributeTheReaderKnowsIsDocumented)
                       L"Event", &eventFor, [](const core::stringw& kind, IXMLReader* reader) {
                           const CSharedRef<GRequest> request(GRequest::create(kind));
                           if (request)
-                              request->read(reader);
+                              request->read(reader, GLevelValueSource());
                           return bool(request);
                       });
 }
