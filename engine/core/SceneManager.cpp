@@ -871,10 +871,10 @@ bool SceneManager::sameDrawing(const SDrawnEntry& now, const SDrawnEntry& before
 
 bool SceneManager::prepareFrame(video::IVideoDriver* driver)
 {
-    return buildFrame(driver, true);
+    return buildFrame(driver, true, layeredFrames);
 }
 
-bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
+bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare, bool piecesWanted)
 {
     discardFrame();
     if (!driver)
@@ -893,7 +893,7 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
     framePrepared = true;
     frameTracked = true;
     frameTargetSize = driver->getCurrentRenderTargetSize();
-    prepareNestedFrames(driver);
+    prepareNestedFrames(driver, compare, piecesWanted);
     cullEntries();
     for (u32 i = 0; i < renderList.size(); ++i) {
         if (!entryDrawn[i])
@@ -914,7 +914,8 @@ bool SceneManager::buildFrame(video::IVideoDriver* driver, bool compare)
         drawn.hasPixels = entryHasRect[i] && pixelsOf(entryRects[i], frameTargetSize, drawn.pixels);
         frameEntries.push_back(drawn);
     }
-    findPiecesEntry();
+    if (piecesWanted)
+        findPiecesEntry();
     findBackdrop();
     changedEntryCount = static_cast<u32>(frameEntries.size());
     if (!compare || !frameTracked || !lastDrawnValid || frameTargetSize != drawnTargetSize)
@@ -1261,13 +1262,14 @@ SceneManager* SceneManager::nestedOf(u32 entry) const
     return node != this && node->isKindOf(ENT_SCENE_MANAGER) ? static_cast<SceneManager*>(node) : nullptr;
 }
 
-void SceneManager::prepareNestedFrames(video::IVideoDriver* driver)
+void SceneManager::prepareNestedFrames(video::IVideoDriver* driver, bool compare, bool piecesWanted)
 {
     for (u32 i = 0; i < renderList.size(); ++i) {
         SceneManager* nested = nestedOf(i);
         if (!nested || nested->getSceneManager() != this)
             continue;
-        const bool same = nested->buildFrame(driver, true);
+        // In a frame drawn whole the nested frame counts as changed.
+        const bool same = nested->buildFrame(driver, compare, piecesWanted);
         if (!same)
             nested->nestedVersion = newDrawnVersion();
         nested->nestedRegionsKnown = !same && (!nested->changedRegions.empty() || nested->changesHidden);
@@ -1335,7 +1337,7 @@ void SceneManager::drawEntries(video::IVideoDriver* driver, const core::recti* r
     }
     // Drawn whole: the comparison with the last frame would go unused.
     if (!framePrepared)
-        buildFrame(driver, false);
+        buildFrame(driver, false, layeredFrames);
     IRenderBatch* batch = getRenderBatch(driver);
     if (batch) {
         batch->flush();

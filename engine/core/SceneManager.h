@@ -188,7 +188,7 @@ public:
     // Builds the frame render would draw, to be drawn whole: it is not set
     // against the last one (no changed regions), and isRegionCovered can
     // tell whether the target needs its clear first.
-    void prepareWholeFrame(video::IVideoDriver* driver) { buildFrame(driver, false); }
+    void prepareWholeFrame(video::IVideoDriver* driver) { buildFrame(driver, false, layeredFrames); }
     // Whether a frame is prepared (prepareFrame, prepareWholeFrame) and not
     // yet drawn or dropped.
     bool isFramePrepared() const { return framePrepared; }
@@ -305,6 +305,11 @@ public:
     void renderLayer(video::IVideoDriver* driver, const core::recti* region, ELayer layer, bool overBackdrop = false);
     // How many frames have become the last frame drawn (commitFrame).
     u64 getCommittedFrameCount() const { return committedFrames; }
+    // Whether this manager's frames may be drawn in layers (on when made).
+    // Off where every frame is drawn whole (a headless run): the entries are
+    // not asked for their pieces, which costs as much as the rest of the
+    // frame where the pieces are many; nested managers follow it.
+    void setLayeredFrames(bool layered) { layeredFrames = layered; }
 
 private:
     struct STransition {
@@ -352,7 +357,9 @@ private:
     void cullEntries();
     // prepareFrame's work; without compare the frame is not set against the
     // last one (answers false, no changed regions): render draws it whole.
-    bool buildFrame(video::IVideoDriver* driver, bool compare);
+    // Without piecesWanted no entry is asked for its pieces (a frame that
+    // draws them is no backdrop, nor drawn in layers).
+    bool buildFrame(video::IVideoDriver* driver, bool compare, bool piecesWanted);
     // Fills changedRegions for a frame found to differ from the last drawn.
     void findChangedRegions();
     // Appends the unmerged regions; false when the frame must be whole.
@@ -386,9 +393,9 @@ private:
     const SceneManager* piecesManager() const;
     // The pixels of every drawn entry above the pieces' entry.
     void collectAbovePixels(std::vector<core::recti>& pixels) const;
-    // The frames of the nested managers among the entries, built and set
-    // against their own last frames; their entries' drawn versions.
-    void prepareNestedFrames(video::IVideoDriver* driver);
+    // The frames of the nested managers among the entries, built and, with
+    // compare, set against their own last frames; their entries' drawn versions.
+    void prepareNestedFrames(video::IVideoDriver* driver, bool compare, bool piecesWanted);
     // The nested manager of an entry; null for other nodes.
     SceneManager* nestedOf(u32 entry) const;
 
@@ -478,6 +485,7 @@ private:
     std::vector<core::recti> changedAbove;
     // The top manager's layered frame.
     bool layeredFrame = false;
+    bool layeredFrames = true;
     std::vector<core::recti> underlayRegions;
     std::vector<core::recti> movedPieces;
     std::vector<core::recti> layerRegions;
