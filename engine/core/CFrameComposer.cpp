@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace corvado {
@@ -268,6 +269,53 @@ bool CFrameComposer::buildFrame(video::IVideoDriver* driver, bool compare, bool 
     return same;
 }
 
+namespace {
+
+size_t slotOf(const BaseNode* node, size_t mask)
+{
+    u64 h = u64(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & mask;
+}
+
+} // namespace
+
+bool CFrameComposer::indexDrawnEntries()
+{
+    if (drawnIndexFrame == committedFrames)
+        return drawnIndexUsable;
+    drawnIndexFrame = committedFrames;
+    drawnIndexUsable = false;
+    // At most half full; the storage only grows.
+    size_t size = 16;
+    while (size < 2 * drawnEntries.size())
+        size *= 2;
+    drawnSlots.assign(size, SDrawnSlot{nullptr, 0});
+    const size_t mask = size - 1;
+    for (u32 i = 0; i < drawnEntries.size(); ++i) {
+        if (!drawnEntries[i].hasPixels)
+            return false;
+        const BaseNode* node = drawnEntries[i].node;
+        size_t at = slotOf(node, mask);
+        for (; drawnSlots[at].node; at = (at + 1) & mask) {
+            if (drawnSlots[at].node == node)
+                return false;
+        }
+        drawnSlots[at] = SDrawnSlot{node, i};
+    }
+    drawnIndexUsable = true;
+    return true;
+}
+
+s32 CFrameComposer::findDrawn(const BaseNode* node) const
+{
+    const size_t mask = drawnSlots.size() - 1;
+    for (size_t at = slotOf(node, mask); drawnSlots[at].node; at = (at + 1) & mask) {
+        if (drawnSlots[at].node == node)
+            return s32(drawnSlots[at].entry);
+    }
+    return -1;
+}
+
 void CFrameComposer::findChangedRegions()
 {
     const bool known = collectChangedRegions();
@@ -300,13 +348,8 @@ bool CFrameComposer::collectChangedRegions()
                  frameEntries[u32(frameSplit)].node == drawnEntries[u32(drawnSplit)].node;
     if (!drawnTracked)
         return false;
-    // Each node of the last frame, by node; a node drawn twice in a frame
-    // cannot be matched.
-    drawnIndex.clear();
-    for (u32 i = 0; i < drawnEntries.size(); ++i) {
-        if (!drawnEntries[i].hasPixels || !drawnIndex.emplace(drawnEntries[i].node, i).second)
-            return false;
-    }
+    if (!indexDrawnEntries())
+        return false;
     drawnShared.assign(drawnEntries.size(), false);
     s64 lastShared = -1;
     u32 anew = 0;
@@ -314,23 +357,23 @@ bool CFrameComposer::collectChangedRegions()
         const SDrawnEntry& now = frameEntries[d];
         if (!now.hasPixels)
             return false;
-        const auto found = drawnIndex.find(now.node);
+        const s32 found = findDrawn(now.node);
         if (layerKnown && s32(d) == frameSplit)
-            sortSplitChange(found == drawnIndex.end() ? -1 : s32(found->second));
-        if (found != drawnIndex.end() && sameDrawing(now, drawnEntries[found->second])) {
+            sortSplitChange(found);
+        if (found >= 0 && sameDrawing(now, drawnEntries[u32(found)])) {
             // Shared entries out of their old order change what lies over what.
-            if (s64(found->second) <= lastShared)
+            if (found <= lastShared)
                 return false;
-            lastShared = found->second;
-            drawnShared[found->second] = true;
-            keepLayerSide(s32(d), s32(found->second));
-        } else if (found != drawnIndex.end() && changedWithin(now, drawnEntries[found->second])) {
+            lastShared = found;
+            drawnShared[u32(found)] = true;
+            keepLayerSide(s32(d), found);
+        } else if (found >= 0 && changedWithin(now, drawnEntries[u32(found)])) {
             // A nested manager in the same place: where its own frame changed.
-            if (s64(found->second) <= lastShared)
+            if (found <= lastShared)
                 return false;
-            lastShared = found->second;
-            drawnShared[found->second] = true;
-            keepLayerSide(s32(d), s32(found->second));
+            lastShared = found;
+            drawnShared[u32(found)] = true;
+            keepLayerSide(s32(d), found);
             const CFrameComposer* nested = &frameOf(now.node);
             changedRegions.insert(changedRegions.end(), nested->changedRegions.begin(),
                                   nested->changedRegions.end());

@@ -10,7 +10,6 @@
 #include <irrlicht/dimension2d.h>
 #include <irrlicht/rect.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace irr {
@@ -205,6 +204,12 @@ private:
     void findChangedRegions();
     // Appends the unmerged regions; false when the frame must be whole.
     bool collectChangedRegions();
+    // Indexes the last frame drawn by node, once for that frame; false when
+    // it cannot be matched entry by entry (an entry without pixels, a node
+    // drawn twice).
+    bool indexDrawnEntries();
+    // The last frame's entry of node, -1 for none; after indexDrawnEntries.
+    s32 findDrawn(const BaseNode* node) const;
     // Which entries drawEntries draws of those the region and layer let
     // through: all, all but the backdrop, the backdrop alone.
     enum EBackdrop {
@@ -287,8 +292,17 @@ private:
     bool changesHidden;
     u32 changedEntryCount = 0;
     // The region search's own, kept across frames: each entry of the last
-    // frame drawn by node, and which of them the new frame shares.
-    std::unordered_map<const BaseNode*, u32> drawnIndex;
+    // frame drawn by node (open addressing, built once for each frame drawn,
+    // in storage that only grows), and which of them the new frame shares.
+    struct SDrawnSlot {
+        const BaseNode* node; // null: free
+        u32 entry;
+    };
+    std::vector<SDrawnSlot> drawnSlots;
+    // The committed frame the slots hold; whether its entries could be
+    // indexed: each with pixels, no node drawn twice.
+    u64 drawnIndexFrame = ~u64(0);
+    bool drawnIndexUsable = false;
     std::vector<bool> drawnShared;
     // The last frame drawn; lastDrawnValid false before the first.
     std::vector<SDrawnEntry> drawnEntries;
