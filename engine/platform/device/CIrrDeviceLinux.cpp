@@ -401,8 +401,10 @@ void CIrrDeviceLinux::presentFrame(const std::vector<core::recti>* regions)
         for (const core::recti& region : copyRegions)
             display->copySubBuffer(region.UpperLeftCorner.X, height - region.LowerRightCorner.Y, region.getWidth(),
                                    region.getHeight());
+        windowCopyCount += copyRegions.size();
     } else {
         display->copySubBuffer(0, 0, static_cast<s32>(size.Width), height);
+        ++windowCopyCount;
     }
     countFrameShown();
 }
