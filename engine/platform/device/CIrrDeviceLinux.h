@@ -243,6 +243,11 @@ private:
     // Storage kept across frames.
     static constexpr u32 maxCopiesPerFrame = 4;
     static constexpr s64 copyGrowthAllowance = 192 * 1024;
+    // One copy of the regions' box where it adds at most this many pixels to
+    // theirs: each copy also flushes the driver, wakes its threads and waits
+    // for the server (about 140 us), as much as some 400,000 pixels more of
+    // one copy. Outside the regions the back buffer holds the frame shown.
+    static constexpr s64 boxGrowthAllowance = 384 * 1024;
     std::vector<core::recti> copyRegions;
 };
 
