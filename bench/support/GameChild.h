@@ -4,7 +4,7 @@
 // output and error go nowhere, and QUORVANE_FRAME_REPORT_FD names the writing
 // end of a pipe on which the game writes "<screen name> <monotonic ns>" after
 // each frame it shows, optionally followed by " <pixels> <moved> <marks>"
-// (game/app/main.cpp has their meaning). The clock of a child starts just
+// and " <draws> <switches> <copies>" (game/app/main.cpp has their meaning). The clock of a child starts just
 // before the exec.
 #include "bench/support/BenchSupport.h"
 #include "tests/support/PreparedPlayer.h"
@@ -195,7 +195,13 @@ public:
                 lastFrameMoved = std::strtoull(rest, &rest, 10);
                 while (*rest == ' ')
                     ++rest;
-                lastFrameMarks = rest;
+                char* marksEnd = std::strchr(rest, ' ');
+                lastFrameMarks = marksEnd ? std::string(rest, marksEnd) : std::string(rest);
+                rest += lastFrameMarks.size();
+                // A build that reports no drawing counts reads as zeros.
+                lastFrameDraws = std::strtoull(rest, &rest, 10);
+                lastFrameSwitches = std::strtoull(rest, &rest, 10);
+                lastFrameCopies = std::strtoull(rest, &rest, 10);
                 if (onFrame(line.substr(0, space), at))
                     return true;
             }
@@ -221,6 +227,11 @@ public:
     // ('r') or as the same picture as the frame before ('s').
     unsigned long long getLastFrameMoved() const { return lastFrameMoved; }
     bool lastFrameHas(char mark) const { return lastFrameMarks.find(mark) != std::string::npos; }
+    // The quad batch's draw calls of the last frame, those that bound another
+    // texture, and its copies to the window.
+    unsigned long long getLastFrameDraws() const { return lastFrameDraws; }
+    unsigned long long getLastFrameSwitches() const { return lastFrameSwitches; }
+    unsigned long long getLastFrameCopies() const { return lastFrameCopies; }
 
     // Asks the child to end, then ends it after two seconds.
     void stop()
@@ -249,6 +260,9 @@ private:
     unsigned long long lastFramePixels = 0;
     unsigned long long lastFrameMoved = 0;
     std::string lastFrameMarks;
+    unsigned long long lastFrameDraws = 0;
+    unsigned long long lastFrameSwitches = 0;
+    unsigned long long lastFrameCopies = 0;
 };
 
 } // namespace bench

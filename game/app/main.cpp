@@ -15,6 +15,7 @@
 #include "engine/platform/device/CDeviceClock.h"
 #include "engine/platform/device/CIrrDeviceLinux.h"
 #include "engine/platform/device/IDevice.h"
+#include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/platform/os/CMiniDumpWriter.h"
 #include "engine/platform/os/CSingleInstanceGuard.h"
 #include "engine/platform/os/OsFiles.h"
@@ -50,7 +51,10 @@ bool isCrashRequested()
 // moved, how many entries that frame drew anew; marks "r" while the level's
 // weather has particles, "s" for a frame whose pixels all equal the frame
 // shown before (read back only with QUORVANE_FRAME_CHECK set to "1"), "-"
-// for neither. No key or menu reaches it.
+// for neither; then " <draws> <switches> <copies>": the quad batch's draw
+// calls, those of them that bound another texture than the draw before, and
+// the copies to the window, since the frame reported before. No key or menu
+// reaches it.
 class CFrameReport : public corvado::IEventHandler {
 public:
     CFrameReport(quorvane::GGameApplication* game, int descriptor, bool checkPixels)
@@ -84,7 +88,16 @@ public:
             marks += "r";
         if (check && device && isSameAsShownBefore(device))
             marks += "s";
-        line += (marks.empty() ? std::string("-") : marks) + "\n";
+        line += marks.empty() ? std::string("-") : marks;
+        const corvado::CQuadBatch* batch = corvado::IDevice::Instance().getQuadBatch();
+        const corvado::CQuadBatch::SStatistics drawn =
+            batch ? batch->getStatistics() : corvado::CQuadBatch::SStatistics();
+        const corvado::u64 copies = device ? device->getWindowCopyCount() : 0;
+        line += " " + std::to_string(drawn.drawCalls - drawnBefore.drawCalls) + " " +
+                std::to_string(drawn.textureSwitches - drawnBefore.textureSwitches) + " " +
+                std::to_string(copies - copiesBefore) + "\n";
+        drawnBefore = drawn;
+        copiesBefore = copies;
         if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0)
             fd = -1;
         return false;
@@ -133,6 +146,8 @@ private:
     bool check;
     corvado::u32 partialFrames = 0;
     corvado::u64 partialArea = 0;
+    corvado::CQuadBatch::SStatistics drawnBefore;
+    corvado::u64 copiesBefore = 0;
     time_t lastLook = 0;
     corvado::CSharedRef<corvado::BaseNode> weather;
     std::vector<corvado::u8> lastShown;

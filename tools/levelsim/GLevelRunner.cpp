@@ -372,6 +372,8 @@ bool GLevelRunner::createMachine(const SLevelRunOptions& options)
     root->addChild(sceneManager.get());
     discardingBatch = CSharedRef<IRenderBatch>(new GDiscardingQuadBatch(device->getVideoDriver()));
     sceneManager->setRenderBatch(discardingBatch.get());
+    // Every frame is drawn whole here, never in layers.
+    sceneManager->setLayeredFrames(false);
     renderer = CSharedRef<IEventHandler>(new GRunnerRenderer(sceneManager.get()));
     device->addMessageReceiver(renderer.get(), renderPriority);
 

@@ -2,7 +2,8 @@
 // runs it (10 ms steps, a render message after every 20 of them on the NULL
 // driver, seed 1, no script): one hour of level 1, its simulated time over
 // the process's CPU time and over the wall time, beside the same hour drawn
-// after every step as levelsim drew it before; then the growth: 600 s of
+// after every step as levelsim drew it before; one hour of level 35, the
+// demo's last and fullest; then the growth: 600 s of
 // level 1 with its building places (and their roads) repeated 1, 4 and 16
 // times, the CPU time of each and how far the middle one lies from the line
 // through the other two. The load average is printed beside the figures.
@@ -121,16 +122,20 @@ int main()
 
     const SRun hour = runLevel(demo.string(), "level1", hourMs, 20);
     const SRun everyStep = runLevel(demo.string(), "level1", hourMs, 1);
-    if (!hour.loaded || !everyStep.loaded) {
-        std::printf("level simulation benchmark failed: the demo level did not load\n");
+    const SRun lastHour = runLevel(demo.string(), "level35", hourMs, 20);
+    if (!hour.loaded || !everyStep.loaded || !lastHour.loaded) {
+        std::printf("level simulation benchmark failed: a demo level did not load\n");
         return 1;
     }
     const double hourSeconds = hourMs / 1000.0;
     std::printf("level simulation, one hour of demo level 1 (seed 1, %u steps): %.0f times real time per CPU second "
-                "(goal 5000), %.0f by the wall clock (%.2f s CPU, %.2f s wall); drawn after every step as before: "
+                "(goal 7000), %.0f by the wall clock (%.2f s CPU, %.2f s wall); drawn after every step as before: "
                 "%.0f per CPU second, %.0f by the wall clock; %.2f times faster per CPU second\n",
                 hour.steps, hourSeconds / hour.cpu, hourSeconds / hour.wall, hour.cpu, hour.wall,
                 hourSeconds / everyStep.cpu, hourSeconds / everyStep.wall, everyStep.cpu / hour.cpu);
+    std::printf("level simulation, one hour of demo level 35 (seed 1, %u steps): %.0f times real time per CPU second "
+                "(goal 5000), %.0f by the wall clock (%.2f s CPU, %.2f s wall)\n",
+                lastHour.steps, hourSeconds / lastHour.cpu, hourSeconds / lastHour.wall, lastHour.cpu, lastHour.wall);
 
     char pattern[] = "/tmp/levelsim-bench-XXXXXX";
     const char* made = ::mkdtemp(pattern);

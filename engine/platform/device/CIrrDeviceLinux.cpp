@@ -396,13 +396,27 @@ void CIrrDeviceLinux::presentFrame(const std::vector<core::recti>* regions)
             partialFrameArea += u64(region.getArea());
         // Each copy is a round trip to the X server: regions a few pixels
         // apart go in one, the back buffer between them being the frame shown.
-        copyRegions.assign(regions->begin(), regions->end());
-        mergeRegions(copyRegions, maxCopiesPerFrame, 0, copyGrowthAllowance);
+        core::recti box = regions->front();
+        s64 covered = 0;
+        for (const core::recti& region : *regions) {
+            if (isEmptyRect(region))
+                continue;
+            box = isEmptyRect(box) ? region : unionOf(box, region);
+            covered += areaOf(region);
+        }
+        if (areaOf(box) - covered <= boxGrowthAllowance) {
+            copyRegions.assign(1, box);
+        } else {
+            copyRegions.assign(regions->begin(), regions->end());
+            mergeRegions(copyRegions, maxCopiesPerFrame, 0, copyGrowthAllowance);
+        }
         for (const core::recti& region : copyRegions)
             display->copySubBuffer(region.UpperLeftCorner.X, height - region.LowerRightCorner.Y, region.getWidth(),
                                    region.getHeight());
+        windowCopyCount += copyRegions.size();
     } else {
         display->copySubBuffer(0, 0, static_cast<s32>(size.Width), height);
+        ++windowCopyCount;
     }
     countFrameShown();
 }

@@ -69,6 +69,8 @@ public:
     // Frames shown in regions, and the pixels those regions held together.
     u32 getPartialFrameCount() const { return partialFrameCount; }
     u64 getPartialFrameArea() const { return partialFrameArea; }
+    // Copies of the back buffer to the window, every frame's.
+    u64 getWindowCopyCount() const { return windowCopyCount; }
 
     // Makes the window (unless params ask for the NULL driver), the video
     // driver of params.driverType and the audio driver. See createDevice for
@@ -232,6 +234,7 @@ private:
     u32 skippedRepaintCount;
     u32 partialFrameCount;
     u64 partialFrameArea;
+    u64 windowCopyCount = 0;
     // The copies a frame drawn in regions is shown with: the regions merged
     // while a merge copies at most copyGrowthAllowance pixels more, at most
     // maxCopiesPerFrame of them. Under Xvfb and Mesa's software driver a copy
@@ -240,6 +243,11 @@ private:
     // Storage kept across frames.
     static constexpr u32 maxCopiesPerFrame = 4;
     static constexpr s64 copyGrowthAllowance = 192 * 1024;
+    // One copy of the regions' box where it adds at most this many pixels to
+    // theirs: each copy also flushes the driver, wakes its threads and waits
+    // for the server (about 140 us), as much as some 400,000 pixels more of
+    // one copy. Outside the regions the back buffer holds the frame shown.
+    static constexpr s64 boxGrowthAllowance = 384 * 1024;
     std::vector<core::recti> copyRegions;
 };
 

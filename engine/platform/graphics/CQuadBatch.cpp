@@ -199,6 +199,11 @@ void CQuadBatch::draw(const video::SMaterial& drawMaterial, const video::S3DVert
         CGLDrawBuffers::unbind();
     ++statistics.drawCalls;
     statistics.primitives += drawPrimitives;
+    const video::ITexture* texture = drawMaterial.getTexture(0);
+    if (!drewBefore || texture != lastTexture)
+        ++statistics.textureSwitches;
+    lastTexture = texture;
+    drewBefore = true;
 }
 
 void CQuadBatch::setClip(const core::recti* clip)

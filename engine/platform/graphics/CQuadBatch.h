@@ -38,10 +38,12 @@ public:
     static constexpr u32 maxIndices = 6144;
 
     // Draw calls and primitives handed to the driver since construction or
-    // the last resetStatistics.
+    // the last resetStatistics, and the draws whose first texture was another
+    // than the draw's before (the first draw counts).
     struct SStatistics {
         u32 drawCalls = 0;
         u32 primitives = 0;
+        u32 textureSwitches = 0;
     };
 
     explicit CQuadBatch(video::IVideoDriver* videoDriver);
@@ -126,6 +128,9 @@ private:
     bool clipped;
     core::recti clipRect;
     SStatistics statistics;
+    // The first texture of the last draw; compared by address only.
+    const video::ITexture* lastTexture = nullptr;
+    bool drewBefore = false;
     std::unique_ptr<CGLDrawBuffers> glBuffers;
 };
 

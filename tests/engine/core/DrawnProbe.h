@@ -48,6 +48,7 @@ public:
     // With scattered: the pieces, in the node's own units.
     bool getDrawnPieces(std::vector<core::rectf>& out) const override
     {
+        ++pieceAsks;
         if (!scattered)
             return false;
         for (const core::rectf& piece : pieces)
@@ -70,6 +71,7 @@ public:
     bool scattered = false;
     std::vector<core::rectf> pieces;
     u32 renders = 0;
+    mutable u32 pieceAsks = 0;
 };
 
 class DrawnFrameFixture : public SceneManagerFixture {

@@ -211,4 +211,30 @@ TEST_F(LayeredFrameTest, FramesThatCannotBeLayered)
     }
 }
 
+TEST_F(LayeredFrameTest, WithoutLayeredFramesNoEntryIsAskedForItsPieces)
+{
+    // As a headless run draws: every frame whole, the level nested.
+    manager->setLayeredFrames(false);
+    for (int frame = 0; frame < 3; ++frame) {
+        rain->movePieces({core::rectf(102, 12 + f32(frame), 106, 22), core::rectf(150, 67, 154, 77)});
+        manager->render(driver);
+    }
+    EXPECT_EQ(0u, rain->pieceAsks);
+    EXPECT_EQ(3u, rain->renders);
+    // Set against the last frame, the moved rain is a change like any other.
+    rain->movePieces({core::rectf(102, 30, 106, 40), core::rectf(150, 67, 154, 77)});
+    EXPECT_FALSE(manager->prepareFrame(driver));
+    EXPECT_FALSE(manager->hasLayeredFrame());
+    EXPECT_EQ(0u, rain->pieceAsks);
+    manager->discardFrame();
+
+    manager->setLayeredFrames(true);
+    manager->render(driver);
+    rain->movePieces({core::rectf(102, 12, 106, 22), core::rectf(150, 67, 154, 77)});
+    ASSERT_FALSE(manager->prepareFrame(driver));
+    EXPECT_TRUE(manager->hasLayeredFrame());
+    EXPECT_LT(0u, rain->pieceAsks);
+    manager->discardFrame();
+}
+
 } // namespace

@@ -21,8 +21,11 @@
 // before.
 //
 // Prints per screen, for scripts, "idle SCREEN: share S % floor F % ratio R"
-// (the game process's CPU against the sprites floor's, share of one core) and
-// "idle SCREEN: frames N unchanged U", and a line of details: the main,
+// (the game process's CPU against the sprites floor's, share of one core),
+// "idle SCREEN: frames N unchanged U" and "idle SCREEN: draws D binds B
+// copies C a frame" (the quad batch's draw calls, those that bound another
+// texture than the draw before, and the copies to the window, means of the
+// frames shown), and a line of details: the main,
 // drawing and other threads, the X server, frames a second, region frames and
 // their share of the window, the floors, the other build and the load.
 #include "bench/support/BenchSupport.h"
@@ -181,6 +184,14 @@ struct SIdle {
     u64 rainUnchanged = 0;
     double rainChangedPixels = 0;
     u64 unchanged = 0;
+    // The frames' quad batch draws, texture switches and copies to the
+    // window, and the rain's part of them.
+    u64 draws = 0;
+    u64 switches = 0;
+    u64 copies = 0;
+    u64 rainDraws = 0;
+    u64 rainSwitches = 0;
+    u64 rainCopies = 0;
 };
 
 constexpr double windowPixels = 1024.0 * 768.0;
@@ -215,8 +226,14 @@ SIdle watchIdle(bench::CGameChild& child, const test::XvfbServer& server, const 
             idle.changedPixels += pixels ? double(pixels) : windowPixels;
             const bool same = child.lastFrameHas('s');
             idle.unchanged += same ? 1 : 0;
+            idle.draws += child.getLastFrameDraws();
+            idle.switches += child.getLastFrameSwitches();
+            idle.copies += child.getLastFrameCopies();
             const double cpu = bench::processCpuSeconds(child.pid());
             if (child.lastFrameHas('r')) {
+                idle.rainDraws += child.getLastFrameDraws();
+                idle.rainSwitches += child.getLastFrameSwitches();
+                idle.rainCopies += child.getLastFrameCopies();
                 idle.rainWall += at - lastAt;
                 idle.rainCpu += cpu - lastCpu;
                 ++idle.rainFrames;
@@ -409,6 +426,14 @@ int runFloor(int argc, char** argv)
     return 0;
 }
 
+// "idle SCREEN: draws D binds B copies C a frame": the means of the frames shown.
+void printDrawing(const char* key, u64 draws, u64 switches, u64 copies, u64 frames)
+{
+    const double n = frames ? double(frames) : 1.0;
+    std::printf("idle %s: draws %.1f binds %.1f copies %.2f a frame\n", key, double(draws) / n, double(switches) / n,
+                double(copies) / n);
+}
+
 SIdle measureFloor(const std::string& self, const test::XvfbServer& server, EFloor kind, double area, u32 sprites,
                    const std::string& picture, double seconds)
 {
@@ -472,9 +497,9 @@ int main(int argc, char** argv)
         {"options", nullptr, "options screen", "Options", newPlayer, {optionsClick}, 5.0, menuPicture.c_str()},
         {"map", nullptr, "map", "MapScene", mapPlayer, {newGameClick}, 3.0, mapPicture.c_str()},
         {"play-hint", nullptr, "play screen, level 1 with its first hint waiting", "GamePlay", tutorialPlayer,
-         {newGameToLevelClick, objectivesOkClick}, 10.0, levelPicture.c_str()},
+         {newGameToLevelClick, objectivesOkClick}, 7.0, levelPicture.c_str()},
         {"play-running", "play-rain", "play screen, level 1 running without the tutorial", "GamePlay", newPlayer,
-         {newGameToLevelClick, objectivesOkClick}, 15.0, levelPicture.c_str()},
+         {newGameToLevelClick, objectivesOkClick}, 6.5, levelPicture.c_str()},
         {"auction-waiting", nullptr, "auction waiting for its first click", "MiniGameAuction", auctionPlayer,
          {newGameClick, mapToAuctionClick}, 12.0, nullptr},
         {"auction-running", nullptr, "auction running", "MiniGameAuction", auctionPlayer,
@@ -510,7 +535,7 @@ int main(int argc, char** argv)
         const double floorShare = share(sprites.cpu, sprites.wall);
         const double gameShare = share(dryCpu, dryWall);
         std::printf("Idle %s, the game program on Xvfb (OpenGL, 1024x768), %.1f s after it settled: "
-                    "game process %.2f %% of one core (goal %.0f %%; main thread %.2f %%, the driver's drawing "
+                    "game process %.2f %% of one core (goal %.1f %%; main thread %.2f %%, the driver's drawing "
                     "threads %.2f %%, the other threads %.2f %%), X server %.2f %%, %.2f frames a second (%llu "
                     "frames, %llu of them in regions of %.1f %% of the window on average, %u entries drawn anew "
                     "a region frame); floors: bare window %.2f %%, clear and copy %.2f %%, background and %u "
@@ -539,6 +564,8 @@ int main(int argc, char** argv)
         std::printf("idle %s: frames %llu unchanged %llu\n", screen.key,
                     static_cast<unsigned long long>(counted.frames - counted.rainFrames),
                     static_cast<unsigned long long>(counted.unchanged - counted.rainUnchanged));
+        printDrawing(screen.key, idle.draws - idle.rainDraws, idle.switches - idle.rainSwitches,
+                     idle.copies - idle.rainCopies, dryFrames);
         if (screen.rainKey) {
             const double rainShare = share(idle.rainCpu, idle.rainWall);
             std::printf("idle %s: share %.2f %% floor %.2f %% ratio %.2f\n", screen.rainKey, rainShare, floorShare,
@@ -546,6 +573,7 @@ int main(int argc, char** argv)
             std::printf("idle %s: frames %llu unchanged %llu\n", screen.rainKey,
                         static_cast<unsigned long long>(counted.rainFrames),
                         static_cast<unsigned long long>(counted.rainUnchanged));
+            printDrawing(screen.rainKey, idle.rainDraws, idle.rainSwitches, idle.rainCopies, idle.rainFrames);
         }
         std::fflush(stdout);
     }

@@ -932,6 +932,7 @@ TEST(CIrrDeviceLinux, ShowsFramesInRegionsOnTheSoftwareRasteriserUnderXvfb)
     }
     EXPECT_EQ(3u, device->getPartialFrameCount());
     EXPECT_EQ(u64(100 * 40 + 40 * 40 + 20 * 20 + 10 * 10), device->getPartialFrameArea());
+    EXPECT_EQ(4u, device->getWindowCopyCount()) << "the whole frame's and one a region frame";
 }
 
 // The whole way on a real X server: the process's NULL device is reset to

@@ -254,6 +254,29 @@ TEST_F(CQuadBatchOnNullDriver, AMaterialChangedInPlaceSplitsTheDraw)
     }
 }
 
+// A draw binds another texture only where its first texture is another than
+// the draw's before: a new blend over the same texture switches none.
+TEST_F(CQuadBatchOnNullDriver, TextureSwitchesCountTheDrawsWhoseTextureDiffersFromTheDrawBefore)
+{
+    video::SMaterial first = C2DMaterials::alphaBlended();
+    first.setTexture(0, reinterpret_cast<video::ITexture*>(64));
+    video::SMaterial firstAdded = first;
+    firstAdded.MaterialTypeParam = C2DMaterials::additive().MaterialTypeParam;
+    video::SMaterial second = C2DMaterials::alphaBlended();
+    second.setTexture(0, reinterpret_cast<video::ITexture*>(128));
+    batch->begin();
+    for (const video::SMaterial* material : {&first, &firstAdded, &second, &second, &first})
+        addQuad(*material);
+    batch->end();
+    EXPECT_EQ(4u, batch->getStatistics().drawCalls) << "the two quads of the second texture are one draw";
+    EXPECT_EQ(3u, batch->getStatistics().textureSwitches);
+    batch->resetStatistics();
+    batch->begin();
+    addQuad(first);
+    batch->end();
+    EXPECT_EQ(0u, batch->getStatistics().textureSwitches) << "the texture of the draw before, across frames";
+}
+
 TEST_F(CQuadBatchOnNullDriver, VertexBlockKeepsItsCornersAndNullMaterialIsIgnored)
 {
     SQuad quad;
