@@ -6,13 +6,21 @@ build menu may offer there (the shop's upgrades decide which of them are
 open: see assets/README.md, "The campaign"), its money and stock, at most
 four goals (the play screen shows four goal lines), its random events, a
 newcomer's script ("script", commands at least 10 s apart) and, where given,
-the good play ("good", the fastest win found) and the good play with an
-optional upgrade bought ("upgraded"). Events fire at fixed times (ranges
-whose ends are equal), so that a script can answer them. A request that
+the good play ("good", the fastest win found by tools/campaign-search,
+kept in campaign_plays.py) and, where the good play assumes an optional
+upgrade of the shop bought ("shop"), that play without it ("unshopped").
+Events fire at fixed times (ranges whose ends are equal), so that a script
+can answer them. A request that
 feeds a goal recurs on the building types the goal counts, wherever they
 stand; from level 11 on its period divides 30 s (every()), so that a play
 started 30 s or 90 s late meets the same requests.
 """
+
+try:
+    import campaign_plays
+except ImportError:  # before the first search
+    class campaign_plays:
+        GOOD = {}
 
 # Columns and rows of the building places on the first level's meadow. The
 # play screen's bar and tab panel cover the top 214 units and its goals and
@@ -87,16 +95,14 @@ def every(kind, period=30000, first=None, types="", places="", **more):
     return regular(kind, (first or period) - 500, period - 500, places=places, types=types, **more)
 
 
-def letters(first, period, types="Camping1;Camping2", places="", money="10,10"):
+def letters(first, period, money, types="Camping1;Camping2", places=""):
     """Money letters: each brings the building's daily income times the
-    money range, in whole hundreds, plus 100."""
+    money range, in whole hundreds, plus 100. The range is about the level's
+    daily income over the building's where the letters land: a letter is
+    worth about a day of the level, no more."""
     return regular("Letter", first, period, places=places, types=types, MoneyRange=money,
                    WaitTimeRange="12000,12000")
 
-
-# From level 11 on a letter brings about one day's income of its building:
-# a bonus for the player who collects it, not the level's economy.
-SMALL_LETTERS = "1,1"
 
 
 def rain(first, period):
@@ -133,7 +139,7 @@ def levels():
               # The letters and the rain need no answer: they come at drawn times.
               events=[{"type": "RegularLetterRequest", "FirstTimeRange": "12000,20000",
                        "PeriodRange": "12000,18000", "BuildingTypes": "Camping1;Camping2",
-                       "MoneyRange": "10,10", "WaitTimeRange": "12000,12000"},
+                       "MoneyRange": "1,1", "WaitTimeRange": "12000,12000"},
                       once("BrokenBuilding", 40000, places="Place4"),
                       {"type": "RegularWeatherEffectRequest", "FirstTimeRange": "4000,9000",
                        "PeriodRange": "40000,60000", "DurationTimeRange": "5000,8000"}],
@@ -175,9 +181,9 @@ def levels():
                      goal("HaveTypedBuildingsCount", "Run five campings", BuildingTypes="Camping1;Camping2", Value=5,
                           MustOwn=True),
                      goal("Money", "Have $36,000", Value=36000)],
-              events=[regular("SellBuilding", 15000, 14500, types="Camping1"), letters(25000, 20000),
+              events=[regular("SellBuilding", 15000, 14500, types="Camping1"), letters(25000, 20000, money="4,4"),
                       rain(20000, 50000)],
-              score=1500, expert=2400, time=150,
+              score=1500, expert=2400, time=110,
               plan="The camping for sale bought, three campings built.",
               script=[(11000, "build Place1 Camping1"), (22000, "build Place2 Camping1"), (36150, "build Place3 Camping1"), (47150, "buy Place5")],
               goodPlan="The camping for sale bought, three campings built as the money comes.",
@@ -199,8 +205,8 @@ def levels():
                      goal("Income", Value=4000),
                      goal("Money", "Have $36,000", Value=36000)],
               events=[regular("BrokenBuilding", 20000, 14500, places="Place4", types="Camping1;Camping2"),
-                      letters(30000, 20000)],
-              score=2000, expert=3200, time=160,
+                      letters(30000, 20000, money="4,4")],
+              score=2000, expert=3200, time=110,
               plan="Two hostels and two campings as the money comes, the old camping mended whenever it breaks.",
               script=[(11000, "build Place1 Hostel1"), (46200, "build Place2 Hostel1"), (61200, "repair Place4"), (72200, "build Place3 Camping1"), (83200, "build Place5 Camping1"), (98200, "repair Place4")],
               goodPlan="Two hostels and two campings as soon as the money comes, the old camping mended at once.",
@@ -222,8 +228,8 @@ def levels():
                           MustOwn=True),
                      goal("Income", Value=5000),
                      goal("Money", "Have $70,000", Value=70000)],
-              events=[once("BrokenBuilding", 30000, places="Place5"), letters(25000, 20000)],
-              score=2500, expert=4000, time=170,
+              events=[once("BrokenBuilding", 30000, places="Place5"), letters(25000, 20000, money="7,7")],
+              score=2500, expert=4000, time=115,
               plan="A cafe and its happy hour, a hostel and campings, the breakdown mended.",
               script=[(11000, "build Place2 Cafe"), (26150, "build Place6 Hostel1"), (41150, "repair Place5"), (81050, "feature Place2 0"), (92050, "build Place1 Camping1"), (103050, "build Place3 Camping1")],
               goodPlan="A cafe and its happy hour, a hostel and campings as soon as the money comes.",
@@ -240,15 +246,15 @@ def levels():
                       other("Place6", 3, 2, "Camping1"), place("Place7", 4, 2, "Hostel1")],
               build=["Camping1", "Camping2", "Hostel1", "Cafe", "Statue"],
               config={"money": 6000, "day": 5},
-              goals=[goal("TypedHistoryActionsCount", "Clean statues three times", Action=8, BuildingTypes="Statue",
-                          Value=3),
+              goals=[goal("TypedHistoryActionsCount", "Clean statues twice", Action=8, BuildingTypes="Statue",
+                          Value=2),
                      goal("HaveTypedBuildingsCount", "Run four hotels beside a clean statue",
                           BuildingTypes="Camping1;Camping2;Hostel1", MinIncomeBonus=10, Value=4, MustOwn=True),
-                     goal("Money", "Have $90,000", Value=90000)],
+                     goal("Money", "Have $60,000", Value=60000)],
               events=[regular("DirtyBuilding", 15000, 14500, types="Statue")],
-              score=3000, expert=4800, time=135,
-              plan="A statue and hotels round it, the statue cleaned whenever it gets dirty.",
-              script=[(11000, "build Place2 Statue"), (22000, "build Place1 Camping1"), (33000, "build Place3 Camping1"), (48000, "clean Place2"), (80550, "clean Place2"), (110550, "clean Place2")],
+              score=3000, expert=4800, time=110,
+              plan="Campings first, then the statue, cleaned when noticed dirty.",
+              script=[(11000, "build Place1 Camping1"), (22000, "build Place3 Camping1"), (40000, "build Place2 Statue"), (70550, "clean Place2"), (110550, "clean Place2")],
               goodPlan="A statue and hotels round it as soon as the money comes, the statue cleaned at once.",
               good=[(2000, "build Place2 Statue"), (6050, "build Place1 Camping1"), (21100, "build Place3 Hostel1"), (31550, "clean Place2"), (61550, "clean Place2"), (91550, "clean Place2")]))
 
@@ -266,9 +272,9 @@ def levels():
                           Value=1),
                      goal("HaveTypedBuildingsCount", "Plant a garden", BuildingTypes="Garden", Value=1, MustOwn=True),
                      goal("Income", Value=4800),
-                     goal("Money", "Have $90,000", Value=90000)],
-              events=[rain(15000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=3500, expert=5600, time=150,
+                     goal("Money", "Have $65,000", Value=65000)],
+              events=[rain(15000, 40000), letters(20000, 20000, types="Hostel1", money="3,3")],
+              score=3500, expert=5600, time=108,
               plan="A camping sold to its buyer, a garden and hostels.",
               script=[(11000, "build Place2 Garden"), (22000, "forsale Place4"), (37050, "sell Place4"), (48050, "build Place1 Hostel1"), (59050, "build Place3 Hostel1"), (70050, "upgrade Place6")],
               goodPlan="A camping sold to its buyer, a garden and hostels as soon as the money comes.",
@@ -287,9 +293,9 @@ def levels():
                           BuildingTypes="TruckStation", Value=1),
                      goal("HaveTypedBuildingsCount", "Run five hostels", BuildingTypes="Hostel1", Value=5,
                           MustOwn=True),
-                     goal("Money", "Have $110,000", Value=110000)],
-              events=[letters(20000, 20000, types="Hostel1")],
-              score=4000, expert=6400, time=170,
+                     goal("Money", "Have $60,000", Value=60000)],
+              events=[letters(20000, 20000, types="Hostel1", money="4,4")],
+              score=4000, expert=6400, time=110,
               plan="A truck station, materials ordered on an express delivery, three hostels.",
               script=[(11000, "build Place6 TruckStation"), (22000, "build Place1 Hostel1"), (48000, "materials 0"), (63000, "feature Place6 0"), (74000, "build Place2 Hostel1"), (85000, "build Place3 Hostel1")],
               goodPlan="A truck station, materials ordered on an express delivery, three hostels as soon as the money comes.",
@@ -310,9 +316,9 @@ def levels():
                      goal("HaveTypedBuildingsCount", "Run two guest houses", BuildingTypes="GuestHouse1", Value=2,
                           MustOwn=True),
                      goal("Income", Value=9000),
-                     goal("Money", "Have $180,000", Value=180000)],
-              events=[once("BrokenBuilding", 11000, places="Place5"), letters(15000, 15000, types="Hostel1")],
-              score=4500, expert=7200, time=180,
+                     goal("Money", "Have $110,000", Value=110000)],
+              events=[once("BrokenBuilding", 11000, places="Place5"), letters(15000, 15000, types="Hostel1", money="7,7")],
+              score=4500, expert=7200, time=120,
               plan="Guest houses and a hostel, a worker hired, the breakdown mended.",
               script=[(11000, "build Place1 GuestHouse1"), (22000, "build Place2 GuestHouse1"), (37000, "repair Place5"), (61250, "workers 0"), (72250, "build Place3 Hostel1"), (83250, "build Place4 GuestHouse1")],
               goodPlan="Guest houses and a hostel, a worker hired as soon as the money comes, the breakdown mended.",
@@ -336,8 +342,8 @@ def levels():
                           MustOwn=True),
                      goal("Income", Value=6000),
                      goal("Money", "Have $180,000", Value=180000)],
-              events=[rain(10000, 40000), letters(20000, 20000, types="Hostel1")],
-              score=5000, expert=8000, time=205,
+              events=[rain(10000, 40000), letters(20000, 20000, types="Hostel1", money="5,5")],
+              score=5000, expert=8000, time=185,
               plan="The agency, two campings sold, guest houses.",
               script=[(11000, "build Place2 REAgency"), (22000, "build Place1 GuestHouse1"), (48000, "forsale Place4"), (63000, "sell Place4"), (74000, "forsale Place5"), (89000, "sell Place5"), (100000, "build Place3 GuestHouse1")],
               goodPlan="The agency, two campings sold, guest houses as soon as the money comes.",
@@ -362,7 +368,7 @@ def levels():
                      goal("GuestsCount", Value=80),
                      goal("Income", Value=10000)],
               events=[every("BrokenBuilding", types="Camping1;Camping2")],
-              score=5500, expert=8800, time=220,
+              score=5500, expert=8800, time=150,
               goodPlan="A guest house, the aqua park saved up for, two more guest houses, the wave show, the camping mended whenever it breaks.",
               good=[(1000, "build Place7 GuestHouse1"), (30010, "repair Place6"), (60010, "repair Place6"),
                     (70020, "build Place2 AquaPark"), (90010, "repair Place6"), (120010, "repair Place6"),
@@ -389,12 +395,9 @@ def levels():
                           BuildingTypes="Camping2;Hostel1;GuestHouse1", Value=1, MustOwn=True),
                      goal("TypedHistoryActionsCount", "Mend the hostel twice", Action=4, BuildingTypes="Hostel1",
                           Value=2),
-                     goal("Income", Value=8000)],
-              events=[every("BrokenBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=6000, expert=9600, time=150,
-              upgraded=("BusinessHotel", [(1000, "build Place2 Cafe"), (30010, "repair Place5"), (30010, "build Place7 TruckStation"), (41970, "upgrade Place4"), (60010, "repair Place5"), (60010, "build Place1 GuestHouse1"),
-                                  (80020, "build Place3 GuestHouse1"), (80020, "feature Place2 0"),
-                                  (87110, "feature Place7 0")]),
+                     goal("Income", Value=9000)],
+              events=[every("BrokenBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money="3,3")],
+              score=6000, expert=9600, time=100,
               goodPlan="The cafe and the truck station saved up for, the camping upgraded, two guest houses, both features at once, the hostel mended.",
               good=[(1000, "build Place2 Cafe"), (30010, "repair Place5"), (40020, "build Place7 TruckStation"), (51970, "upgrade Place4"),
                     (60010, "repair Place5"), (80020, "build Place1 GuestHouse1"), (90010, "repair Place5"),
@@ -407,29 +410,30 @@ def levels():
 
     # Location 13: storms: rain, a hostel that breaks down every half minute.
     add(level(13, unlocks="level14",
-              info="Stormy days: mend the hostel whenever it breaks and save up.",
+              info="Stormy days: mend the hostel whenever it breaks, excavate the pyramid and save up.",
               about="a hostel that breaks down every half minute, rain, letters, an old pyramid to excavate whose bonus goes to the three upper places.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "Hostel1"), place("Place5", 2, 2, "Camping1"),
                       place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Pyramid")],
               build=ALL,
               config={"money": 15000, "day": 10, "pyramidPlaces": "Place1;Place2;Place3"},
-              goals=[goal("TypedHistoryActionsCount", "Mend the hostel three times", Action=4,
-                          BuildingTypes="Hostel1", Value=3),
-                     goal("GuestsCount", Value=70),
+              goals=[goal("TypedHistoryActionsCount", "Mend the hostel twice", Action=4,
+                          BuildingTypes="Hostel1", Value=2),
+                     goal("HaveTypedBuildingsCount", "Run three guest houses the excavated pyramid raises",
+                          BuildingTypes="GuestHouse1", PlaceNames="Place1;Place2;Place3", MinIncomeBonus=30, Value=3,
+                          MustOwn=True),
                      goal("Money", "Have $100,000", Value=100000)],
               events=[every("BrokenBuilding", types="Hostel1"), rain(8000, 20000),
-                      letters(10000, 10000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=6500, expert=10400, time=190,
+                      letters(10000, 10000, types="GuestHouse1", money="3,3")],
+              shop=["BusinessHotel"],
+              score=6500, expert=10400, time=110,
               goodPlan="Three guest houses as the money comes, the pyramid excavated for their bonus, the hostel mended every time it breaks.",
               good=[(1000, "build Place1 GuestHouse1"), (30010, "repair Place4"),
                     (30010, "build Place2 GuestHouse1"), (40010, "restore Place7"), (60010, "repair Place4"),
                     (60010, "build Place3 GuestHouse1"), (90010, "repair Place4"),
                     (120010, "repair Place4"), (150010, "repair Place4")],
-              plan="Two campings and a guest house, the hostel mended every time it breaks.",
-              script=[(1000, "build Place1 Camping1"), (30010, "repair Place4"), (40010, "build Place2 Camping1"),
-                   (60010, "repair Place4"), (70010, "build Place3 GuestHouse1"), (90010, "repair Place4"),
-                   (120010, "repair Place4"), (150010, "repair Place4"), (180010, "repair Place4")]))
+              plan="Three guest houses one by one, the pyramid excavated between them, the hostel mended every time it breaks.",
+              script=[(11000, "build Place1 GuestHouse1"), (31010, "repair Place4"), (45000, "build Place2 GuestHouse1"), (61010, "repair Place4"), (75000, "restore Place7"), (91010, "repair Place4"), (105000, "build Place3 GuestHouse1"), (121010, "repair Place4"), (151010, "repair Place4"), (181010, "repair Place4")]))
 
     # Location 14: old campings cleared for guest houses.
     add(level(14, unlocks="minigame_hidden",
@@ -446,12 +450,10 @@ def levels():
                      goal("HaveTypedBuildingsCount", "Run five guest houses", BuildingTypes="GuestHouse1", Value=5,
                           MustOwn=True),
                      goal("Income", Value=11000),
-                     goal("Money", "Have $100,000", Value=100000)],
-              events=[every("SellBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=7000, expert=11200, time=205,
-              upgraded=("CityMall", [(10020, "build Place3 GuestHouse1"), (10020, "destroy Place1"),
-                                  (40020, "build Place1 GuestHouse1"), (40020, "destroy Place2"), (40020, "buy Place5"),
-                                  (60010, "build Place2 GuestHouse1"), (80020, "build Place7 GuestHouse1")]),
+                     goal("Money", "Have $75,000", Value=75000)],
+              events=[every("SellBuilding", types="Hostel1"), letters(20000, 20000, types="GuestHouse1", money="3,3")],
+              score=7000, expert=11200, time=125,
+              shop=["CityMall"],
               goodPlan="A guest house, each camping cleared and rebuilt as a guest house, the hostel for sale bought, a fifth guest house, then savings.",
               good=[(10020, "build Place3 GuestHouse1"), (10020, "destroy Place1"),
                     (40020, "build Place1 GuestHouse1"), (40020, "destroy Place2"), (50020, "buy Place5"),
@@ -463,37 +465,31 @@ def levels():
 
     # Location 16: statues of other owners for sale, dirty, to buy and clean.
     add(level(15, unlocks="level16",
-              info="Buy the town's two dirty statues, keep them clean and plant a garden.",
-              about="two dirty statues of other owners offered again and again, statues that get dirty, a garden.",
+              info="Buy the town's two dirty statues, clean them and plant a garden.",
+              about="two dirty statues of other owners, both offered every 10 s until bought, a garden.",
               places=[place("Place1", 0, 0), other("Place2", 1, 0, "Statue"), place("Place3", 2, 0),
                       other("Place4", 3, 0, "Statue"), place("Place5", 4, 0),
                       place("Place6", 0, 1, "Hostel1"), place("Place7", 2, 1, "GuestHouse1"),
                       place("Place8", 4, 1, "Hostel1"), place("Place9", 2, 2)],
               build=ALL,
-              config={"money": 8000, "dirtyDecorations": True, "day": 10},
+              config={"money": 8000, "dirtyDecorations": True, "day": 10, "sellTime": "120000;120000"},
               goals=[goal("TypedHistoryActionsCount", "Buy two statues", Action=2, BuildingTypes="Statue", Value=2),
-                     goal("TypedHistoryActionsCount", "Clean statues four times", Action=8, BuildingTypes="Statue",
-                          Value=4),
+                     goal("HaveTypedBuildingsCount", "Run two clean statues", BuildingTypes="Statue", Value=2,
+                          MustOwn=True),
                      goal("HaveTypedBuildingsCount", "Plant a garden", BuildingTypes="Garden", Value=1,
                           MustOwn=True),
                      goal("Income", Value=10000)],
-              events=[every("SellBuilding", 10000, types="Statue"),
-                      every("DirtyBuilding", 10000, types="Statue"), letters(20000, 20000, types="Hostel1", money=SMALL_LETTERS)],
-              score=7500, expert=12000, time=123,
-              upgraded=("PRAgency", [(1000, "build Place9 Garden"), (10010, "buy Place2"), (20010, "buy Place4"),
-                                  (20010, "clean Place2"), (20010, "clean Place4"), (40010, "build Place5 GuestHouse1"),
-                                  (60010, "build Place1 GuestHouse1"), (80010, "build Place3 GuestHouse1"),
-                                  (80010, "clean Place2"), (80010, "clean Place4")]),
+              events=[every("SellBuilding", 10000, types="Statue"), every("SellBuilding", 10000, types="Statue"), letters(20000, 20000, types="Hostel1", money="5,5")],
+              order=["build Place9 Garden", "buy Place2", "buy Place4", "clean Place2", "clean Place4",
+                     "build Place5 GuestHouse1", "build Place1 GuestHouse1", "build Place3 GuestHouse1"],
+              score=7500, expert=12000, time=92,
               goodPlan="A garden, both statues bought and cleaned, three guest houses, both statues cleaned again.",
               good=[(1000, "build Place9 Garden"), (10010, "buy Place2"), (20010, "buy Place4"),
                     (20010, "clean Place2"), (20010, "clean Place4"), (50010, "build Place5 GuestHouse1"),
                     (70010, "build Place1 GuestHouse1"), (90010, "build Place3 GuestHouse1"),
                     (90010, "clean Place2"), (90010, "clean Place4")],
-              plan="Both statues bought and cleaned one after the other, then the garden and the guest houses, both statues cleaned again.",
-              script=[(20010, "buy Place2"), (30010, "buy Place4"), (40010, "clean Place2"), (50010, "clean Place4"),
-                   (60010, "build Place9 Garden"), (70010, "build Place5 GuestHouse1"),
-                   (80010, "build Place1 GuestHouse1"), (100010, "build Place3 GuestHouse1"),
-                   (110010, "clean Place2"), (120010, "clean Place4")]))
+              plan="Both statues bought and cleaned one after the other, then the garden and the guest houses.",
+              script=[(20010, "buy Place2"), (30010, "buy Place4"), (40010, "clean Place2"), (50010, "clean Place4"), (60010, "build Place9 Garden"), (70010, "build Place5 GuestHouse1"), (80010, "build Place1 GuestHouse1"), (100010, "build Place3 GuestHouse1")]))
 
     # Location 17: a resort of every hotel: upgrade the campings.
     add(level(16, unlocks="level17",
@@ -508,14 +504,11 @@ def levels():
                           Value=2),
                      goal("HaveEachTypeBuildingsCount", "Run 2 upgraded campings, 2 hostels and 2 guest houses",
                           BuildingTypes="Camping2;Hostel1;GuestHouse1", Value=2, MustOwn=True),
-                     goal("Money", "Have $100,000", Value=100000),
+                     goal("Money", "Have $80,000", Value=80000),
                      goal("Income", Value=9500)],
               events=[once("BrokenBuilding", 40000, places="Place5"), rain(10000, 30000),
-                      letters(15000, 20000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=8000, expert=12800, time=205,
-              upgraded=("HotelN5", [(1000, "build Place3 Hostel1"), (10020, "upgrade Place1"), (20020, "upgrade Place2"),
-                                  (40010, "repair Place5"), (40010, "build Place4 GuestHouse1"),
-                                  (60020, "build Place6 GuestHouse1")]),
+                      letters(15000, 20000, types="GuestHouse1", money="5,5")],
+              score=8000, expert=12800, time=125,
               goodPlan="A hostel, both campings upgraded, two guest houses, the hostel mended, then savings.",
               good=[(1000, "build Place3 Hostel1"), (20020, "upgrade Place1"), (30020, "upgrade Place2"),
                     (40010, "repair Place5"), (50020, "build Place4 GuestHouse1"),
@@ -538,8 +531,9 @@ def levels():
                      goal("HaveEachTypeBuildingsCount", "Run an aqua park and a cafe",
                           BuildingTypes="AquaPark;Cafe", Value=1, MustOwn=True),
                      goal("Money", "Have $90,000", Value=90000)],
-              events=[letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=8500, expert=13600, time=155,
+              events=[letters(15000, 15000, types="GuestHouse1", money="5,5")],
+              shop=["HotelN5"],
+              score=8500, expert=13600, time=85,
               goodPlan="The cafe and the aqua park built as the money comes, then both hostels sold.",
               good=[(10020, "build Place3 Cafe"), (50020, "build Place2 AquaPark"),
                     (83020, "forsale Place1"), (93010, "sell Place1"),
@@ -548,29 +542,29 @@ def levels():
               script=[(1000, "forsale Place1"), (11000, "sell Place1"), (21000, "forsale Place4"),
                    (31000, "sell Place4"), (41000, "build Place3 Cafe"), (66330, "build Place2 AquaPark")]))
 
-    # Location 19: the supply town: truck station, agency, materials, workers.
+    # Location 19: the supply town: truck station, agency, materials, the station.
     add(level(18, unlocks="level19",
-              info="Run the town's supply: trucks, an agency and more hands.",
-              about="a truck station and an agency, materials and workers to order, another owner's hostel offered again and again, a station to build whose bonus goes to the hostels and guest houses.",
+              info="Run the town's supply: trucks and an agency, and restore the old station for its hotels.",
+              about="a truck station and an agency, materials to order, another owner's hostel offered again and again, a station to restore whose bonus goes to the hostels and guest houses, a goal.",
               places=[place("Place1", 0, 0), place("Place2", 2, 0), place("Place3", 4, 0),
                       place("Place4", 0, 2, "GuestHouse1"), other("Place5", 2, 2, "Hostel1"),
                       place("Place6", 4, 2, "GuestHouse1"), place("Place7", 2, 3, "Station")],
               build=ALL,
               config={"stationTypes": "Hostel1;GuestHouse1", "money": 20000, "materials": 40, "day": 10},
-              goals=[goal("Workers", Value=4),
-                     goal("HaveEachTypeBuildingsCount", "Run a truck station and an agency",
+              goals=[goal("HaveEachTypeBuildingsCount", "Run a truck station and an agency",
                           BuildingTypes="TruckStation;REAgency", Value=1, MustOwn=True),
                      goal("TypedHistoryActionsCount", "Buy a hostel", Action=2, BuildingTypes="Hostel1", Value=1),
-                     goal("Income", Value=7000)],
-              events=[every("SellBuilding", types="Hostel1"), letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=9000, expert=14400, time=230,
-              goodPlan="The truck station, the hostel for sale bought, materials ordered, the agency, the station built, a worker hired, a guest house.",
+                     goal("HaveTypedBuildingsCount", "Run three hotels the restored station raises",
+                          BuildingTypes="Hostel1;GuestHouse1", MinIncomeBonus=25, Value=3, MustOwn=True)],
+              events=[every("SellBuilding", types="Hostel1"), letters(15000, 15000, types="GuestHouse1", money="3,3")],
+              order=["build Place1 TruckStation", "restore Place7", "build Place2 GuestHouse1", "buy Place5",
+                     "materials 0", "build Place3 REAgency"],
+              score=9000, expert=14400, time=70,
+              goodPlan="The truck station, the station restored, a guest house, the hostel for sale bought, materials ordered, the agency.",
               good=[(1000, "build Place1 TruckStation"), (30010, "buy Place5"),
                     (30010, "materials 0"), (50020, "build Place3 REAgency"), (90020, "restore Place7"), (150010, "workers 0"), (180010, "build Place2 GuestHouse1")],
-              plan="The same with the materials ordered before the hostel is bought.",
-              script=[(1000, "build Place1 TruckStation"), (25950, "materials 0"),
-                   (40020, "build Place3 REAgency"), (93020, "buy Place5"),
-                   (160020, "workers 0"), (190020, "build Place2 GuestHouse1")]))
+              plan="The truck station, materials, the agency, the hostel for sale bought late, the station restored, a guest house.",
+              script=[(1000, "build Place1 TruckStation"), (25950, "materials 0"), (40020, "build Place3 REAgency"), (93020, "buy Place5"), (110020, "restore Place7"), (130020, "build Place2 GuestHouse1")]))
 
     # Location 20: the festival: a wave show during an express, a cafe.
     add(level(19, unlocks="level20",
@@ -588,8 +582,8 @@ def levels():
                      goal("Income", Value=11000),
                      goal("Money", "Have $150,000", Value=150000)],
               events=[once("BrokenBuilding", 45000, places="Place5"), rain(10000, 25000),
-                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=9500, expert=15200, time=240,
+                      letters(15000, 15000, types="GuestHouse1", money="6,6")],
+              score=9500, expert=15200, time=160,
               goodPlan="A guest house, the cafe, the aqua park and the truck station, the wave show during an express, then savings.",
               good=[(1000, "build Place8 GuestHouse1"), (20020, "build Place1 Cafe"), (45010, "repair Place5"), (50020, "build Place2 AquaPark"), (93020, "build Place3 TruckStation"), (110970, "feature Place2 0"),
                     (115930, "feature Place3 0")],
@@ -610,7 +604,7 @@ def levels():
               build=ALL,
               config={"money": 15000, "day": 10, "sellTime": "120000;120000", "buyTime": "8000;8000",
                       "buyWait": "20000;20000"},
-              goals=[goal("Money", "Have $300,000", Value=300000),
+              goals=[goal("Money", "Have $350,000", Value=350000),
                      goal("TypedHistoryActionsCount", "Sell the old camping", Action=3, BuildingTypes="Camping1",
                           Value=1),
                      goal("TypedHistoryActionsCount", "Buy the upgraded camping for sale", Action=2,
@@ -618,12 +612,9 @@ def levels():
                      goal("Income", Value=16000)],
               events=[every("SellBuilding", types="Camping2"), once("BrokenBuilding", 40000, places="Place6"),
                       once("DirtyBuilding", 60000, places="Place2"), rain(15000, 30000),
-                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS)],
-              score=10000, expert=16000, time=300,
-              upgraded=("HotelN6", [(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
-                                  (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
-                                  (40010, "build Place4 GuestHouse1"), (60010, "clean Place2"),
-                                  (60010, "build Place11 AquaPark")]),
+                      letters(15000, 15000, types="GuestHouse1", money="8,8")],
+              score=10000, expert=16000, time=175,
+              shop=["HotelN6"],
               goodPlan="The old camping sold, guest houses, the camping for sale bought, the breakdown and the dirt answered, an aqua park, then savings.",
               good=[(1000, "forsale Place9"), (1000, "build Place1 GuestHouse1"), (10020, "sell Place9"),
                     (30010, "buy Place8"), (30010, "build Place3 GuestHouse1"), (40010, "repair Place6"),
@@ -652,11 +643,14 @@ def levels():
                           BuildingTypes="Cafe;AquaPark", FeatureIndices="0;0"),
                      goal("HaveEachTypeBuildingsCount", "Run a statue, a garden and an agency",
                           BuildingTypes="Statue;Garden;REAgency", Value=1, MustOwn=True),
-                     goal("Money", "Have $300,000", Value=300000),
+                     goal("Money", "Have $170,000", Value=170000),
                      goal("Income", Value=15000)],
               events=[every("SellBuilding", types="Statue"), once("BrokenBuilding", 40000, places="Place8"),
-                      letters(15000, 15000, types="GuestHouse1", money=SMALL_LETTERS), rain(20000, 30000)],
-              score=12000, expert=19200, time=335,
+                      letters(15000, 15000, types="GuestHouse1", money="7,7"), rain(20000, 30000)],
+              order=["build Place5 Garden", "buy Place7", "clean Place7", "build Place1 Cafe", "build Place3 AquaPark",
+                     "build Place12 REAgency", "build Place2 GuestHouse1", "build Place4 GuestHouse1",
+                     "feature Place1 0", "feature Place3 0"],
+              score=12000, expert=19200, time=205,
               goodPlan="The garden, the statue for sale bought and cleaned, the cafe, the aqua park and the agency, two guest houses, the wave show and the happy hour, then savings.",
               good=[(1000, "build Place5 Garden"), (30010, "buy Place7"), (30010, "clean Place7"),
                     (30010, "build Place1 Cafe"), (40010, "repair Place8"), (50020, "build Place3 AquaPark"), (83020, "build Place12 REAgency"),
@@ -670,4 +664,34 @@ def levels():
                    (115710, "build Place4 Hostel1"),
                    (125710, "build Place3 AquaPark"), (160830, "feature Place3 0"),
                    (173830, "feature Place1 0")]))
+    for entry in result:
+        settle_good_play(entry)
     return result
+
+
+def settle_good_play(entry):
+    """The good play's plan for tools/campaign-search, and the play it found.
+
+    "order" is the plan's commands in the player's order, without times
+    (unless given: the recipe's good play less its repairs and cleanings);
+    "answers" the places whose breakdowns and dirt he answers as they come
+    (unless given: where the recipe's good play repairs or cleans); "shop"
+    the optional upgrades the good play assumes bought. The search's play
+    replaces the recipe's "good" where it found one: with the upgrades of
+    "shop" as "good", without them as "unshopped"."""
+    good = entry.get("good", entry.get("script", []))
+    if "order" not in entry:
+        entry["order"] = [c for _, c in good if c.split()[0] not in ("repair", "clean")]
+    if "answers" not in entry:
+        found = []
+        for _, c in good:
+            words = c.split()
+            if words[0] in ("repair", "clean") and words[1] not in found:
+                found.append(words[1])
+        entry["answers"] = found
+    entry.setdefault("shop", [])
+    name = entry["name"]
+    if name in campaign_plays.GOOD:
+        entry["good"] = campaign_plays.GOOD[name]
+    if entry["shop"] and name + "-" in campaign_plays.GOOD:
+        entry["unshopped"] = campaign_plays.GOOD[name + "-"]

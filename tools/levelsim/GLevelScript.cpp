@@ -23,7 +23,7 @@ using namespace corvado;
 namespace {
 
 // How a command's arguments read.
-enum EArguments { EA_PLACE, EA_PLACE_TYPE, EA_PLACE_NUMBER, EA_NUMBER, EA_CLICKED, EA_SWITCH, EA_RANGE };
+enum EArguments { EA_PLACE, EA_PLACE_TYPE, EA_PLACE_NUMBER, EA_NUMBER, EA_CLICKED, EA_SWITCH, EA_RANGE, EA_NONE };
 
 struct SVerb {
     const char* name;
@@ -35,7 +35,7 @@ const SVerb scriptVerbs[] = {
     {"clean", EA_PLACE},      {"restore", EA_PLACE},     {"serve", EA_PLACE},      {"feature", EA_PLACE_NUMBER},
     {"sell", EA_PLACE},       {"buy", EA_PLACE},         {"forsale", EA_PLACE},    {"decline", EA_PLACE},
     {"materials", EA_NUMBER}, {"workers", EA_NUMBER},    {"click", EA_CLICKED},    {"cancel", EA_PLACE},
-    {"tutorial", EA_SWITCH},  {"rain", EA_RANGE},        {"condition", EA_PLACE_NUMBER},
+    {"tutorial", EA_SWITCH},  {"rain", EA_RANGE},        {"condition", EA_PLACE_NUMBER}, {"collect", EA_NONE},
 };
 
 bool readScriptNumber(const std::string& word, u32& out)
@@ -63,7 +63,8 @@ bool resolve(SScriptCommand& command, const std::vector<std::string>& args, cons
             verb = &known;
     if (!verb)
         return false;
-    const size_t wanted = verb->arguments == EA_PLACE_TYPE || verb->arguments == EA_PLACE_NUMBER ||
+    const size_t wanted = verb->arguments == EA_NONE ? 0
+                          : verb->arguments == EA_PLACE_TYPE || verb->arguments == EA_PLACE_NUMBER ||
                                   verb->arguments == EA_RANGE
                               ? 2
                               : 1;
@@ -87,6 +88,8 @@ bool resolve(SScriptCommand& command, const std::vector<std::string>& args, cons
         if (args[0] == "level")
             return true;
         break;
+    case EA_NONE:
+        return true;
     default:
         break;
     }
@@ -480,12 +483,30 @@ bool run(const SScriptCommand& command, GGameLevelScene& level, GBuildingNode* b
     return false;
 }
 
+// A building that carries a money letter (the first in the level's list), or
+// null.
+GBuildingNode* letterBuilding(const GGameLevelScene& level)
+{
+    return level.getMoneyLetterCount() ? level.getMoneyLetter(0)->building : nullptr;
+}
+
 } // namespace
 
 SCommandAnswer GLevelScript::apply(const SScriptCommand& command, GGameLevelScene& level)
 {
     GBuildingNode* building = command.building >= 0 ? level.getBuilding(static_cast<u32>(command.building)) : nullptr;
     SCommandAnswer answer;
+    if (command.verb == "collect") {
+        // The player's click on the letter he sees: the click on its building.
+        building = letterBuilding(level);
+        if (!building) {
+            answer.refusal = "no money letter on the map";
+            return answer;
+        }
+        const CSharedRef<CEventControlClickedNotify> clicked(new CEventControlClickedNotify(building));
+        answer.done = level.handleMessage(clicked.get());
+        return answer;
+    }
     const EMenuRefusal refusal = menuRefusal(command, level, building);
     if (refusal != EMR_NONE) {
         answer.refusal = menuRefusalText(refusal);

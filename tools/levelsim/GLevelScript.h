@@ -11,13 +11,15 @@
 //   build P Type   upgrade P   destroy P   repair P   clean P   restore P
 //   serve P   feature P I   sell P   buy P   forsale P   decline P
 //   materials I   workers I   click P|level   cancel P   tutorial on|off
-//   rain MIN MAX   condition P N
+//   rain MIN MAX   condition P N   collect
 //
 // Each calls what the play scene's menus call, and only where the menu
 // offers it: a command the menu would not offer (the build menu does not
 // list the type for the place, the building menu shows no such button or
 // keeps it disabled, the money, materials or workers fall short) is refused
-// with the menu's reason and changes nothing. tutorial, rain and condition
+// with the menu's reason and changes nothing. collect is the player's click
+// on a money letter he sees: the click on the building that carries one,
+// refused while none is on the map. tutorial, rain and condition
 // stand for the tutorial and the random requests and are no player's moves;
 // condition sets a building's condition (nothing in the game asks for a
 // service by itself). Main thread.

@@ -1,19 +1,26 @@
 // The campaign's balance, one case per business level: the good play
-// (campaign/<level>.expert.script, the fastest win found) wins within 50 to
-// 85 % of the level's Time; the plain play (<level>.script, a newcomer's
-// order and pace: no command sooner than 10 s after the one before) wins;
-// both win again with every command 30 s and 90 s later; and the starting
-// money pays for at most half of what the good play spends until it wins.
-// The wins are levelsim runs, each a program of its own; the spending is
-// measured in process, the money before and after each command.
+// (campaign/<level>.expert.script, the fastest win found, collecting the
+// money letters as they come) wins within 50 to 85 % of the level's Time on
+// seeds 1 to 5; the plain play (<level>.script, a newcomer's order and pace:
+// no command sooner than 10 s after the one before, no letter collected, no
+// upgrade the map does not ask for) wins, and from the sixth level on misses
+// the Time; both win again with every command 30 s and 90 s later; the
+// starting money pays for at most half of what the good play spends until
+// it wins; and a letter brings at most two days of the level's income as it
+// stands when the letter is collected. The wins are levelsim runs, each a
+// program of its own; the spending and the letters are measured in process,
+// the money before and after each command.
 #include "engine/core/TextUtils.h"
 #include "game/model/GGameLevelScene.h"
 #include "game/model/GLevelConfiguration.h"
+#include "game/model/GUpgrade.h"
+#include "game/model/GUpgradesConfiguration.h"
 #include "tests/tools/levelsim/CampaignLevels.h"
 #include "tests/tools/levelsim/LevelRunFixture.h"
 #include "tests/tools/levelsim/LevelsimProgram.h"
 #include "tools/levelsim/GLevelScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +41,13 @@ constexpr double fastestShare = 0.50;
 constexpr double slowestShare = 0.85;
 constexpr u32 newcomerPauseMs = 10000;
 const u32 lateShiftsMs[] = {30000, 90000};
+const u32 seeds[] = {1, 2, 3, 4, 5};
+// The plain play misses the Time from this level of the map's order on.
+constexpr size_t firstMissedLevel = 6;
+constexpr double mostLetterDays = 2.0;
+// The map's locations: upgrades whose ObligatoryLevel lies past them are
+// the shop's choice.
+constexpr s32 mapLocationCount = 24;
 
 struct SScriptLine {
     u32 ms = 0;
@@ -97,10 +111,12 @@ struct SWin {
 class CampaignBalance : public LevelRunFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     // levelsim on the script until the level is won, at most maxMs.
-    SWin play(const std::string& level, const std::string& script, const std::string& bought, u32 maxMs)
+    SWin play(const std::string& level, const std::string& script, const std::string& bought, u32 maxMs,
+              u32 seed = 1)
     {
         const std::string errors = home.path() + "/stderr.txt";
-        const std::string args = quoted(campaignAssets.string()) + " " + level + " --seed 1 --ms " +
+        const std::string args = quoted(campaignAssets.string()) + " " + level + " --seed " + std::to_string(seed) +
+                                 " --ms " +
                                  std::to_string(maxMs) + " --until-won --script " + quoted(script) +
                                  (bought.empty() ? "" : " --bought " + quoted(bought));
         const SRun run = levelsim(args, errors);
@@ -118,10 +134,11 @@ protected:
     }
 
     // What the commands of the script cost until the level is won (each
-    // command's money before less after, where it took money), and the
-    // level's InitMoney; in process.
+    // command's money before less after, where it took money), the level's
+    // InitMoney, and the most days of the level's daily income a collected
+    // letter brought; in process.
     bool measureSpending(const std::string& level, const fs::path& script, const std::string& bought, u32 maxMs,
-                         double& spent, double& initMoney)
+                         double& spent, double& initMoney, double& letterDays)
     {
         SLevelRunOptions run = options;
         run.level = level;
@@ -138,14 +155,18 @@ protected:
             return false;
         initMoney = played.getLevelConfiguration()->initialMoney;
         spent = 0;
+        letterDays = 0;
         for (u32 ms = 0; ms < maxMs && !played.isCompleted(); ms += GLevelRunner::stepMs) {
             // Nothing but the commands moves the money between two of them.
             double before = played.money;
-            commands.applyDue(ms + GLevelRunner::stepMs, played, [&](const SScriptCommand&, const SCommandAnswer&) {
-                if (played.money < before)
-                    spent += before - played.money;
-                before = played.money;
-            });
+            commands.applyDue(ms + GLevelRunner::stepMs, played,
+                              [&](const SScriptCommand& command, const SCommandAnswer& answer) {
+                                  if (played.money < before)
+                                      spent += before - played.money;
+                                  if (command.verb == "collect" && answer.done && played.dailyIncome > 0)
+                                      letterDays = std::max(letterDays, (played.money - before) / played.dailyIncome);
+                                  before = played.money;
+                              });
             runner.step();
         }
         return true;
@@ -155,6 +176,9 @@ protected:
 TEST_P(CampaignBalance, Plays)
 {
     const std::string level = GetParam();
+    const size_t order = static_cast<size_t>(
+        std::find(std::begin(campaignBusinessLevels), std::end(campaignBusinessLevels), level) -
+        std::begin(campaignBusinessLevels)) + 1;
     const u32 time = levelTimeOf(level);
     ASSERT_LT(0u, time) << level << ": no Time in the level scores";
     const fs::path goodPath = campaignScripts / (level + ".expert.script");
@@ -165,28 +189,53 @@ TEST_P(CampaignBalance, Plays)
     const SScriptFile plain = readScript(plainPath);
     const u32 capMs = time * 3000;
 
-    // The good play: the fastest win found, with a margin to the Time.
-    const SWin fast = play(level, goodPath.string(), good.bought, capMs);
-    ASSERT_TRUE(fast.failure.empty()) << level << ": " << fast.failure;
-    ASSERT_TRUE(fast.won) << level << ": the good play does not win within " << capMs / 1000 << " s";
-    RecordProperty("goodPlayMs", static_cast<int>(fast.ms));
-    const double share = fast.ms / (time * 1000.0);
-    EXPECT_LE(fastestShare, share) << level << ": the good play wins at " << fast.ms / 1000 << " s, "
-                                   << std::lround(share * 100) << " % of its Time " << time << " s (at least "
-                                   << fastestShare * 100 << " %)";
-    EXPECT_GE(slowestShare, share) << level << ": the good play wins at " << fast.ms / 1000 << " s, "
-                                   << std::lround(share * 100) << " % of its Time " << time << " s (at most "
-                                   << slowestShare * 100 << " %)";
+    // The good play: the fastest win found, with a margin to the Time, on
+    // every seed.
+    for (const u32 seed : seeds) {
+        const SWin fast = play(level, goodPath.string(), good.bought, capMs, seed);
+        ASSERT_TRUE(fast.failure.empty()) << level << " seed " << seed << ": " << fast.failure;
+        ASSERT_TRUE(fast.won) << level << " seed " << seed << ": the good play does not win within " << capMs / 1000
+                              << " s";
+        RecordProperty("goodPlayMsSeed" + std::to_string(seed), static_cast<int>(fast.ms));
+        const double share = fast.ms / (time * 1000.0);
+        EXPECT_LE(fastestShare, share) << level << " seed " << seed << ": the good play wins at " << fast.ms / 1000
+                                       << " s, " << std::lround(share * 100) << " % of its Time " << time
+                                       << " s (at least " << fastestShare * 100 << " %)";
+        EXPECT_GE(slowestShare, share) << level << " seed " << seed << ": the good play wins at " << fast.ms / 1000
+                                       << " s, " << std::lround(share * 100) << " % of its Time " << time
+                                       << " s (at most " << slowestShare * 100 << " %)";
+    }
 
-    // The plain play: a newcomer's pace, and a win.
+    // The plain play: a newcomer's pace, no letter, no upgrade of the
+    // shop's choice; a win, and from the sixth level on not within the Time.
     for (size_t i = 1; i < plain.commands.size(); ++i)
         EXPECT_LE(plain.commands[i - 1].ms + newcomerPauseMs, plain.commands[i].ms)
             << level << ": the plain play's command \"" << plain.commands[i].command << "\" at "
             << plain.commands[i].ms << " ms comes less than 10 s after the one before";
+    for (const SScriptLine& line : plain.commands)
+        EXPECT_NE(0u, line.command.rfind("collect", 0))
+            << level << ": the plain play collects a letter at " << line.ms << " ms";
+    GUpgradesConfiguration upgrades;
+    {
+        SAssetDocument document(campaignAssets.string(), "levels/common/UpgradesConfiguration.xml");
+        ASSERT_TRUE(document.reader && upgrades.load(document.reader.get()));
+    }
+    const core::array<CStringId> plainBought = splitNameIds(plain.bought.c_str());
+    for (u32 i = 0; i < plainBought.size(); ++i) {
+        const GUpgrade* upgrade = upgrades.findUpgrade(plainBought[i]);
+        ASSERT_NE(nullptr, upgrade) << level << ": the plain play buys no upgrade " << plainBought[i].getString().c_str();
+        const s32 asked = upgrade->obligatoryLevel;
+        EXPECT_TRUE(asked > 0 && (asked - 1) + (asked - 1) / 7 < mapLocationCount)
+            << level << ": the plain play buys " << plainBought[i].getString().c_str()
+            << ", which no location asks for";
+    }
     const SWin newcomer = play(level, plainPath.string(), plain.bought, capMs);
     ASSERT_TRUE(newcomer.failure.empty()) << level << ": " << newcomer.failure;
-    EXPECT_TRUE(newcomer.won) << level << ": the plain play does not win within " << capMs / 1000 << " s";
+    EXPECT_TRUE(newcomer.won) << level << " seed 1: the plain play does not win within " << capMs / 1000 << " s";
     RecordProperty("plainPlayMs", static_cast<int>(newcomer.ms));
+    if (order >= firstMissedLevel && newcomer.won)
+        EXPECT_LT(time * 1000u, newcomer.ms) << level << " seed 1: the plain play wins at " << newcomer.ms / 1000
+                                            << " s, within its Time " << time << " s";
 
     // Both again, every command later: nothing is lost by starting late.
     for (const u32 shift : lateShiftsMs) {
@@ -197,23 +246,29 @@ TEST_P(CampaignBalance, Plays)
             ASSERT_TRUE(late.failure.empty()) << level << ": " << late.failure;
             RecordProperty(std::string(road.first) + "PlayLate" + std::to_string(shift / 1000) + "sMs",
                            static_cast<int>(late.ms));
-            EXPECT_TRUE(late.won) << level << ": the " << road.first << " play with every command " << shift / 1000
-                                  << " s later does not win within " << (capMs + shift) / 1000 << " s";
+            EXPECT_TRUE(late.won) << level << " seed 1: the " << road.first << " play with every command "
+                                  << shift / 1000 << " s later does not win within " << (capMs + shift) / 1000
+                                  << " s";
         }
     }
 
-    // The starting money pays for at most half of the good play.
-    double spent = 0, initMoney = 0;
-    ASSERT_TRUE(measureSpending(level, goodPath, good.bought, capMs, spent, initMoney)) << level << ": " << [&] {
-        std::string all;
-        for (const std::string& error : errors)
-            all += error + "\n";
-        return all;
-    }();
+    // The starting money pays for at most half of the good play, and a
+    // letter is worth a day or two of the level's income, no more.
+    double spent = 0, initMoney = 0, letterDays = 0;
+    ASSERT_TRUE(measureSpending(level, goodPath, good.bought, capMs, spent, initMoney, letterDays))
+        << level << ": " << [&] {
+               std::string all;
+               for (const std::string& error : errors)
+                   all += error + "\n";
+               return all;
+           }();
     RecordProperty("initMoney", static_cast<int>(initMoney));
     RecordProperty("goodPlaySpending", static_cast<int>(spent));
-    EXPECT_LE(initMoney * 2, spent) << level << ": InitMoney $" << std::lround(initMoney)
+    RecordProperty("letterDaysPercent", static_cast<int>(std::lround(letterDays * 100)));
+    EXPECT_LE(initMoney * 2, spent) << level << " seed 1: InitMoney $" << std::lround(initMoney)
                                     << " is more than half of the good play's spending $" << std::lround(spent);
+    EXPECT_GE(mostLetterDays, letterDays) << level << " seed 1: a letter brings " << letterDays
+                                          << " days of the level's income (at most " << mostLetterDays << ")";
 }
 
 // Level 6's cleanings come from dirt that recurs on whichever statue the

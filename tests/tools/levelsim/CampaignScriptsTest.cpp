@@ -240,11 +240,12 @@ struct SWonRun {
     std::string failure;
 };
 
-// The shop is a choice: from location 8 on, at least four levels where an
-// upgrade no location asks for, on sale by then and paid by the Scores of
-// the levels before (less the obligatory upgrades), shortens the good play
-// by 15 % or more: campaign-upgrades/<level>.<Upgrade>.script is the good
-// play re-timed with it bought.
+// The shop is a choice: from location 8 on, at least four levels whose good
+// play, and so their Time, assumes an upgrade no location asks for, on sale
+// by then and paid by the Scores of the levels before (less the obligatory
+// upgrades), which shortens it by 15 % or more:
+// campaign-upgrades/<level>.<Upgrade>.script is the good play found without
+// it.
 TEST_F(CampaignScripts, OptionalUpgradesShortenTheGoodPlay)
 {
     const fs::path upgraded = fs::path(QUORVANE_LEVELSIM_FIXTURES) / "campaign-upgrades";
@@ -283,11 +284,14 @@ TEST_F(CampaignScripts, OptionalUpgradesShortenTheGoodPlay)
         ASSERT_NE(nullptr, upgrade) << name;
         EXPECT_LE(s32(locations.size()), locationOfObligatoryLevel(upgrade->obligatoryLevel))
             << name << " is asked for by a location: no choice";
-        const std::vector<std::string> bought = boughtOf(entry.path());
-        EXPECT_NE(bought.end(), std::find(bought.begin(), bought.end(), name));
+        const fs::path goodPath = campaign / (level + ".expert.script");
+        const std::vector<std::string> bought = boughtOf(goodPath);
+        const std::vector<std::string> without = boughtOf(entry.path());
+        EXPECT_NE(bought.end(), std::find(bought.begin(), bought.end(), name)) << "the good play assumes no " << name;
+        EXPECT_EQ(without.end(), std::find(without.begin(), without.end(), name));
         EXPECT_EQ("", boughtFault(bought, location));
-        const SWonRun good = play(level, campaign / (level + ".expert.script"));
-        const SWonRun with = play(level, entry.path());
+        const SWonRun good = play(level, entry.path());
+        const SWonRun with = play(level, goodPath);
         ASSERT_EQ("", good.failure);
         ASSERT_EQ("", with.failure);
         EXPECT_LE(with.ms, good.ms * 85 / 100)
@@ -297,9 +301,9 @@ TEST_F(CampaignScripts, OptionalUpgradesShortenTheGoodPlay)
     EXPECT_LE(4u, shortened);
 }
 
-// Goals fed by cleanings are fed again and again: a player who buys the
-// left statue late and cleans it at once, or leaves the right one until two
-// minutes in, still wins (the dirt recurs on whichever statue he owns).
+// A player who buys the town's dirty statues late still wins: the left one
+// bought and cleaned at 30 s, or the left one cleaned at 39 s and the right
+// one bought at two minutes (the statues are offered again and again).
 TEST_F(CampaignScripts, LateCleaningsStillWin)
 {
     struct SLate {
@@ -309,13 +313,12 @@ TEST_F(CampaignScripts, LateCleaningsStillWin)
     };
     const SLate cases[] = {
         {"level15", "the left statue bought and cleaned at 30 s",
-         "1000 build Place9 Garden\n29000 buy Place2\n30000 clean Place2\n30000 buy Place4\n30000 clean Place4\n"
-         "50010 build Place5 GuestHouse1\n70010 build Place1 GuestHouse1\n90010 build Place3 GuestHouse1\n"
-         "90010 clean Place2\n90010 clean Place4\n"},
+         "1000 build Place9 Garden\n29000 buy Place2\n30000 clean Place2\n30000 buy Place4\n31000 clean Place4\n"
+         "50010 build Place5 GuestHouse1\n70010 build Place1 GuestHouse1\n90010 build Place3 GuestHouse1\n"},
         {"level15", "the left statue cleaned at 39 s, the right one bought at 120 s",
          "29000 buy Place2\n39000 clean Place2\n49000 build Place9 Garden\n59000 build Place5 GuestHouse1\n"
-         "70010 build Place1 GuestHouse1\n120000 buy Place4\n130000 clean Place4\n140000 clean Place2\n"
-         "150000 build Place3 GuestHouse1\n160020 clean Place2\n170020 clean Place4\n"},
+         "70010 build Place1 GuestHouse1\n120000 buy Place4\n130000 clean Place4\n"
+         "150000 build Place3 GuestHouse1\n"},
     };
     for (const SLate& late : cases) {
         SCOPED_TRACE(std::string(late.level) + ": " + late.what);

@@ -7,6 +7,7 @@
 #include "game/model/GGameLevelScene.h"
 #include "tests/support/ScratchHome.h"
 #include "tools/levelsim/GLevelRunner.h"
+#include "tools/levelsim/GLevelScript.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,39 @@ TEST_F(LevelScript, ALineThatNoLongerReadsWhileTheScriptRunsStopsItsCommands)
     EXPECT_EQ((std::vector<std::string>{"The script changed while it ran; its line no longer reads: " +
                                         options.scriptFile + ":5"}),
               errors);
+}
+
+// collect is the player's click on the letter he sees: refused with none on
+// the map, it brings the letter's money as a click on its building does, and
+// the letter is gone.
+TEST_F(LevelScript, CollectTakesTheLetterOnTheMapAsAClickOnItsBuildingDoes)
+{
+    options.scriptFile.clear();
+    GLevelRunner runner;
+    ASSERT_TRUE(runner.load(options));
+    GGameLevelScene& level = *runner.getLevel();
+    SScriptCommand collect;
+    collect.verb = "collect";
+    const float startMoney = level.money;
+    const SCommandAnswer none = GLevelScript::apply(collect, level);
+    EXPECT_FALSE(none.done);
+    ASSERT_NE(nullptr, none.refusal);
+    EXPECT_STREQ("no money letter on the map", none.refusal);
+    EXPECT_EQ(startMoney, level.money);
+
+    for (u32 ms = 0; ms < 120000 && level.getMoneyLetterCount() == 0; ms += GLevelRunner::stepMs)
+        runner.step();
+    ASSERT_EQ(1u, level.getMoneyLetterCount()) << "no letter within two minutes";
+    const GMoneyLetter* letter = level.getMoneyLetter(0);
+    const float before = level.money;
+    const s32 amount = letter->amount;
+    ASSERT_LT(0, amount);
+    const SCommandAnswer taken = GLevelScript::apply(collect, level);
+    EXPECT_TRUE(taken.done);
+    EXPECT_EQ(nullptr, taken.refusal);
+    EXPECT_EQ(before + amount, level.money);
+    EXPECT_EQ(0u, level.getMoneyLetterCount());
+    EXPECT_STREQ("no money letter on the map", GLevelScript::apply(collect, level).refusal);
 }
 
 // A queued message holds its receiver, the level's manager: a run that ends
