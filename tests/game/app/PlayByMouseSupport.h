@@ -9,6 +9,7 @@
 #include "engine/platform/profiles/CProfileProperties.h"
 #include "game/app/GGameApplication.h"
 #include "game/model/GGameLevelScene.h"
+#include "game/screens/GShopScene.h"
 #include "game/nodes/GameNodeTypes.h"
 #include "tests/game/app/CampaignPlayerSupport.h"
 #include "tests/game/app/PointerTargets.h"
@@ -43,6 +44,19 @@ protected:
         if (!client.hasXTest())
             GTEST_SKIP() << "the X server has no XTEST";
         ASSERT_TRUE(runUntil([&] { return showing(EGT_MAIN_MENU_SCENE); }, 20000)) << currentScreen();
+    }
+    // As a player who won every location up to won: New game, then the
+    // map's Shop, settled for a click; shop is the shop shown.
+    void openShopAsPlayerWhoWon(corvado::s32 won, GShopScene*& shop)
+    {
+        ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(won));
+        ASSERT_TRUE(clickOn(current()->findChild(corvado::CStringId("NewGameButton"), 6)));
+        ASSERT_TRUE(fastUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
+        ASSERT_TRUE(clickOn(current()->findChild(corvado::CStringId("ShopButton"), 6)));
+        ASSERT_TRUE(runUntil([&] { return showing(EGT_SHOP_SCENE); }, 20000)) << currentScreen();
+        shop = corvado::nodeCast<GShopScene>(current());
+        ASSERT_NE(nullptr, shop);
+        ASSERT_TRUE(runFor(600));
     }
     // The level the level scene manager shows, or null.
     GGameLevelScene* playedLevel() const

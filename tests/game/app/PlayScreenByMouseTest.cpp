@@ -318,14 +318,8 @@ TEST_F(PlayScreenByMouse, TheAquaParksSecondFeatureBoughtInTheShopStartsByItsBut
 {
     // Location 18 won: seventeen business levels, enough for the second
     // feature of the aqua park on sale in the shop.
-    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(18));
-    ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
-    ASSERT_TRUE(clickOn(current()->findChild(CStringId("ShopButton"), 6)));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_SHOP_SCENE); }, 20000)) << currentScreen();
-    GShopScene* shop = nodeCast<GShopScene>(current());
-    ASSERT_NE(nullptr, shop);
-    ASSERT_TRUE(runFor(500));
+    GShopScene* shop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openShopAsPlayerWhoWon(18, shop));
     GShopButton* feature = nullptr;
     for (const CSharedRef<GShopButton>& button : shop->shopButtons)
         if (button->getUpgradeName() == CStringId("AquaParkFeature2"))

@@ -160,14 +160,8 @@ TEST_F(StaleClickByMouse, ABuyersOfferThatRunsOutUnderAPressOnAcceptTakesNoDemol
 
 TEST_F(StaleClickByMouse, ALockedUpgradesPopupShowsNoPriceButWhatUnlocksItUnderXvfb)
 {
-    ASSERT_NO_FATAL_FAILURE(startAsPlayerWhoWon(2));
-    ASSERT_TRUE(clickOn(current()->findChild(CStringId("NewGameButton"), 6)));
-    ASSERT_TRUE(fastUntil([&] { return showing(EGT_MAP_SCENE); }, 20000)) << currentScreen();
-    ASSERT_TRUE(clickOn(current()->findChild(CStringId("ShopButton"), 6)));
-    ASSERT_TRUE(runUntil([&] { return showing(EGT_SHOP_SCENE); }, 10000)) << currentScreen();
-    GShopScene* shop = nodeCast<GShopScene>(current());
-    ASSERT_NE(nullptr, shop);
-    ASSERT_TRUE(runFor(600));
+    GShopScene* shop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openShopAsPlayerWhoWon(2, shop));
 
     GShopButton* locked = nullptr;
     for (const CSharedRef<GShopButton>& button : shop->shopButtons)
