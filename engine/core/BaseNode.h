@@ -96,6 +96,12 @@ public:
 
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+    // The order documents hold the declared entries in, as indices into the
+    // table (DeclaredProperties.h): BaseNode's as getProperties says, then
+    // each class's own in table order, unless the class gives an order of
+    // its own (documentOrder).
+    static const std::vector<size_t>& getClassDocumentOrder();
+    virtual const std::vector<size_t>& getDocumentOrder() const { return getClassDocumentOrder(); }
 
     // A node of the same class with this node's content key and a copy of its
     // properties, children and states, then onLoaded. manager null: this node's

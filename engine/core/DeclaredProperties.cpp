@@ -38,6 +38,29 @@ std::vector<size_t> documentOrder(const CPropertyTable& table, std::initializer_
     return order;
 }
 
+std::vector<size_t> documentOrder(const std::vector<size_t>& parentOrder, size_t parentSize,
+                                  const CPropertyTable& table, std::initializer_list<const c8*> names)
+{
+    std::vector<size_t> order;
+    for (const size_t index : parentOrder) {
+        if (index < parentSize)
+            order.push_back(index);
+    }
+    for (size_t index = 0; index < parentSize; ++index) {
+        if (std::find(parentOrder.begin(), parentOrder.end(), index) == parentOrder.end())
+            order.push_back(index);
+    }
+    for (const c8* name : names) {
+        for (size_t index = parentSize; index < table.size(); ++index) {
+            if (table[index].name == name) {
+                order.push_back(index);
+                break;
+            }
+        }
+    }
+    return order;
+}
+
 void saveDeclaredProperties(const IPropertyTableOwner& owner, CProperties& bag, const std::vector<size_t>& first)
 {
     walkInDocumentOrder(owner.getPropertyTable(), first, [&](const SPropertyDescriptor& entry) {

@@ -17,6 +17,19 @@ class CProperties;
 // The indices in table of the entries named, in the order given: for a class
 // whose documents order its entries otherwise than its table.
 std::vector<size_t> documentOrder(const CPropertyTable& table, std::initializer_list<const c8*> names);
+// A derived class's: its parent's order over the parent's parentSize
+// entries, each of them the order leaves out after it in table order, then
+// the class's own entries named, in the order given (the others follow in
+// table order).
+std::vector<size_t> documentOrder(const std::vector<size_t>& parentOrder, size_t parentSize,
+                                  const CPropertyTable& table, std::initializer_list<const c8*> names);
+// The same for Class deriving from Parent.
+template <class Parent, class Class>
+std::vector<size_t> documentOrderOf(std::initializer_list<const c8*> names)
+{
+    return documentOrder(Parent::getClassDocumentOrder(), Parent::getClassPropertyTable().size(),
+                         Class::getClassPropertyTable(), names);
+}
 
 // Each declared entry of owner's table whose value differs from its
 // default: those of first in its order, then the others in table order.

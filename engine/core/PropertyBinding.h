@@ -69,6 +69,10 @@ struct SPropertyConversion<CStringId>
 // Texts and names taken from any value's text, not only from a string value.
 using SPropertyAnyText = SPropertyConversionBy<&propertyToString, &CPropertyDataString::create>;
 using SPropertyAnyName = SPropertyConversionBy<&propertyToStringId, &CPropertyDataString::createFromStringId>;
+// A vector saved whenever it is not exactly its default, not within rounding.
+struct SPropertyExactVector2d : SPropertyConversion<core::vector2df> {
+    static bool same(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
+};
 
 namespace propertyBinding {
 

@@ -4,9 +4,11 @@
 // through the template path (clone), for every class the game registers.
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataColor.h"
 #include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/CPropertyDataFont.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
@@ -14,6 +16,10 @@
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/PropertyBinding.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/BitmapFont.h"
+#include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
@@ -30,10 +36,33 @@ namespace declaredonce {
 
 using namespace corvado;
 
+// Content for the properties that name a picture or a font: a manager
+// without a device, a picture without a video texture and a font without
+// glyphs.
+struct SContent {
+    SContent()
+    {
+        manager->addToCache(page.get());
+        manager->addToCache(picture.get());
+    }
+    CSharedRef<CContentManager> manager{new CContentManager(nullptr, nullptr, nullptr)};
+    CSharedRef<TextureContent> page{
+        new TextureContent(CContentKey(manager.get(), "declared.png"), "declared.png", nullptr, {4, 4})};
+    CSharedRef<AtlasTexture> picture{new AtlasTexture(CContentKey(manager.get(), "declared.png"), page.get(),
+                                                      core::rectf(0.f, 0.f, 1.f, 1.f), {}, {})};
+    CSharedRef<BitmapFont> font{new BitmapFont(CContentKey(manager.get(), "declared.qfnt"))};
+};
+
 // A value of the default's type that differs from it; null for a type the
 // test has no value for.
-CPropertyRef otherThan(const CPropertyRef& fallback)
+CPropertyRef otherThan(const CPropertyRef& fallback, const SContent& content)
 {
+    if (const auto* value = propertyCast<CPropertyDataAtlasTexture>(fallback)) {
+        return CPropertyDataAtlasTexture::create(value->getTexture() ? nullptr : content.picture.get(),
+                                                 content.manager.get());
+    }
+    if (const auto* value = propertyCast<CPropertyDataFont>(fallback))
+        return CPropertyRef(new CPropertyDataFont(value->getFont() ? nullptr : content.font.get(), content.manager.get()));
     if (const auto* value = propertyCast<CPropertyDataInt>(fallback))
         return CPropertyDataInt::create(value->getValue() + 7);
     if (const auto* value = propertyCast<CPropertyDataFloat>(fallback))
@@ -68,7 +97,8 @@ bool holds(const BaseNode& node, const SPropertyDescriptor& entry, const CProper
 // Where the value was lost, or empty.
 std::string lostAt(CNodeFactory& factory, const core::stringw& className, const SPropertyDescriptor& entry)
 {
-    const CPropertyRef changed = otherThan(entry.fallback);
+    const SContent content;
+    const CPropertyRef changed = otherThan(entry.fallback, content);
     if (!changed)
         return "no test value for its type";
     CSharedRef<BaseNode> first(factory.createNode(className, CContentKey()));
