@@ -54,8 +54,9 @@ struct SContent {
 };
 
 // A value of the default's type that differs from it; null for a type the
-// test has no value for.
-CPropertyRef otherThan(const CPropertyRef& fallback, const SContent& content)
+// test has no value for. An int may be tried as step (7, then 1, for the
+// properties a setter holds to a small range).
+CPropertyRef otherThan(const CPropertyRef& fallback, const SContent& content, s32 step = 7)
 {
     if (const auto* value = propertyCast<CPropertyDataAtlasTexture>(fallback)) {
         return CPropertyDataAtlasTexture::create(value->getTexture() ? nullptr : content.picture.get(),
@@ -64,7 +65,7 @@ CPropertyRef otherThan(const CPropertyRef& fallback, const SContent& content)
     if (const auto* value = propertyCast<CPropertyDataFont>(fallback))
         return CPropertyRef(new CPropertyDataFont(value->getFont() ? nullptr : content.font.get(), content.manager.get()));
     if (const auto* value = propertyCast<CPropertyDataInt>(fallback))
-        return CPropertyDataInt::create(value->getValue() + 7);
+        return CPropertyDataInt::create(value->getValue() + step);
     if (const auto* value = propertyCast<CPropertyDataFloat>(fallback))
         return CPropertyDataFloat::create(value->getValue() + 1.5f);
     if (const auto* value = propertyCast<CPropertyDataBool>(fallback))
@@ -98,11 +99,15 @@ bool holds(const BaseNode& node, const SPropertyDescriptor& entry, const CProper
 std::string lostAt(CNodeFactory& factory, const core::stringw& className, const SPropertyDescriptor& entry)
 {
     const SContent content;
-    const CPropertyRef changed = otherThan(entry.fallback, content);
+    CPropertyRef changed = otherThan(entry.fallback, content);
     if (!changed)
         return "no test value for its type";
     CSharedRef<BaseNode> first(factory.createNode(className, CContentKey()));
     entry.setter(*first, changed);
+    if (!holds(*first, entry, changed) && propertyCast<CPropertyDataInt>(changed)) {
+        changed = otherThan(entry.fallback, content, 1);
+        entry.setter(*first, changed);
+    }
     if (!holds(*first, entry, changed))
         return "set";
     CSharedRef<CProperties> bag(new CProperties());
