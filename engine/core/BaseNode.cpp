@@ -655,7 +655,7 @@ void BaseNode::getProperties(CProperties* bag) const
 void BaseNode::setProperties(CProperties* bag)
 {
     if (bag)
-        readDeclaredProperties(*this, *bag, getDocumentOrder());
+        readDeclaredProperties(*this, *bag, getReadOrder());
 }
 
 void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)

@@ -102,6 +102,9 @@ public:
     // its own (documentOrder).
     static const std::vector<size_t>& getClassDocumentOrder();
     virtual const std::vector<size_t>& getDocumentOrder() const { return getClassDocumentOrder(); }
+    // The order setProperties reads them in: the document order, unless a
+    // class reads in another.
+    virtual const std::vector<size_t>& getReadOrder() const { return getDocumentOrder(); }
 
     // A node of the same class with this node's content key and a copy of its
     // properties, children and states, then onLoaded. manager null: this node's

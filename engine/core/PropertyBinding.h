@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace corvado {
 
@@ -69,6 +70,12 @@ struct SPropertyConversion<CStringId>
 // Texts and names taken from any value's text, not only from a string value.
 using SPropertyAnyText = SPropertyConversionBy<&propertyToString, &CPropertyDataString::create>;
 using SPropertyAnyName = SPropertyConversionBy<&propertyToStringId, &CPropertyDataString::createFromStringId>;
+// A value saved whatever it is, its default too.
+template <class Conversion>
+struct SPropertyAlwaysSaved : Conversion {
+    using Value = decltype(Conversion::read(std::declval<const CPropertyRef&>()));
+    static bool same(const Value&, const Value&) { return false; }
+};
 // A vector saved whenever it is not exactly its default, not within rounding.
 struct SPropertyExactVector2d : SPropertyConversion<core::vector2df> {
     static bool same(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
@@ -191,6 +198,15 @@ SPropertyDescriptor declareProperty(const c8* name, const propertyBinding::TValu
     entry.saver = &propertyBinding::changed<Get, Conversion>;
     entry.copier = &propertyBinding::copy<Set, Get>;
     entry.ownerType = propertyBinding::STypeIdOf<propertyBinding::TClassOf<Get>>::value;
+    return entry;
+}
+
+// entry, a document property, with animators reading Get instead: a value
+// documents do not hold (a state the saved value asks for).
+template <auto Get, class Conversion = SPropertyConversion<propertyBinding::TValueOf<Get>>>
+SPropertyDescriptor animatedThrough(SPropertyDescriptor entry)
+{
+    entry.getter = &propertyBinding::get<Get, Conversion>;
     return entry;
 }
 
