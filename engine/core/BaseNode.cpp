@@ -63,10 +63,12 @@ core::vector2df transform2d(const core::matrix4& m, f32 x, f32 y)
     return core::vector2df(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
 }
 
-// Only nodes own node tables.
-bool isNodeOfKind(const IPropertyTableOwner& owner, s32 type)
+// Only nodes own node tables. An entry of a class without a type id (a base
+// its kinds share) comes only from a node of the target's own class.
+bool copiesFrom(const IPropertyTableOwner& target, const IPropertyTableOwner& source, s32 ownerType)
 {
-    return static_cast<const BaseNode&>(owner).isKindOf(type);
+    const BaseNode& from = static_cast<const BaseNode&>(source);
+    return ownerType >= 0 ? from.isKindOf(ownerType) : from.getType() == static_cast<const BaseNode&>(target).getType();
 }
 
 } // namespace
@@ -666,9 +668,9 @@ void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)
     // BaseNode's own before the children are cloned, whose onLoaded may read
     // their parent; the classes' own after, once the children are there.
     const size_t own = getClassPropertyTable().size();
-    copyDeclaredProperties(*this, *source, &isNodeOfKind, 0, own);
+    copyDeclaredProperties(*this, *source, &copiesFrom, 0, own);
     source->copyChildrenAndStatesTo(this);
-    copyDeclaredProperties(*this, *source, &isNodeOfKind, own);
+    copyDeclaredProperties(*this, *source, &copiesFrom, own);
 }
 
 void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const

@@ -85,6 +85,9 @@ constexpr u32 sceneNodeContentType = makeContentType("snod");
 class BaseNode : public IPropertyTableOwner, public IContent, public IPropertiesProvider {
 public:
     static constexpr s32 typeId = ENT_BASE_NODE;
+    // The class typeId names: a class that is no node class of its own (a
+    // base its kinds share) answers its parent's id (PropertyBinding.h).
+    using TypeIdClass = BaseNode;
     static const wchar_t* staticClassName() { return L"BaseNode"; }
 
     // With a parent, the node is added to it (parent->addChild): the parent then
@@ -608,6 +611,7 @@ template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
     static constexpr s32 typeId = Id;
+    using TypeIdClass = Self;
 
     // Known only where Self's handleMessage is BaseNode's or ControlNode's
     // (both just their map); any other class's may do more.

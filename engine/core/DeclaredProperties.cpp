@@ -80,12 +80,14 @@ void readDeclaredProperties(IPropertyTableOwner& owner, const CProperties& bag, 
 }
 
 void copyDeclaredProperties(IPropertyTableOwner& target, const IPropertyTableOwner& source,
-                            bool (*isKindOf)(const IPropertyTableOwner& owner, s32 type), size_t first, size_t end)
+                            bool (*copies)(const IPropertyTableOwner& target, const IPropertyTableOwner& source,
+                                           s32 ownerType),
+                            size_t first, size_t end)
 {
     const CPropertyTable& table = target.getPropertyTable();
     for (size_t i = first; i < end && i < table.size(); ++i) {
         const SPropertyDescriptor& entry = table[i];
-        if (entry.copier && isKindOf(source, entry.ownerType))
+        if (entry.copier && copies(target, source, entry.ownerType))
             entry.copier(target, source);
     }
 }

@@ -38,11 +38,12 @@ void saveDeclaredProperties(const IPropertyTableOwner& owner, CProperties& bag,
 // Each declared entry the bag holds, in the same order.
 void readDeclaredProperties(IPropertyTableOwner& owner, const CProperties& bag,
                             const std::vector<size_t>& first = std::vector<size_t>());
-// Each declared entry of target's table from first up to end whose
-// declaring class source is of (isKindOf answers for a type id), in table
-// order.
+// Each declared entry of target's table from first up to end that copies
+// answers true for (the target, the source and the entry's declaring class's
+// type id, -1 for a class without one), in table order.
 void copyDeclaredProperties(IPropertyTableOwner& target, const IPropertyTableOwner& source,
-                            bool (*isKindOf)(const IPropertyTableOwner& owner, s32 type), size_t first = 0,
-                            size_t end = static_cast<size_t>(-1));
+                            bool (*copies)(const IPropertyTableOwner& target, const IPropertyTableOwner& source,
+                                           s32 ownerType),
+                            size_t first = 0, size_t end = static_cast<size_t>(-1));
 
 } // namespace corvado

@@ -133,14 +133,20 @@ SPropertyDescriptor bindField(const c8* name)
 namespace propertyBinding {
 
 // The type id of a node class, for the copy's kind test; -1 for classes
-// without one.
+// without one of their own (a base that node classes share only inherits
+// one: TypeIdClass names another class).
+template <class Class, class = void>
+struct SOwnsTypeId : std::true_type {};
+template <class Class>
+struct SOwnsTypeId<Class, std::void_t<typename Class::TypeIdClass>>
+    : std::is_same<typename Class::TypeIdClass, Class> {};
 template <class Class, class = void>
 struct STypeIdOf {
     static constexpr s32 value = -1;
 };
 template <class Class>
 struct STypeIdOf<Class, std::void_t<decltype(Class::typeId)>> {
-    static constexpr s32 value = Class::typeId;
+    static constexpr s32 value = SOwnsTypeId<Class>::value ? Class::typeId : -1;
 };
 
 template <class Conversion, class = void>
