@@ -131,8 +131,12 @@ struct SAtlasPictureConversion
 template <class Node>
 SPropertyDescriptor CAtlasTextureDrawing::declaredEntry()
 {
-    return declareProperty<&Node::setAtlasTexture, &Node::getAtlasTexture, SAtlasPictureConversion>("AtlasTexture",
-                                                                                                  nullptr);
+    SPropertyDescriptor entry =
+        declareProperty<&Node::setAtlasTexture, &Node::getAtlasTexture, SAtlasPictureConversion>("AtlasTexture",
+                                                                                                nullptr);
+    // Node's, not that of the class between that answers getAtlasTexture.
+    entry.ownerType = propertyBinding::STypeIdOf<Node>::value;
+    return entry;
 }
 
 } // namespace corvado
