@@ -67,15 +67,15 @@ void saveDeclaredProperties(const IPropertyTableOwner& owner, CProperties& bag, 
         if (!entry.saver)
             return;
         if (const CPropertyRef changed = entry.saver(owner, entry.fallback))
-            bag.add(entry.name, changed);
+            bag.add(entry.documentKey(), changed);
     });
 }
 
 void readDeclaredProperties(IPropertyTableOwner& owner, const CProperties& bag, const std::vector<size_t>& first)
 {
     walkInDocumentOrder(owner.getPropertyTable(), first, [&](const SPropertyDescriptor& entry) {
-        if (entry.reader && bag.indexOf(entry.name) >= 0)
-            entry.reader(owner, bag.get(entry.name));
+        if (entry.reader && bag.indexOf(entry.documentKey()) >= 0)
+            entry.reader(owner, bag.get(entry.documentKey()));
     });
 }
 

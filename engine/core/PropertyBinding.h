@@ -75,6 +75,7 @@ template <class Conversion>
 struct SPropertyAlwaysSaved : Conversion {
     using Value = decltype(Conversion::read(std::declval<const CPropertyRef&>()));
     static bool same(const Value&, const Value&) { return false; }
+    static constexpr bool alwaysSaved = true;
 };
 // A vector saved whenever it is not exactly its default, not within rounding.
 struct SPropertyExactVector2d : SPropertyConversion<core::vector2df> {
@@ -150,6 +151,11 @@ struct STypeIdOf<Class, std::void_t<decltype(Class::typeId)>> {
 };
 
 template <class Conversion, class = void>
+struct SIsAlwaysSaved : std::false_type {};
+template <class Conversion>
+struct SIsAlwaysSaved<Conversion, std::void_t<decltype(Conversion::alwaysSaved)>> : std::true_type {};
+
+template <class Conversion, class = void>
 struct SHasSame : std::false_type {};
 template <class Conversion>
 struct SHasSame<Conversion, std::void_t<decltype(&Conversion::same)>> : std::true_type {};
@@ -204,6 +210,15 @@ SPropertyDescriptor declareProperty(const c8* name, const propertyBinding::TValu
     entry.saver = &propertyBinding::changed<Get, Conversion>;
     entry.copier = &propertyBinding::copy<Set, Get>;
     entry.ownerType = propertyBinding::STypeIdOf<propertyBinding::TClassOf<Get>>::value;
+    entry.alwaysSaved = propertyBinding::SIsAlwaysSaved<Conversion>::value;
+    return entry;
+}
+
+// entry, a document property, under another key in documents than the name
+// animators use.
+inline SPropertyDescriptor keyedAs(const c8* documentName, SPropertyDescriptor entry)
+{
+    entry.documentName = documentName;
     return entry;
 }
 

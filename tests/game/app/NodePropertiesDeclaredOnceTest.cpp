@@ -112,7 +112,7 @@ std::string lostAt(CNodeFactory& factory, const core::stringw& className, const 
         return "set";
     CSharedRef<CProperties> bag(new CProperties());
     first->getProperties(bag.get());
-    const CPropertyRef saved = bag->get(entry.name);
+    const CPropertyRef saved = bag->get(entry.documentKey());
     if (!saved || !saved->sameValue(changed.get()))
         return "saved";
     CSharedRef<BaseNode> second(factory.createNode(className, CContentKey()));
@@ -122,12 +122,14 @@ std::string lostAt(CNodeFactory& factory, const core::stringw& className, const 
     CSharedRef<BaseNode> third(second->clone(nullptr, nullptr));
     if (!third || !holds(*third, entry, changed))
         return "copied from a template";
-    // A new node that holds the default saves nothing of it.
+    // A new node that holds the default saves nothing of it, unless the
+    // entry is always saved.
     CSharedRef<CProperties> unchanged(new CProperties());
     CSharedRef<BaseNode> fresh(factory.createNode(className, CContentKey()));
     fresh->getProperties(unchanged.get());
-    if (holds(*fresh, entry, entry.fallback) && unchanged->indexOf(entry.name) >= 0)
-        return "saved at its default";
+    const bool savedAtDefault = unchanged->indexOf(entry.documentKey()) >= 0;
+    if (holds(*fresh, entry, entry.fallback) && savedAtDefault != entry.alwaysSaved)
+        return entry.alwaysSaved ? "saved at its default though always saved" : "saved at its default";
     return std::string();
 }
 
