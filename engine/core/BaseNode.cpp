@@ -63,24 +63,12 @@ core::vector2df transform2d(const core::matrix4& m, f32 x, f32 y)
     return core::vector2df(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
 }
 
-// The order of BaseNode's entries in documents, as indices into its table.
-const std::vector<size_t>& baseDocumentOrder()
+// Only nodes own node tables. An entry of a class without a type id (a base
+// its kinds share) comes only from a node of the target's own class.
+bool copiesFrom(const IPropertyTableOwner& target, const IPropertyTableOwner& source, s32 ownerType)
 {
-    static const std::vector<size_t> order = documentOrder(
-        BaseNode::getClassPropertyTable(), {"Name", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
-                                            "TintColor", "Visible", "CanBeHit", "ChildrenClipped"});
-    return order;
-}
-
-// PivotPoint is saved whenever it is not exactly (0, 0).
-struct SExactVector2d : SPropertyConversion<core::vector2df> {
-    static bool same(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
-};
-
-// Only nodes own node tables.
-bool isNodeOfKind(const IPropertyTableOwner& owner, s32 type)
-{
-    return static_cast<const BaseNode&>(owner).isKindOf(type);
+    const BaseNode& from = static_cast<const BaseNode&>(source);
+    return ownerType >= 0 ? from.isKindOf(ownerType) : from.getType() == static_cast<const BaseNode&>(target).getType();
 }
 
 } // namespace
@@ -129,7 +117,7 @@ BaseNode::~BaseNode()
 const CPropertyTable& BaseNode::getClassPropertyTable()
 {
     using B = BaseNode;
-    // Documents hold Visible after TintColor (baseDocumentOrder).
+    // Documents hold Visible after TintColor (getClassDocumentOrder).
     static const CPropertyTable& table = makePropertyTable(emptyPropertyTable(), {
         // Documents may give the name as any text; animators only as a string.
         declareProperty<&B::name, &B::name, SPropertyConversion<CStringId>, &B::name, SPropertyAnyName>("Name", {}),
@@ -140,12 +128,20 @@ const CPropertyTable& BaseNode::getClassPropertyTable()
         // Documents' bounds are clamped; animated bounds are stored as given.
         declareProperty<&B::bounds, &B::bounds, SPropertyConversion<core::vector3df>, &B::setBounds>("Bounds",
                                                                                                   defaultBounds),
-        declareProperty<&B::setPivotPoint, &B::pivot, SExactVector2d>("PivotPoint", {}),
+        declareProperty<&B::setPivotPoint, &B::pivot, SPropertyExactVector2d>("PivotPoint", {}),
         declareProperty<&B::setTintColor, &B::tint>("TintColor", opaqueWhite),
         declareField<&B::canBeHit>("CanBeHit", true),
         declareField<&B::childrenClipped>("ChildrenClipped", false),
     });
     return table;
+}
+
+const std::vector<size_t>& BaseNode::getClassDocumentOrder()
+{
+    static const std::vector<size_t> order =
+        documentOrder(getClassPropertyTable(), {"Name", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
+                                                "TintColor", "Visible", "CanBeHit", "ChildrenClipped"});
+    return order;
 }
 
 BaseNode* BaseNode::clone(BaseNode* parentNode, SceneManager* manager) const
@@ -655,13 +651,13 @@ bool BaseNode::isHit(const core::vector3df& point) const
 void BaseNode::getProperties(CProperties* bag) const
 {
     if (bag)
-        saveDeclaredProperties(*this, *bag, baseDocumentOrder());
+        saveDeclaredProperties(*this, *bag, getDocumentOrder());
 }
 
 void BaseNode::setProperties(CProperties* bag)
 {
     if (bag)
-        readDeclaredProperties(*this, *bag, baseDocumentOrder());
+        readDeclaredProperties(*this, *bag, getReadOrder());
 }
 
 void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -672,9 +668,9 @@ void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager)
     // BaseNode's own before the children are cloned, whose onLoaded may read
     // their parent; the classes' own after, once the children are there.
     const size_t own = getClassPropertyTable().size();
-    copyDeclaredProperties(*this, *source, &isNodeOfKind, 0, own);
+    copyDeclaredProperties(*this, *source, &copiesFrom, 0, own);
     source->copyChildrenAndStatesTo(this);
-    copyDeclaredProperties(*this, *source, &isNodeOfKind, own);
+    copyDeclaredProperties(*this, *source, &copiesFrom, own);
 }
 
 void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const

@@ -85,6 +85,9 @@ constexpr u32 sceneNodeContentType = makeContentType("snod");
 class BaseNode : public IPropertyTableOwner, public IContent, public IPropertiesProvider {
 public:
     static constexpr s32 typeId = ENT_BASE_NODE;
+    // The class typeId names: a class that is no node class of its own (a
+    // base its kinds share) answers its parent's id (PropertyBinding.h).
+    using TypeIdClass = BaseNode;
     static const wchar_t* staticClassName() { return L"BaseNode"; }
 
     // With a parent, the node is added to it (parent->addChild): the parent then
@@ -96,6 +99,15 @@ public:
 
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+    // The order documents hold the declared entries in, as indices into the
+    // table (DeclaredProperties.h): BaseNode's as getProperties says, then
+    // each class's own in table order, unless the class gives an order of
+    // its own (documentOrder).
+    static const std::vector<size_t>& getClassDocumentOrder();
+    virtual const std::vector<size_t>& getDocumentOrder() const { return getClassDocumentOrder(); }
+    // The order setProperties reads them in: the document order, unless a
+    // class reads in another.
+    virtual const std::vector<size_t>& getReadOrder() const { return getDocumentOrder(); }
 
     // A node of the same class with this node's content key and a copy of its
     // properties, children and states, then onLoaded. manager null: this node's
@@ -599,6 +611,7 @@ template <class Self, class Parent, s32 Id>
 class TNodeClass : public Parent {
 public:
     static constexpr s32 typeId = Id;
+    using TypeIdClass = Self;
 
     // Known only where Self's handleMessage is BaseNode's or ControlNode's
     // (both just their map); any other class's may do more.

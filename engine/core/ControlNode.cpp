@@ -7,6 +7,7 @@
 #include "engine/core/CMessageMap.h"
 #include "engine/core/CProperties.h"
 #include "engine/core/CRefSnapshot.h"
+#include "engine/core/DeclaredProperties.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneNode.h"
@@ -148,91 +149,48 @@ ControlNode::~ControlNode()
 const CPropertyTable& ControlNode::getClassPropertyTable()
 {
     using C = ControlNode;
-    // Bound, not declared: documents key the first "DefaultFocusObjectName",
-    // always hold IsFocusOnHover and take TemplateName last, and a copy takes
-    // the template root's children, so getProperties, setProperties and
-    // copyFrom say so (and its subclasses, whose entries must follow these,
-    // do the same).
+    using Name = SPropertyConversion<CStringId>;
+    // Documents give the names as any text; animators only as strings. A
+    // copy takes the template's children besides (copyFrom).
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        // The first one's bag key is "DefaultFocusObjectName".
-        bindProperty<&C::setDefaultFocusObjectName, &C::getDefaultFocusObjectName>("DefaultFocusObject"),
-        bindProperty<&C::setNavLeftObjectName, &C::getNavLeftObjectName>("NavLeftObjectName"),
-        bindProperty<&C::setNavRightObjectName, &C::getNavRightObjectName>("NavRightObjectName"),
-        bindProperty<&C::setNavDownObjectName, &C::getNavDownObjectName>("NavDownObjectName"),
-        bindProperty<&C::setNavUpObjectName, &C::getNavUpObjectName>("NavUpObjectName"),
-        bindProperty<&C::setTemplateName, &C::templateName>("TemplateName"),
-        bindField<&C::wantFocus>("WantFocus"),
-        bindField<&C::focusOnHover>("IsFocusOnHover"),
-        bindProperty<&C::setEnabled, &C::enabled>("Enabled"),
-        bindField<&C::hoverTrack>("HoverTrack"),
+        keyedAs("DefaultFocusObjectName",
+                declareProperty<&C::setDefaultFocusObjectName, &C::getDefaultFocusObjectName, Name,
+                                &C::setDefaultFocusObjectName, SPropertyAnyName>("DefaultFocusObject", {})),
+        declareProperty<&C::setNavLeftObjectName, &C::getNavLeftObjectName, Name, &C::setNavLeftObjectName,
+                        SPropertyAnyName>("NavLeftObjectName", {}),
+        declareProperty<&C::setNavRightObjectName, &C::getNavRightObjectName, Name, &C::setNavRightObjectName,
+                        SPropertyAnyName>("NavRightObjectName", {}),
+        declareProperty<&C::setNavDownObjectName, &C::getNavDownObjectName, Name, &C::setNavDownObjectName,
+                        SPropertyAnyName>("NavDownObjectName", {}),
+        declareProperty<&C::setNavUpObjectName, &C::getNavUpObjectName, Name, &C::setNavUpObjectName,
+                        SPropertyAnyName>("NavUpObjectName", {}),
+        // Read, it builds the template; copied, it is stored only.
+        declareProperty<&C::setTemplateName, &C::templateName, Name, &C::setTemplateName, SPropertyAnyName>(
+            "TemplateName", {}),
+        declareField<&C::wantFocus>("WantFocus", true),
+        declareField<&C::focusOnHover, SPropertyAlwaysSaved<SPropertyConversion<bool>>>("IsFocusOnHover", false),
+        // Read through setEnabled; copied as it is.
+        declareProperty<&C::setEnabled, &C::enabled>("Enabled", true),
+        declareField<&C::hoverTrack>("HoverTrack", true),
     });
     return table;
 }
 
-void ControlNode::getProperties(CProperties* bag) const
+const std::vector<size_t>& ControlNode::getClassDocumentOrder()
 {
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    const struct {
-        const c8* key;
-        CStringId value;
-    } names[] = {
-        {"DefaultFocusObjectName", defaultFocusObjectName},
-        {"NavLeftObjectName", navLeftObjectName},
-        {"NavRightObjectName", navRightObjectName},
-        {"NavDownObjectName", navDownObjectName},
-        {"NavUpObjectName", navUpObjectName},
-        {"TemplateName", templateName},
-    };
-    for (const auto& entry : names) {
-        if (!entry.value.isEmpty())
-            bag->addString(entry.key, entry.value.getString());
-    }
-    if (!enabled)
-        bag->addBool("Enabled", false);
-    if (!wantFocus)
-        bag->addBool("WantFocus", false);
-    bag->addBool("IsFocusOnHover", focusOnHover);
-    if (!hoverTrack)
-        bag->addBool("HoverTrack", false);
+    static const std::vector<size_t> order = documentOrderOf<BaseNode, ControlNode>(
+        {"DefaultFocusObject", "NavLeftObjectName", "NavRightObjectName", "NavDownObjectName", "NavUpObjectName",
+         "TemplateName", "Enabled", "WantFocus", "IsFocusOnHover", "HoverTrack"});
+    return order;
 }
 
-void ControlNode::setProperties(CProperties* bag)
+const std::vector<size_t>& ControlNode::getReadOrder() const
 {
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    const struct {
-        const c8* key;
-        CStringId* field;
-    } names[] = {
-        {"DefaultFocusObjectName", &defaultFocusObjectName},
-        {"NavLeftObjectName", &navLeftObjectName},
-        {"NavRightObjectName", &navRightObjectName},
-        {"NavDownObjectName", &navDownObjectName},
-        {"NavUpObjectName", &navUpObjectName},
-    };
-    for (const auto& entry : names) {
-        if (bag->contains(entry.key))
-            *entry.field = propertyToStringId(bag->get(entry.key));
-    }
-    const struct {
-        const c8* key;
-        bool* field;
-    } flags[] = {
-        {"WantFocus", &wantFocus},
-        {"IsFocusOnHover", &focusOnHover},
-        {"HoverTrack", &hoverTrack},
-    };
-    for (const auto& entry : flags) {
-        if (bag->contains(entry.key))
-            *entry.field = propertyAsBool(bag->get(entry.key));
-    }
-    if (bag->contains("Enabled"))
-        setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (bag->contains("TemplateName"))
-        setTemplateName(propertyToStringId(bag->get("TemplateName")));
+    // The template last, once the rest is there.
+    static const std::vector<size_t> order = documentOrderOf<BaseNode, ControlNode>(
+        {"DefaultFocusObject", "NavLeftObjectName", "NavRightObjectName", "NavDownObjectName", "NavUpObjectName",
+         "WantFocus", "IsFocusOnHover", "HoverTrack", "Enabled", "TemplateName"});
+    return order;
 }
 
 void ControlNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -243,16 +201,6 @@ void ControlNode::copyFrom(const BaseNode* source, SceneManager* manager)
     const ControlNode* control = nodeCast<ControlNode>(source);
     if (!control)
         return;
-    enabled = control->enabled;
-    wantFocus = control->wantFocus;
-    hoverTrack = control->hoverTrack;
-    focusOnHover = control->focusOnHover;
-    defaultFocusObjectName = control->defaultFocusObjectName;
-    navLeftObjectName = control->navLeftObjectName;
-    navRightObjectName = control->navRightObjectName;
-    navDownObjectName = control->navDownObjectName;
-    navUpObjectName = control->navUpObjectName;
-    templateName = control->templateName;
     releaseTemplateRoot();
     if (control->templateRoot)
         control->templateRoot->copyChildrenAndStatesTo(ensureTemplateRoot());

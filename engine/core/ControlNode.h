@@ -59,14 +59,17 @@ public:
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
-    // BaseNode's keys, then the names that are set, "Enabled", "WantFocus" and
-    // "HoverTrack" when false, and "IsFocusOnHover" always.
-    void getProperties(CProperties* bag) const override;
-    // BaseNode's keys, then each control key present; "Enabled" goes through
-    // setEnabled and "TemplateName" builds the template.
-    void setProperties(CProperties* bag) override;
+    // Documents hold BaseNode's keys, then the names that are set
+    // ("DefaultFocusObjectName" for DefaultFocusObject), "Enabled",
+    // "WantFocus" and "HoverTrack" when false, and "IsFocusOnHover" always;
+    // the classes below add theirs after these.
+    static const std::vector<size_t>& getClassDocumentOrder();
+    const std::vector<size_t>& getDocumentOrder() const override { return getClassDocumentOrder(); }
+    // The names, the three flags, "Enabled" through setEnabled, then
+    // "TemplateName", which builds the template.
+    const std::vector<size_t>& getReadOrder() const override;
 
-    // BaseNode's copy; from another control also its flags and names and a
+    // BaseNode's copy (the declared entries); from another control also a
     // copy of its template root. Focus, hover, press and click are not copied.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 

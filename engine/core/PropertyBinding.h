@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace corvado {
 
@@ -69,6 +70,17 @@ struct SPropertyConversion<CStringId>
 // Texts and names taken from any value's text, not only from a string value.
 using SPropertyAnyText = SPropertyConversionBy<&propertyToString, &CPropertyDataString::create>;
 using SPropertyAnyName = SPropertyConversionBy<&propertyToStringId, &CPropertyDataString::createFromStringId>;
+// A value saved whatever it is, its default too.
+template <class Conversion>
+struct SPropertyAlwaysSaved : Conversion {
+    using Value = decltype(Conversion::read(std::declval<const CPropertyRef&>()));
+    static bool same(const Value&, const Value&) { return false; }
+    static constexpr bool alwaysSaved = true;
+};
+// A vector saved whenever it is not exactly its default, not within rounding.
+struct SPropertyExactVector2d : SPropertyConversion<core::vector2df> {
+    static bool same(const core::vector2df& a, const core::vector2df& b) { return a.X == b.X && a.Y == b.Y; }
+};
 
 namespace propertyBinding {
 
@@ -122,15 +134,26 @@ SPropertyDescriptor bindField(const c8* name)
 namespace propertyBinding {
 
 // The type id of a node class, for the copy's kind test; -1 for classes
-// without one.
+// without one of their own (a base that node classes share only inherits
+// one: TypeIdClass names another class).
+template <class Class, class = void>
+struct SOwnsTypeId : std::true_type {};
+template <class Class>
+struct SOwnsTypeId<Class, std::void_t<typename Class::TypeIdClass>>
+    : std::is_same<typename Class::TypeIdClass, Class> {};
 template <class Class, class = void>
 struct STypeIdOf {
     static constexpr s32 value = -1;
 };
 template <class Class>
 struct STypeIdOf<Class, std::void_t<decltype(Class::typeId)>> {
-    static constexpr s32 value = Class::typeId;
+    static constexpr s32 value = SOwnsTypeId<Class>::value ? Class::typeId : -1;
 };
+
+template <class Conversion, class = void>
+struct SIsAlwaysSaved : std::false_type {};
+template <class Conversion>
+struct SIsAlwaysSaved<Conversion, std::void_t<decltype(Conversion::alwaysSaved)>> : std::true_type {};
 
 template <class Conversion, class = void>
 struct SHasSame : std::false_type {};
@@ -187,6 +210,24 @@ SPropertyDescriptor declareProperty(const c8* name, const propertyBinding::TValu
     entry.saver = &propertyBinding::changed<Get, Conversion>;
     entry.copier = &propertyBinding::copy<Set, Get>;
     entry.ownerType = propertyBinding::STypeIdOf<propertyBinding::TClassOf<Get>>::value;
+    entry.alwaysSaved = propertyBinding::SIsAlwaysSaved<Conversion>::value;
+    return entry;
+}
+
+// entry, a document property, under another key in documents than the name
+// animators use.
+inline SPropertyDescriptor keyedAs(const c8* documentName, SPropertyDescriptor entry)
+{
+    entry.documentName = documentName;
+    return entry;
+}
+
+// entry, a document property, with animators reading Get instead: a value
+// documents do not hold (a state the saved value asks for).
+template <auto Get, class Conversion = SPropertyConversion<propertyBinding::TValueOf<Get>>>
+SPropertyDescriptor animatedThrough(SPropertyDescriptor entry)
+{
+    entry.getter = &propertyBinding::get<Get, Conversion>;
     return entry;
 }
 

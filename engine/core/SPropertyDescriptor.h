@@ -39,6 +39,12 @@ struct SPropertyDescriptor {
     Saver saver = nullptr;
     Copier copier = nullptr;
     s32 ownerType = -1;
+    // Saved at its default too.
+    bool alwaysSaved = false;
+    // The key documents give it, when not name (keyedAs).
+    core::stringc documentName = core::stringc();
+
+    const core::stringc& documentKey() const { return documentName.empty() ? name : documentName; }
 };
 
 using CPropertyTable = std::vector<SPropertyDescriptor>;

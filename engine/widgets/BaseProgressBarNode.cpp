@@ -21,6 +21,9 @@ BaseProgressBarNode::BaseProgressBarNode(const CContentKey& key, BaseNode* paren
 const CPropertyTable& BaseProgressBarNode::getClassPropertyTable()
 {
     using B = BaseProgressBarNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&B::setMinValue, &B::getMinValue>("MinValue"),
         bindProperty<&B::setMaxValue, &B::getMaxValue>("MaxValue"),

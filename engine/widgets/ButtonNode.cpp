@@ -53,6 +53,9 @@ ButtonNode::~ButtonNode()
 
 const CPropertyTable& ButtonNode::getClassPropertyTable()
 {
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&ButtonNode::setText, &ButtonNode::getText>("Text"),
         bindProperty<&ButtonNode::setImage, &ButtonNode::getImage, SImageValue>("Image"),

@@ -163,6 +163,11 @@ AtlasTexture* CAtlasTextureDrawing::textureOf(const CPropertyRef& value)
     return typed ? typed->getTexture() : nullptr;
 }
 
+bool SAtlasPictureConversion::same(const AtlasTexture* picture, const AtlasTexture* fallback)
+{
+    return (picture && picture->getContentKey().manager ? picture : nullptr) == fallback;
+}
+
 CPropertyRef CAtlasTextureDrawing::propertyOf(AtlasTexture* picture)
 {
     CContentManager* manager = picture ? CContentManager::fromKey(picture->getContentKey()) : nullptr;

@@ -89,6 +89,12 @@ public:
                             SPropertyConversionBy<&textureOf, &propertyOf>>("AtlasTexture");
     }
 
+    // The same entry as a document property (PropertyBinding.h): read, saved
+    // while a content manager names the picture (as writeTo) and copied from
+    // a template through setAtlasTexture.
+    template <class Node>
+    static SPropertyDescriptor declaredEntry();
+
     // How many quads of a node the opacity of each is kept for: a nine-grid's.
     static constexpr u32 rememberedQuads = 9;
 
@@ -115,5 +121,22 @@ private:
     // opaque, for the texel opacity it was read from.
     mutable SQuadOpacity region;
 };
+
+// The picture's value, equal to no picture while no manager names it.
+struct SAtlasPictureConversion
+    : SPropertyConversionBy<&CAtlasTextureDrawing::textureOf, &CAtlasTextureDrawing::propertyOf> {
+    static bool same(const AtlasTexture* picture, const AtlasTexture* fallback);
+};
+
+template <class Node>
+SPropertyDescriptor CAtlasTextureDrawing::declaredEntry()
+{
+    SPropertyDescriptor entry =
+        declareProperty<&Node::setAtlasTexture, &Node::getAtlasTexture, SAtlasPictureConversion>("AtlasTexture",
+                                                                                                nullptr);
+    // Node's, not that of the class between that answers getAtlasTexture.
+    entry.ownerType = propertyBinding::STypeIdOf<Node>::value;
+    return entry;
+}
 
 } // namespace corvado

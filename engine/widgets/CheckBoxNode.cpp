@@ -48,6 +48,8 @@ CheckBoxNode::CheckBoxNode(const CContentKey& key, BaseNode* parentNode, SceneMa
 const CPropertyTable& CheckBoxNode::getClassPropertyTable()
 {
     using C = CheckBoxNode;
+    // Bound, not declared: documents hold these after ButtonNode's, which
+    // that class writes itself, so this one reads, saves and copies them too.
     static const CPropertyTable& table =
         makePropertyTable(ButtonNode::getClassPropertyTable(), {bindProperty<&C::setChecked, &C::isChecked>("IsChecked")});
     return table;

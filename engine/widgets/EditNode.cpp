@@ -27,6 +27,9 @@ EditNode::~EditNode() = default;
 const CPropertyTable& EditNode::getClassPropertyTable()
 {
     using E = EditNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&E::setText, &E::getText>("Text"),
         bindProperty<&E::setMaxTextLength, &E::getMaxTextLength>("MaxTextLength"),

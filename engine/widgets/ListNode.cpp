@@ -80,6 +80,9 @@ ListNode::~ListNode() = default;
 const CPropertyTable& ListNode::getClassPropertyTable()
 {
     using L = ListNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&L::selectItem, &L::getSelectedItem>("SelectedItem"),
         bindProperty<&L::setTopItem, &L::getTopItem>("TopItem"),

@@ -39,13 +39,10 @@ NineGridSpriteNode::NineGridSpriteNode(const CContentKey& key, BaseNode* parentN
 const CPropertyTable& NineGridSpriteNode::getClassPropertyTable()
 {
     using N = NineGridSpriteNode;
-    // Bound, not declared: documents hold the picture before the deltas, and
-    // the picture travels through its drawing, so the class reads, saves and
-    // copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        CAtlasTextureDrawing::tableEntry<N>(),
-        bindField<&N::topLeftDelta>("TopLeftDelta"),
-        bindField<&N::bottomRightDelta>("BottomRightDelta"),
+        CAtlasTextureDrawing::declaredEntry<N>(),
+        declareField<&N::topLeftDelta>("TopLeftDelta", defaultDelta),
+        declareField<&N::bottomRightDelta>("BottomRightDelta", defaultDelta),
     });
     return table;
 }
@@ -126,41 +123,10 @@ bool NineGridSpriteNode::isHit(const core::vector3df& point) const
            isPointInside(point);
 }
 
-void NineGridSpriteNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    drawing.writeTo(*bag);
-    if (topLeftDelta != defaultDelta)
-        bag->addVector2d("TopLeftDelta", topLeftDelta);
-    if (bottomRightDelta != defaultDelta)
-        bag->addVector2d("BottomRightDelta", bottomRightDelta);
-}
-
 void NineGridSpriteNode::setProperties(CProperties* bag)
 {
     markChanged();
-    if (!bag)
-        return;
     BaseNode::setProperties(bag);
-    if (bag->contains("TopLeftDelta"))
-        topLeftDelta = propertyAsVector2d(bag->get("TopLeftDelta"));
-    if (bag->contains("BottomRightDelta"))
-        bottomRightDelta = propertyAsVector2d(bag->get("BottomRightDelta"));
-    if (bag->contains("AtlasTexture"))
-        setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
-}
-
-void NineGridSpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    BaseNode::copyFrom(source, manager);
-    const NineGridSpriteNode* grid = nodeCast<NineGridSpriteNode>(source);
-    if (!grid || grid == this)
-        return;
-    topLeftDelta = grid->topLeftDelta;
-    bottomRightDelta = grid->bottomRightDelta;
-    setAtlasTexture(grid->getAtlasTexture());
 }
 
 } // namespace corvado

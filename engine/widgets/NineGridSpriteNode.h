@@ -58,9 +58,8 @@ public:
     // The bounds while they are axis-aligned and painted opaquely (isOpaqueOver).
     bool getOpaqueRect(core::rectf& rect) const override;
 
-    void getProperties(CProperties* bag) const override;
+    // Marks the node, even without a bag.
     void setProperties(CProperties* bag) override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
 private:
     SQuad cells[cellCount];

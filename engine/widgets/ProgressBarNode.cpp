@@ -30,6 +30,8 @@ ProgressBarNode::~ProgressBarNode()
 
 const CPropertyTable& ProgressBarNode::getClassPropertyTable()
 {
+    // Bound, not declared: documents hold these after BaseProgressBarNode's, which
+    // that class writes itself, so this one reads, saves and copies them too.
     static const CPropertyTable& table =
         makePropertyTable(BaseProgressBarNode::getClassPropertyTable(),
                           {bindProperty<&ProgressBarNode::setKnobType, &ProgressBarNode::getKnobType>("KnobType")});

@@ -48,6 +48,9 @@ SliderNode::SliderNode(const CContentKey& key, BaseNode* parentNode, SceneManage
 const CPropertyTable& SliderNode::getClassPropertyTable()
 {
     using S = SliderNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&S::setMinValue, &S::getMinValue>("MinValue"),
         bindProperty<&S::setMaxValue, &S::getMaxValue>("MaxValue"),

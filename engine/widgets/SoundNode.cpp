@@ -1,6 +1,7 @@
 #include "engine/widgets/SoundNode.h"
 
 #include "engine/core/CProperties.h"
+#include "engine/core/DeclaredProperties.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/device/IDevice.h"
@@ -19,15 +20,24 @@ SoundNode::~SoundNode() = default;
 
 const CPropertyTable& SoundNode::getClassPropertyTable()
 {
-    // Bound, not declared: documents always hold the Play asked for (the table reads
-    // whether it plays) and are read Play first, so the class reads and saves
-    // them itself.
+    using S = SoundNode;
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&SoundNode::setSoundCueName, &SoundNode::cueName>("SoundCueName"),
-        // Whether the instance is playing now, not the stored request.
-        bindProperty<&SoundNode::setPlay, &SoundNode::isPlaying>("Play"),
+        // Documents may give the name as any text.
+        declareProperty<&S::setSoundCueName, &S::cueName, SPropertyConversion<CStringId>, &S::setSoundCueName,
+                        SPropertyAnyName>("SoundCueName", {}),
+        // Documents always hold the request; animators read whether the
+        // instance is playing now.
+        animatedThrough<&S::isPlaying>(
+            declareProperty<&S::setPlay, &S::playRequested, SPropertyAlwaysSaved<SPropertyConversion<bool>>>("Play",
+                                                                                                       true)),
     });
     return table;
+}
+
+const std::vector<size_t>& SoundNode::getReadOrder() const
+{
+    static const std::vector<size_t> order = documentOrderOf<BaseNode, SoundNode>({"Play", "SoundCueName"});
+    return order;
 }
 
 void SoundNode::stopInstance()
@@ -96,39 +106,11 @@ void SoundNode::registerForRender(RenderList* list)
         getChild(i)->registerForRender(list);
 }
 
-void SoundNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (!cueName.isEmpty())
-        bag->addString("SoundCueName", cueName.getString());
-    bag->addBool("Play", playRequested);
-}
-
-void SoundNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    if (bag->contains("Play")) {
-        playRequested = propertyAsBool(bag->get("Play"));
-        done = false;
-        tryPlay();
-    }
-    if (bag->contains("SoundCueName"))
-        setSoundCueName(propertyToStringId(bag->get("SoundCueName")));
-}
-
 void SoundNode::copyFrom(const BaseNode* source, SceneManager* manager)
 {
     BaseNode::copyFrom(source, manager);
-    const SoundNode* sound = nodeCast<SoundNode>(source);
-    if (!sound || sound == this)
-        return;
-    cueName = sound->cueName;
-    playRequested = sound->playRequested;
-    done = false;
+    if (source != this && nodeCast<SoundNode>(source))
+        done = false;
 }
 
 } // namespace corvado

@@ -45,11 +45,10 @@ public:
     // children; the node itself draws nothing.
     void registerForRender(RenderList* list) override;
 
-    // BaseNode's, then SoundCueName when there is a cue and Play (the stored request).
-    void getProperties(CProperties* bag) const override;
-    // BaseNode's, then Play (tried at once), then SoundCueName.
-    void setProperties(CProperties* bag) override;
-    // BaseNode's copy, then the cue name and the request; the copy starts its
+    // Documents hold SoundCueName when there is a cue, then Play (the stored
+    // request); they are read Play first (tried at once), then SoundCueName.
+    const std::vector<size_t>& getReadOrder() const override;
+    // BaseNode's copy takes the cue name and the request; the copy starts its
     // own instance.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 

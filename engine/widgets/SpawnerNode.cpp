@@ -6,6 +6,7 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CTimersManager.h"
+#include "engine/core/DeclaredProperties.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -20,12 +21,6 @@ namespace {
 const core::vector2df zeroRange(0.f, 0.f);
 const core::vector2df defaultPerSecRange(1.f, 1.f);
 const core::vector2df defaultLifeTimeRange(1000.f, 1000.f);
-
-// Exact: a range a hair away from its default is still written.
-bool isSame(const core::vector2df& a, const core::vector2df& b)
-{
-    return a.X == b.X && a.Y == b.Y;
-}
 
 f32 drawFrom(const core::vector2df& range)
 {
@@ -65,22 +60,29 @@ SpawnerNode::~SpawnerNode()
 const CPropertyTable& SpawnerNode::getClassPropertyTable()
 {
     using S = SpawnerNode;
-    // The ranges are stored only.
-    // Bound, not declared: documents hold the ranges and the nested
-    // ObjectsProperties and are read in an order of their own, so the class
-    // reads, saves and copies them itself.
+    using V = SPropertyExactVector2d;
+    // The ranges are stored only; documents draw a new start delay once the
+    // bag is read (setProperties). The nested ObjectsProperties is no entry:
+    // animators do not set a bag, so the class reads, saves and copies it.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&S::setObjTemplate, &S::getObjTemplate, SPropertyAnyText>("ObjTemplate"),
-        bindProperty<&S::setEnabled, &S::isEnabled>("Enabled"),
-        bindProperty<&S::setSpawnedObjectGhost, &S::isSpawnedObjectGhost>("IsSpawnedObjectGhost"),
-        bindProperty<&S::setStartDelayRange, &S::getStartDelayRange>("ObjectsSpawnStartDelayRange"),
-        bindProperty<&S::setObjectsPerSecRange, &S::getObjectsPerSecRange>("ObjectsPerSecRange"),
-        bindProperty<&S::setLifeTimeRange, &S::getLifeTimeRange>("ObjectsLifeTimeRange"),
-        bindProperty<&S::setXDeltaRange, &S::getXDeltaRange>("ObjectsXDeltaRange"),
-        bindProperty<&S::setYDeltaRange, &S::getYDeltaRange>("ObjectsYDeltaRange"),
-        bindProperty<&S::setRotationDeltaRange, &S::getRotationDeltaRange>("ObjectsRotationDeltaRange"),
+        declareProperty<&S::setObjTemplate, &S::getObjTemplate, SPropertyAnyText>("ObjTemplate", {}),
+        declareProperty<&S::setEnabled, &S::isEnabled>("Enabled", true),
+        declareProperty<&S::setSpawnedObjectGhost, &S::ghost>("IsSpawnedObjectGhost", true),
+        declareProperty<&S::setStartDelayRange, &S::startDelayRange, V>("ObjectsSpawnStartDelayRange", zeroRange),
+        declareProperty<&S::setObjectsPerSecRange, &S::perSecRange, V>("ObjectsPerSecRange", defaultPerSecRange),
+        declareProperty<&S::setLifeTimeRange, &S::lifeTimeRange, V>("ObjectsLifeTimeRange", defaultLifeTimeRange),
+        declareProperty<&S::setXDeltaRange, &S::xDeltaRange, V>("ObjectsXDeltaRange", zeroRange),
+        declareProperty<&S::setYDeltaRange, &S::yDeltaRange, V>("ObjectsYDeltaRange", zeroRange),
+        declareProperty<&S::setRotationDeltaRange, &S::rotationDeltaRange, V>("ObjectsRotationDeltaRange", zeroRange),
     });
     return table;
+}
+
+const std::vector<size_t>& SpawnerNode::getClassDocumentOrder()
+{
+    static const std::vector<size_t> order =
+        documentOrderOf<BaseNode, SpawnerNode>({"ObjTemplate", "IsSpawnedObjectGhost", "Enabled"});
+    return order;
 }
 
 // ---- Templates ----------------------------------------------------------------
@@ -245,27 +247,6 @@ void SpawnerNode::getProperties(CProperties* bag) const
     if (!bag)
         return;
     BaseNode::getProperties(bag);
-    if (!templateNames.empty())
-        bag->addString("ObjTemplate", getObjTemplate());
-    if (!ghost)
-        bag->addBool("IsSpawnedObjectGhost", false);
-    if (!enabled)
-        bag->addBool("Enabled", false);
-    const struct {
-        const c8* key;
-        const core::vector2df& value;
-        const core::vector2df& fallback;
-    } ranges[] = {
-        {"ObjectsSpawnStartDelayRange", startDelayRange, zeroRange},
-        {"ObjectsPerSecRange", perSecRange, defaultPerSecRange},
-        {"ObjectsLifeTimeRange", lifeTimeRange, defaultLifeTimeRange},
-        {"ObjectsXDeltaRange", xDeltaRange, zeroRange},
-        {"ObjectsYDeltaRange", yDeltaRange, zeroRange},
-        {"ObjectsRotationDeltaRange", rotationDeltaRange, zeroRange},
-    };
-    for (const auto& entry : ranges)
-        if (!isSame(entry.value, entry.fallback))
-            bag->addVector2d(entry.key, entry.value);
     if (objectsProperties)
         bag->addNestedProperties("ObjectsProperties", objectsProperties);
 }
@@ -275,35 +256,13 @@ void SpawnerNode::setProperties(CProperties* bag)
     if (!bag)
         return;
     BaseNode::setProperties(bag);
-    const struct {
-        const c8* key;
-        core::vector2df& field;
-    } ranges[] = {
-        {"ObjectsSpawnStartDelayRange", startDelayRange},
-        {"ObjectsPerSecRange", perSecRange},
-        {"ObjectsLifeTimeRange", lifeTimeRange},
-        {"ObjectsXDeltaRange", xDeltaRange},
-        {"ObjectsYDeltaRange", yDeltaRange},
-        {"ObjectsRotationDeltaRange", rotationDeltaRange},
-    };
-    for (const auto& entry : ranges) {
-        if (!bag->contains(entry.key))
-            continue;
-        entry.field = propertyAsVector2d(bag->get(entry.key));
-        if (&entry.field == &startDelayRange)
-            restartDelay();
-    }
+    if (bag->contains("ObjectsSpawnStartDelayRange"))
+        restartDelay();
     if (bag->contains("ObjectsProperties")) {
         const CPropertyRef value = bag->get("ObjectsProperties");
         const bool nested = value && value->isKindOf(EPT_PROPERTIES);
         setObjectsProperties(nested ? static_cast<CPropertyDataProperties*>(value.get())->getProperties() : nullptr);
     }
-    if (bag->contains("ObjTemplate"))
-        setObjTemplate(propertyToString(bag->get("ObjTemplate")));
-    if (bag->contains("Enabled"))
-        setEnabled(propertyAsBool(bag->get("Enabled")));
-    if (bag->contains("IsSpawnedObjectGhost"))
-        ghost = propertyAsBool(bag->get("IsSpawnedObjectGhost"));
 }
 
 void SpawnerNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -312,17 +271,7 @@ void SpawnerNode::copyFrom(const BaseNode* source, SceneManager* manager)
     const SpawnerNode* other = nodeCast<SpawnerNode>(source);
     if (!other || other == this)
         return;
-    ghost = other->ghost;
-    startDelayRange = other->startDelayRange;
     restartDelay();
-    perSecRange = other->perSecRange;
-    lifeTimeRange = other->lifeTimeRange;
-    xDeltaRange = other->xDeltaRange;
-    yDeltaRange = other->yDeltaRange;
-    rotationDeltaRange = other->rotationDeltaRange;
-    templateNames = other->templateNames;
-    findTemplates();
-    setEnabled(other->enabled);
     setObjectsProperties(other->objectsProperties);
 }
 

@@ -86,15 +86,18 @@ public:
     bool onSceneActivated(CEventSceneActivated* msg) override;
     bool onTemplatesChanged(CEventTemplatesChanged* msg) override;
 
-    // BaseNode's keys, then ObjTemplate, IsSpawnedObjectGhost, Enabled, the six
-    // ranges and ObjectsProperties, each when it differs from the default.
+    // Documents hold ObjTemplate, IsSpawnedObjectGhost, Enabled, then the six
+    // ranges, each when it differs from the default.
+    static const std::vector<size_t>& getClassDocumentOrder();
+    const std::vector<size_t>& getDocumentOrder() const override { return getClassDocumentOrder(); }
+    // The declared entries, then ObjectsProperties when there is a bag.
     void getProperties(CProperties* bag) const override;
-    // BaseNode's keys, then the present ones of the six ranges (the start
-    // delay also draws a new delay), ObjectsProperties, ObjTemplate, Enabled,
-    // IsSpawnedObjectGhost.
+    // The declared entries (a start delay read draws a new delay once they
+    // are), then ObjectsProperties.
     void setProperties(CProperties* bag) override;
-    // BaseNode's copy (which leaves ghost copies out); from another spawner
-    // its settings, a new start delay, its templates and its bag (shared).
+    // BaseNode's copy (which leaves ghost copies out) takes the declared
+    // entries; from another spawner also a new start delay and its bag
+    // (shared).
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
     // Spawning; always stays scheduled. A rate of 0 or less spawns nothing

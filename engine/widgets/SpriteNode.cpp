@@ -61,19 +61,27 @@ SpriteNode::SpriteNode(const CContentKey& key, BaseNode* parentNode, SceneManage
     }
 }
 
+namespace {
+
+// A fitted axis is not saved: the Bounds it set are.
+struct SUnfittedAxis : SPropertyConversion<s32> {
+    static bool same(s32 mode, s32 fallback) { return mode == fallback || mode == SpriteNode::EIS_FIT_BOUNDS; }
+};
+
+} // namespace
+
 const CPropertyTable& SpriteNode::getClassPropertyTable()
 {
     using S = SpriteNode;
-    // Bound, not declared: a fitted axis is not saved, and the picture travels
-    // through its drawing, so the class reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&S::setImageStretchX, &S::stretchX>("ImageStretchX"),
-        bindProperty<&S::setImageStretchY, &S::stretchY>("ImageStretchY"),
-        bindProperty<&S::setImagePivotPoint, &S::imagePivot>("ImagePivotPoint"),
-        bindProperty<&S::setFlipX, &S::flipX>("FlipX"),
-        bindProperty<&S::setFlipY, &S::flipY>("FlipY"),
-        bindProperty<&S::setBlendType, &S::blendType>("BlendType"),
-        CAtlasTextureDrawing::tableEntry<S>(),
+        declareProperty<&S::setImageStretchX, &S::stretchX, SUnfittedAxis>("ImageStretchX", EIS_NATURAL),
+        declareProperty<&S::setImageStretchY, &S::stretchY, SUnfittedAxis>("ImageStretchY", EIS_NATURAL),
+        declareProperty<&S::setImagePivotPoint, &S::imagePivot, SPropertyExactVector2d>("ImagePivotPoint", {}),
+        declareProperty<&S::setFlipX, &S::flipX>("FlipX", false),
+        declareProperty<&S::setFlipY, &S::flipY>("FlipY", false),
+        // A copy sets the material through the setter.
+        declareProperty<&S::setBlendType, &S::getBlendType>("BlendType", 0),
+        CAtlasTextureDrawing::declaredEntry<S>(),
     });
     return table;
 }
@@ -336,63 +344,15 @@ bool SpriteNode::isHit(const core::vector3df& point) const
     return isPixelAlphaAbove(*content, s32(pixelX), s32(pixelY), hitAlphaThreshold);
 }
 
-void SpriteNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    // A fitted axis is not written: the Bounds it set are.
-    if (stretchX != EIS_NATURAL && stretchX != EIS_FIT_BOUNDS)
-        bag->addInt("ImageStretchX", stretchX);
-    if (stretchY != EIS_NATURAL && stretchY != EIS_FIT_BOUNDS)
-        bag->addInt("ImageStretchY", stretchY);
-    if (imagePivot.X != 0.f || imagePivot.Y != 0.f)
-        bag->addVector2d("ImagePivotPoint", imagePivot);
-    if (flipX)
-        bag->addBool("FlipX", true);
-    if (flipY)
-        bag->addBool("FlipY", true);
-    if (blendType != 0)
-        bag->addInt("BlendType", blendType);
-    drawing.writeTo(*bag);
-}
-
 void SpriteNode::setProperties(CProperties* bag)
 {
     markChanged();
-    if (!bag)
-        return;
     BaseNode::setProperties(bag);
-    if (bag->contains("ImageStretchX"))
-        setImageStretchX(propertyAsInt(bag->get("ImageStretchX")));
-    if (bag->contains("ImageStretchY"))
-        setImageStretchY(propertyAsInt(bag->get("ImageStretchY")));
-    if (bag->contains("ImagePivotPoint"))
-        setImagePivotPoint(propertyAsVector2d(bag->get("ImagePivotPoint")));
-    if (bag->contains("FlipX"))
-        setFlipX(propertyAsBool(bag->get("FlipX")));
-    if (bag->contains("FlipY"))
-        setFlipY(propertyAsBool(bag->get("FlipY")));
-    if (bag->contains("BlendType"))
-        setBlendType(propertyAsInt(bag->get("BlendType")));
-    if (bag->contains("AtlasTexture"))
-        setAtlasTexture(CAtlasTextureDrawing::textureOf(bag->get("AtlasTexture")));
 }
 
 void SpriteNode::copyFrom(const BaseNode* source, SceneManager* manager)
 {
     BaseNode::copyFrom(source, manager);
-    if (const SpriteNode* sprite = nodeCast<SpriteNode>(source)) {
-        if (sprite != this) {
-            stretchX = sprite->stretchX;
-            stretchY = sprite->stretchY;
-            flipX = sprite->flipX;
-            flipY = sprite->flipY;
-            imagePivot = sprite->imagePivot;
-            setBlendType(sprite->blendType);
-            setAtlasTexture(sprite->getAtlasTexture());
-        }
-    }
     updateQuad();
 }
 

@@ -84,8 +84,10 @@ public:
     // bounds, holds no point.
     bool isHit(const core::vector3df& point) const override;
 
-    void getProperties(CProperties* bag) const override;
+    // Marks the node, even without a bag; the declared entries are read
+    // through their setters.
     void setProperties(CProperties* bag) override;
+    // The declared entries come with BaseNode's copy; then the quad again.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
 private:

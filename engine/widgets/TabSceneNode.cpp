@@ -76,6 +76,9 @@ TabSceneNode::~TabSceneNode()
 const CPropertyTable& TabSceneNode::getClassPropertyTable()
 {
     using T = TabSceneNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(SceneNode::getClassPropertyTable(), {
         bindProperty<&T::setTabsCount, &T::getTabsCount>("TabsCount"),
         bindProperty<&T::setActiveTabIndex, &T::getActiveTabIndex>("ActiveTabIndex"),

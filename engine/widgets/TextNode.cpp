@@ -4,6 +4,7 @@
 #include "engine/core/CProperties.h"
 #include "engine/core/CPropertyDataFont.h"
 #include "engine/core/CPropertyDataStringW.h"
+#include "engine/core/DeclaredProperties.h"
 #include "engine/core/PropertyBinding.h"
 #include "engine/platform/content/CContentManager.h"
 #include "engine/platform/content/CDictionary.h"
@@ -133,22 +134,57 @@ TextNode::TextNode(const CContentKey& key, BaseNode* parentNode, SceneManager* m
 
 TextNode::~TextNode() = default;
 
+namespace {
+
+// A font is saved only with a manager to name it by.
+struct SFontConversion {
+    static BaseFont* read(const CPropertyRef& value) { return propertyAsFont(value); }
+    static CPropertyRef make(const CSharedRef<BaseFont>& font) { return fontValue(font.get()); }
+    static bool same(const CSharedRef<BaseFont>& font, BaseFont* fallback)
+    {
+        return (font && font->getContentKey().manager ? font.get() : nullptr) == fallback;
+    }
+};
+
+} // namespace
+
 const CPropertyTable& TextNode::getClassPropertyTable()
 {
     using T = TextNode;
-    // Bound, not declared: a document's values are taken together and laid out once,
-    // and the font is saved only with its manager, so the class reads, saves
-    // and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&T::setKerning, &T::kerning>("Kerning"),
-        bindProperty<&T::setFontSize, &T::fontSize>("FontSize"),
-        bindProperty<&T::setTextHAlign, &T::hAlign>("TextHAlign"),
-        bindProperty<&T::setTextVAlign, &T::vAlign>("TextVAlign"),
-        bindProperty<&T::setWordWrap, &T::wordWrap>("WordWrap"),
-        bindProperty<&T::setText, &T::text>("Text"),
-        bindProperty<&T::setFont, &T::getFont, SPropertyConversionBy<&propertyAsFont, &fontValue>>("Font"),
+        declareSetting<&T::setKerning, &T::kerning, SPropertyExactVector2d>("Kerning", {}),
+        declareSetting<&T::setFontSize, &T::fontSize>("FontSize", BaseFont::defaultOriginalSize),
+        declareSetting<&T::setTextHAlign, &T::hAlign>("TextHAlign", ETHA_LEFT),
+        declareSetting<&T::setTextVAlign, &T::vAlign>("TextVAlign", ETVA_TOP),
+        declareSetting<&T::setWordWrap, &T::wordWrap>("WordWrap", false),
+        // Documents' text and font ask for the layout only when they change.
+        declareProperty<&T::setText, &T::text, SPropertyConversion<core::stringw>, &T::readText>("Text", {}),
+        declareProperty<&T::setFont, &T::font, SFontConversion, &T::readFont>("Font", {}),
     });
     return table;
+}
+
+const std::vector<size_t>& TextNode::getClassDocumentOrder()
+{
+    static const std::vector<size_t> order = documentOrderOf<BaseNode, TextNode>(
+        {"Kerning", "FontSize", "TextHAlign", "TextVAlign", "WordWrap", "Font", "Text"});
+    return order;
+}
+
+void TextNode::readText(const core::stringw& newText)
+{
+    if (newText != text) {
+        text = newText;
+        layoutAsked = true;
+    }
+}
+
+void TextNode::readFont(BaseFont* newFont)
+{
+    if (newFont != font.get()) {
+        font = CSharedRef<BaseFont>::share(newFont);
+        layoutAsked = true;
+    }
 }
 
 // ---- Text and its settings --------------------------------------------------
@@ -675,71 +711,16 @@ bool TextNode::isHit(const core::vector3df& point) const
     return isVisible() && isPointInside(point);
 }
 
-void TextNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (kerning.X != 0.f || kerning.Y != 0.f)
-        bag->addVector2d("Kerning", kerning);
-    if (fontSize != BaseFont::defaultOriginalSize)
-        bag->addFloat("FontSize", fontSize);
-    if (hAlign != ETHA_LEFT)
-        bag->addInt("TextHAlign", hAlign);
-    if (vAlign != ETVA_TOP)
-        bag->addInt("TextVAlign", vAlign);
-    if (wordWrap)
-        bag->addBool("WordWrap", true);
-    if (font && font->getContentKey().manager)
-        bag->add("Font", fontValue(font.get()));
-    if (!text.empty())
-        bag->add("Text", CPropertyDataStringW::create(text));
-}
-
 void TextNode::setProperties(CProperties* bag)
 {
     markChanged();
     if (!bag)
         return;
+    // The values are stored as read and laid out once: the result is that of
+    // applying them one by one.
+    layoutAsked = false;
     BaseNode::setProperties(bag);
-    // Applied together, then laid out once: the result is that of applying
-    // them one by one.
-    bool changed = false;
-    if (bag->contains("Kerning")) {
-        kerning = propertyAsVector2d(bag->get("Kerning"));
-        changed = true;
-    }
-    if (bag->contains("FontSize")) {
-        fontSize = propertyAsFloat(bag->get("FontSize"));
-        changed = true;
-    }
-    if (bag->contains("TextHAlign")) {
-        hAlign = propertyAsInt(bag->get("TextHAlign"));
-        changed = true;
-    }
-    if (bag->contains("TextVAlign")) {
-        vAlign = propertyAsInt(bag->get("TextVAlign"));
-        changed = true;
-    }
-    if (bag->contains("WordWrap")) {
-        wordWrap = propertyAsBool(bag->get("WordWrap"));
-        changed = true;
-    }
-    if (bag->contains("Font")) {
-        BaseFont* newFont = propertyAsFont(bag->get("Font"));
-        if (newFont != font.get()) {
-            font = CSharedRef<BaseFont>::share(newFont);
-            changed = true;
-        }
-    }
-    if (bag->contains("Text")) {
-        const core::stringw newText = propertyAsWideText(bag->get("Text"));
-        if (newText != text) {
-            text = newText;
-            changed = true;
-        }
-    }
-    if (changed)
+    if (layoutAsked)
         layOut();
 }
 
@@ -747,17 +728,10 @@ void TextNode::copyFrom(const BaseNode* source, SceneManager* manager)
 {
     if (!source || source == this)
         return;
+    // The declared values come with BaseNode's copy.
     BaseNode::copyFrom(source, manager);
-    if (const TextNode* other = nodeCast<const TextNode>(source)) {
-        kerning = other->kerning;
-        fontSize = other->fontSize;
-        hAlign = other->hAlign;
-        vAlign = other->vAlign;
-        wordWrap = other->wordWrap;
+    if (const TextNode* other = nodeCast<const TextNode>(source))
         material = other->material;
-        text = other->text;
-        font = other->font;
-    }
     layOut();
 }
 

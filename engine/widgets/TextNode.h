@@ -7,6 +7,7 @@
 // edit fields use it. A scene node, owned by its parent; main thread only.
 #include "engine/core/BaseNode.h"
 #include "engine/core/CSharedRef.h"
+#include "engine/core/PropertyBinding.h"
 #include "engine/platform/graphics/BaseFont.h"
 #include "engine/platform/graphics/CQuadBatch.h"
 #include "engine/widgets/TextPositions.h"
@@ -43,6 +44,9 @@ public:
 
     static const CPropertyTable& getClassPropertyTable();
     const CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
+    // Font before Text.
+    static const std::vector<size_t>& getClassDocumentOrder();
+    const std::vector<size_t>& getDocumentOrder() const override { return getClassDocumentOrder(); }
 
     // ---- Text and its settings --------------------------------------------
     // Each setter lays the text out again before it returns.
@@ -155,7 +159,6 @@ public:
     // Visible and the point inside the bounds.
     bool isHit(const core::vector3df& point) const override;
 
-    void getProperties(CProperties* bag) const override;
     void setProperties(CProperties* bag) override;
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // Both lay the text out again (the dictionary may have changed); not consumed.
@@ -166,6 +169,23 @@ public:
     void layOut();
 
 private:
+    // Documents' readers (setProperties): a setting is stored and asks for
+    // the layout; the text and the font ask for it only when they change.
+    template <auto Member>
+    void readSetting(const propertyBinding::TValueOf<Member>& value)
+    {
+        this->*Member = value;
+        layoutAsked = true;
+    }
+    void readText(const core::stringw& newText);
+    void readFont(BaseFont* newFont);
+    // A layout setting's entry, read through readSetting.
+    template <auto Set, auto Member, class Conversion = SPropertyConversion<propertyBinding::TValueOf<Member>>>
+    static SPropertyDescriptor declareSetting(const c8* name, const propertyBinding::TValueOf<Member>& fallback)
+    {
+        return declareProperty<Set, Member, Conversion, &TextNode::readSetting<Member>>(name, fallback);
+    }
+
     struct SPageMaterial {
         video::SMaterial material;
         TextureContent* texture; // the page's, lent: the font holds the page
@@ -188,6 +208,8 @@ private:
     bool wordWrap;
     bool dictionarySubstitution = true;
     core::stringw text;
+    // Set by the readers while a bag is read.
+    bool layoutAsked = false;
 
     core::stringw displayText;
     core::array<core::stringw> lines;

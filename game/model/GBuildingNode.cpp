@@ -38,6 +38,9 @@ GBuildingNode::~GBuildingNode() = default;
 const CPropertyTable& GBuildingNode::getClassPropertyTable()
 {
     using B = GBuildingNode;
+    // Bound, not declared: a copy takes these once ControlNode's copy has
+    // rebuilt the template root (after the declared entries), so the class
+    // reads, saves and copies them itself.
     static const CPropertyTable& table = makePropertyTable(ControlNode::getClassPropertyTable(), {
         bindProperty<&B::setOwned, &B::isOwnedByThePlayer>(ownedKey),
         bindProperty<&B::setLuckinessType, &B::getLuckinessType>(luckinessKey),

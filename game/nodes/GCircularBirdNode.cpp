@@ -1,7 +1,6 @@
 #include "game/nodes/GCircularBirdNode.h"
 
 #include "engine/core/Base.h"
-#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimersManager.h"
 #include "engine/core/PropertyBinding.h"
@@ -10,7 +9,6 @@
 #include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "game/nodes/GPathMovableNode.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <cmath>
 
@@ -20,11 +18,6 @@ using namespace corvado;
 
 namespace {
 
-const c8* const templateKey = "BirdTemplateID";
-const c8* const ellipse1Key = "Ellipse1Size";
-const c8* const ellipse2Key = "Ellipse2Size";
-const c8* const velocity1Key = "AngularVelocity1";
-const c8* const velocity2Key = "AngularVelocity2";
 
 u32 drawFlapTime()
 {
@@ -48,43 +41,15 @@ GCircularBirdNode::GCircularBirdNode(const CContentKey& key, BaseNode* parentNod
 const CPropertyTable& GCircularBirdNode::getClassPropertyTable()
 {
     using C = GCircularBirdNode;
-    // Bound, not declared: a copy takes the birds' template last, once the ellipses
-    // are there, and the run's angles beside them, so the class reads, saves
-    // and copies them itself.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&C::setBirdTemplateID, &C::BirdTemplateID>(templateKey),
-        bindField<&C::Ellipse1Size>(ellipse1Key),
-        bindField<&C::Ellipse2Size>(ellipse2Key),
-        bindField<&C::AngularVelocity1>(velocity1Key),
-        bindField<&C::AngularVelocity2>(velocity2Key),
+        // A copy looks the template up through the setter.
+        declareProperty<&C::setBirdTemplateID, &C::getBirdTemplateID>("BirdTemplateID", {}),
+        declareField<&C::Ellipse1Size>("Ellipse1Size", {}),
+        declareField<&C::Ellipse2Size>("Ellipse2Size", {}),
+        declareField<&C::AngularVelocity1>("AngularVelocity1", defaultAngularVelocity),
+        declareField<&C::AngularVelocity2>("AngularVelocity2", defaultAngularVelocity),
     });
     return table;
-}
-
-void GCircularBirdNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    const core::vector2df zero(0.f, 0.f);
-    if (!BirdTemplateID.isEmpty())
-        bag->addString(templateKey, BirdTemplateID.getString());
-    if (Ellipse1Size != zero)
-        bag->addVector2d(ellipse1Key, Ellipse1Size);
-    if (Ellipse2Size != zero)
-        bag->addVector2d(ellipse2Key, Ellipse2Size);
-    if (AngularVelocity1 != defaultAngularVelocity)
-        bag->addFloat(velocity1Key, AngularVelocity1);
-    if (AngularVelocity2 != defaultAngularVelocity)
-        bag->addFloat(velocity2Key, AngularVelocity2);
-}
-
-void GCircularBirdNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {templateKey, ellipse1Key, ellipse2Key, velocity1Key, velocity2Key});
 }
 
 void GCircularBirdNode::copyFrom(const BaseNode* source, SceneManager* manager)
@@ -93,13 +58,8 @@ void GCircularBirdNode::copyFrom(const BaseNode* source, SceneManager* manager)
     const GCircularBirdNode* other = nodeCast<GCircularBirdNode>(source);
     if (!other || other == this)
         return;
-    Ellipse1Size = other->Ellipse1Size;
-    Ellipse2Size = other->Ellipse2Size;
     angle1 = other->angle1;
     angle2 = other->angle2;
-    AngularVelocity1 = other->AngularVelocity1;
-    AngularVelocity2 = other->AngularVelocity2;
-    setBirdTemplateID(other->BirdTemplateID);
 }
 
 void GCircularBirdNode::setBirdTemplateID(CStringId id)

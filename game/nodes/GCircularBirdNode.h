@@ -24,20 +24,16 @@ public:
 
     static const corvado::CPropertyTable& getClassPropertyTable();
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
-    // BaseNode's keys, then each of the five that differs from its start
-    // value (the template id when set). The bird is never written.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the five that is present; a value of
-    // another type reads as 0 or (0, 0).
-    void setProperties(corvado::CProperties* bag) override;
-    // BaseNode's copy, then the sizes, angles, velocities and the template
-    // from a circular bird; the copy builds its own bird.
+    // BaseNode's copy (which takes the template, the sizes and the
+    // velocities), then the angles from a circular bird; the copy builds its
+    // own bird. The bird is never saved.
     void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // Looks the template's "Body" up in the scene manager's template
     // collection and takes the timer out of its manager, so that the next
     // render registration builds the bird again.
     void setBirdTemplateID(corvado::CStringId id);
+    corvado::CStringId getBirdTemplateID() const { return BirdTemplateID; }
 
     // BaseNode's registration; then, while the timer is in no manager and a
     // template body is held: the old bird detached, a new one cloned, the

@@ -16,7 +16,6 @@
 #include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/TexturePixels.h"
 #include "game/nodes/GEffectNode.h"
-#include "game/nodes/GPropertyEntries.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -142,14 +141,13 @@ GParticlesNode::~GParticlesNode() = default;
 const CPropertyTable& GParticlesNode::getClassPropertyTable()
 {
     using P = GParticlesNode;
-    // Bound, not declared: the picture travels through its drawing and a copy takes
-    // the settings with it, so the class and its kinds read, save and copy
-    // them themselves.
+    // Declared here, for every kind: a copy takes them from the same kind
+    // only. The file name is copied as it is, not read again.
     static const CPropertyTable& table = makePropertyTable(BaseNode::getClassPropertyTable(), {
-        bindProperty<&P::setConfigurationFilename, &P::getConfigurationFilename, SPropertyAnyText>(
-            "ConfigurationFilename"),
-        bindProperty<&P::setEnabled, &P::isEnabled>("Enabled"),
-        CAtlasTextureDrawing::tableEntry<P>(),
+        declareProperty<&P::setConfigurationFilename, &P::configurationFilename, SPropertyAnyText>(
+            "ConfigurationFilename", {}),
+        declareProperty<&P::setEnabled, &P::isEnabled>("Enabled", true),
+        CAtlasTextureDrawing::declaredEntry<P>(),
     });
     return table;
 }
@@ -201,12 +199,9 @@ void GParticlesNode::setAtlasTexture(AtlasTexture* texture)
         quadsStale = true;
 }
 
-void GParticlesNode::copyParticlesNodeFrom(const GParticlesNode& other)
+void GParticlesNode::copyMaterialFrom(const GParticlesNode& other)
 {
-    configurationFilename = other.configurationFilename;
-    setEnabled(other.enabled);
     mesh->getMaterial() = other.mesh->getMaterial();
-    setAtlasTexture(other.getAtlasTexture());
 }
 
 // ---- Emission and quads -----------------------------------------------------
@@ -415,28 +410,6 @@ void GParticlesNode::renderWith(CQuadBatch* batch)
     }
     batch->flush();
     batch->addMeshBuffer(mesh.get());
-}
-
-// ---- Properties -------------------------------------------------------------
-
-void GParticlesNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    BaseNode::getProperties(bag);
-    if (!configurationFilename.empty())
-        bag->addString("ConfigurationFilename", configurationFilename);
-    if (!enabled)
-        bag->addBool("Enabled", false);
-    picture.writeTo(*bag);
-}
-
-void GParticlesNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    BaseNode::setProperties(bag);
-    applyPresentProperties(*this, *bag, {"ConfigurationFilename", "Enabled", "AtlasTexture"});
 }
 
 // ---- Particle files ---------------------------------------------------------

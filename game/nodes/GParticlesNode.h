@@ -151,18 +151,14 @@ public:
     // frame needs them (its drawn rectangle or its drawing).
     bool onTimer(corvado::u32 elapsedMs) override;
 
-    // BaseNode's keys, then ConfigurationFilename when not empty, Enabled
-    // when false, AtlasTexture when set.
-    void getProperties(corvado::CProperties* bag) const override;
-    // BaseNode's keys, then each of the three that is present.
-    void setProperties(corvado::CProperties* bag) override;
 
 protected:
     GParticlesNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager,
                    corvado::u32 particleCapacity, const wchar_t* rootElement);
 
-    // The filename, Enabled, material and texture of other; no particles.
-    void copyParticlesNodeFrom(const GParticlesNode& other);
+    // The material of other, before the copy's declared entries (the
+    // texture then joins it); no particles.
+    void copyMaterialFrom(const GParticlesNode& other);
     // The name of the file's root element.
     const wchar_t* getRootName() const { return rootName; }
 

@@ -26,16 +26,17 @@ public:
     const std::vector<Particle>& getParticles() const { return particles; }
     corvado::u32 getParticleCount() const override { return static_cast<corvado::u32>(particles.size()); }
 
-    // BaseNode's copy; from a node of the class its filename, Enabled,
-    // settings, material and texture. No particles are copied.
+    // From a node of the class its settings and material, then BaseNode's
+    // copy, which takes the filename, Enabled and the texture from the same
+    // class. No particles are copied.
     void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override
     {
-        corvado::BaseNode::copyFrom(source, manager);
         const Self* other = corvado::nodeCast<Self>(source);
-        if (!other || other == this)
-            return;
-        settings = other->settings;
-        this->copyParticlesNodeFrom(*other);
+        if (other && other != this) {
+            settings = other->settings;
+            this->copyMaterialFrom(*other);
+        }
+        corvado::BaseNode::copyFrom(source, manager);
     }
 
 protected:

@@ -24,7 +24,7 @@ f32 turnAngle(const core::vector2df& v)
 } // namespace
 
 GMainMenuBikeNode::GMainMenuBikeNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, core::vector2df(50.f, 50.f)), slopeFactor(1.f), currentDirection(0.f, 0.f),
+    : TNodeClass(key, parentNode, manager, defaultVelocityRange()), slopeFactor(1.f), currentDirection(0.f, 0.f),
       heading(0.f, 0.f)
 {
 }

@@ -14,7 +14,8 @@ public:
     // Range (50, 50), slope factor 1, no heading.
     GMainMenuBikeNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
-    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable(); }
+    static corvado::core::vector2df defaultVelocityRange() { return corvado::core::vector2df(50.f, 50.f); }
+    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable<GMainMenuBikeNode>(); }
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
     void onLoaded() override;

@@ -51,7 +51,7 @@ void playCue(const c8* name)
 } // namespace
 
 GMainMenuCarNode::GMainMenuCarNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, core::vector2df(80.f, 82.f)), soundPlayed(false)
+    : TNodeClass(key, parentNode, manager, defaultVelocityRange()), soundPlayed(false)
 {
 }
 

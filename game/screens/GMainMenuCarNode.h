@@ -16,7 +16,8 @@ public:
     // Range (80, 82), no cue played.
     GMainMenuCarNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
-    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable(); }
+    static corvado::core::vector2df defaultVelocityRange() { return corvado::core::vector2df(80.f, 82.f); }
+    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable<GMainMenuCarNode>(); }
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
     void onLoaded() override;

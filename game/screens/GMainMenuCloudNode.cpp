@@ -1,5 +1,6 @@
 #include "game/screens/GMainMenuCloudNode.h"
 
+#include "engine/core/CProperties.h"
 #include "engine/core/CRandom.h"
 #include "game/nodes/GLevelPaths.h"
 
@@ -10,8 +11,33 @@ namespace quorvane {
 using namespace corvado;
 
 GMainMenuCloudNode::GMainMenuCloudNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, core::vector2df(5.f, 5.f))
+    : TNodeClass(key, parentNode, manager, defaultVelocityRange())
 {
+}
+
+void GMainMenuCloudNode::getProperties(CProperties* bag) const
+{
+    if (!bag)
+        return;
+    GMainMenuWalkerNode::getProperties(bag);
+    if (initialVelocityRange != defaultVelocityRange())
+        bag->addVector2d("InitialVelocityRange", initialVelocityRange);
+}
+
+void GMainMenuCloudNode::setProperties(CProperties* bag)
+{
+    if (!bag)
+        return;
+    GMainMenuWalkerNode::setProperties(bag);
+    if (bag->indexOf("InitialVelocityRange") >= 0)
+        initialVelocityRange = propertyAsVector2d(bag->get("InitialVelocityRange"));
+}
+
+void GMainMenuCloudNode::copyFrom(const BaseNode* source, SceneManager* manager)
+{
+    GMainMenuWalkerNode::copyFrom(source, manager);
+    if (source && source != this && source->getType() == getType())
+        initialVelocityRange = static_cast<const GMainMenuCloudNode*>(source)->initialVelocityRange;
 }
 
 GLevelPath* GMainMenuCloudNode::choosePath(GLevelPaths& paths) const

@@ -16,8 +16,18 @@ public:
     // Range (5, 5).
     GMainMenuCloudNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode, corvado::SceneManager* manager);
 
+    static corvado::core::vector2df defaultVelocityRange() { return corvado::core::vector2df(5.f, 5.f); }
     // BaseNode's table alone: the bag still reads and writes InitialVelocityRange.
     const corvado::CPropertyTable& getPropertyTable() const override { return BaseNode::getClassPropertyTable(); }
+
+    // Bound, not declared: its table holds no InitialVelocityRange, so the
+    // class reads, saves and copies the range itself. BaseNode's keys, then
+    // the range when it differs from the cloud's.
+    void getProperties(corvado::CProperties* bag) const override;
+    // BaseNode's keys, then the range when present.
+    void setProperties(corvado::CProperties* bag) override;
+    // BaseNode's copy, then the range from another cloud.
+    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
 
     // Nothing: a cloud shows no direction.
     void onDirectionChanged(const corvado::core::vector2df&) override {}

@@ -9,7 +9,7 @@ namespace quorvane {
 using namespace corvado;
 
 GMainMenuPedestrianNode::GMainMenuPedestrianNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager)
-    : TNodeClass(key, parentNode, manager, core::vector2df(2.f, 3.f))
+    : TNodeClass(key, parentNode, manager, defaultVelocityRange())
 {
 }
 

@@ -18,7 +18,8 @@ public:
     GMainMenuPedestrianNode(const corvado::CContentKey& key, corvado::BaseNode* parentNode,
                             corvado::SceneManager* manager);
 
-    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable(); }
+    static corvado::core::vector2df defaultVelocityRange() { return corvado::core::vector2df(2.f, 3.f); }
+    static const corvado::CPropertyTable& getClassPropertyTable() { return getWalkerPropertyTable<GMainMenuPedestrianNode>(); }
     const corvado::CPropertyTable& getPropertyTable() const override { return getClassPropertyTable(); }
 
     void onLoaded() override;

@@ -11,12 +11,6 @@ namespace quorvane {
 
 using namespace corvado;
 
-namespace {
-
-const c8* const rangeKey = "InitialVelocityRange";
-
-} // namespace
-
 GMainMenuWalkerCounts& GMainMenuWalkerCounts::instance()
 {
     static GMainMenuWalkerCounts counts;
@@ -25,42 +19,8 @@ GMainMenuWalkerCounts& GMainMenuWalkerCounts::instance()
 
 GMainMenuWalkerNode::GMainMenuWalkerNode(const CContentKey& key, BaseNode* parentNode, SceneManager* manager,
                                          const core::vector2df& defaultRange)
-    : GPathMovableNode(key, parentNode, manager), initialVelocityRange(defaultRange), baseSpeed(0.f),
-      defaultVelocityRange(defaultRange)
+    : GPathMovableNode(key, parentNode, manager), initialVelocityRange(defaultRange), baseSpeed(0.f)
 {
-}
-
-const CPropertyTable& GMainMenuWalkerNode::getWalkerPropertyTable()
-{
-    static const CPropertyTable& table = makePropertyTable(
-        GPathMovableNode::getClassPropertyTable(), {bindField<&GMainMenuWalkerNode::initialVelocityRange>(rangeKey)});
-    return table;
-}
-
-void GMainMenuWalkerNode::getProperties(CProperties* bag) const
-{
-    if (!bag)
-        return;
-    GPathMovableNode::getProperties(bag);
-    if (initialVelocityRange != defaultVelocityRange)
-        bag->addVector2d(rangeKey, initialVelocityRange);
-}
-
-void GMainMenuWalkerNode::setProperties(CProperties* bag)
-{
-    if (!bag)
-        return;
-    GPathMovableNode::setProperties(bag);
-    // Set here, not through the table: the cloud's table lacks the entry.
-    if (bag->indexOf(rangeKey) >= 0)
-        initialVelocityRange = propertyAsVector2d(bag->get(rangeKey));
-}
-
-void GMainMenuWalkerNode::copyFrom(const BaseNode* source, SceneManager* manager)
-{
-    GPathMovableNode::copyFrom(source, manager);
-    if (source && source != this && source->getType() == getType())
-        initialVelocityRange = static_cast<const GMainMenuWalkerNode*>(source)->initialVelocityRange;
 }
 
 void GMainMenuWalkerNode::bindBody()

@@ -7,6 +7,7 @@
 // own. Owned by its parent; main thread only.
 #include "engine/core/CSharedRef.h"
 #include "engine/core/CTimerCallback.h"
+#include "engine/core/PropertyBinding.h"
 #include "game/nodes/GPathMovableNode.h"
 
 namespace quorvane {
@@ -27,16 +28,18 @@ struct GMainMenuWalkerCounts {
 
 class GMainMenuWalkerNode : public GPathMovableNode, public corvado::CTimerCallback {
 public:
-    // The table the walking kinds answer as their class's.
-    static const corvado::CPropertyTable& getWalkerPropertyTable();
-
-    // GPathMovableNode's keys, then InitialVelocityRange when it differs
-    // from the class's default.
-    void getProperties(corvado::CProperties* bag) const override;
-    // GPathMovableNode's keys, then InitialVelocityRange when present.
-    void setProperties(corvado::CProperties* bag) override;
-    // GPathMovableNode's copy, then InitialVelocityRange from the same class.
-    void copyFrom(const corvado::BaseNode* source, corvado::SceneManager* manager) override;
+    // The table a walking kind answers as its class's: GPathMovableNode's
+    // and InitialVelocityRange, whose default is the kind's range (a copy
+    // takes it from the same kind only). The cloud's is BaseNode's alone.
+    template <class Kind>
+    static const corvado::CPropertyTable& getWalkerPropertyTable()
+    {
+        static const corvado::CPropertyTable& table = corvado::makePropertyTable(
+            GPathMovableNode::getClassPropertyTable(),
+            {corvado::declareField<&GMainMenuWalkerNode::initialVelocityRange>("InitialVelocityRange",
+                                                                              Kind::defaultVelocityRange())});
+        return table;
+    }
 
     // The registration, and while the timer is on no clock: the set-up
     // (when the walk has not started) and the timer on the scene's clock.
@@ -90,8 +93,6 @@ protected:
 
 private:
     void setUp();
-
-    corvado::core::vector2df defaultVelocityRange;
 };
 
 } // namespace quorvane

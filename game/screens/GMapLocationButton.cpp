@@ -29,6 +29,8 @@ GMapLocationButton::~GMapLocationButton() = default;
 const CPropertyTable& GMapLocationButton::getClassPropertyTable()
 {
     using M = GMapLocationButton;
+    // Bound, not declared: documents hold these after ButtonNode's, which
+    // that class writes itself, so this one reads, saves and copies them too.
     static const CPropertyTable& table = makePropertyTable(
         ButtonNode::getClassPropertyTable(),
         {bindProperty<&M::setAssociatedLevelName, &M::getAssociatedLevelName, SPropertyAnyText>(levelNameKey)});

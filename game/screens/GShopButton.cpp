@@ -44,6 +44,8 @@ GShopButton::~GShopButton() = default;
 
 const CPropertyTable& GShopButton::getClassPropertyTable()
 {
+    // Bound, not declared: documents hold these after ButtonNode's, which
+    // that class writes itself, so this one reads, saves and copies them too.
     static const CPropertyTable& table = makePropertyTable(
         ButtonNode::getClassPropertyTable(),
         {bindProperty<&GShopButton::setUpgradeName, &GShopButton::getUpgradeName, SPropertyAnyName>(upgradeNameKey)});

@@ -4,9 +4,11 @@
 // through the template path (clone), for every class the game registers.
 #include "engine/core/CNodeFactory.h"
 #include "engine/core/CProperties.h"
+#include "engine/core/CPropertyDataAtlasTexture.h"
 #include "engine/core/CPropertyDataBool.h"
 #include "engine/core/CPropertyDataColor.h"
 #include "engine/core/CPropertyDataFloat.h"
+#include "engine/core/CPropertyDataFont.h"
 #include "engine/core/CPropertyDataInt.h"
 #include "engine/core/CPropertyDataString.h"
 #include "engine/core/CPropertyDataStringW.h"
@@ -14,6 +16,10 @@
 #include "engine/core/CPropertyDataVector3d.h"
 #include "engine/core/CSharedRef.h"
 #include "engine/core/PropertyBinding.h"
+#include "engine/platform/content/CContentManager.h"
+#include "engine/platform/graphics/AtlasTexture.h"
+#include "engine/platform/graphics/BitmapFont.h"
+#include "engine/platform/graphics/TextureContent.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GIntroScene.h"
@@ -30,12 +36,36 @@ namespace declaredonce {
 
 using namespace corvado;
 
+// Content for the properties that name a picture or a font: a manager
+// without a device, a picture without a video texture and a font without
+// glyphs.
+struct SContent {
+    SContent()
+    {
+        manager->addToCache(page.get());
+        manager->addToCache(picture.get());
+    }
+    CSharedRef<CContentManager> manager{new CContentManager(nullptr, nullptr, nullptr)};
+    CSharedRef<TextureContent> page{
+        new TextureContent(CContentKey(manager.get(), "declared.png"), "declared.png", nullptr, {4, 4})};
+    CSharedRef<AtlasTexture> picture{new AtlasTexture(CContentKey(manager.get(), "declared.png"), page.get(),
+                                                      core::rectf(0.f, 0.f, 1.f, 1.f), {}, {})};
+    CSharedRef<BitmapFont> font{new BitmapFont(CContentKey(manager.get(), "declared.qfnt"))};
+};
+
 // A value of the default's type that differs from it; null for a type the
-// test has no value for.
-CPropertyRef otherThan(const CPropertyRef& fallback)
+// test has no value for. An int may be tried as step (7, then 1, for the
+// properties a setter holds to a small range).
+CPropertyRef otherThan(const CPropertyRef& fallback, const SContent& content, s32 step = 7)
 {
+    if (const auto* value = propertyCast<CPropertyDataAtlasTexture>(fallback)) {
+        return CPropertyDataAtlasTexture::create(value->getTexture() ? nullptr : content.picture.get(),
+                                                 content.manager.get());
+    }
+    if (const auto* value = propertyCast<CPropertyDataFont>(fallback))
+        return CPropertyRef(new CPropertyDataFont(value->getFont() ? nullptr : content.font.get(), content.manager.get()));
     if (const auto* value = propertyCast<CPropertyDataInt>(fallback))
-        return CPropertyDataInt::create(value->getValue() + 7);
+        return CPropertyDataInt::create(value->getValue() + step);
     if (const auto* value = propertyCast<CPropertyDataFloat>(fallback))
         return CPropertyDataFloat::create(value->getValue() + 1.5f);
     if (const auto* value = propertyCast<CPropertyDataBool>(fallback))
@@ -68,16 +98,21 @@ bool holds(const BaseNode& node, const SPropertyDescriptor& entry, const CProper
 // Where the value was lost, or empty.
 std::string lostAt(CNodeFactory& factory, const core::stringw& className, const SPropertyDescriptor& entry)
 {
-    const CPropertyRef changed = otherThan(entry.fallback);
+    const SContent content;
+    CPropertyRef changed = otherThan(entry.fallback, content);
     if (!changed)
         return "no test value for its type";
     CSharedRef<BaseNode> first(factory.createNode(className, CContentKey()));
     entry.setter(*first, changed);
+    if (!holds(*first, entry, changed) && propertyCast<CPropertyDataInt>(changed)) {
+        changed = otherThan(entry.fallback, content, 1);
+        entry.setter(*first, changed);
+    }
     if (!holds(*first, entry, changed))
         return "set";
     CSharedRef<CProperties> bag(new CProperties());
     first->getProperties(bag.get());
-    const CPropertyRef saved = bag->get(entry.name);
+    const CPropertyRef saved = bag->get(entry.documentKey());
     if (!saved || !saved->sameValue(changed.get()))
         return "saved";
     CSharedRef<BaseNode> second(factory.createNode(className, CContentKey()));
@@ -87,12 +122,14 @@ std::string lostAt(CNodeFactory& factory, const core::stringw& className, const 
     CSharedRef<BaseNode> third(second->clone(nullptr, nullptr));
     if (!third || !holds(*third, entry, changed))
         return "copied from a template";
-    // A new node that holds the default saves nothing of it.
+    // A new node that holds the default saves nothing of it, unless the
+    // entry is always saved.
     CSharedRef<CProperties> unchanged(new CProperties());
     CSharedRef<BaseNode> fresh(factory.createNode(className, CContentKey()));
     fresh->getProperties(unchanged.get());
-    if (holds(*fresh, entry, entry.fallback) && unchanged->indexOf(entry.name) >= 0)
-        return "saved at its default";
+    const bool savedAtDefault = unchanged->indexOf(entry.documentKey()) >= 0;
+    if (holds(*fresh, entry, entry.fallback) && savedAtDefault != entry.alwaysSaved)
+        return entry.alwaysSaved ? "saved at its default though always saved" : "saved at its default";
     return std::string();
 }
 
